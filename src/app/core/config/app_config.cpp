@@ -1,0 +1,134 @@
+#include "core/config/app_config.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace vornex {
+namespace {
+
+enum class Kind { Text, Url };
+
+struct Entry {
+    const char* settingsKey;
+    const char* environmentVariable;
+    QString AppConfig::*field;
+    Kind kind;
+};
+
+struct FirebaseEntry {
+    const char* settingsKey;
+    const char* environmentVariable;
+    QString FirebaseOptions::*field;
+};
+
+constexpr Entry entries[] = {
+    {"backend/url", "VORNEX_BACKEND_URL", &AppConfig::backendUrl, Kind::Url},
+    {"images/cdnUrl", "VORNEX_IMAGE_CDN_URL", &AppConfig::imageCdnUrl, Kind::Url},
+    {"pages/upiHelpVideoUrl", "VORNEX_UPI_HELP_VIDEO_URL", &AppConfig::upiHelpVideoUrl, Kind::Url},
+    {"pages/supportEmail", "VORNEX_SUPPORT_EMAIL", &AppConfig::supportEmail, Kind::Text},
+    {"pages/publicWebUrl", "VORNEX_PUBLIC_WEB_URL", &AppConfig::publicWebUrl, Kind::Url},
+    {"razorpay/keyIdTest", "VORNEX_RAZORPAY_KEY_ID_TEST", &AppConfig::razorpayKeyIdTest, Kind::Text},
+    {"razorpay/keyIdLive", "VORNEX_RAZORPAY_KEY_ID_LIVE", &AppConfig::razorpayKeyIdLive, Kind::Text},
+    {"razorpay/checkoutUrl", "VORNEX_RAZORPAY_CHECKOUT_URL", &AppConfig::razorpayCheckoutUrl, Kind::Url},
+};
+
+constexpr FirebaseEntry firebaseEntries[] = {
+    {"firebase/apiKey", "VORNEX_FIREBASE_API_KEY", &FirebaseOptions::apiKey},
+    {"firebase/appId", "VORNEX_FIREBASE_APP_ID", &FirebaseOptions::appId},
+    {"firebase/messagingSenderId", "VORNEX_FIREBASE_MESSAGING_SENDER_ID",
+     &FirebaseOptions::messagingSenderId},
+    {"firebase/projectId", "VORNEX_FIREBASE_PROJECT_ID", &FirebaseOptions::projectId},
+    {"firebase/storageBucket", "VORNEX_FIREBASE_STORAGE_BUCKET", &FirebaseOptions::storageBucket},
+};
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
+
+QString configFilePath(const QProcessEnvironment& environment) {
+    const QString explicitPath = environment.value(QStringLiteral("VORNEX_CONFIG_FILE"));
+    if (!explicitPath.isEmpty()) return explicitPath;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("vornex.ini"));
+}
+
+}  // namespace
+
+bool isAcceptableServiceUrl(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+AppConfig AppConfig::defaults() {
+    AppConfig c;
+    c.backendUrl = QStringLiteral("https://api.vornex.example");
+    c.imageCdnUrl = QStringLiteral("https://images.vornex.example");
+    c.firebase = {QStringLiteral("placeholder-api-key"), QStringLiteral("1:000000000000:macos:0000"),
+                  QStringLiteral("000000000000"), QStringLiteral("vornex-placeholder"),
+                  QStringLiteral("vornex-placeholder.example")};
+    c.upiHelpVideoUrl = QStringLiteral("https://video.vornex.example/pay-by-upi");
+    c.supportEmail = QStringLiteral("support@vornex.example");
+    c.publicWebUrl = QStringLiteral("https://vornex.example");
+    c.razorpayKeyIdTest = QStringLiteral("rzp_test_placeholder");
+    c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
+    c.razorpayCheckoutUrl = QStringLiteral("https://checkout.payments.example/v1/checkout");
+    return c;
+}
+
+AppConfig AppConfig::load(const QString& settingsFile, const QProcessEnvironment& environment,
+                          QStringList* problems) {
+    AppConfig config = defaults();
+    std::optional<QSettings> settings;
+    if (!settingsFile.isEmpty() && QFileInfo::exists(settingsFile))
+        settings.emplace(settingsFile, QSettings::IniFormat);
+
+    // The environment wins over the file, the file over the defaults.
+    auto lookup = [&](const char* key, const char* variable) -> std::optional<QString> {
+        const QString fromEnvironment = environment.value(QString::fromLatin1(variable));
+        if (!fromEnvironment.isEmpty()) return fromEnvironment;
+        if (settings) {
+            const QString fromFile = settings->value(QString::fromLatin1(key)).toString();
+            if (!fromFile.isEmpty()) return fromFile;
+        }
+        return std::nullopt;
+    };
+
+    for (const Entry& e : entries) {
+        auto value = lookup(e.settingsKey, e.environmentVariable);
+        if (!value) continue;
+        if (e.kind == Kind::Url && !isAcceptableServiceUrl(*value)) {
+            if (problems)
+                *problems << QStringLiteral("%1 ignored: use an https address (http only for loopback hosts)")
+                                 .arg(QString::fromLatin1(e.environmentVariable));
+            continue;
+        }
+        config.*e.field = *value;
+    }
+    for (const FirebaseEntry& e : firebaseEntries)
+        if (auto value = lookup(e.settingsKey, e.environmentVariable)) config.firebase.*e.field = *value;
+    return config;
+}
+
+const AppConfig& AppConfig::instance() {
+    static const AppConfig config = [] {
+        const auto environment = QProcessEnvironment::systemEnvironment();
+        QStringList problems;
+        AppConfig loaded = load(configFilePath(environment), environment, &problems);
+        for (const QString& problem : problems) qWarning().noquote() << "[AppConfig]" << problem;
+        return loaded;
+    }();
+    return config;
+}
+
+}  // namespace vornex

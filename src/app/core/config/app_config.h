@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace vornex {
+
+struct FirebaseOptions {
+    QString apiKey;
+    QString appId;
+    QString messagingSenderId;
+    QString projectId;
+    QString storageBucket;
+};
+
+// Every deployment-specific value, from one place. Built-in defaults are
+// placeholders under the reserved ".example" domain; a settings file and then
+// environment variables override them (README, "Configuration").
+struct AppConfig {
+    QString backendUrl;           // REST service origin
+    QString imageCdnUrl;          // image CDN that resizes by URL
+    FirebaseOptions firebase;
+    QString upiHelpVideoUrl;      // help video on paying by UPI
+    QString supportEmail;         // support address for auctions
+    QString publicWebUrl;         // the service's public web address (app links)
+    QString razorpayKeyIdTest;
+    QString razorpayKeyIdLive;
+    QString razorpayCheckoutUrl;  // the gateway's hosted checkout page
+
+    // Loaded once per process from VORNEX_CONFIG_FILE (or "vornex.ini" in the
+    // app's configuration folder) and the environment.
+    static const AppConfig& instance();
+
+    // Values that fail validation keep their default and are reported in `problems`.
+    static AppConfig load(const QString& settingsFile, const QProcessEnvironment& environment,
+                          QStringList* problems = nullptr);
+    static AppConfig defaults();
+};
+
+// https for every host; plain http only for loopback hosts, so that tokens
+// never cross a network in the clear.
+bool isAcceptableServiceUrl(const QString& url);
+
+}  // namespace vornex

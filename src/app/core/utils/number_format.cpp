@@ -1,0 +1,88 @@
+#include "core/utils/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace vornex::numbers {
+
+QString realText(double value) {
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (value == 0) return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+
+    // Shortest round-trip digits and decimal exponent, e.g. "1.5e+03".
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    const auto ePos = sci.find('e');
+    const int exponent = std::atoi(sci.c_str() + ePos + 1);
+    std::string mantissa = sci.substr(0, ePos);
+    const bool negative = mantissa[0] == '-';
+    if (negative) mantissa.erase(0, 1);
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.') digits += c;
+
+    std::string out;
+    if (exponent >= 21 || exponent < -6) {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += exponent < 0 ? "e-" : "e+";
+        out += std::to_string(std::abs(exponent));
+    } else if (exponent < 0) {
+        out = "0." + std::string(-exponent - 1, '0') + digits;
+    } else {
+        const std::size_t intLen = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= intLen) {
+            out = digits + std::string(intLen - digits.size(), '0') + ".0";
+        } else {
+            out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+        }
+    }
+    return QString::fromLatin1((negative ? "-" : "") + out);
+}
+
+qint64 roundHalfAway(double value) { return static_cast<qint64>(std::llround(value)); }
+
+qint64 rupeesToPaise(double rupees) { return roundHalfAway(rupees * 100.0); }
+
+QString groupIndian(qint64 value) {
+    const bool negative = value < 0;
+    // Through the unsigned magnitude so the smallest qint64 survives negation.
+    quint64 magnitude = negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    QString digits = QString::number(magnitude);
+    QString out;
+    const qsizetype n = digits.size();
+    if (n <= 3) {
+        out = digits;
+    } else {
+        // The last three digits form one group; the rest go in pairs.
+        QString head = digits.left(n - 3);
+        const QString tail = digits.right(3);
+        QStringList pairs;
+        while (head.size() > 2) {
+            pairs.prepend(head.right(2));
+            head.chop(2);
+        }
+        pairs.prepend(head);
+        out = pairs.join(',') + ',' + tail;
+    }
+    return negative ? '-' + out : out;
+}
+
+QString groupIndianWithPaise(double rupees) {
+    const qint64 paise = rupeesToPaise(rupees);
+    const bool negative = paise < 0;
+    const quint64 magnitude = negative ? 0 - static_cast<quint64>(paise) : static_cast<quint64>(paise);
+    const QString whole = groupIndian(static_cast<qint64>(magnitude / 100));
+    const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
+    return (negative ? QStringLiteral("-") : QString()) + whole + '.' + fraction;
+}
+
+QString rupees(double amount) { return QStringLiteral("₹") + groupIndian(roundHalfAway(amount)); }
+
+QString rupeesWithPaise(double amount) { return QStringLiteral("₹") + groupIndianWithPaise(amount); }
+
+}  // namespace vornex::numbers

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The one place where numbers and money become text.
+namespace vornex::numbers {
+
+// A real's text form: the shortest decimal that reads back as the same number,
+// keeping ".0" for whole values ("1500.0", "0.1"); exponent form ("1e+21",
+// "1e-7") from 1e21 up and below 1e-6; "NaN", "Infinity", "-Infinity".
+QString realText(double value);
+
+// Halves away from zero: 2.5 → 3, -2.5 → -3.
+qint64 roundHalfAway(double value);
+
+// Rupees to paise, rounded to whole paise with halves away from zero.
+qint64 rupeesToPaise(double rupees);
+
+// Indian digit grouping: 12345678 → "1,23,45,678", -1234 → "-1,234".
+QString groupIndian(qint64 value);
+
+// Rupees with two decimals, the whole part grouped the Indian way:
+// 123456.5 → "1,23,456.50".
+QString groupIndianWithPaise(double rupees);
+
+// Shown money: "₹" with the grouped whole rupees, or with two decimals.
+QString rupees(double amount);
+QString rupeesWithPaise(double amount);
+
+}  // namespace vornex::numbers

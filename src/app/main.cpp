@@ -1,0 +1,16 @@
+#include "main.h"
+
+#include <QMainWindow>
+#include <QWidget>
+
+#include "platform/plugins/plugin_registry.h"
+
+namespace vornex {
+
+void runApp(QMainWindow& window, platform::PluginRegistry&) {
+    auto* root = new QWidget(&window);
+    root->setObjectName(QStringLiteral("rootView"));
+    window.setCentralWidget(root);
+}
+
+}  // namespace vornex

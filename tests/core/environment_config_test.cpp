@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "core/config/app_config.h"
+#include "core/config/environment_config.h"
+#include "support/log_capture.h"
+
+using namespace vornex;
+
+TEST(EnvironmentConfig, BaseUrlIsStableEndsInSlashAndIsLogged) {
+    test::LogCapture log;
+    const QString first = EnvironmentConfig::baseUrl();
+    const QString second = EnvironmentConfig::baseUrl();
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(first.endsWith('/'));
+    EXPECT_FALSE(first.endsWith(QStringLiteral("//")));
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines[0], QStringLiteral("🌍 Using PRODUCTION environment"));
+    EXPECT_EQ(log.contexts[0].value(QStringLiteral("url")).toString(), first);
+    EXPECT_EQ(toString(EnvironmentConfig::current()), QStringLiteral("Environment.production"));
+}
+
+TEST(AppConfig, EnvironmentOverridesFileAndFileOverridesDefaults) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vornex.ini"));
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue(QStringLiteral("backend/url"), QStringLiteral("https://file.example"));
+        s.setValue(QStringLiteral("images/cdnUrl"), QStringLiteral("https://cdn-file.example"));
+    }
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VORNEX_BACKEND_URL"), QStringLiteral("http://127.0.0.1:8080"));
+
+    const AppConfig c = AppConfig::load(file, env);
+    EXPECT_EQ(c.backendUrl, QStringLiteral("http://127.0.0.1:8080"));
+    EXPECT_EQ(c.imageCdnUrl, QStringLiteral("https://cdn-file.example"));
+    EXPECT_EQ(c.supportEmail, AppConfig::defaults().supportEmail);
+}
+
+TEST(AppConfig, DefaultsArePlaceholdersUnderReservedDomain) {
+    const AppConfig c = AppConfig::defaults();
+    for (const QString& url : {c.backendUrl, c.imageCdnUrl, c.publicWebUrl, c.razorpayCheckoutUrl})
+        EXPECT_TRUE(QUrl(url).host().endsWith(QStringLiteral(".example"))) << url.toStdString();
+}
+
+TEST(AppConfig, PlainHttpOnlyForLoopback) {
+    const struct {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"https://api.vornex.example", true},   {"http://127.0.0.1:9000", true},
+        {"http://localhost:1234/", true},       {"http://[::1]:80", true},
+        {"http://api.vornex.example", false},   {"http://10.0.0.1", false},
+        {"ftp://127.0.0.1", false},             {"not a url", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isAcceptableServiceUrl(QString::fromLatin1(c.url)), c.ok) << c.url;
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VORNEX_BACKEND_URL"), QStringLiteral("http://api.vornex.example"));
+    QStringList problems;
+    const AppConfig config = AppConfig::load({}, env, &problems);
+    EXPECT_EQ(config.backendUrl, AppConfig::defaults().backendUrl);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("VORNEX_BACKEND_URL")));
+}

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/utils/number_format.h"
+
+using namespace vornex::numbers;
+
+TEST(Numbers, RealTextKeepsPointZeroAndShortestForm) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1500, "1500.0"}, {0.1, "0.1"},       {-2.5, "-2.5"},      {4999.5, "4999.5"},
+        {0, "0.0"},       {1e20, "100000000000000000000.0"},       {1e21, "1e+21"},
+        {1.5e-7, "1.5e-7"}, {0.000001, "0.000001"}, {123.456, "123.456"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(realText(c.value).toStdString(), c.text) << c.value;
+    EXPECT_EQ(realText(std::nan("")), QStringLiteral("NaN"));
+}
+
+TEST(Numbers, RoundingIsHalfAwayFromZero) {
+    EXPECT_EQ(roundHalfAway(2.5), 3);
+    EXPECT_EQ(roundHalfAway(-2.5), -3);
+    EXPECT_EQ(roundHalfAway(2.49), 2);
+    EXPECT_EQ(rupeesToPaise(0.125), 13);
+    EXPECT_EQ(rupeesToPaise(4999.5), 499950);
+}
+
+TEST(Numbers, IndianGrouping) {
+    const struct {
+        qint64 value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},         {999, "999"},           {1000, "1,000"},       {99999, "99,999"},
+        {100000, "1,00,000"}, {12345678, "1,23,45,678"}, {-1234, "-1,234"},
+        {std::numeric_limits<qint64>::min(), "-92,23,37,20,36,85,47,75,808"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(groupIndian(c.value).toStdString(), c.text);
+
+    EXPECT_EQ(groupIndianWithPaise(123456.5), QStringLiteral("1,23,456.50"));
+    EXPECT_EQ(groupIndianWithPaise(0.125), QStringLiteral("0.13"));
+    EXPECT_EQ(rupees(4999.5), QStringLiteral("₹5,000"));
+    EXPECT_EQ(rupeesWithPaise(1020), QStringLiteral("₹1,020.00"));
+}
