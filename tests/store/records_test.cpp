@@ -12,15 +12,7 @@ using platform::Statement;
 
 namespace {
 
-QStringList columnNames(Database& db, const QString& table) {
-    QStringList names;
-    Statement s = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
-    s.bind(1, table);
-    while (s.step()) names << s.columnText(0);
-    return names;
-}
-
-QStringList schemaNames(const TableSchema& table) {
+QStringList declaredColumns(const TableSchema& table) {
     QStringList names;
     for (const ColumnSchema& c : table.columns) names << QString::fromLatin1(c.name);
     return names;
@@ -96,8 +88,8 @@ TEST_F(RecordsTest, CreateStatementsAndColumnOrder) {
     const QStringList messages = columnNames(db, QStringLiteral("pactora_messages"));
     EXPECT_EQ(groups.size(), 31);
     EXPECT_EQ(messages.size(), 22);
-    EXPECT_EQ(groups, schemaNames(pactoraGroupsSchema));
-    EXPECT_EQ(messages, schemaNames(pactoraMessagesSchema));
+    EXPECT_EQ(groups, declaredColumns(pactoraGroupsSchema));
+    EXPECT_EQ(messages, declaredColumns(pactoraMessagesSchema));
     EXPECT_EQ(groups.first(), QStringLiteral("id"));
     EXPECT_EQ(groups.at(29), QStringLiteral("pinned_message_ids_json"));
     EXPECT_EQ(groups.last(), QStringLiteral("cached_at"));
