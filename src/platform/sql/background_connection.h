@@ -112,6 +112,8 @@ public:
 
     // Runs work(Database&) on the connection's thread. Everything work does is
     // synchronous; a transaction inside it holds the connection until it ends.
+    // Inside a coroutine, make the task first and co_await it by name: GCC 12
+    // frees a capturing lambda twice when it sits in the co_await expression.
     template <typename F, typename R = std::invoke_result_t<F&, Database&>>
     QCoro::Task<R> run(F work) {
         return detail::runOn<R>(_core, std::move(work));
@@ -159,7 +161,8 @@ struct WatchState : std::enable_shared_from_this<WatchState<T>> {
         do {
             self->again = false;
             try {
-                T value = co_await runOn<T>(self->core, self->query);
+                auto run = runOn<T>(self->core, self->query);
+                T value = co_await std::move(run);
                 if (self->updates.isActive()) self->out.add(std::move(value));
             } catch (...) {
                 if (self->updates.isActive()) self->out.addError(std::current_exception());

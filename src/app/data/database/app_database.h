@@ -80,6 +80,63 @@ public:
     // Empties every table and the full-text index, all or nothing.
     QCoro::Task<> clearAllData();
 
+    // The deal cache. The operations on messages (but not those on deals)
+    // first check that both deal tables exist.
+    QCoro::Task<> cachePactoraGroup(db::PactoraGroupsCompanion group);
+    // All in one transaction; an empty list does nothing.
+    QCoro::Task<> cachePactoraGroups(std::vector<db::PactoraGroupsCompanion> groups);
+    QCoro::Task<std::optional<db::PactoraGroup>> getCachedPactoraGroup(QString id);
+    // Deals the user buys or sells in, last updated first; all when no limit.
+    QCoro::Task<std::vector<db::PactoraGroup>> getCachedPactoraGroupsForUser(
+        QString mongoUserId, std::optional<qint64> limit = std::nullopt);
+    QCoro::Task<std::vector<db::PactoraGroup>> getCachedAllPactoraGroups();
+    // Sets the values given, and updated_at to now.
+    QCoro::Task<> updatePactoraLastMessage(
+        QString id, std::optional<QDateTime> lastMessageAt = std::nullopt,
+        std::optional<QString> lastMessageContent = std::nullopt,
+        std::optional<QString> lastMessageSenderType = std::nullopt);
+    QCoro::Task<> updatePactoraUnreadCount(QString id, QString unreadCountsJson);
+    // The deal's messages and the deal, in one transaction.
+    QCoro::Task<> deletePactoraGroup(QString paID);
+    // These four write nothing, and report nothing, when they cannot write.
+    QCoro::Task<> cachePactoraMessage(db::PactoraMessagesCompanion message);
+    QCoro::Task<> addOptimisticPactoraMessage(db::PactoraMessagesCompanion message);
+    QCoro::Task<> markOptimisticMessageAsFailed(QString messageId);
+    QCoro::Task<> deletePactoraMessage(QString messageId);
+    // All in one transaction; fails when the deal tables are missing or a
+    // row cannot be written. An empty list does nothing.
+    QCoro::Task<> cachePactoraMessages(std::vector<db::PactoraMessagesCompanion> messages);
+    // The deal's messages, oldest first; empty when they cannot be read.
+    QCoro::Task<std::vector<db::PactoraMessage>> getCachedPactoraMessages(QString paID);
+
+    // Users and direct chats. Failures reach the caller.
+    QCoro::Task<> insertOrUpdateUser(db::UsersCompanion user);
+    QCoro::Task<std::optional<db::User>> getUserById(QString id);
+    QCoro::Task<> insertOrUpdateChat(db::ChatsCompanion chat);
+    QCoro::Task<std::optional<db::Chat>> getChatById(QString id);
+    // Members who have not left.
+    QCoro::Task<std::vector<db::ChatMember>> getChatMembers(QString chatId);
+    QCoro::Task<> insertMessage(db::MessagesCompanion message);
+    // Writes exactly the values the value set holds.
+    QCoro::Task<> updateMessage(QString id, db::MessagesCompanion message);
+    QCoro::Task<> updateMessageStatus(QString id, QString status);
+    QCoro::Task<std::optional<db::Message>> getMessageById(QString id);
+    // A page of the chat's messages that are not deleted, newest first.
+    QCoro::Task<std::vector<db::Message>> getMessagesForChat(QString chatId, qint64 limit,
+                                                             qint64 offset = 0);
+    // Every message of the chat, deleted ones too.
+    QCoro::Task<> clearMessagesForChat(QString chatId);
+    // At most 50 messages of any chat matching an FTS5 query, newest first;
+    // a query FTS5 cannot read fails with SQLite's error.
+    QCoro::Task<std::vector<db::Message>> searchMessages(QString query);
+    QCoro::Task<> addToOutboundQueue(db::OutboundQueueCompanion entry);
+    // Entries never tried or due by now, oldest first.
+    QCoro::Task<std::vector<db::OutboundQueueData>> getPendingOutboundMessages();
+    // No next time makes the entry due at once.
+    QCoro::Task<> updateOutboundQueueRetry(QString messageId, qint64 retryCount,
+                                           std::optional<QDateTime> nextRetryAt);
+    QCoro::Task<> removeFromOutboundQueue(QString messageId);
+
 private:
     static void _createIndexes(platform::Database& db);
     static void _createPactoraIndexes(platform::Database& db);

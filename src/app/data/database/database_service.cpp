@@ -28,6 +28,30 @@ QCoro::Task<> selectOne(AppDatabase& db) {
     return db.connection().run([](Database& d) { d.execute(QStringLiteral("SELECT 1")); });
 }
 
+// The stored version, read from the pragma's column by name; 0 when missing.
+QCoro::Task<qint64> userVersion(AppDatabase& db) {
+    return db.connection().run([](Database& d) -> qint64 {
+        Statement s = d.query(QStringLiteral("PRAGMA user_version"));
+        if (!s.step()) return 0;
+        for (int c = 0; c < s.columnCount(); ++c) {
+            if (s.columnName(c) == QStringLiteral("user_version")) return s.columnInt64(c);
+        }
+        return 0;
+    });
+}
+
+// The deal tables present, in the order SQLite lists them.
+QCoro::Task<QStringList> dealTables(AppDatabase& db) {
+    return db.connection().run([](Database& d) {
+        QStringList found;
+        Statement s = d.query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='table' AND name IN ('pactora_groups', "
+            "'pactora_messages')"));
+        while (s.step()) found << s.columnText(0);
+        return found;
+    });
+}
+
 }  // namespace
 
 DatabaseService& DatabaseService::instance() {
@@ -70,14 +94,7 @@ QCoro::Task<> DatabaseService::initialize() {
     } else {
         std::exception_ptr versionFailure;
         try {
-            const qint64 version = co_await db.connection().run([](Database& d) -> qint64 {
-                Statement s = d.query(QStringLiteral("PRAGMA user_version"));
-                if (!s.step()) return 0;
-                for (int c = 0; c < s.columnCount(); ++c) {
-                    if (s.columnName(c) == QStringLiteral("user_version")) return s.columnInt64(c);
-                }
-                return 0;
-            });
+            const qint64 version = co_await userVersion(db);
 #ifdef QT_DEBUG
             const bool isDebug = true;
 #else
@@ -96,14 +113,7 @@ QCoro::Task<> DatabaseService::initialize() {
         }
     }
 
-    const QStringList tables = co_await db.connection().run([](Database& d) {
-        QStringList found;
-        Statement s = d.query(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type='table' AND name IN ('pactora_groups', "
-            "'pactora_messages')"));
-        while (s.step()) found << s.columnText(0);
-        return found;
-    });
+    const QStringList tables = co_await dealTables(db);
     _logger.info(QStringLiteral("Database tables"),
                  {{QStringLiteral("version"), AppDatabase::schemaVersion},
                   {QStringLiteral("tables"), tables}});
