@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/utils/iso_date.h"
 #include "core/utils/number_format.h"
 
 namespace vornex {
@@ -148,6 +149,17 @@ const Json* present(const Json& object, std::string_view key) {
     return value && !value->is_null() ? value : nullptr;
 }
 
+const Json& valueOrNull(const Json& object, std::string_view key) {
+    static const Json null;
+    const Json* value = jsonMember(object, key);
+    return value ? *value : null;
+}
+
+QString textFormAt(const Json& object, std::string_view key) {
+    const Json* value = jsonMember(object, key);
+    return value ? textForm(*value).value_or(QString()) : QString();
+}
+
 std::optional<QString> optionalText(const firestore::Map& map, const QString& key) {
     const firestore::Value* v = present(map, key);
     if (!v) return std::nullopt;
@@ -227,6 +239,38 @@ QStringList textList(const Json& object, std::string_view key) {
 
 void requireObject(const Json& value, std::string_view what) {
     if (!value.is_object()) wrongKind(what, "an object");
+}
+
+QDateTime parseTimestamp(const firestore::Value* value, const QDateTime& now) {
+    if (!value) return now;
+    if (auto t = value->get<firestore::Timestamp>()) return t->toDateTime();
+    if (auto s = value->get<QString>()) {
+        if (auto date = isodate::parse(*s)) return *date;
+        throw ModelReadError(QStringLiteral("not a date: \"%1\"").arg(*s));
+    }
+    return now;
+}
+
+std::optional<QDateTime> parseEpochOrIsoDate(const Json& value) {
+    // Below 10^11 an epoch number counts seconds, from there milliseconds.
+    constexpr qint64 firstMilliseconds = 100'000'000'000;
+    qint64 n = 0;
+    if (auto i = integerOf(value)) {
+        n = *i;
+    } else if (value.is_number()) {
+        n = truncateToInteger(value.get<double>());
+    } else {
+        const auto text = textForm(value);
+        if (!text) return std::nullopt;
+        if (auto date = isodate::parse(*text)) return date->toLocalTime();
+        const auto whole = parseWholeNumber(*text, true);
+        if (!whole) return std::nullopt;
+        n = *whole;
+    }
+    if (n >= firstMilliseconds) return localFromEpochMilliseconds(n);
+    if (n < -maxEpochMilliseconds / 1000)
+        throw ModelReadError(QStringLiteral("a date outside the representable range"));
+    return localFromEpochMilliseconds(n * 1000);
 }
 
 }  // namespace modelread

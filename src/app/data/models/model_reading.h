@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -40,6 +41,10 @@ QDateTime localFromEpochMilliseconds(qint64 milliseconds);
 // The value under key, or nothing when it is absent or null.
 const firestore::Value* present(const firestore::Map& map, const QString& key);
 const Json* present(const Json& object, std::string_view key);
+// The value under key, or a null value when it is absent.
+const Json& valueOrNull(const Json& object, std::string_view key);
+// The text form of the value under key; empty when absent or null.
+QString textFormAt(const Json& object, std::string_view key);
 
 // Strict reads: none when absent or null, a ModelReadError when the value is of
 // another kind.
@@ -57,6 +62,27 @@ QStringList textList(const Json& object, std::string_view key);
 
 // Throws unless the value is a JSON object.
 void requireObject(const Json& value, std::string_view what);
+
+// The timestamp rule of user and call documents: a document timestamp in local
+// time; ISO-8601 text (a ModelReadError when it does not parse); the clock's
+// time for anything else, a missing value included.
+QDateTime parseTimestamp(const firestore::Value* value, const QDateTime& now);
+
+// The epoch-or-ISO date rule of market replies: none when the value gives no
+// date; a ModelReadError when its epoch number lies outside the date range.
+std::optional<QDateTime> parseEpochOrIsoDate(const Json& value);
+
+// Enums stored by their value's own name; text that names no value gives the fallback.
+template <typename Enum, std::size_t N>
+Enum enumFromString(const QString& text, const char* const (&names)[N], Enum fallback) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (text == QLatin1String(names[i])) return static_cast<Enum>(i);
+    return fallback;
+}
+template <typename Enum, std::size_t N>
+QString enumToString(Enum value, const char* const (&names)[N]) {
+    return QString::fromLatin1(names[static_cast<std::size_t>(value)]);
+}
 
 }  // namespace modelread
 }  // namespace vornex

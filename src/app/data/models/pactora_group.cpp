@@ -1,7 +1,6 @@
 #include "data/models/pactora_group.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/config/app_config.h"
 #include "core/utils/iso_date.h"
