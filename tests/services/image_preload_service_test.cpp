@@ -9,6 +9,7 @@
 #include <coroutine>
 
 #include "core/services/image_preload_service.h"
+#include "data/models/pactora_group.h"
 #include "platform/images/image_cache.h"
 #include "support/async.h"
 
@@ -52,6 +53,16 @@ private:
 QStringList urls(int count, const QString& host = "img.test") {
     QStringList list;
     for (int i = 0; i < count; ++i) list << QStringLiteral("https://%1/p%2.jpg").arg(host).arg(i);
+    return list;
+}
+
+QList<PactoraGroup> deals(const QStringList& pictures) {
+    QList<PactoraGroup> list;
+    for (const QString& picture : pictures) {
+        PactoraGroup deal;
+        deal.productImageUrl = picture;
+        list << deal;
+    }
     return list;
 }
 
@@ -118,8 +129,9 @@ TEST(ImagePreloadService, LoadsInBatchesOfTwentyEachWaitingForAllItsPictures) {
     list.insert(3, QString());  // deals without a picture are skipped
     list.insert(30, QString());
     bool done = false;
+    const QList<PactoraGroup> withPictures = deals(list);
     auto preload = [&]() -> QCoro::Task<> {
-        co_await ImagePreloadService::preloadImageUrls(nullptr, list, cache);
+        co_await ImagePreloadService::preloadPactoraImages(nullptr, withPictures, cache);
         done = true;
     };
     auto run = preload();
@@ -145,8 +157,9 @@ TEST(ImagePreloadService, FailingPicturesDoNotStopTheirBatch) {
     FakeImageCache cache;
     const QStringList list = urls(2) + urls(1, "throws.test") + urls(2, "fails.test") + urls(20);
     bool done = false;
+    const QList<PactoraGroup> withPictures = deals(list);
     auto preload = [&]() -> QCoro::Task<> {
-        co_await ImagePreloadService::preloadImageUrls(nullptr, list, cache);
+        co_await ImagePreloadService::preloadPactoraImages(nullptr, withPictures, cache);
         done = true;
     };
     auto run = preload();
@@ -164,7 +177,8 @@ TEST(ImagePreloadService, WarmsTheDiskCacheDespiteAnUnreachablePicture) {
     platform::NetworkImageCache cache(folder.path());
     const QString picture = server.url("deal.png");
 
-    test::await(ImagePreloadService::preloadImageUrls(nullptr, {closedPortUrl(), picture}, cache));
+    test::await(ImagePreloadService::preloadPactoraImages(
+        nullptr, deals({closedPortUrl(), picture}), cache));
     EXPECT_EQ(server.requests, 1);
 
     server.close();

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <vector>
 
+#include "data/models/pactora_group.h"
 #include "platform/images/image_cache.h"
 
 namespace vornex {
@@ -20,17 +21,21 @@ QCoro::Task<> settle(platform::ImageCache& cache, QUrl url) {
 
 }  // namespace
 
-QCoro::Task<> ImagePreloadService::preloadImageUrls(const QWidget* context, QStringList urls) {
-    return preloadImageUrls(context, std::move(urls), platform::ImageCache::shared());
+QCoro::Task<> ImagePreloadService::preloadPactoraImages(const QWidget* context,
+                                                        QList<PactoraGroup> deals) {
+    return preloadPactoraImages(context, std::move(deals), platform::ImageCache::shared());
 }
 
-QCoro::Task<> ImagePreloadService::preloadImageUrls(const QWidget*, QStringList urls,
-                                                    platform::ImageCache& cache) {
-    urls.removeAll(QString());
-    for (qsizetype start = 0; start < urls.size(); start += batchSize) {
+QCoro::Task<> ImagePreloadService::preloadPactoraImages(const QWidget*, QList<PactoraGroup> deals,
+                                                        platform::ImageCache& cache) {
+    QList<QUrl> pictures;
+    for (const PactoraGroup& deal : deals) {
+        if (!deal.productImageUrl.isEmpty()) pictures << QUrl(deal.productImageUrl);
+    }
+    for (qsizetype start = 0; start < pictures.size(); start += batchSize) {
         std::vector<QCoro::Task<>> batch;
-        for (qsizetype i = start; i < std::min(start + batchSize, urls.size()); ++i) {
-            const QUrl url(urls[i]);
+        for (qsizetype i = start; i < std::min(start + batchSize, pictures.size()); ++i) {
+            const QUrl& url = pictures[i];
             batch.push_back(settle(cache, url));
         }
         for (const auto& load : batch) co_await load;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
-#include <QStringList>
+#include <QList>
 
 class QWidget;
 
 namespace vornex {
 
+struct PactoraGroup;
 namespace platform {
 class ImageCache;
 }
@@ -15,11 +16,12 @@ class ImageCache;
 class ImagePreloadService {
 public:
     // Loads the pictures in batches of 20: every picture of a batch loads at
-    // once, and the next batch starts when all of them have finished. A
-    // picture that fails is skipped; preloading itself never fails.
-    static QCoro::Task<> preloadImageUrls(const QWidget* context, QStringList urls);
-    static QCoro::Task<> preloadImageUrls(const QWidget* context, QStringList urls,
-                                          platform::ImageCache& cache);
+    // once, and the next batch starts when all of them have finished. Deals
+    // without a picture are skipped, a picture that fails is given up, and
+    // preloading itself never fails.
+    static QCoro::Task<> preloadPactoraImages(const QWidget* context, QList<PactoraGroup> deals);
+    static QCoro::Task<> preloadPactoraImages(const QWidget* context, QList<PactoraGroup> deals,
+                                              platform::ImageCache& cache);
 };
 
 }  // namespace vornex
