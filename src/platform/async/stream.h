@@ -160,7 +160,26 @@ public:
     bool isClosed() const { return _core->closed; }
     const std::optional<T>& latest() const { return _core->latest; }
 
+    // A handle that does not keep the stream alive, for the controller's own
+    // hooks: a hook holding the controller itself would never be released.
+    class Weak {
+    public:
+        std::optional<StreamController> lock() const {
+            if (auto core = _core.lock()) return StreamController(std::move(core));
+            return std::nullopt;
+        }
+
+    private:
+        friend class StreamController;
+        explicit Weak(std::weak_ptr<detail::StreamCore<T>> core) : _core(std::move(core)) {}
+        std::weak_ptr<detail::StreamCore<T>> _core;
+    };
+    Weak weak() const { return Weak(_core); }
+
 private:
+    explicit StreamController(std::shared_ptr<detail::StreamCore<T>> core)
+        : _core(std::move(core)) {}
+
     std::shared_ptr<detail::StreamCore<T>> _core;
 };
 
