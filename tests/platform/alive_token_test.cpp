@@ -62,7 +62,9 @@ void expectGuarded() {
         if (ownerDies) owner.reset();
         replies.add(42);
         test::await(std::move(task));  // a write into a dead owner is a use after free under ASan
-        if (!ownerDies) EXPECT_EQ(owner->applied, 42);
+        if (!ownerDies) {
+            EXPECT_EQ(owner->applied, 42);
+        }
     }
 }
 
