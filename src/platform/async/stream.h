@@ -162,9 +162,23 @@ public:
     bool isClosed() const { return _core->closed; }
     const std::optional<T>& latest() const { return _core->latest; }
 
+    // A handle that does not keep the stream alive, for the controller's own
+    // hooks: a hook holding the controller itself would never be released.
+    class Weak {
+    public:
+        std::optional<StreamController> lock() const {
+            if (auto core = _core.lock()) return StreamController(std::move(core));
+            return std::nullopt;
+        }
+
+    private:
+        friend class StreamController;
+        explicit Weak(std::weak_ptr<detail::StreamCore<T>> core) : _core(std::move(core)) {}
+        std::weak_ptr<detail::StreamCore<T>> _core;
+    };
+    Weak weak() const { return Weak(_core); }
+
 private:
-    template <typename>
-    friend class Stream;
     explicit StreamController(std::shared_ptr<detail::StreamCore<T>> core)
         : _core(std::move(core)) {}
 
@@ -213,22 +227,19 @@ private:
     Stream<R> transform(Step step) const {
         StreamController<R> out(isBroadcast() ? StreamController<R>::Kind::Broadcast
                                               : StreamController<R>::Kind::SingleSubscription);
-        // The hooks hold the derived core only weakly; its listeners' subscriptions own it.
-        std::weak_ptr<detail::StreamCore<R>> weakOut = out._core;
+        // The hooks hold the derived stream weakly; its listeners' subscriptions own it.
+        auto weakOut = out.weak();
         auto upstream = std::make_shared<Subscription>();
         out.setOnListen([source = *this, upstream, weakOut, step] {
             *upstream = source.listen(
                 [weakOut, step](const T& v) {
-                    if (auto core = weakOut.lock()) {
-                        StreamController<R> o(core);
-                        step(o, v);
-                    }
+                    if (auto o = weakOut.lock()) step(*o, v);
                 },
                 [weakOut](const std::exception_ptr& e) {
-                    if (auto core = weakOut.lock()) StreamController<R>(core).addError(e);
+                    if (auto o = weakOut.lock()) o->addError(e);
                 },
                 [weakOut] {
-                    if (auto core = weakOut.lock()) StreamController<R>(core).close();
+                    if (auto o = weakOut.lock()) o->close();
                 });
         });
         out.setOnCancel([upstream] { upstream->cancel(); });
