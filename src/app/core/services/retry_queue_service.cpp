@@ -32,10 +32,6 @@ RetryQueueService& RetryQueueService::instance() {
 
 RetryQueueService::RetryQueueService(Clock& clock) : _clock(clock) {}
 
-RetryQueueService::~RetryQueueService() {
-    *_alive = false;
-}
-
 void RetryQueueService::queueOperation(std::unique_ptr<QueuedOperation> operation) {
     const bool queued = std::any_of(_queue.begin(), _queue.end(),
                                     [&](const auto& op) { return op->id == operation->id; });
@@ -79,8 +75,8 @@ void RetryQueueService::_startPass() {
     // The pass begins on the next turn of the event loop, never inside the timer
     // callback: a pass that finds nothing strictly due re-arms a zero timer, and
     // time has to move on before that timer may start the next pass.
-    QTimer::singleShot(0, [alive = std::weak_ptr<bool>(_alive), this] {
-        if (const auto token = alive.lock(); !token || !*token) return;
+    QTimer::singleShot(0, [alive = _alive.token(), this] {
+        if (!alive) return;
         // Nobody waits for the pass: whatever it throws ends here, not in the event loop.
         [](RetryQueueService* self) -> QCoro::Task<> {
             try {
@@ -94,7 +90,7 @@ void RetryQueueService::_startPass() {
 QCoro::Task<> RetryQueueService::_processQueue() {
     if (_isProcessing || _queue.empty()) co_return;
     _isProcessing = true;
-    const std::shared_ptr<bool> alive = _alive;
+    const AliveToken alive = _alive.token();
     try {
         // Operations queued or falling due during the pass wait for a later pass.
         const QDateTime passTime = _clock.now();
@@ -112,7 +108,7 @@ QCoro::Task<> RetryQueueService::_processQueue() {
             } catch (...) {
                 failure = std::current_exception();
             }
-            if (!*alive) co_return;
+            if (!alive) co_return;
 
             if (!failure) {
                 _remove(op.get());
@@ -139,7 +135,7 @@ QCoro::Task<> RetryQueueService::_processQueue() {
             }
         }
     } catch (...) {
-        if (*alive) _isProcessing = false;
+        if (alive) _isProcessing = false;
         throw;
     }
     _isProcessing = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/services/logger_service.h"
+#include "platform/async/alive_token.h"
 #include "platform/async/subscription.h"
 
 namespace vornex {
@@ -43,7 +44,6 @@ public:
     static RetryQueueService& instance();
 
     explicit RetryQueueService(Clock& clock);
-    ~RetryQueueService();
     RetryQueueService(const RetryQueueService&) = delete;
     RetryQueueService& operator=(const RetryQueueService&) = delete;
 
@@ -61,7 +61,7 @@ private:
     Subscription _retryTimer;
     bool _isProcessing = false;
     LoggerService _logger;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    AliveGuard _alive;
 };
 
 }  // namespace vornex
