@@ -3,7 +3,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/database_service.h"
-#include "fake_clock.h"
+#include "platform/async/manual_clock.h"
 #include "platform/sql/background_connection.h"
 #include "platform/sql/sql_error.h"
 #include "support/async.h"
@@ -87,7 +87,7 @@ protected:
             id, content);
     }
 
-    test::FakeClock clock{QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0, 500))};
+    ManualClock clock{QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0, 500))};
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/database_service.h"
-#include "fake_clock.h"
+#include "platform/async/manual_clock.h"
 #include "platform/sql/background_connection.h"
 #include "platform/sql/sql_error.h"
 #include "support/async.h"
@@ -47,7 +47,7 @@ protected:
         }));
     }
 
-    test::FakeClock clock{QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0, 500))};
+    ManualClock clock{QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0, 500))};
     AppDatabase store;
     DatabaseService service;
 };
@@ -76,7 +76,7 @@ TEST_F(DatabaseServiceTest, DatabaseIsUnsetUntilInitializeBegins) {
     EXPECT_EQ(opened->value(QStringLiteral("codeVersion")).toInt(), 9);
 
     test::await(service.initialize());
-    EXPECT_EQ(clock.periodicStarts, 1) << "a second initialize returns at once";
+    EXPECT_EQ(clock.pendingTimers(), 1) << "a second initialize returns at once";
     EXPECT_EQ(ready, 1);
 }
 
@@ -114,10 +114,10 @@ TEST_F(DatabaseServiceTest, AFailedStartCanBeRetried) {
     } catch (const platform::SqlError& e) {
         EXPECT_STREQ(e.what(), "file is not a database");
     }
-    EXPECT_EQ(clock.periodicStarts, 0);
+    EXPECT_EQ(clock.pendingTimers(), 0);
 
     QFile::remove(path());
     test::await(service.initialize());
-    EXPECT_EQ(clock.periodicStarts, 1);
+    EXPECT_EQ(clock.pendingTimers(), 1);
     EXPECT_EQ(ids(QStringLiteral("pactora_groups")), QStringList());
 }

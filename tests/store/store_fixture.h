@@ -4,7 +4,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/database_service.h"
-#include "fake_clock.h"
+#include "platform/async/manual_clock.h"
 #include "platform/sql/background_connection.h"
 #include "support/async.h"
 #include "temp_database.h"
@@ -72,7 +72,7 @@ protected:
 
     QDateTime at(qint64 secondsFromNow) const { return clock.now().addSecs(secondsFromNow); }
 
-    FakeClock clock{QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0))};
+    ManualClock clock{QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0))};
     std::unique_ptr<AppDatabase> store;
 };
 

@@ -143,7 +143,8 @@ struct WatchState : std::enable_shared_from_this<WatchState<T>> {
     std::shared_ptr<ConnectionCore> core;
     QSet<QString> tables;
     std::function<T(Database&)> query;
-    StreamController<T> out{StreamController<T>::Kind::Broadcast};
+    // Weak: the stream's hooks own this state, and the stream owns its hooks.
+    std::optional<typename StreamController<T>::Weak> out;
     Subscription updates;
     bool running = false;
     bool again = false;
@@ -163,9 +164,12 @@ struct WatchState : std::enable_shared_from_this<WatchState<T>> {
             try {
                 auto run = runOn<T>(self->core, self->query);
                 T value = co_await std::move(run);
-                if (self->updates.isActive()) self->out.add(std::move(value));
+                if (auto out = self->out->lock(); out && self->updates.isActive())
+                    out->add(std::move(value));
             } catch (...) {
-                if (self->updates.isActive()) self->out.addError(std::current_exception());
+                if (auto out = self->out->lock(); out && self->updates.isActive()) {
+                    out->addError(std::current_exception());
+                }
             }
         } while (self->again && self->updates.isActive());
         self->running = false;
@@ -180,22 +184,18 @@ Stream<T> BackgroundConnection::watch(QSet<QString> tables, std::function<T(Data
     state->core = _core;
     state->tables = std::move(tables);
     state->query = std::move(query);
-    // The hooks hold the state weakly; the returned stream holds it through
-    // its pass-through step, so dropping the stream frees everything.
-    std::weak_ptr<detail::WatchState<T>> weak = state;
-    state->out.setOnListen([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->updates = self->core->updates().listen([weak](const QSet<QString>& changed) {
+    StreamController<T> out(StreamController<T>::Kind::Broadcast);
+    state->out = out.weak();
+    out.setOnListen([state] {
+        std::weak_ptr<detail::WatchState<T>> weak = state;
+        state->updates = state->core->updates().listen([weak](const QSet<QString>& changed) {
             auto s = weak.lock();
             if (s && s->tables.intersects(changed)) s->refresh();
         });
-        self->refresh();
+        state->refresh();
     });
-    state->out.setOnCancel([weak] {
-        if (auto self = weak.lock()) self->updates.cancel();
-    });
-    return state->out.stream().map([state](const T& value) { return value; });
+    out.setOnCancel([state] { state->updates.cancel(); });
+    return out.stream();
 }
 
 }  // namespace vornex::platform
