@@ -268,45 +268,64 @@ void BM_NewestFiftyOfADeal_Store(benchmark::State& state) {
     }
 }
 
+std::vector<PlainDealMessage> bareNewestPage(sqlite3_stmt* s) {
+    bindText(s, 1, dealId);
+    std::vector<PlainDealMessage> page;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        PlainDealMessage r;
+        r.id = text(s, 0);
+        r.paID = text(s, 1);
+        r.senderId = text(s, 2);
+        r.senderCallSign = text(s, 3);
+        r.senderType = text(s, 4);
+        r.content = text(s, 5);
+        r.type = text(s, 6);
+        r.mediaUrlsJson = optionalText(s, 7);
+        r.timestamp = dateTime(s, 8);
+        r.syncedToWhatsApp = sqlite3_column_int64(s, 9) != 0;
+        r.syncedFromWhatsApp = sqlite3_column_int64(s, 10) != 0;
+        r.whatsappMessageId = optionalText(s, 11);
+        if (sqlite3_column_type(s, 12) != SQLITE_NULL) r.confidence = sqlite3_column_double(s, 12);
+        r.status = text(s, 13);
+        r.isOptimistic = sqlite3_column_int64(s, 14) != 0;
+        r.isEdited = sqlite3_column_int64(s, 15) != 0;
+        r.isForwarded = sqlite3_column_int64(s, 16) != 0;
+        r.isDeleted = sqlite3_column_int64(s, 17) != 0;
+        r.replyToJson = optionalText(s, 18);
+        r.reactionsJson = optionalText(s, 19);
+        r.mentionsJson = optionalText(s, 20);
+        r.cachedAt = dateTime(s, 21);
+        page.push_back(std::move(r));
+    }
+    sqlite3_reset(s);
+    return page;
+}
+
 void BM_NewestFiftyOfADeal_Baseline(benchmark::State& state) {
     Files& f = files();
     seedDeal(f);
     sqlite3_stmt* s = prepare(f.bare, newestPage);
     for (auto _ : state) {
-        bindText(s, 1, dealId);
-        std::vector<PlainDealMessage> page;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            PlainDealMessage r;
-            r.id = text(s, 0);
-            r.paID = text(s, 1);
-            r.senderId = text(s, 2);
-            r.senderCallSign = text(s, 3);
-            r.senderType = text(s, 4);
-            r.content = text(s, 5);
-            r.type = text(s, 6);
-            r.mediaUrlsJson = optionalText(s, 7);
-            r.timestamp = dateTime(s, 8);
-            r.syncedToWhatsApp = sqlite3_column_int64(s, 9) != 0;
-            r.syncedFromWhatsApp = sqlite3_column_int64(s, 10) != 0;
-            r.whatsappMessageId = optionalText(s, 11);
-            if (sqlite3_column_type(s, 12) != SQLITE_NULL)
-                r.confidence = sqlite3_column_double(s, 12);
-            r.status = text(s, 13);
-            r.isOptimistic = sqlite3_column_int64(s, 14) != 0;
-            r.isEdited = sqlite3_column_int64(s, 15) != 0;
-            r.isForwarded = sqlite3_column_int64(s, 16) != 0;
-            r.isDeleted = sqlite3_column_int64(s, 17) != 0;
-            r.replyToJson = optionalText(s, 18);
-            r.reactionsJson = optionalText(s, 19);
-            r.mentionsJson = optionalText(s, 20);
-            r.cachedAt = dateTime(s, 21);
-            page.push_back(std::move(r));
-        }
-        sqlite3_reset(s);
+        auto page = bareNewestPage(s);
         if (page.size() != 50) state.SkipWithError("wrong page");
         benchmark::DoNotOptimize(page);
     }
     sqlite3_finalize(s);
+}
+
+// The same bare read handed to the store's connection thread and back: what
+// running off the calling thread costs by itself.
+void BM_NewestFiftyOfADeal_BaselineOnConnectionThread(benchmark::State& state) {
+    Files& f = files();
+    seedDeal(f);
+    sqlite3_stmt* s = wait(
+        f.store->connection().run([](Database& db) { return prepare(db.handle(), newestPage); }));
+    for (auto _ : state) {
+        auto page = wait(f.store->connection().run([s](Database&) { return bareNewestPage(s); }));
+        if (page.size() != 50) state.SkipWithError("wrong page");
+        benchmark::DoNotOptimize(page);
+    }
+    wait(f.store->connection().run([s](Database&) { sqlite3_finalize(s); }));
 }
 
 // 100,000 direct messages; one in 400 mentions "battery".
@@ -404,32 +423,37 @@ BENCHMARK(BM_CacheDealMessages_Store)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
-    ->Repetitions(5);
+    ->Repetitions(10);
 BENCHMARK(BM_CacheDealMessages_Baseline)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
-    ->Repetitions(5);
+    ->Repetitions(10);
 BENCHMARK(BM_NewestFiftyOfADeal_Store)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
-    ->Repetitions(5);
+    ->Repetitions(10);
 BENCHMARK(BM_NewestFiftyOfADeal_Baseline)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
-    ->Repetitions(5);
+    ->Repetitions(10);
+BENCHMARK(BM_NewestFiftyOfADeal_BaselineOnConnectionThread)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(10);
 BENCHMARK(BM_SearchDirectMessages_Store)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
-    ->Repetitions(5);
+    ->Repetitions(10);
 BENCHMARK(BM_SearchDirectMessages_Baseline)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
-    ->Repetitions(5);
+    ->Repetitions(10);
 
 // Keeps each benchmark's best times per iteration over its repetitions, the
 // ones least disturbed by other work on the machine, to print the
@@ -450,16 +474,20 @@ public:
         }
     }
 
+    // The store against each other variant of the same work.
     void printRatios() const {
-        std::printf("\n%-28s %8s %8s\n", "store / baseline", "cpu", "real");
+        std::printf("\n%-50s %6s %6s\n", "store / ...", "cpu", "real");
         for (const auto& [name, times] : _best) {
             const auto cut = name.rfind("_Store");
             if (cut == std::string::npos) continue;
-            const std::string base = name.substr(0, cut);
-            const auto baseline = _best.find(base + "_Baseline");
-            if (baseline == _best.end()) continue;
-            std::printf("%-28s %8.2f %8.2f\n", base.substr(3).c_str(),
-                        times.cpu / baseline->second.cpu, times.real / baseline->second.real);
+            const std::string prefix = name.substr(0, cut + 1);
+            for (const auto& [other, base] : _best) {
+                if (other == name || other.rfind(prefix, 0) != 0) continue;
+                const std::string label =
+                    name.substr(3, cut - 3) + " / " + other.substr(prefix.size());
+                std::printf("%-50s %6.2f %6.2f\n", label.c_str(), times.cpu / base.cpu,
+                            times.real / base.real);
+            }
         }
     }
 
@@ -475,8 +503,15 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Repetitions of the store and of its baseline alternate in random order,
+    // so that drift in the machine's load falls on both alike. A flag given on
+    // the command line comes later and wins.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

@@ -92,9 +92,9 @@ QCoro::Task<R> runOn(std::shared_ptr<ConnectionCore> core, F work) {
 
 // One SQLite connection owned by one dedicated thread: every statement runs
 // there, and each caller gets its result on its own thread's event loop. The
-// connection opens at the first piece of work (through the opener, which may
+// connection opens with the first work it is given (through the opener, which may
 // also bring the file's schema up to date); an opening that fails fails that
-// work, and the next piece of work tries again.
+// work, and the next work tries again.
 //
 // Committed writes report the tables they touched: tableUpdates() delivers
 // them on the thread that made the connection, gathered into one set per turn

@@ -102,6 +102,11 @@ QString Statement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(_stmt, column));
 }
 
+std::string_view Statement::columnLabel(int column) const {
+    const char* label = sqlite3_column_name(_stmt, column);
+    return label ? std::string_view(label) : std::string_view();
+}
+
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(_stmt, column) == SQLITE_NULL;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <variant>
 
 struct sqlite3_stmt;
@@ -52,6 +53,8 @@ public:
     int columnCount() const;
     // The result column's label (its AS name, or the column's name).
     QString columnName(int column) const;
+    // The same label as SQLite holds it, UTF-8, valid while the statement is.
+    std::string_view columnLabel(int column) const;
     bool isNull(int column) const;
     qint64 columnInt64(int column) const;
     double columnDouble(int column) const;

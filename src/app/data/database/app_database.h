@@ -1,10 +1,13 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/services/logger_service.h"
 #include "data/database/app_database_tables.h"

@@ -151,15 +151,20 @@ void failNull(const TableSchema& table, const ColumnSchema& column) {
 
 std::vector<int> columnLookup(const TableSchema& table, const platform::Statement& row,
                               QStringView prefix) {
+    const std::string lead =
+        prefix.isEmpty() ? std::string() : prefix.toString().toStdString() + '.';
     const int count = row.columnCount();
-    QStringList labels;
-    labels.reserve(count);
-    for (int c = 0; c < count; ++c) labels << row.columnName(c);
-    const QString lead = prefix.isEmpty() ? QString() : prefix.toString() + u'.';
     std::vector<int> lookup(table.columns.size(), -1);
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        const QString label = lead + QString::fromLatin1(table.columns[i].name);
-        lookup[i] = int(labels.indexOf(label));
+        const std::string_view name = table.columns[i].name;
+        for (int c = 0; c < count; ++c) {
+            const std::string_view label = row.columnLabel(c);
+            if (label.size() == lead.size() + name.size() && label.starts_with(lead) &&
+                label.ends_with(name)) {
+                lookup[i] = c;
+                break;
+            }
+        }
     }
     return lookup;
 }
