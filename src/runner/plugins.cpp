@@ -3,24 +3,68 @@
 #include <functional>
 #include <memory>
 
+#include "platform/firebase/local_firebase_auth.h"
+#include "platform/firebase/local_firebase_core.h"
+#include "platform/firebase/local_firebase_messaging.h"
+#include "platform/firebase/local_firebase_storage.h"
+#include "platform/firebase/local_firestore.h"
+#include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
+#include "platform/secure_storage/keychain_secure_storage.h"
 
 namespace vornex {
 
 using platform::Plugin;
-using PluginFactory = std::function<std::unique_ptr<Plugin>()>;
+using platform::PluginRegistry;
+// A factory may look up plug-ins through the registry once they are all registered.
+using PluginFactory = std::function<std::unique_ptr<Plugin>(PluginRegistry&)>;
 
 namespace {
 
 // Factories by channel; kinds absent here have no implementation yet.
-PluginFactory factoryFor(const QString&) { return {}; }
+PluginFactory factoryFor(const QString& channel) {
+    namespace ch = platform::channels;
+    if (channel == QLatin1String(ch::firestore))
+        return [](PluginRegistry&) { return std::make_unique<firestore::LocalFirestore>(); };
+    if (channel == QLatin1String(ch::firebaseAuth))
+        return [](PluginRegistry& registry) {
+            return std::make_unique<firebase::LocalFirebaseAuth>([&registry] {
+                return registry.get<platform::SecureStorage>(
+                    QString::fromLatin1(ch::secureStorage));
+            });
+        };
+    if (channel == QLatin1String(ch::firebaseCore))
+        return [](PluginRegistry& registry) {
+            // The persisted sign-in is current once the app is initialised.
+            auto restoreSession = [&registry]() -> QCoro::Task<> {
+                auto* auth = registry.get<firebase::LocalFirebaseAuth>(
+                    QString::fromLatin1(ch::firebaseAuth));
+                if (auth) co_await auth->restoreSession();
+            };
+            return std::make_unique<firebase::LocalFirebaseCore>(
+                std::vector<firebase::LocalFirebaseCore::StartupStep>{restoreSession});
+        };
+    if (channel == QLatin1String(ch::firebaseMessaging))
+        return [](PluginRegistry&) { return std::make_unique<firebase::LocalFirebaseMessaging>(); };
+    if (channel == QLatin1String(ch::firebaseStorage))
+        return [](PluginRegistry&) {
+            return std::make_unique<firebase::LocalFirebaseStorage>(
+                firebase::LocalFirebaseStorage::defaultRootFolder());
+        };
+    if (channel == QLatin1String(ch::localNotifications))
+        return [](PluginRegistry&) { return std::make_unique<platform::DesktopNotifications>(); };
+    if (channel == QLatin1String(ch::secureStorage))
+        return [](PluginRegistry&) { return std::make_unique<platform::KeychainSecureStorage>(); };
+    return {};
+}
 
 }  // namespace
 
-void registerPlugins(platform::PluginRegistry& registry) {
+void registerPlugins(PluginRegistry& registry) {
     for (const char* channel : platform::channels::registrationOrder) {
-        if (auto factory = factoryFor(QString::fromLatin1(channel))) registry.registerPlugin(factory());
+        if (auto factory = factoryFor(QString::fromLatin1(channel)))
+            registry.registerPlugin(factory(registry));
     }
 }
 

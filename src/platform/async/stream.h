@@ -46,8 +46,8 @@ struct StreamCore : std::enable_shared_from_this<StreamCore<T>> {
     bool seeded = false;
     bool closed = false;
     bool everListened = false;
-    std::optional<T> latest;              // seeded broadcast only
-    std::deque<Event> pending;            // single-subscription only, before its listener
+    std::optional<T> latest;    // seeded broadcast only
+    std::deque<Event> pending;  // single-subscription only, before its listener
     std::vector<ListenerPtr> listeners;
     std::function<void()> onListen;
     std::function<void()> onCancel;
@@ -88,7 +88,8 @@ struct StreamCore : std::enable_shared_from_this<StreamCore<T>> {
     Subscription listen(std::function<void(const T&)> onData,
                         std::function<void(const std::exception_ptr&)> onError,
                         std::function<void()> onDone) {
-        if (!broadcast && everListened) throw std::logic_error("Stream has already been listened to.");
+        if (!broadcast && everListened)
+            throw std::logic_error("Stream has already been listened to.");
         auto listener = std::make_shared<Listener<T>>();
         listener->onData = std::move(onData);
         listener->onError = std::move(onError);
@@ -105,11 +106,10 @@ struct StreamCore : std::enable_shared_from_this<StreamCore<T>> {
         if (closed && broadcast) post(listener, Event{Event::Done, {}, {}});
         if (first && !closed && onListen) onListen();
 
-        std::weak_ptr<StreamCore> weak = this->shared_from_this();
-        return Subscription([weak, listener] {
+        // The subscription keeps the source alive: a derived stream (map, where)
+        // has no other owner once the caller drops the Stream it listened to.
+        return Subscription([core = this->shared_from_this(), listener] {
             listener->active = false;
-            auto core = weak.lock();
-            if (!core) return;
             auto& ls = core->listeners;
             auto it = std::find(ls.begin(), ls.end(), listener);
             if (it == ls.end()) return;
@@ -146,7 +146,9 @@ public:
 
     Stream<T> stream() const { return Stream<T>(_core); }
 
-    void add(T value) { _core->dispatch({detail::StreamCore<T>::Event::Data, std::move(value), {}}); }
+    void add(T value) {
+        _core->dispatch({detail::StreamCore<T>::Event::Data, std::move(value), {}});
+    }
     void addError(std::exception_ptr error) {
         _core->dispatch({detail::StreamCore<T>::Event::Error, std::nullopt, std::move(error)});
     }
@@ -160,7 +162,26 @@ public:
     bool isClosed() const { return _core->closed; }
     const std::optional<T>& latest() const { return _core->latest; }
 
+    // A handle that does not keep the stream alive, for the controller's own
+    // hooks: a hook holding the controller itself would never be released.
+    class Weak {
+    public:
+        std::optional<StreamController> lock() const {
+            if (auto core = _core.lock()) return StreamController(std::move(core));
+            return std::nullopt;
+        }
+
+    private:
+        friend class StreamController;
+        explicit Weak(std::weak_ptr<detail::StreamCore<T>> core) : _core(std::move(core)) {}
+        std::weak_ptr<detail::StreamCore<T>> _core;
+    };
+    Weak weak() const { return Weak(_core); }
+
 private:
+    explicit StreamController(std::shared_ptr<detail::StreamCore<T>> core)
+        : _core(std::move(core)) {}
+
     std::shared_ptr<detail::StreamCore<T>> _core;
 };
 
@@ -185,7 +206,8 @@ public:
     // A stream of f(value) that listens to this one while it has a listener.
     template <typename F, typename R = std::decay_t<std::invoke_result_t<F, const T&>>>
     Stream<R> map(F f) const {
-        return transform<R>([f = std::move(f)](StreamController<R>& out, const T& v) { out.add(f(v)); });
+        return transform<R>(
+            [f = std::move(f)](StreamController<R>& out, const T& v) { out.add(f(v)); });
     }
 
     // Only the values for which pred holds.
@@ -203,13 +225,12 @@ private:
 
     template <typename R, typename Step>
     Stream<R> transform(Step step) const {
-        auto out = std::make_shared<StreamController<R>>(
-            isBroadcast() ? StreamController<R>::Kind::Broadcast
-                          : StreamController<R>::Kind::SingleSubscription);
+        StreamController<R> out(isBroadcast() ? StreamController<R>::Kind::Broadcast
+                                              : StreamController<R>::Kind::SingleSubscription);
+        // The hooks hold the derived stream weakly; its listeners' subscriptions own it.
+        auto weakOut = out.weak();
         auto upstream = std::make_shared<Subscription>();
-        Stream source = *this;
-        std::weak_ptr<StreamController<R>> weakOut = out;
-        out->setOnListen([source, upstream, weakOut, step]() mutable {
+        out.setOnListen([source = *this, upstream, weakOut, step] {
             *upstream = source.listen(
                 [weakOut, step](const T& v) {
                     if (auto o = weakOut.lock()) step(*o, v);
@@ -221,18 +242,14 @@ private:
                     if (auto o = weakOut.lock()) o->close();
                 });
         });
-        out->setOnCancel([upstream] { upstream->cancel(); });
-        // The derived stream keeps its controller alive through the hooks' owner.
-        Stream<R> result = out->stream();
-        result._keepAlive = out;
-        return result;
+        out.setOnCancel([upstream] { upstream->cancel(); });
+        return out.stream();
     }
 
     template <typename>
     friend class Stream;
 
     std::shared_ptr<detail::StreamCore<T>> _core;
-    std::shared_ptr<void> _keepAlive;
 };
 
 }  // namespace vornex

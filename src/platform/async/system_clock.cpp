@@ -10,7 +10,8 @@ class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 
-    Subscription schedule(std::chrono::milliseconds delay, std::function<void()> callback) override {
+    Subscription schedule(std::chrono::milliseconds delay,
+                          std::function<void()> callback) override {
         return start(delay, std::move(callback), true);
     }
 
@@ -33,8 +34,9 @@ private:
         });
         timer->start(delay);
         return Subscription([timer] {
-            if (timer) timer->deleteLater();
-            if (timer) timer->stop();
+            if (!timer) return;
+            timer->stop();
+            timer->deleteLater();
         });
     }
 };

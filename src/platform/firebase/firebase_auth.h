@@ -6,25 +6,12 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
-#include <stdexcept>
 
 #include "platform/async/stream.h"
+#include "platform/firebase/firebase_exception.h"
 #include "platform/firebase/firestore_value.h"
 
 namespace vornex::firebase {
-
-// A failure of a Firebase client, with its code ("permission-denied",
-// "failed-precondition", "not-found", "invalid-custom-token", ...).
-class FirebaseException : public std::runtime_error {
-public:
-    FirebaseException(QString code, const QString& message)
-        : std::runtime_error(message.toStdString()), _code(std::move(code)) {}
-    const QString& code() const { return _code; }
-    QString message() const { return QString::fromStdString(what()); }
-
-private:
-    QString _code;
-};
 
 // The decoded ID token: its text and its claims, with the claims' own value kinds
 // kept, so that a claim present but not text can be told from a missing one.
@@ -64,8 +51,9 @@ public:
     virtual QCoro::Task<> reload() = 0;
     virtual QCoro::Task<> signOut() = 0;
 
-    // The signed-in user, or nothing after sign-out; a new listener first gets
-    // the current state.
+    // The signed-in user, or nothing after sign-out. A new listener first gets
+    // the current state. A sign-in is reported here before its own task
+    // completes, so listeners hear of the new user before the caller resumes.
     virtual Stream<std::optional<AuthUser>> authStateChanges() = 0;
 };
 

@@ -24,7 +24,7 @@ struct Entry {
 struct FirebaseEntry {
     const char* settingsKey;
     const char* environmentVariable;
-    QString FirebaseOptions::*field;
+    QString firebase::FirebaseOptions::*field;
 };
 
 constexpr Entry entries[] = {
@@ -39,12 +39,12 @@ constexpr Entry entries[] = {
 };
 
 constexpr FirebaseEntry firebaseEntries[] = {
-    {"firebase/apiKey", "VORNEX_FIREBASE_API_KEY", &FirebaseOptions::apiKey},
-    {"firebase/appId", "VORNEX_FIREBASE_APP_ID", &FirebaseOptions::appId},
+    {"firebase/apiKey", "VORNEX_FIREBASE_API_KEY", &firebase::FirebaseOptions::apiKey},
+    {"firebase/appId", "VORNEX_FIREBASE_APP_ID", &firebase::FirebaseOptions::appId},
     {"firebase/messagingSenderId", "VORNEX_FIREBASE_MESSAGING_SENDER_ID",
-     &FirebaseOptions::messagingSenderId},
-    {"firebase/projectId", "VORNEX_FIREBASE_PROJECT_ID", &FirebaseOptions::projectId},
-    {"firebase/storageBucket", "VORNEX_FIREBASE_STORAGE_BUCKET", &FirebaseOptions::storageBucket},
+     &firebase::FirebaseOptions::messagingSenderId},
+    {"firebase/projectId", "VORNEX_FIREBASE_PROJECT_ID", &firebase::FirebaseOptions::projectId},
+    {"firebase/storageBucket", "VORNEX_FIREBASE_STORAGE_BUCKET", &firebase::FirebaseOptions::storageBucket},
 };
 
 bool isLoopbackHost(const QString& host) {
@@ -76,7 +76,8 @@ AppConfig AppConfig::defaults() {
     c.imageCdnUrl = QStringLiteral("https://images.vornex.example");
     c.firebase = {QStringLiteral("placeholder-api-key"), QStringLiteral("1:000000000000:macos:0000"),
                   QStringLiteral("000000000000"), QStringLiteral("vornex-placeholder"),
-                  QStringLiteral("vornex-placeholder.example")};
+                  QStringLiteral("vornex-placeholder.example"),
+                  QStringLiteral("com.halvorwick.vornex")};
     c.upiHelpVideoUrl = QStringLiteral("https://video.vornex.example/pay-by-upi");
     c.supportEmail = QStringLiteral("support@vornex.example");
     c.publicWebUrl = QStringLiteral("https://vornex.example");

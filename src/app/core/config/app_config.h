@@ -4,15 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace vornex {
+#include "platform/firebase/firebase_core.h"
 
-struct FirebaseOptions {
-    QString apiKey;
-    QString appId;
-    QString messagingSenderId;
-    QString projectId;
-    QString storageBucket;
-};
+namespace vornex {
 
 // Every deployment-specific value, from one place. Built-in defaults are
 // placeholders under the reserved ".example" domain; a settings file and then
@@ -20,7 +14,7 @@ struct FirebaseOptions {
 struct AppConfig {
     QString backendUrl;           // REST service origin
     QString imageCdnUrl;          // image CDN that resizes by URL
-    FirebaseOptions firebase;
+    firebase::FirebaseOptions firebase;
     QString upiHelpVideoUrl;      // help video on paying by UPI
     QString supportEmail;         // support address for auctions
     QString publicWebUrl;         // the service's public web address (app links)

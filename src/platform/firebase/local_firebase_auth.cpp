@@ -1,0 +1,271 @@
+#include "platform/firebase/local_firebase_auth.h"
+
+#include <QPointer>
+#include <QtDebug>
+
+#include "platform/async/next_turn.h"
+#include "platform/json/json.h"
+#include "platform/plugins/channels.h"
+#include "platform/secure_storage/secure_storage.h"
+
+namespace vornex::firebase {
+
+namespace {
+
+using firestore::List;
+using firestore::Map;
+using firestore::Value;
+
+constexpr qint64 idTokenLifetimeSeconds = 3600;
+// A token this close to its expiry is replaced before it is handed out.
+constexpr qint64 idTokenRefreshMarginSeconds = 300;
+
+FirebaseException noCurrentUser() {
+    return FirebaseException(QStringLiteral("no-current-user"),
+                             QStringLiteral("No user is signed in."));
+}
+
+FirebaseException invalidCustomToken() {
+    return FirebaseException(QStringLiteral("invalid-custom-token"),
+                             QStringLiteral("The custom token format is incorrect."));
+}
+
+Value fromJson(const Json& json) {
+    if (json.is_boolean()) return json.get<bool>();
+    if (json.is_number_integer()) return json.get<qint64>();
+    if (json.is_number_float()) return json.get<double>();
+    if (json.is_string()) return toQString(json.get<std::string>());
+    if (json.is_array()) {
+        List list;
+        for (const Json& e : json) list.push_back(fromJson(e));
+        return list;
+    }
+    if (json.is_object()) {
+        Map map;
+        for (const auto& [k, v] : json.items()) map.emplace(toQString(k), fromJson(v));
+        return map;
+    }
+    return nullptr;
+}
+
+Json toJson(const Value& value) {
+    if (const bool* b = value.get<bool>()) return *b;
+    if (const qint64* i = value.get<qint64>()) return *i;
+    if (const double* d = value.get<double>()) return *d;
+    if (const QString* s = value.get<QString>()) return toStd(*s);
+    if (const List* list = value.get<List>()) {
+        Json array = Json::array();
+        for (const Value& e : *list) array.push_back(toJson(e));
+        return array;
+    }
+    if (const Map* map = value.get<Map>()) {
+        Json object = Json::object();
+        for (const auto& [k, v] : *map) object[toStd(k)] = toJson(v);
+        return object;
+    }
+    return nullptr;
+}
+
+QByteArray base64Url(const QByteArray& bytes) {
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QString unsignedJwt(const Json& payload) {
+    const Json header = {{"alg", "none"}, {"typ", "JWT"}};
+    return QString::fromLatin1(base64Url(dumpJson(header)) + '.' + base64Url(dumpJson(payload)) +
+                               '.');
+}
+
+// The payload of a JSON Web Token, read without a signature check.
+std::optional<Json> jwtPayload(const QString& token) {
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3) return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        parts[1].toLatin1(),
+        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    auto payload = parseJson(*decoded);
+    if (!payload || !payload->is_object()) return std::nullopt;
+    return payload;
+}
+
+Json userToJson(const AuthUser& user) {
+    Json json = Json::object();
+    json["uid"] = toStd(user.uid);
+    const auto optional = [&](const char* key, const std::optional<QString>& value) {
+        if (value) json[key] = toStd(*value);
+    };
+    optional("email", user.email);
+    optional("displayName", user.displayName);
+    optional("photoURL", user.photoURL);
+    optional("phoneNumber", user.phoneNumber);
+    return json;
+}
+
+std::optional<AuthUser> userFromJson(const Json& json) {
+    auto uid = jsonText(json, "uid");
+    if (!uid || uid->isEmpty()) return std::nullopt;
+    return AuthUser{*uid, jsonText(json, "email"), jsonText(json, "displayName"),
+                    jsonText(json, "photoURL"), jsonText(json, "phoneNumber")};
+}
+
+}  // namespace
+
+LocalFirebaseAuth::LocalFirebaseAuth(StorageLookup storage, Clock& clock, QObject* parent)
+    : Plugin(parent), _storage(std::move(storage)), _clock(clock) {}
+
+LocalFirebaseAuth::~LocalFirebaseAuth() = default;
+
+QString LocalFirebaseAuth::channel() const {
+    return QString::fromLatin1(platform::channels::firebaseAuth);
+}
+
+QString LocalFirebaseAuth::createCustomToken(const QString& uid, const firestore::Map& claims) {
+    Json payload = Json::object();
+    payload["uid"] = toStd(uid);
+    if (!claims.empty()) payload["claims"] = toJson(Value(claims));
+    return unsignedJwt(payload);
+}
+
+QCoro::Task<> LocalFirebaseAuth::restoreSession() {
+    if (_restoreStarted) co_return;
+    _restoreStarted = true;
+    QPointer<LocalFirebaseAuth> self(this);
+    std::optional<QString> stored;
+    if (platform::SecureStorage* storage = _storage ? _storage() : nullptr) {
+        try {
+            stored = co_await storage->read(QString::fromLatin1(sessionKey));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[FirebaseAuth] Could not read the saved session:" << e.what();
+        }
+    }
+    if (!self) co_return;
+    // A sign-in made while the store was read wins over the older session.
+    if (!_user && stored) {
+        const auto json = parseJson(stored->toUtf8());
+        const auto user = json ? userFromJson(*json) : std::nullopt;
+        if (user) {
+            _user = user;
+            _accounts[user->uid] = *user;
+            const Json* claims = jsonMember(*json, "claims");
+            const Value value = claims ? fromJson(*claims) : Value();
+            _claims = value.is<Map>() ? *value.get<Map>() : Map{};
+            _authState.add(_user);
+        } else {
+            qWarning().noquote() << "[FirebaseAuth] The saved session is unreadable; signed out.";
+        }
+    }
+}
+
+QCoro::Task<AuthUser> LocalFirebaseAuth::signInWithCustomToken(QString token) {
+    const auto payload = jwtPayload(token);
+    const auto uid = payload ? jsonText(*payload, "uid") : std::nullopt;
+    if (!uid || uid->isEmpty()) throw invalidCustomToken();
+    Map claims;
+    if (const Json* c = jsonMember(*payload, "claims")) {
+        if (!c->is_object()) throw invalidCustomToken();
+        claims = *fromJson(*c).get<Map>();
+    }
+
+    auto account = _accounts.try_emplace(*uid, AuthUser{*uid, {}, {}, {}, {}}).first;
+    _user = account->second;
+    _claims = std::move(claims);
+    _idToken.clear();
+    _authState.add(_user);
+    const AuthUser user = *_user;
+
+    co_await persist();
+    // Listeners hear of the new user before the caller goes on.
+    co_await nextTurn();
+    co_return user;
+}
+
+const AuthUser& LocalFirebaseAuth::requireUser() const {
+    if (!_user) throw noCurrentUser();
+    return *_user;
+}
+
+QString LocalFirebaseAuth::freshIdToken(bool forceRefresh) {
+    const AuthUser& user = requireUser();
+    const QDateTime now = _clock.now();
+    if (!forceRefresh && !_idToken.isEmpty() &&
+        now.secsTo(_idTokenExpiry) > idTokenRefreshMarginSeconds)
+        return _idToken;
+
+    const qint64 issuedAt = now.toSecsSinceEpoch();
+    Json payload = Json::object();
+    payload["iss"] = "vornex-local";
+    payload["sub"] = toStd(user.uid);
+    payload["user_id"] = toStd(user.uid);
+    payload["iat"] = issuedAt;
+    payload["exp"] = issuedAt + idTokenLifetimeSeconds;
+    if (user.email) payload["email"] = toStd(*user.email);
+    for (const auto& [name, value] : _claims) payload[toStd(name)] = toJson(value);
+
+    _idToken = unsignedJwt(payload);
+    _idTokenExpiry = QDateTime::fromSecsSinceEpoch(issuedAt + idTokenLifetimeSeconds);
+    return _idToken;
+}
+
+QCoro::Task<QString> LocalFirebaseAuth::getIdToken(bool forceRefresh) {
+    co_return freshIdToken(forceRefresh);
+}
+
+QCoro::Task<IdTokenResult> LocalFirebaseAuth::getIdTokenResult(bool forceRefresh) {
+    IdTokenResult result;
+    result.token = freshIdToken(forceRefresh);
+    const Value claims = fromJson(*jwtPayload(result.token));
+    result.claims = *claims.get<Map>();
+    co_return result;
+}
+
+QCoro::Task<> LocalFirebaseAuth::updateDisplayName(QString displayName) {
+    requireUser();
+    _user->displayName = displayName.isEmpty() ? std::nullopt : std::optional(displayName);
+    _accounts[_user->uid] = *_user;
+    co_await persist();
+}
+
+QCoro::Task<> LocalFirebaseAuth::updatePhotoURL(QString photoURL) {
+    requireUser();
+    _user->photoURL = photoURL.isEmpty() ? std::nullopt : std::optional(photoURL);
+    _accounts[_user->uid] = *_user;
+    co_await persist();
+}
+
+QCoro::Task<> LocalFirebaseAuth::reload() {
+    const AuthUser& user = requireUser();
+    _user = _accounts.at(user.uid);
+    co_return;
+}
+
+QCoro::Task<> LocalFirebaseAuth::signOut() {
+    if (!_user) co_return;
+    _user.reset();
+    _claims.clear();
+    _idToken.clear();
+    _authState.add(std::nullopt);
+    co_await persist();
+    co_await nextTurn();
+}
+
+// A store that refuses only costs the next process its session; it is reported,
+// never thrown at the caller.
+QCoro::Task<> LocalFirebaseAuth::persist() {
+    platform::SecureStorage* storage = _storage ? _storage() : nullptr;
+    if (!storage) co_return;
+    const QString key = QString::fromLatin1(sessionKey);
+    try {
+        if (!_user) {
+            co_await storage->remove(key);
+            co_return;
+        }
+        Json session = userToJson(*_user);
+        session["claims"] = toJson(Value(_claims));
+        co_await storage->write(key, QString::fromUtf8(dumpJson(session)));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[FirebaseAuth] Could not save the session:" << e.what();
+    }
+}
+
+}  // namespace vornex::firebase
