@@ -4,8 +4,11 @@
 #include <QSettings>
 #include <QVariant>
 #include <QWidget>
+#include <stdexcept>
 
+#include "core/utils/future_extensions.h"
 #include "l10n/app_localizations.h"
+#include "platform/async/next_turn.h"
 
 namespace vornex {
 namespace {
@@ -79,6 +82,33 @@ std::unique_ptr<QSettings> openAppPreferences() {
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                        QCoreApplication::organizationName(),
                                        QCoreApplication::applicationName());
+}
+
+LanguageNotifier::LanguageNotifier(PreferencesFactory preferences)
+    : _preferences(std::move(preferences)) {}
+
+LanguageState LanguageNotifier::build() {
+    FutureExtensions::logIgnored(_loadLanguage(), QStringLiteral("_loadLanguage"), _logger);
+    return LanguageState{};
+}
+
+QCoro::Task<> LanguageNotifier::_loadLanguage() {
+    const AliveToken alive = aliveToken();
+    // The starting state goes out first; the stored choice follows it.
+    co_await nextTurn();
+    if (!alive) co_return;
+    const auto preferences = _preferences();
+    setState(LanguageState{appLocaleFromStored(preferences->value(languagePreferenceKey))});
+}
+
+QCoro::Task<> LanguageNotifier::setLanguage(AppLocale locale) {
+    const auto preferences = _preferences();
+    preferences->setValue(languagePreferenceKey, static_cast<int>(locale));
+    preferences->sync();
+    if (preferences->status() != QSettings::NoError)
+        throw std::runtime_error("The language choice could not be stored");
+    setState(LanguageState{locale});
+    co_return;
 }
 
 AppLocalizations installLanguage(QWidget& root, AppLocale chosen,

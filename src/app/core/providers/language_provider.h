@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/services/logger_service.h"
+#include "platform/state/notifier.h"
 
 class QSettings;
 class QVariant;
@@ -75,6 +79,30 @@ inline constexpr char languagePreferenceKey[] = "app_language_index_v1";
 // application; tests hand in one on a temporary file.
 using PreferencesFactory = std::function<std::unique_ptr<QSettings>()>;
 std::unique_ptr<QSettings> openAppPreferences();
+
+// Holds the UI-language choice and keeps it in the preferences store across
+// restarts. Its first state is `system`; the stored choice follows once the
+// store has been read. Every published state counts as a change.
+class LanguageNotifier : public Notifier<LanguageState> {
+public:
+    explicit LanguageNotifier(PreferencesFactory preferences = openAppPreferences);
+
+    // Stores the choice, then publishes it. When the store cannot be written it
+    // throws, keeps the previous choice and publishes nothing.
+    QCoro::Task<> setLanguage(AppLocale locale);
+
+protected:
+    LanguageState build() override;
+
+private:
+    QCoro::Task<> _loadLanguage();
+
+    PreferencesFactory _preferences;
+    LoggerService _logger;
+};
+
+// Kept for the life of the process; it survives sign-out.
+inline const NotifierProvider<LanguageNotifier> languageProvider({.alwaysNotify = true});
 
 // Installs on the app root the catalogue of the chosen language, or, when
 // following the system, of the system's preferred locales resolved against
