@@ -1,0 +1,178 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/async/completer.h"
+#include "platform/json/json.h"
+
+class QNetworkAccessManager;
+
+namespace vornex {
+
+class Clock;
+namespace firebase {
+class FirebaseAuth;
+}
+namespace platform {
+class HttpClient;
+class SecureStorage;
+}  // namespace platform
+namespace api {
+struct Operation;
+struct DataRule;
+class Reply;
+}  // namespace api
+
+// The result record of most market, listing, auction, review, news-feed,
+// wallet and order operations.
+struct ApiResponse {
+    bool success = false;
+    std::optional<QString> error;  // only on failure
+    std::optional<Json> data;      // a JSON object
+
+    static ApiResponse failed(std::optional<QString> error) {
+        return {false, std::move(error), {}};
+    }
+};
+
+// The failure that the throwing operations and the authorised read raise with a
+// message; callers that show it as text write toString().
+class ApiException : public std::runtime_error {
+public:
+    explicit ApiException(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+    QString toString() const { return QStringLiteral("Exception: ") + message(); }
+};
+
+// Every time limit of the client; tests shrink them.
+struct VornApiLimits {
+    std::chrono::milliseconds request{30000};
+    std::chrono::milliseconds zoneFile{120000};
+    std::chrono::milliseconds authReady{5000};
+    std::chrono::milliseconds storageRead{5000};
+};
+
+// What restoreToken found under one key of the secure store. A caller that
+// would wipe local data on "nothing stored" must not do so on a failed read.
+enum class StoredTokenRead { notRead, found, notStored, failed };
+
+struct RestoredTokens {
+    StoredTokenRead session = StoredTokenRead::notRead;
+    StoredTokenRead refresh = StoredTokenRead::notRead;
+
+    bool storageFailed() const {
+        return session == StoredTokenRead::failed || refresh == StoredTokenRead::failed;
+    }
+};
+
+// The one client of the backend REST service: holds the session's token pair,
+// holds authorised reads back while the session settles, refreshes the
+// session token one refresh at a time, and gives every operation its request
+// form, bearer, success test and result family (see vorn_api_request.h).
+// Operations are members, defined by group in vorn_api_service_*.cpp.
+class VornApiService : public QObject {
+public:
+    struct Collaborators {
+        QNetworkAccessManager& network;
+        platform::SecureStorage& secureStorage;
+        firebase::FirebaseAuth& auth;
+        Clock& clock;
+        QString baseUrl;  // ends in "/"
+        VornApiLimits limits = {};
+    };
+
+    explicit VornApiService(Collaborators collaborators, QObject* parent = nullptr);
+    ~VornApiService() override;
+
+    // The app's one client. Start-up installs it before anything uses it.
+    static VornApiService& instance();
+    static void setInstance(VornApiService* service);
+
+    const std::optional<QString>& token() const { return _token; }
+
+    // Token pair: memory changes at once; each completes when the store has.
+    QCoro::Task<> setAuthToken(std::optional<QString> token);
+    QCoro::Task<> setRefreshToken(QString token);
+    QCoro::Task<> clearToken();
+    QCoro::Task<> clearRefreshToken();
+    QCoro::Task<> clearAllTokens();
+    // Forgets both tokens in memory; the store keeps them.
+    void wipeSessionMemory();
+    // Loads the stored pair into memory at start. Never throws.
+    QCoro::Task<RestoredTokens> restoreToken();
+
+    // The auth-loading gate, raised until the session controller first lowers it.
+    void setAuthLoading(bool loading);
+    // Completes when the gate is down, or at the latest after the gate limit.
+    QCoro::Task<> waitForAuthReady();
+
+    // Single flight: every caller during a refresh shares its one result.
+    QCoro::Task<std::optional<QString>> refreshMobileAccessToken();
+    QCoro::Task<bool> refreshAccessTokenFromSession();
+    QCoro::Task<bool> refreshAccessToken(QString userId);
+
+protected:
+    QCoro::Task<std::optional<QString>> _doRefreshMobileAccessToken();
+    QList<std::pair<QByteArray, QByteArray>> _bearerHeaders() const;
+    bool _isTokenExpiringSoon(const QString& token) const;
+    // Any status comes back; throws ApiException "Not authenticated" without a
+    // session token, and transport failures as they are.
+    QCoro::Task<api::Reply> _authorizedGet(QString url,
+                                           std::optional<std::chrono::milliseconds> timeout = {},
+                                           bool retried = false);
+
+    // The base URL followed by a path such as "api/v7/pactora/step".
+    QString _url(const QString& path) const;
+    const VornApiLimits& _limits() const { return _timeLimits; }
+
+    // The request of one operation: nothing, and nothing sent, when the
+    // operation needs a session token and none is held; the reply of any
+    // status otherwise (decoded already when the body comes first). Throws on
+    // a transport failure, a body that cannot be built or is not JSON.
+    QCoro::Task<std::optional<api::Reply>> _send(api::Operation operation);
+
+    // The result families (vorn_api_request.h): each runs the operation's row
+    // and turns every outcome into the family's result.
+    QCoro::Task<bool> flag(api::Operation operation);
+    template <typename T>
+    QCoro::Task<T> value(api::Operation operation, std::function<T(const api::Reply&)> read,
+                         T fallback = T());
+    template <typename R>
+    QCoro::Task<R> record(api::Operation operation, std::function<R(const api::Reply&)> map);
+    QCoro::Task<ApiResponse> apiResponse(api::Operation operation, api::DataRule data);
+    QCoro::Task<ApiResponse> apiResponse(api::Operation operation);
+    template <typename T>
+    QCoro::Task<T> throwing(api::Operation operation, std::function<T(const api::Reply&)> map);
+
+private:
+    QCoro::Task<std::optional<QString>> _readStored(QString key);
+
+    std::unique_ptr<platform::HttpClient> _http;
+    platform::SecureStorage& _storage;
+    firebase::FirebaseAuth& _auth;
+    Clock& _clock;
+    QString _baseUrl;
+    VornApiLimits _timeLimits;
+
+    std::optional<QString> _token;
+    std::optional<QString> _refreshToken;
+    bool _authLoading = true;
+    std::optional<Completer<std::optional<QString>>> _inFlightRefresh;
+    std::vector<Completer<>> _waiters;
+    // Moves on whenever the pair is cleared, so that a refresh that was
+    // running then cannot bring the old session back.
+    quint64 _pairGeneration = 0;
+};
+
+}  // namespace vornex

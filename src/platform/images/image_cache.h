@@ -1,0 +1,44 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QImage>
+#include <QUrl>
+#include <memory>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+
+namespace vornex::platform {
+
+class ImageLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The app's cache of network pictures.
+class ImageCache {
+public:
+    virtual ~ImageCache() = default;
+
+    // The decoded picture, from the cache when it holds it; fails with
+    // ImageLoadError when it can be neither fetched nor decoded.
+    virtual QCoro::Task<QImage> load(QUrl url) = 0;
+
+    // The process-wide cache, kept in the app's cache folder.
+    static ImageCache& shared();
+};
+
+// Fetches through a network manager whose disk cache keeps every picture
+// for later runs.
+class NetworkImageCache final : public ImageCache {
+public:
+    explicit NetworkImageCache(const QString& cacheFolder);
+    ~NetworkImageCache() override;
+
+    QCoro::Task<QImage> load(QUrl url) override;
+
+private:
+    std::unique_ptr<QNetworkAccessManager> _network;
+};
+
+}  // namespace vornex::platform

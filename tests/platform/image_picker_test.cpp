@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/images/image_picker.h"
+#include "support/async.h"
+
+using namespace vornex;
+using platform::ImagePicker;
+using platform::ImageSource;
+
+namespace {
+
+QFileDialog* openDialog() {
+    QFileDialog* found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                found = dialog;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Starts a pick, then chooses `file` in the dialog, or cancels when it is empty.
+std::optional<QString> pickImage(platform::ImagePickerLimits limits, const QString& file) {
+    std::optional<QString> picked;
+    bool done = false;
+    auto pick = [&]() -> QCoro::Task<> {
+        picked = co_await ImagePicker::system().pickImage(ImageSource::gallery, limits);
+        done = true;
+    };
+    auto running = pick();
+    QFileDialog* dialog = openDialog();
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return std::nullopt;
+    if (file.isEmpty()) {
+        dialog->reject();
+    } else {
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
+    return picked;
+}
+
+}  // namespace
+
+TEST(ImagePicker, GivesThePickedImageWithinTheLimitsOrNothingWhenCancelled) {
+    QTemporaryDir folder;
+    const QString photo = folder.filePath("photo.png");
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(photo));
+
+    EXPECT_EQ(pickImage({}, {}), std::nullopt);
+    EXPECT_EQ(pickImage({}, photo), photo);
+    EXPECT_EQ(pickImage({.maxWidth = 400, .maxHeight = 300, .imageQuality = 50}, photo), photo)
+        << "already within its bounds, and quality means nothing to PNG";
+
+    const std::optional<QString> scaled = pickImage({.maxWidth = 100}, photo);
+    ASSERT_TRUE(scaled && *scaled != photo);
+    QImageReader reader(*scaled);
+    EXPECT_EQ(reader.format(), "png");
+    EXPECT_EQ(reader.size(), QSize(100, 75));
+    EXPECT_EQ(QFileInfo(*scaled).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QFile::remove(*scaled);
+}
+
+TEST(ImagePicker, TheDesktopOffersNoCamera) {
+    EXPECT_THROW(test::await(ImagePicker::system().pickImage(ImageSource::camera, {})),
+                 platform::ImagePickerError);
+}
