@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/services/vorn_api_pactora_types.h"
 #include "platform/async/completer.h"
 #include "platform/json/json.h"
 
@@ -121,6 +122,39 @@ public:
     QCoro::Task<std::optional<QString>> refreshMobileAccessToken();
     QCoro::Task<bool> refreshAccessTokenFromSession();
     QCoro::Task<bool> refreshAccessToken(QString userId);
+
+    // Deals as a whole, and the payment gateway's order of a deal payment.
+    QCoro::Task<NewPactoraResponse> createPactora(QString buyerID, QString initiatorID,
+                                                  std::optional<double> price, QString productID,
+                                                  QString sellerID, NewPactoraOptions options = {});
+    // paID is decimal text; text that is not a number sends nothing and gives false.
+    QCoro::Task<bool> setPactoraStep(QString paID, qint64 newStep, QString uid,
+                                     PactoraStepOptions options = {});
+    QCoro::Task<SettlementResult> settlePayment(qint64 amount, bool force, bool isAdminOverride,
+                                                qint64 paID, std::optional<QString> settlementNote,
+                                                QString settlementType, QString userType);
+    QCoro::Task<std::optional<PaTotalsResponse>> getPaTotals(QString uid);
+    // Empty on every failure.
+    QCoro::Task<QList<PactoraGroup>> searchPactoras(QString firebaseIdToken, QString query,
+                                                    QString uid);
+    QCoro::Task<bool> recordPactoraJoin(QString firebaseIdToken, qint64 paID);
+    QCoro::Task<bool> markPactoraRead(QString paID, QString uid);
+    QCoro::Task<bool> mutePactora(bool muted, QString paID);
+    QCoro::Task<bool> closePactora(bool complete, qint64 paID);
+    QCoro::Task<bool> deletePactora(qint64 paID, QString uid);
+    QCoro::Task<bool> resumePactora(qint64 paID, QString uid);
+    QCoro::Task<bool> adminDeletePactora(qint64 paID);
+    QCoro::Task<bool> checkPactoraId(qint64 paID, QString uid);
+    QCoro::Task<ReturnActionResponse> initiateReturn(qint64 paID, QString reason, QString uid);
+    QCoro::Task<ReturnActionResponse> advanceReturnStep(qint64 paID, qint64 returnStep,
+                                                        std::optional<QString> tracking,
+                                                        QString uid);
+    QCoro::Task<ReturnActionResponse> rejectReturn(qint64 paID, QString rejectReason, QString uid);
+    QCoro::Task<ReturnActionResponse> approveReturn(qint64 paID, QString uid);
+    // amount in rupees; the order is made for it in paise.
+    QCoro::Task<RazorpayOrderResponse> createRazorpayOrder(QString callSign, QString email,
+                                                           QString uid, bool test, QString paID,
+                                                           double amount);
 
 protected:
     QCoro::Task<std::optional<QString>> _doRefreshMobileAccessToken();
