@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/services/vorn_api_auction_types.h"
 #include "platform/async/completer.h"
 #include "platform/json/json.h"
 
@@ -121,6 +122,27 @@ public:
     QCoro::Task<std::optional<QString>> refreshMobileAccessToken();
     QCoro::Task<bool> refreshAccessTokenFromSession();
     QCoro::Task<bool> refreshAccessToken(QString userId);
+
+    // Auction operations
+    QCoro::Task<AuctionListingsResponse> getAuctions(QString category, int page,
+                                                     std::optional<bool> type, QString uid);
+    QCoro::Task<AuctionListingsResponse> getEndingSoonAuctions(QString uid);
+    QCoro::Task<AuctionListingsResponse> getMyAuctions(int page, QString status, QString uid);
+    QCoro::Task<ApiResponse> getAuctionDetails(QString id, QString uid);
+    QCoro::Task<ApiResponse> getBidHistory(QString id, QString uid);
+    QCoro::Task<ApiResponse> placeBid(QString auctionID, QString bidderID, double amount);
+    QCoro::Task<ApiResponse> withdrawBid(QString auctionBidID, QString auctionID, QString userID);
+    QCoro::Task<ApiResponse> markDirectDeal(QString auctionID, QString winnerID);
+    QCoro::Task<ApiResponse> getAuctionWinnerInfo(QString id, QString uid);
+    QCoro::Task<ApiResponse> createBuyNowOrder(QString auctionID, QString buyerID);
+    QCoro::Task<ApiResponse> submitBuyNowPayment(QString auctionID, QString buyerID);
+    QCoro::Task<ApiResponse> createAuction(Json auction);
+    QCoro::Task<ApiResponse> updateAuction(QString id, Json changes);
+    QCoro::Task<ApiResponse> cancelAuction(QString id, QString listerID);
+    QCoro::Task<ApiResponse> resetAuctionEndDate(QString listerID, QString id);
+    QCoro::Task<ApiResponse> setAuctionTo1Min(QString listerID, QString id);
+    QCoro::Task<ApiResponse> endAuctionAdmin(QString adminID, QString auctionID);
+    QCoro::Task<ApiResponse> triggerAuctionHousekeeping();
 
 protected:
     QCoro::Task<std::optional<QString>> _doRefreshMobileAccessToken();
