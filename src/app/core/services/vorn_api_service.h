@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "core/services/vorn_api_auction_types.h"
+#include "core/services/vorn_api_chat_types.h"
+#include "core/services/vorn_api_session_types.h"
 #include "platform/async/completer.h"
 #include "platform/json/json.h"
 
@@ -143,6 +146,34 @@ public:
     QCoro::Task<ApiResponse> setAuctionTo1Min(QString listerID, QString id);
     QCoro::Task<ApiResponse> endAuctionAdmin(QString adminID, QString auctionID);
     QCoro::Task<ApiResponse> triggerAuctionHousekeeping();
+
+    // Session and deal-chat message operations: vorn_api_service_session.cpp, _chat.cpp.
+    // The sign-in stores the backend's token pair only when it succeeds.
+    QCoro::Task<VornAuthResponse> authenticateForChat(QString email, QString password);
+    // The body goes out unchanged, as the sign-up form built it.
+    QCoro::Task<SignUpAppResponse> signUpApp(Json body);
+    QCoro::Task<bool> registerFcmToken(QString idToken, QString token);
+    QCoro::Task<bool> unregisterFcmToken(QString idToken, QString token);
+    QCoro::Task<bool> syncChatMessage(QString idToken, QString content,
+                                      std::optional<QStringList> mediaUrls, QString messageId,
+                                      qint64 paID, QString type,
+                                      std::optional<QString> replyToMessageId = std::nullopt,
+                                      std::optional<QStringList> mentions = std::nullopt);
+    QCoro::Task<bool> editPactoraMessage(QString idToken, QString content, QString messageId,
+                                         qint64 paID);
+    QCoro::Task<bool> forwardPactoraMessages(QString idToken, QStringList messageIds,
+                                             qint64 sourcePaID, qint64 targetPaID);
+    // None: the call failed.
+    QCoro::Task<std::optional<PactoraBatchDeleteResult>> deletePactoraMessagesBatch(
+        QString idToken, QStringList messageIds, qint64 paID);
+    // The deal's new pinned list, possibly empty; none: the call failed.
+    QCoro::Task<std::optional<QStringList>> pinPactoraMessage(QString idToken, QString messageId,
+                                                              bool pinned, qint64 paID);
+    // The message's new reactions; none: the call failed.
+    QCoro::Task<std::optional<PactoraReactionMap>> togglePactoraReaction(QString idToken,
+                                                                         QString emoji,
+                                                                         QString messageId,
+                                                                         qint64 paID);
 
 protected:
     QCoro::Task<std::optional<QString>> _doRefreshMobileAccessToken();
