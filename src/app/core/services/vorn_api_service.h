@@ -17,6 +17,7 @@
 #include "core/services/vorn_api_auction_types.h"
 #include "core/services/vorn_api_chat_types.h"
 #include "core/services/vorn_api_session_types.h"
+#include "core/services/vorn_api_market_types.h"
 #include "platform/async/completer.h"
 #include "platform/json/json.h"
 
@@ -174,6 +175,39 @@ public:
                                                                          QString emoji,
                                                                          QString messageId,
                                                                          qint64 paID);
+
+    // Market, listing, review, profile and wallet operations
+    QCoro::Task<ApiResponse> getCombinedFeed(bool isAdmin, int page, std::optional<QString> search,
+                                             QString uid, std::optional<bool> type = {},
+                                             std::optional<QString> category = {});
+    QCoro::Task<MarketListingsResponse> getMarketListings(int page, std::optional<QString> search,
+                                                          bool vezazAzev, QString uid,
+                                                          std::optional<bool> type = {},
+                                                          std::optional<QString> category = {});
+    QCoro::Task<MarketListingsResponse> getBookmarkedListings(int page, QString uid);
+    QCoro::Task<MarketListingsResponse> getMyStoreActive(QString uid);
+    QCoro::Task<MarketListingsResponse> getMyStoreInactive(QString uid);
+    QCoro::Task<MarketListingsResponse> getSellerStoreListings(int page, QString slug, QString uid);
+    QCoro::Task<MarketListingResponse> getMarketListing(QString id, QString uid);
+    QCoro::Task<BookmarkToggleResponse> toggleBookmark(bool bookmark, QString postID, QString uid);
+    QCoro::Task<ApiResponse> createListing(Json listing);
+    QCoro::Task<ApiResponse> editListing(QString id, Json changes);
+    QCoro::Task<ApiResponse> markListingSold(QString id, bool sold, QString uid);
+    QCoro::Task<ApiResponse> repostListing(QString id);
+    QCoro::Task<ApiResponse> deleteListing(QString id);
+    QCoro::Task<ApiResponse> getReviews(int page, QString ratedID);
+    QCoro::Task<ApiResponse> getUserFromSlug(QString slug);
+    QCoro::Task<ApiResponse> getSellerReviews(QString slug);
+    QCoro::Task<ApiResponse> createReview(Json review);
+    // Throws ProfileUpdateException for a refused field, ApiException otherwise.
+    QCoro::Task<Json> updateUserProfile(QString userId, Json changes);
+    // The stored picture's address; throws ApiException.
+    QCoro::Task<QString> uploadProfilePicture(QString file);
+    QCoro::Task<ApiResponse> getWalletDetails(QString userId);
+    QCoro::Task<ApiResponse> updateWalletDetails(WalletDetails details, QString userId);
+    QCoro::Task<ApiResponse> getOrder(QString orderId);
+    // Never fails: the scope's fixed terms stand in for an unusable reply.
+    QCoro::Task<QStringList> getTrendingSearches(QString scope);
 
 protected:
     QCoro::Task<std::optional<QString>> _doRefreshMobileAccessToken();
