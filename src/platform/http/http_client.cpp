@@ -59,9 +59,10 @@ HttpResponse readResponse(QNetworkReply& reply, const QString& timeoutText) {
     return {status.toInt(), reply.readAll()};
 }
 
-// A file name becomes part of a header: keep quotes and line breaks out of it.
-QByteArray quotedFileName(const QString& name) {
-    QByteArray bytes = name.toUtf8();
+// A quoted parameter of the part's header: quotes and line breaks inside the
+// value would end it early or start a header of their own.
+QByteArray quoted(const QString& value) {
+    QByteArray bytes = value.toUtf8();
     bytes.replace('%', "%25").replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
     return '"' + bytes + '"';
 }
@@ -93,8 +94,8 @@ QCoro::Task<HttpResponse> HttpClient::sendMultipart(HttpRequest request, Multipa
                               .toStdString());
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QByteArray("form-data; name=\"") + file.fieldName +
-                       "\"; filename=" + quotedFileName(file.fileName));
+                   "form-data; name=" + quoted(QString::fromUtf8(file.fieldName)) +
+                       "; filename=" + quoted(file.fileName));
     part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
     part.setBodyDevice(device);
     multiPart->append(part);

@@ -1,5 +1,6 @@
 #include "core/services/vorn_api_request.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace vornex::api {
@@ -190,6 +191,12 @@ QString query(std::initializer_list<std::pair<QString, std::optional<QString>>> 
     for (const auto& [key, value] : entries)
         if (value) pairs << queryComponent(key) + QLatin1Char('=') + queryComponent(*value);
     return pairs.isEmpty() ? QString() : QLatin1Char('?') + pairs.join(QLatin1Char('&'));
+}
+
+platform::MultipartFile uploadPart(const QString& stem, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    return {"file", stem + QLatin1Char('.') + extension, "application/octet-stream", path};
 }
 
 QString notAuthenticatedText() {

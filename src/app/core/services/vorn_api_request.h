@@ -170,6 +170,11 @@ QString queryComponent(const QString& value);
 // query component; the empty text when no entry has one.
 QString query(std::initializer_list<std::pair<QString, std::optional<QString>>> entries);
 
+// The one part of an image upload: field "file", file name stem + "." + the
+// lower-case extension of the file's own name (the whole name when it has no
+// "."), so nothing of the local folders reaches the server.
+platform::MultipartFile uploadPart(const QString& stem, const QString& path);
+
 QString notAuthenticatedText();
 // "Network error: " followed by the failure's text.
 QString networkError(const std::exception& failure);

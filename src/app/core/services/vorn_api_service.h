@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,7 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/services/vorn_api_auction_types.h"
+#include "core/services/vorn_api_chat_types.h"
+#include "core/services/vorn_api_market_types.h"
 #include "core/services/vorn_api_pactora_types.h"
+#include "core/services/vorn_api_session_types.h"
 #include "platform/async/completer.h"
 #include "platform/json/json.h"
 
@@ -155,6 +160,88 @@ public:
     QCoro::Task<RazorpayOrderResponse> createRazorpayOrder(QString callSign, QString email,
                                                            QString uid, bool test, QString paID,
                                                            double amount);
+
+    // Auction operations
+    QCoro::Task<AuctionListingsResponse> getAuctions(QString category, int page,
+                                                     std::optional<bool> type, QString uid);
+    QCoro::Task<AuctionListingsResponse> getEndingSoonAuctions(QString uid);
+    QCoro::Task<AuctionListingsResponse> getMyAuctions(int page, QString status, QString uid);
+    QCoro::Task<ApiResponse> getAuctionDetails(QString id, QString uid);
+    QCoro::Task<ApiResponse> getBidHistory(QString id, QString uid);
+    QCoro::Task<ApiResponse> placeBid(QString auctionID, QString bidderID, double amount);
+    QCoro::Task<ApiResponse> withdrawBid(QString auctionBidID, QString auctionID, QString userID);
+    QCoro::Task<ApiResponse> markDirectDeal(QString auctionID, QString winnerID);
+    QCoro::Task<ApiResponse> getAuctionWinnerInfo(QString id, QString uid);
+    QCoro::Task<ApiResponse> createBuyNowOrder(QString auctionID, QString buyerID);
+    QCoro::Task<ApiResponse> submitBuyNowPayment(QString auctionID, QString buyerID);
+    QCoro::Task<ApiResponse> createAuction(Json auction);
+    QCoro::Task<ApiResponse> updateAuction(QString id, Json changes);
+    QCoro::Task<ApiResponse> cancelAuction(QString id, QString listerID);
+    QCoro::Task<ApiResponse> resetAuctionEndDate(QString listerID, QString id);
+    QCoro::Task<ApiResponse> setAuctionTo1Min(QString listerID, QString id);
+    QCoro::Task<ApiResponse> endAuctionAdmin(QString adminID, QString auctionID);
+    QCoro::Task<ApiResponse> triggerAuctionHousekeeping();
+
+    // Session and deal-chat message operations: vorn_api_service_session.cpp, _chat.cpp.
+    // The sign-in stores the backend's token pair only when it succeeds.
+    QCoro::Task<VornAuthResponse> authenticateForChat(QString email, QString password);
+    // The body goes out unchanged, as the sign-up form built it.
+    QCoro::Task<SignUpAppResponse> signUpApp(Json body);
+    QCoro::Task<bool> registerFcmToken(QString idToken, QString token);
+    QCoro::Task<bool> unregisterFcmToken(QString idToken, QString token);
+    QCoro::Task<bool> syncChatMessage(QString idToken, QString content,
+                                      std::optional<QStringList> mediaUrls, QString messageId,
+                                      qint64 paID, QString type,
+                                      std::optional<QString> replyToMessageId = std::nullopt,
+                                      std::optional<QStringList> mentions = std::nullopt);
+    QCoro::Task<bool> editPactoraMessage(QString idToken, QString content, QString messageId,
+                                         qint64 paID);
+    QCoro::Task<bool> forwardPactoraMessages(QString idToken, QStringList messageIds,
+                                             qint64 sourcePaID, qint64 targetPaID);
+    // None: the call failed.
+    QCoro::Task<std::optional<PactoraBatchDeleteResult>> deletePactoraMessagesBatch(
+        QString idToken, QStringList messageIds, qint64 paID);
+    // The deal's new pinned list, possibly empty; none: the call failed.
+    QCoro::Task<std::optional<QStringList>> pinPactoraMessage(QString idToken, QString messageId,
+                                                              bool pinned, qint64 paID);
+    // The message's new reactions; none: the call failed.
+    QCoro::Task<std::optional<PactoraReactionMap>> togglePactoraReaction(QString idToken,
+                                                                         QString emoji,
+                                                                         QString messageId,
+                                                                         qint64 paID);
+
+    // Market, listing, review, profile and wallet operations
+    QCoro::Task<ApiResponse> getCombinedFeed(bool isAdmin, int page, std::optional<QString> search,
+                                             QString uid, std::optional<bool> type = {},
+                                             std::optional<QString> category = {});
+    QCoro::Task<MarketListingsResponse> getMarketListings(int page, std::optional<QString> search,
+                                                          bool vezazAzev, QString uid,
+                                                          std::optional<bool> type = {},
+                                                          std::optional<QString> category = {});
+    QCoro::Task<MarketListingsResponse> getBookmarkedListings(int page, QString uid);
+    QCoro::Task<MarketListingsResponse> getMyStoreActive(QString uid);
+    QCoro::Task<MarketListingsResponse> getMyStoreInactive(QString uid);
+    QCoro::Task<MarketListingsResponse> getSellerStoreListings(int page, QString slug, QString uid);
+    QCoro::Task<MarketListingResponse> getMarketListing(QString id, QString uid);
+    QCoro::Task<BookmarkToggleResponse> toggleBookmark(bool bookmark, QString postID, QString uid);
+    QCoro::Task<ApiResponse> createListing(Json listing);
+    QCoro::Task<ApiResponse> editListing(QString id, Json changes);
+    QCoro::Task<ApiResponse> markListingSold(QString id, bool sold, QString uid);
+    QCoro::Task<ApiResponse> repostListing(QString id);
+    QCoro::Task<ApiResponse> deleteListing(QString id);
+    QCoro::Task<ApiResponse> getReviews(int page, QString ratedID);
+    QCoro::Task<ApiResponse> getUserFromSlug(QString slug);
+    QCoro::Task<ApiResponse> getSellerReviews(QString slug);
+    QCoro::Task<ApiResponse> createReview(Json review);
+    // Throws ProfileUpdateException for a refused field, ApiException otherwise.
+    QCoro::Task<Json> updateUserProfile(QString userId, Json changes);
+    // The stored picture's address; throws ApiException.
+    QCoro::Task<QString> uploadProfilePicture(QString file);
+    QCoro::Task<ApiResponse> getWalletDetails(QString userId);
+    QCoro::Task<ApiResponse> updateWalletDetails(WalletDetails details, QString userId);
+    QCoro::Task<ApiResponse> getOrder(QString orderId);
+    // Never fails: the scope's fixed terms stand in for an unusable reply.
+    QCoro::Task<QStringList> getTrendingSearches(QString scope);
 
 protected:
     QCoro::Task<std::optional<QString>> _doRefreshMobileAccessToken();
