@@ -59,9 +59,9 @@ HttpResponse readResponse(QNetworkReply& reply, const QString& timeoutText) {
     return {status.toInt(), reply.readAll()};
 }
 
-// A file name becomes part of a header: keep quotes and line breaks out of it.
-QByteArray quotedFileName(const QString& name) {
-    QByteArray bytes = name.toUtf8();
+// Values put into the part's header: keep quotes and line breaks out of them.
+QByteArray quoted(const QByteArray& value) {
+    QByteArray bytes = value;
     bytes.replace('%', "%25").replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
     return '"' + bytes + '"';
 }
@@ -93,8 +93,8 @@ QCoro::Task<HttpResponse> HttpClient::sendMultipart(HttpRequest request, Multipa
                               .toStdString());
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QByteArray("form-data; name=\"") + file.fieldName +
-                       "\"; filename=" + quotedFileName(file.fileName));
+                   "form-data; name=" + quoted(file.fieldName) +
+                       "; filename=" + quoted(file.fileName.toUtf8()));
     part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
     part.setBodyDevice(device);
     multiPart->append(part);
