@@ -34,6 +34,9 @@
 
 namespace vornex::api {
 
+// The application version that bodies report to the service, whatever the build's own.
+inline constexpr const char* appVersion = "34.0.0";
+
 // A reply of another shape than the operation reads, or a body that is not
 // JSON where it is decoded: a transport failure like any other.
 class ReplyError : public std::runtime_error {

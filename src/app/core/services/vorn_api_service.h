@@ -16,6 +16,7 @@
 
 #include "core/services/vorn_api_auction_types.h"
 #include "core/services/vorn_api_chat_types.h"
+#include "core/services/vorn_api_community_types.h"
 #include "core/services/vorn_api_market_types.h"
 #include "core/services/vorn_api_pactora_types.h"
 #include "core/services/vorn_api_session_types.h"
@@ -243,6 +244,39 @@ public:
     // Never fails: the scope's fixed terms stand in for an unusable reply.
     QCoro::Task<QStringList> getTrendingSearches(QString scope);
 
+    // News feed, academy and airspace.
+
+    // The page is read with or without a session; nothing on any failure.
+    QCoro::Task<std::optional<std::vector<Json>>> getNewsfeedPage(int page, QString uid);
+    QCoro::Task<ApiResponse> getNewsfeedPost(QString id, std::optional<QString> uid);
+    // Empty dpURL, images and slug are left out of the post.
+    QCoro::Task<ApiResponse> createNewsfeedPost(QString author, QString callSign, QString content,
+                                                QString dpURL = {}, QStringList images = {},
+                                                QString slug = {});
+    // The stored image's address; throws.
+    QCoro::Task<QString> uploadNewsfeedImage(QString file);
+    QCoro::Task<ApiResponse> likeNewsfeedPost(bool like, QString postId, QString uid);
+    QCoro::Task<ApiResponse> commentOnNewsfeedPost(QString callSign, QString comment, QString dpURL,
+                                                   QString owner, QString postId, QString uid);
+    // The academy never fails outwardly: nothing, or false.
+    QCoro::Task<std::optional<std::vector<Json>>> learnGetLessons(std::optional<QString> userId);
+    QCoro::Task<std::optional<Json>> learnGetLesson(QString id, std::optional<QString> userId);
+    QCoro::Task<std::optional<Json>> learnGetProgress(QString userId);
+    QCoro::Task<std::optional<std::vector<Json>>> learnGetCategories();
+    QCoro::Task<std::optional<std::vector<Json>>> learnGetLeaderboard(
+        std::optional<QString> timeframe);
+    QCoro::Task<bool> learnCompleteLesson(QString lessonId, QString userId);
+    // The airspace reads throw every failure.
+    QCoro::Task<MapboxConfig> getAirspaceConfig();
+    QCoro::Task<ZonesManifest> getAirspaceZones();
+    QCoro::Task<QString> getAirspaceZoneGeoJson(QString zone);
+
+protected:
+    QCoro::Task<std::optional<std::vector<Json>>> _learnGetList(QString path);
+    QCoro::Task<std::optional<Json>> _learnGetMap(QString path);
+    QCoro::Task<bool> _learnSend(Json body);
+
+public:
 protected:
     QCoro::Task<std::optional<QString>> _doRefreshMobileAccessToken();
     QList<std::pair<QByteArray, QByteArray>> _bearerHeaders() const;

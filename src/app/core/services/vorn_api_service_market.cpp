@@ -11,7 +11,6 @@
 namespace vornex {
 namespace {
 
-const char* const appVersion = "34.0.0";
 constexpr int pageFullSize = 10;
 constexpr int trendingLimit = 10;
 
@@ -91,7 +90,7 @@ QCoro::Task<ApiResponse> VornApiService::getCombinedFeed(bool isAdmin, int page,
                  [=] {
                      return Json{{"uid", toStd(uid)},        {"q", toStd(query)},
                                  {"type", boolOrNull(type)}, {"category", textOrNull(category)},
-                                 {"appv", appVersion},       {"isDev", false},
+                                 {"appv", api::appVersion},       {"isDev", false},
                                  {"isAdmin", isAdmin}};
                  },
              .decode = api::Decode::bodyFirst},
@@ -107,7 +106,7 @@ QCoro::Task<ApiResponse> VornApiService::getCombinedFeed(bool isAdmin, int page,
                              {"type", boolOrNull(type)},
                              {"category", textOrNull(category)},
                              {"search", toStd(search.value_or(QString()))},
-                             {"appv", appVersion},
+                             {"appv", api::appVersion},
                              {"isDev", false},
                              {"isAdmin", isAdmin}};
              },
@@ -134,7 +133,7 @@ QCoro::Task<MarketListingsResponse> VornApiService::getMarketListings(
                                                       {"search", toStd(search.value_or(QString()))},
                                                       {"category", textOrNull(category)},
                                                       {"vezazAzev", vezazAzev},
-                                                      {"appv", appVersion},
+                                                      {"appv", api::appVersion},
                                                       {"isDev", false},
                                                       {"isAdmin", false}};
                                               },
@@ -158,7 +157,7 @@ QCoro::Task<MarketListingsResponse> VornApiService::getMyStoreActive(QString uid
         listingsRow(
             QStringLiteral("api/v7/market/store/active/page/") + api::segment(1),
             [=] {
-                return Json{{"uid", toStd(uid)}, {"appv", appVersion}};
+                return Json{{"uid", toStd(uid)}, {"appv", api::appVersion}};
             },
             QStringLiteral("Failed to load active listings")),
         listingsPage);
@@ -169,7 +168,7 @@ QCoro::Task<MarketListingsResponse> VornApiService::getMyStoreInactive(QString u
         listingsRow(
             QStringLiteral("api/v7/market/store/inactive/page/") + api::segment(1),
             [=] {
-                return Json{{"uid", toStd(uid)}, {"appv", appVersion}};
+                return Json{{"uid", toStd(uid)}, {"appv", api::appVersion}};
             },
             QStringLiteral("Failed to load inactive listings")),
         listingsPage);
@@ -181,7 +180,7 @@ QCoro::Task<MarketListingsResponse> VornApiService::getSellerStoreListings(int p
         listingsRow(
             QStringLiteral("api/v7/market/store/listings/slug/page/") + api::segment(page),
             [=] {
-                return Json{{"uid", toStd(uid)}, {"slug", toStd(slug)}, {"appv", appVersion}};
+                return Json{{"uid", toStd(uid)}, {"slug", toStd(slug)}, {"appv", api::appVersion}};
             },
             QStringLiteral("Failed to load seller listings")),
         listingsPage);

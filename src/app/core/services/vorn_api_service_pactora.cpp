@@ -12,9 +12,6 @@
 namespace vornex {
 namespace {
 
-// The backend wants this fixed version, not the host's.
-constexpr auto appv = "34.0.0";
-
 // Deal numbers that callers hold as text travel as integers. Text that is not
 // one fails the request before anything is sent.
 qint64 dealNumber(const QString& paID) {
@@ -98,7 +95,7 @@ QCoro::Task<NewPactoraResponse> VornApiService::createPactora(QString buyerID, Q
                            {"buyerID", toStd(buyerID)},
                            {"sellerID", toStd(sellerID)},
                            {"initiatorID", toStd(initiatorID)},
-                           {"appv", appv}};
+                           {"appv", api::appVersion}};
                  if (price) body["price"] = *price;
                  body["isExchange"] = options.isExchange;
                  if (options.fromAuction) body["fromAuction"] = true;
@@ -123,7 +120,7 @@ QCoro::Task<bool> VornApiService::setPactoraStep(QString paID, qint64 newStep, Q
                          Json body{{"paID", dealNumber(paID)},
                                    {"uid", toStd(uid)},
                                    {"step", newStep},
-                                   {"appv", appv}};
+                                   {"appv", api::appVersion}};
                          if (options.isAdminOverride) body["isAdminOverride"] = true;
                          if (options.ccPaid) body["ccPaid"] = *options.ccPaid;
                          if (options.trackingNumber)
