@@ -96,7 +96,9 @@ TEST(MarketListing, ListingDates) {
     for (const auto& c : cases) {
         const auto date = parseListingDate(json(c.value));
         EXPECT_EQ(date, c.date) << c.value;
-        if (date) EXPECT_EQ(date->timeSpec(), Qt::LocalTime) << c.value;
+        if (date) {
+            EXPECT_EQ(date->timeSpec(), Qt::LocalTime) << c.value;
+        }
     }
     for (const char* outside : {"8640000000000001", "-8640000000001", "1e300"})
         EXPECT_THROW(parseListingDate(json(outside)), ModelReadError) << outside;

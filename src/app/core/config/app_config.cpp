@@ -83,7 +83,7 @@ AppConfig AppConfig::defaults() {
     c.publicWebUrl = QStringLiteral("https://vornex.example");
     c.razorpayKeyIdTest = QStringLiteral("rzp_test_placeholder");
     c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
-    c.razorpayCheckoutUrl = QStringLiteral("https://checkout.payments.example/v1/checkout");
+    c.razorpayCheckoutUrl = QStringLiteral("https://checkout.payments.example/v1/checkout/embedded");
     return c;
 }
 

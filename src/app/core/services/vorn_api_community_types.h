@@ -1,0 +1,9 @@
+#pragma once
+
+// What the news-feed, academy and airspace operations return besides ApiResponse.
+
+#include <optional>
+#include <vector>
+
+#include "features/airspace/models/airspace_models.h"
+#include "platform/json/json.h"
