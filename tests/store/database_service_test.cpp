@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "data/database/app_database.h"
 #include "data/database/database_service.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QSemaphore>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 
