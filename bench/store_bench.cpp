@@ -419,41 +419,23 @@ void BM_SearchDirectMessages_Baseline(benchmark::State& state) {
 
 // The store's work runs on its connection's thread: time is taken as the
 // process's CPU time (the work done on all threads) and as real time.
-BENCHMARK(BM_CacheDealMessages_Store)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Repetitions(10);
-BENCHMARK(BM_CacheDealMessages_Baseline)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Repetitions(10);
-BENCHMARK(BM_NewestFiftyOfADeal_Store)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Repetitions(10);
-BENCHMARK(BM_NewestFiftyOfADeal_Baseline)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Repetitions(10);
-BENCHMARK(BM_NewestFiftyOfADeal_BaselineOnConnectionThread)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Repetitions(10);
-BENCHMARK(BM_SearchDirectMessages_Store)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Repetitions(10);
-BENCHMARK(BM_SearchDirectMessages_Baseline)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Repetitions(10);
+void timed(benchmark::internal::Benchmark* b, benchmark::TimeUnit unit) {
+    b->Unit(unit)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(10);
+}
+void inMilliseconds(benchmark::internal::Benchmark* b) {
+    timed(b, benchmark::kMillisecond);
+}
+void inMicroseconds(benchmark::internal::Benchmark* b) {
+    timed(b, benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_CacheDealMessages_Store)->Apply(inMilliseconds);
+BENCHMARK(BM_CacheDealMessages_Baseline)->Apply(inMilliseconds);
+BENCHMARK(BM_NewestFiftyOfADeal_Store)->Apply(inMicroseconds);
+BENCHMARK(BM_NewestFiftyOfADeal_Baseline)->Apply(inMicroseconds);
+BENCHMARK(BM_NewestFiftyOfADeal_BaselineOnConnectionThread)->Apply(inMicroseconds);
+BENCHMARK(BM_SearchDirectMessages_Store)->Apply(inMicroseconds);
+BENCHMARK(BM_SearchDirectMessages_Baseline)->Apply(inMicroseconds);
 
 // Keeps each benchmark's best times per iteration over its repetitions, the
 // ones least disturbed by other work on the machine, to print the
