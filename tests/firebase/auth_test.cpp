@@ -26,7 +26,7 @@ protected:
         return auth;
     }
 
-    test::FixedClock clock{QDateTime::fromSecsSinceEpoch(1'700'000'000)};
+    ManualClock clock{QDateTime::fromSecsSinceEpoch(1'700'000'000)};
     platform::InMemorySecureStorage storage;
     const QString token = LocalFirebaseAuth::createCustomToken(
         "uid-1", {{"role", "admin"}, {"mongoUserId", "m-42"}, {"level", 3}});

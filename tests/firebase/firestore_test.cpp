@@ -22,7 +22,7 @@ QStringList ids(const QuerySnapshot& snapshot) {
 
 class LocalFirestoreTest : public ::testing::Test {
 protected:
-    test::FixedClock clock{QDateTime::fromSecsSinceEpoch(1'700'000'000)};
+    ManualClock clock{QDateTime::fromSecsSinceEpoch(1'700'000'000)};
     LocalFirestore store{clock};
 };
 
@@ -199,13 +199,13 @@ TEST_F(LocalFirestoreTest, ServerTimestampReadsAsNullUntilConfirmed) {
 
     const DocumentSnapshot& confirmed = live.at(3);
     EXPECT_FALSE(confirmed.hasPendingWrites);
-    EXPECT_EQ(*confirmed.field("timestamp"), Value(Timestamp::fromDateTime(clock.time)));
+    EXPECT_EQ(*confirmed.field("timestamp"), Value(Timestamp::fromDateTime(clock.now())));
     EXPECT_EQ(*confirmed.field("callSign"), Value("Ace"));
 
     // The backend's own writes carry the resolved time at once.
     store.serverSet("users/u1", {{"updatedAt", Value::serverTimestamp()}});
     EXPECT_EQ(*await(store.doc("users/u1").get()).field("updatedAt"),
-              Value(Timestamp::fromDateTime(clock.time)));
+              Value(Timestamp::fromDateTime(clock.now())));
 }
 
 TEST_F(LocalFirestoreTest, IntegersStayIntegers) {

@@ -5,7 +5,7 @@
 #include <exception>
 #include <vector>
 
-#include "platform/async/clock.h"
+#include "platform/async/manual_clock.h"
 #include "platform/async/stream.h"
 #include "platform/firebase/firebase_exception.h"
 #include "support/async.h"
@@ -49,18 +49,6 @@ inline void flush() {
     if (!QTest::qWaitFor([&] { return reached; }, 5000))
         throw std::runtime_error("the event loop did not get through");
 }
-
-// A clock whose time moves only when told; it schedules nothing.
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(QDateTime time) : time(std::move(time)) {}
-    QDateTime now() const override { return time; }
-    Subscription schedule(std::chrono::milliseconds, std::function<void()>) override { return {}; }
-    Subscription schedulePeriodic(std::chrono::milliseconds, std::function<void()>) override {
-        return {};
-    }
-    QDateTime time;
-};
 
 // The code of the FirebaseException an error carries, or "(other)".
 inline QString codeOf(const std::exception_ptr& error) {

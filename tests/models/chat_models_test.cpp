@@ -7,7 +7,7 @@
 #include "data/models/message_model.h"
 #include "data/models/pactora_group.h"
 #include "data/models/user_model.h"
-#include "fixed_clock.h"
+#include "reading_time.h"
 
 using namespace vornex;
 using firestore::List;
@@ -18,12 +18,12 @@ using firestore::Value;
 namespace {
 
 UserModel readUser(const Map& data) {
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     return UserModel::fromFirestore(data, QStringLiteral("uid1"), clock);
 }
 
 CallModel readCall(const Map& data) {
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     return CallModel::fromFirestore(data, QStringLiteral("call1"), clock);
 }
 
@@ -270,7 +270,7 @@ TEST(MessageModel, DocumentFormTakesTheServerTimeFromTheClock) {
     m.metadata = MessageMetadata{.fileName = "a.jpg"};
     m.isDeleted = true;
     m.deletedAt = m.timestamp;
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     EXPECT_EQ(
         dumpJson(m.toFirestore(clock)),
         QByteArray(R"({"id":"m1","chatId":"c1","senderId":"uid1","replyToId":null,"type":"image",)"

@@ -4,7 +4,7 @@
 #include "data/models/market_listing.h"
 #include "data/models/review.h"
 #include "data/models/wallet_details.h"
-#include "fixed_clock.h"
+#include "reading_time.h"
 
 using namespace vornex;
 
@@ -17,17 +17,17 @@ Json json(const char* text) {
 }
 
 MarketListing readListing(const char* text) {
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     return MarketListing::fromJson(json(text), clock);
 }
 
 std::optional<CombinedFeedItem> readFeedItem(const char* text) {
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     return CombinedFeedItem::tryFromJson(json(text), clock);
 }
 
 Review readReview(const char* text) {
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     return Review::fromJson(json(text), clock);
 }
 
@@ -235,7 +235,7 @@ TEST(CombinedFeedItem, VezazAzevAndAuctions) {
         EXPECT_EQ(CombinedFeedItem::isVezazAzevListing(*readFeedItem(c.json)), c.vezazAzev)
             << c.json;
 
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     const Json auction =
         json(R"({"id": "A9", "endDate": "2024-01-15T10:00:00Z", "data": {"x": 1}})");
     const CombinedFeedItem item = CombinedFeedItem::fromAuctionMap(auction, clock);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "data/models/pactora_group.h"
-#include "fixed_clock.h"
+#include "reading_time.h"
 
 using namespace vornex;
 using firestore::List;
@@ -19,12 +19,12 @@ firestore::DocumentSnapshot dealDocument(Map data, QString id = QStringLiteral("
 }
 
 PactoraGroup readDeal(Map data) {
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     return PactoraGroup::fromFirestore(dealDocument(std::move(data)), clock);
 }
 
 PactoraGroup readSearchItem(const char* json) {
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     return PactoraGroup::fromApiDoc(*parseJson(json), clock);
 }
 
@@ -210,7 +210,7 @@ TEST(PactoraGroupDocument, StrictKeysHoldingOtherKindsFailTheRead) {
     };
     for (const auto& c : cases) EXPECT_THROW(readDeal({{c.key, c.value}}), ModelReadError) << c.key;
 
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     EXPECT_THROW(PactoraGroup::fromFirestore({QStringLiteral("7"), {}, false, {}}, clock),
                  ModelReadError);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/models/pactora_message.h"
-#include "fixed_clock.h"
+#include "reading_time.h"
 
 using namespace vornex;
 using firestore::List;
@@ -12,7 +12,7 @@ using firestore::Value;
 namespace {
 
 PactoraMessage readMessage(Map data) {
-    const test::FixedClock clock(test::readingTime);
+    const ManualClock clock(test::readingTime);
     return PactoraMessage::fromFirestore(
         {QStringLiteral("m1"), QStringLiteral("pactora_groups/7/messages/m1"), true,
          std::move(data)},
