@@ -5,6 +5,7 @@
 
 #include "platform/async/next_turn.h"
 #include "platform/json/json.h"
+#include "platform/json/jwt.h"
 #include "platform/plugins/channels.h"
 #include "platform/secure_storage/secure_storage.h"
 
@@ -74,19 +75,6 @@ QString unsignedJwt(const Json& payload) {
     const Json header = {{"alg", "none"}, {"typ", "JWT"}};
     return QString::fromLatin1(base64Url(dumpJson(header)) + '.' + base64Url(dumpJson(payload)) +
                                '.');
-}
-
-// The payload of a JSON Web Token, read without a signature check.
-std::optional<Json> jwtPayload(const QString& token) {
-    const QStringList parts = token.split(QLatin1Char('.'));
-    if (parts.size() != 3) return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        parts[1].toLatin1(),
-        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return std::nullopt;
-    auto payload = parseJson(*decoded);
-    if (!payload || !payload->is_object()) return std::nullopt;
-    return payload;
 }
 
 Json userToJson(const AuthUser& user) {
