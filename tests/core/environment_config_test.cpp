@@ -51,10 +51,10 @@ TEST(AppConfig, PlainHttpOnlyForLoopback) {
         const char* url;
         bool ok;
     } cases[] = {
-        {"https://api.vornex.example", true},   {"http://127.0.0.1:9000", true},
-        {"http://localhost:1234/", true},       {"http://[::1]:80", true},
-        {"http://api.vornex.example", false},   {"http://10.0.0.1", false},
-        {"ftp://127.0.0.1", false},             {"not a url", false},
+        {"https://api.vornex.example", true}, {"http://127.0.0.1:9000", true},
+        {"http://localhost:1234/", true},     {"http://[::1]:80", true},
+        {"http://api.vornex.example", false}, {"http://10.0.0.1", false},
+        {"ftp://127.0.0.1", false},           {"not a url", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isAcceptableServiceUrl(QString::fromLatin1(c.url)), c.ok) << c.url;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorotimer.h>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
 #include <stdexcept>
 
 #include "core/utils/future_extensions.h"
@@ -27,7 +27,8 @@ QCoro::Task<int> laterValue(bool fail) {
 
 TEST(LogIgnored, SuccessLogsOnlyTheSuccessLine) {
     test::LogCapture log;
-    FutureExtensions::logIgnored(laterValue(false), QStringLiteral("cachePactoraGroup"), LoggerService());
+    FutureExtensions::logIgnored(laterValue(false), QStringLiteral("cachePactoraGroup"),
+                                 LoggerService());
     EXPECT_TRUE(log.lines.isEmpty()) << "must not wait for the work";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines.isEmpty(); }));
     QCoreApplication::processEvents();
@@ -36,7 +37,8 @@ TEST(LogIgnored, SuccessLogsOnlyTheSuccessLine) {
 
 TEST(LogIgnored, FailureIsConsumedAndLogsOnlyTheFailureLine) {
     test::LogCapture log;
-    FutureExtensions::logIgnored(laterValue(true), QStringLiteral("batchFetchLastMessages"), LoggerService());
+    FutureExtensions::logIgnored(laterValue(true), QStringLiteral("batchFetchLastMessages"),
+                                 LoggerService());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("❌ batchFetchLastMessages failed silently")});

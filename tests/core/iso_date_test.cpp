@@ -14,8 +14,9 @@ TEST(IsoDate, WritesMillisecondsAndZOnlyForUtc) {
 TEST(IsoDate, ReadsTheGrammar) {
     const QDateTime expected(QDate(2024, 3, 5), QTime(14, 7, 9, 123), Qt::UTC);
     const char* utcForms[] = {
-        "2024-03-05T14:07:09.123Z", "20240305T140709.123Z", "2024-03-05 14:07:09,123z",
-        "2024-03-05T16:07:09.123+02:00", "2024-03-05T13:37:09.123123-0030",
+        "2024-03-05T14:07:09.123Z",        "20240305T140709.123Z",
+        "2024-03-05 14:07:09,123z",        "2024-03-05T16:07:09.123+02:00",
+        "2024-03-05T13:37:09.123123-0030",
     };
     for (const char* text : utcForms) {
         auto parsed = isodate::parse(QString::fromLatin1(text));
@@ -38,6 +39,7 @@ TEST(IsoDate, RollsOverAndRejectsOtherText) {
     EXPECT_EQ(isodate::parse(QStringLiteral("2024-13-01T00:00:00Z"))->date(), QDate(2025, 1, 1));
     EXPECT_EQ(isodate::parse(QStringLiteral("2024-02-30T00:00:00Z"))->date(), QDate(2024, 3, 1));
     EXPECT_EQ(isodate::parse(QStringLiteral("2024-01-01T24:00:00Z"))->date(), QDate(2024, 1, 2));
-    for (const char* bad : {"", "yesterday", "2024-3-5", "2024-03-05T1", "2024-03-05Z", "2024-03-05T10:00:00+2"})
+    for (const char* bad :
+         {"", "yesterday", "2024-3-5", "2024-03-05T1", "2024-03-05Z", "2024-03-05T10:00:00+2"})
         EXPECT_FALSE(isodate::parse(QString::fromLatin1(bad))) << bad;
 }

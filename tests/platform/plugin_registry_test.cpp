@@ -26,8 +26,9 @@ private:
 
 TEST(PluginRegistry, UnregisteredChannelAndUnknownMethodAnswerNotImplemented) {
     PluginRegistry registry;
-    EXPECT_TRUE(registry.invoke(QString::fromLatin1(channels::version), QStringLiteral("getVersion"))
-                    .isNotImplemented());
+    EXPECT_TRUE(
+        registry.invoke(QString::fromLatin1(channels::version), QStringLiteral("getVersion"))
+            .isNotImplemented());
 
     registry.registerPlugin(std::make_unique<EchoPlugin>(QStringLiteral("a")));
     EXPECT_EQ(registry.invoke(QStringLiteral("a"), QStringLiteral("echo"), 7).value.toInt(), 7);
@@ -38,7 +39,8 @@ TEST(PluginRegistry, UnregisteredChannelAndUnknownMethodAnswerNotImplemented) {
 
 TEST(PluginRegistry, KeepsRegistrationOrderAndReplacesByChannel) {
     PluginRegistry registry;
-    for (const char* name : {"x", "y", "z"}) registry.registerPlugin(std::make_unique<EchoPlugin>(name));
+    for (const char* name : {"x", "y", "z"})
+        registry.registerPlugin(std::make_unique<EchoPlugin>(name));
     auto* replacement = new EchoPlugin(QStringLiteral("y"));
     registry.registerPlugin(std::unique_ptr<Plugin>(replacement));
     EXPECT_EQ(registry.channels(), (QStringList{"x", "y", "z"}));

@@ -10,11 +10,11 @@ namespace vornex::test {
 class LogCapture {
 public:
     LogCapture() {
-        LoggerService::setSinkForTesting(
-            [this](LoggerService::Level, const QString& message, const LoggerService::Context& context) {
-                lines << message;
-                contexts << context;
-            });
+        LoggerService::setSinkForTesting([this](LoggerService::Level, const QString& message,
+                                                const LoggerService::Context& context) {
+            lines << message;
+            contexts << context;
+        });
     }
     ~LogCapture() { LoggerService::setSinkForTesting({}); }
     LogCapture(const LogCapture&) = delete;

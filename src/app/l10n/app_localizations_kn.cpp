@@ -21,7 +21,10 @@ constexpr Entry entries[] = {
     {Key::homeTooltipCreateListing, u"ಲಿಸ್ಟಿಂಗ್ ರಚಿಸಿ"},
     {Key::homeDesktopSelectPaTitle, u"ಒಂದು Pactora ಆಯ್ಕೆಮಾಡಿ"},
     {Key::homeDesktopSelectPaBody,
-     u"ಚಾಟ್ ಮತ್ತು ಟೈಮ್‌ಲೈನ್ ನೋಡಲು ಪಟ್ಟಿಯಿಂದ ಒಂದು ವಹಿವಾಟನ್ನು "
+     u"ಚಾಟ್ ಮತ್ತು ಟೈಮ್‌ಲೈನ್ ನೋಡಲು "
+     u"ಪಟ್ಟಿಯಿಂದ "
+     u"ಒಂದು "
+     u"ವಹಿವಾಟನ್ನು "
      u"ಆಯ್ಕೆಮಾಡಿ."},
     {Key::homeTabActive, u"ಸಕ್ರಿಯ"},
     {Key::homeTabComplete, u"ಪೂರ್ಣಗೊಂಡಿದೆ"},
@@ -41,7 +44,8 @@ constexpr Entry entries[] = {
     {Key::marketFeedEmptyAllTitle, u"ಇನ್ನೂ ಯಾವುದೇ ಐಟಂಗಳಿಲ್ಲ"},
     {Key::marketFeedEmptyAllHint, u"ಬೇರೆ ವರ್ಗವನ್ನು ಪ್ರಯತ್ನಿಸಿ ಅಥವಾ ನಂತರ ಮತ್ತೆ ಬನ್ನಿ."},
     {Key::marketFeedEmptyListingsTitle,
-     u"ನಿಮ್ಮ ಫಿಲ್ಟರ್‌ಗಳಿಗೆ ಹೊಂದುವ ಯಾವುದೇ "
+     u"ನಿಮ್ಮ ಫಿಲ್ಟರ್‌ಗಳಿಗೆ ಹೊಂದುವ "
+     u"ಯಾವುದೇ "
      u"ಲಿಸ್ಟಿಂಗ್‌ಗಳಿಲ್ಲ"},
     {Key::marketFeedEmptyListingsHint, u"ಬೇರೆ ವರ್ಗವನ್ನು ಆರಿಸಿ ಅಥವಾ ಮಾರಾಟ/ಖರೀದಿ ಬದಲಿಸಿ."},
     {Key::marketFeedEmptyAuctionsTitle, u"ಸದ್ಯಕ್ಕೆ ಯಾವುದೇ ಲೈವ್ ಹರಾಜುಗಳಿಲ್ಲ"},

@@ -24,7 +24,11 @@ constexpr Entry entries[] = {
      u"లిస్టింగ్‌ను సృష్టించండి"},
     {Key::homeDesktopSelectPaTitle, u"ఒక Pactoraను ఎంచుకోండి"},
     {Key::homeDesktopSelectPaBody,
-     u"చాట్ మరియు టైమ్‌లైన్ చూడటానికి జాబితా నుండి ఒక లావాదేవీని "
+     u"చాట్ మరియు టైమ్‌లైన్ చూడటానికి "
+     u"జాబితా "
+     u"నుండి "
+     u"ఒక "
+     u"లావాదేవీని "
      u"ఎంచుకోండి."},
     {Key::homeTabActive, u"యాక్టివ్"},
     {Key::homeTabComplete, u"పూర్తయినవి"},
@@ -44,7 +48,8 @@ constexpr Entry entries[] = {
     {Key::marketFeedEmptyAllTitle, u"ఇంకా అంశాలు లేవు"},
     {Key::marketFeedEmptyAllHint, u"వేరే వర్గాన్ని ప్రయత్నించండి లేదా తర్వాత మళ్లీ రండి."},
     {Key::marketFeedEmptyListingsTitle,
-     u"మీ ఫిల్టర్‌లకు సరిపోయే లిస్టింగ్‌లు "
+     u"మీ ఫిల్టర్‌లకు సరిపోయే "
+     u"లిస్టింగ్‌లు "
      u"లేవు"},
     {Key::marketFeedEmptyListingsHint, u"వేరే వర్గాన్ని ఎంచుకోండి లేదా అమ్మకం/కొనుగోలు మార్చండి."},
     {Key::marketFeedEmptyAuctionsTitle, u"ప్రస్తుతం లైవ్ వేలాలు లేవు"},

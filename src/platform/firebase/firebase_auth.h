@@ -1,11 +1,11 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <map>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "platform/async/stream.h"
 #include "platform/firebase/firebase_exception.h"

@@ -17,7 +17,9 @@ Timestamp Timestamp::fromMillisecondsSinceEpoch(qint64 ms) {
     return {seconds, static_cast<qint32>(rest * 1000000)};
 }
 
-qint64 Timestamp::toMillisecondsSinceEpoch() const { return seconds * 1000 + nanoseconds / 1000000; }
+qint64 Timestamp::toMillisecondsSinceEpoch() const {
+    return seconds * 1000 + nanoseconds / 1000000;
+}
 
 QDateTime Timestamp::toDateTime() const {
     return QDateTime::fromMSecsSinceEpoch(toMillisecondsSinceEpoch(), Qt::LocalTime);

@@ -52,9 +52,9 @@ struct ArrayRemove {
 // keeps them.
 class Value {
 public:
-    using Variant = std::variant<std::monostate, bool, qint64, double, QString, Timestamp, QByteArray,
-                                 List, Map, ServerTimestamp, DeleteField, Increment, ArrayUnion,
-                                 ArrayRemove>;
+    using Variant =
+        std::variant<std::monostate, bool, qint64, double, QString, Timestamp, QByteArray, List,
+                     Map, ServerTimestamp, DeleteField, Increment, ArrayUnion, ArrayRemove>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -98,8 +98,12 @@ private:
     Variant _v;
 };
 
-inline bool ArrayUnion::operator==(const ArrayUnion& o) const { return elements == o.elements; }
-inline bool ArrayRemove::operator==(const ArrayRemove& o) const { return elements == o.elements; }
+inline bool ArrayUnion::operator==(const ArrayUnion& o) const {
+    return elements == o.elements;
+}
+inline bool ArrayRemove::operator==(const ArrayRemove& o) const {
+    return elements == o.elements;
+}
 
 // What a read hands over: the document's id, its path and its fields; a
 // document that does not exist has `exists` false and no fields.

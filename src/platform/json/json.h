@@ -15,8 +15,12 @@ using Json = nlohmann::ordered_json;
 std::optional<Json> parseJson(QByteArrayView bytes);
 QByteArray dumpJson(const Json& value);
 
-inline QString toQString(const std::string& s) { return QString::fromStdString(s); }
-inline std::string toStd(const QString& s) { return s.toStdString(); }
+inline QString toQString(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline std::string toStd(const QString& s) {
+    return s.toStdString();
+}
 
 // Strict typed reads of an object's member: nothing when the member is
 // missing or of another kind (an integer is not a real, a number is not a text).

@@ -31,10 +31,26 @@ inline constexpr auto version = "com.halvorwick.vornex/version";
 
 // The host registers the plug-ins in this order of kinds.
 inline constexpr std::array registrationOrder{
-    appLinks,       firestore,          filePicker,    fileSelector, firebaseAuth,
-    firebaseCore,   firebaseMessaging,  firebaseStorage, imageCompress, webView,
-    localNotifications, secureStorage,  location,      packageInfo,  share,
-    preferences,    sqlite,             urlLauncher,   videoCompress, videoPlayer,
+    appLinks,
+    firestore,
+    filePicker,
+    fileSelector,
+    firebaseAuth,
+    firebaseCore,
+    firebaseMessaging,
+    firebaseStorage,
+    imageCompress,
+    webView,
+    localNotifications,
+    secureStorage,
+    location,
+    packageInfo,
+    share,
+    preferences,
+    sqlite,
+    urlLauncher,
+    videoCompress,
+    videoPlayer,
 };
 
 }  // namespace vornex::platform::channels

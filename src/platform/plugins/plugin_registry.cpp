@@ -4,7 +4,9 @@
 
 namespace vornex::platform {
 
-MethodResult Plugin::invoke(const QString&, const QVariant&) { return MethodResult::notImplemented(); }
+MethodResult Plugin::invoke(const QString&, const QVariant&) {
+    return MethodResult::notImplemented();
+}
 
 PluginRegistry::PluginRegistry() = default;
 

@@ -18,7 +18,9 @@ struct MethodResult {
     QString errorCode;
     QString errorMessage;
 
-    static MethodResult success(QVariant value = {}) { return {Status::Success, std::move(value), {}, {}}; }
+    static MethodResult success(QVariant value = {}) {
+        return {Status::Success, std::move(value), {}, {}};
+    }
     static MethodResult error(QString code, QString message = {}) {
         return {Status::Error, {}, std::move(code), std::move(message)};
     }

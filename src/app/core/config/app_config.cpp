@@ -33,9 +33,12 @@ constexpr Entry entries[] = {
     {"pages/upiHelpVideoUrl", "VORNEX_UPI_HELP_VIDEO_URL", &AppConfig::upiHelpVideoUrl, Kind::Url},
     {"pages/supportEmail", "VORNEX_SUPPORT_EMAIL", &AppConfig::supportEmail, Kind::Text},
     {"pages/publicWebUrl", "VORNEX_PUBLIC_WEB_URL", &AppConfig::publicWebUrl, Kind::Url},
-    {"razorpay/keyIdTest", "VORNEX_RAZORPAY_KEY_ID_TEST", &AppConfig::razorpayKeyIdTest, Kind::Text},
-    {"razorpay/keyIdLive", "VORNEX_RAZORPAY_KEY_ID_LIVE", &AppConfig::razorpayKeyIdLive, Kind::Text},
-    {"razorpay/checkoutUrl", "VORNEX_RAZORPAY_CHECKOUT_URL", &AppConfig::razorpayCheckoutUrl, Kind::Url},
+    {"razorpay/keyIdTest", "VORNEX_RAZORPAY_KEY_ID_TEST", &AppConfig::razorpayKeyIdTest,
+     Kind::Text},
+    {"razorpay/keyIdLive", "VORNEX_RAZORPAY_KEY_ID_LIVE", &AppConfig::razorpayKeyIdLive,
+     Kind::Text},
+    {"razorpay/checkoutUrl", "VORNEX_RAZORPAY_CHECKOUT_URL", &AppConfig::razorpayCheckoutUrl,
+     Kind::Url},
 };
 
 constexpr FirebaseEntry firebaseEntries[] = {
@@ -44,7 +47,8 @@ constexpr FirebaseEntry firebaseEntries[] = {
     {"firebase/messagingSenderId", "VORNEX_FIREBASE_MESSAGING_SENDER_ID",
      &firebase::FirebaseOptions::messagingSenderId},
     {"firebase/projectId", "VORNEX_FIREBASE_PROJECT_ID", &firebase::FirebaseOptions::projectId},
-    {"firebase/storageBucket", "VORNEX_FIREBASE_STORAGE_BUCKET", &firebase::FirebaseOptions::storageBucket},
+    {"firebase/storageBucket", "VORNEX_FIREBASE_STORAGE_BUCKET",
+     &firebase::FirebaseOptions::storageBucket},
 };
 
 bool isLoopbackHost(const QString& host) {
@@ -74,8 +78,10 @@ AppConfig AppConfig::defaults() {
     AppConfig c;
     c.backendUrl = QStringLiteral("https://api.vornex.example");
     c.imageCdnUrl = QStringLiteral("https://images.vornex.example");
-    c.firebase = {QStringLiteral("placeholder-api-key"), QStringLiteral("1:000000000000:macos:0000"),
-                  QStringLiteral("000000000000"), QStringLiteral("vornex-placeholder"),
+    c.firebase = {QStringLiteral("placeholder-api-key"),
+                  QStringLiteral("1:000000000000:macos:0000"),
+                  QStringLiteral("000000000000"),
+                  QStringLiteral("vornex-placeholder"),
                   QStringLiteral("vornex-placeholder.example"),
                   QStringLiteral("com.halvorwick.vornex")};
     c.upiHelpVideoUrl = QStringLiteral("https://video.vornex.example/pay-by-upi");
@@ -83,7 +89,8 @@ AppConfig AppConfig::defaults() {
     c.publicWebUrl = QStringLiteral("https://vornex.example");
     c.razorpayKeyIdTest = QStringLiteral("rzp_test_placeholder");
     c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
-    c.razorpayCheckoutUrl = QStringLiteral("https://checkout.payments.example/v1/checkout/embedded");
+    c.razorpayCheckoutUrl =
+        QStringLiteral("https://checkout.payments.example/v1/checkout/embedded");
     return c;
 }
 
@@ -110,14 +117,16 @@ AppConfig AppConfig::load(const QString& settingsFile, const QProcessEnvironment
         if (!value) continue;
         if (e.kind == Kind::Url && !isAcceptableServiceUrl(*value)) {
             if (problems)
-                *problems << QStringLiteral("%1 ignored: use an https address (http only for loopback hosts)")
+                *problems << QStringLiteral(
+                                 "%1 ignored: use an https address (http only for loopback hosts)")
                                  .arg(QString::fromLatin1(e.environmentVariable));
             continue;
         }
         config.*e.field = *value;
     }
     for (const FirebaseEntry& e : firebaseEntries)
-        if (auto value = lookup(e.settingsKey, e.environmentVariable)) config.firebase.*e.field = *value;
+        if (auto value = lookup(e.settingsKey, e.environmentVariable))
+            config.firebase.*e.field = *value;
     return config;
 }
 

@@ -12,12 +12,12 @@ namespace vornex {
 // placeholders under the reserved ".example" domain; a settings file and then
 // environment variables override them (README, "Configuration").
 struct AppConfig {
-    QString backendUrl;           // REST service origin
-    QString imageCdnUrl;          // image CDN that resizes by URL
+    QString backendUrl;   // REST service origin
+    QString imageCdnUrl;  // image CDN that resizes by URL
     firebase::FirebaseOptions firebase;
-    QString upiHelpVideoUrl;      // help video on paying by UPI
-    QString supportEmail;         // support address for auctions
-    QString publicWebUrl;         // the service's public web address (app links)
+    QString upiHelpVideoUrl;  // help video on paying by UPI
+    QString supportEmail;     // support address for auctions
+    QString publicWebUrl;     // the service's public web address (app links)
     QString razorpayKeyIdTest;
     QString razorpayKeyIdLive;
     QString razorpayCheckoutUrl;  // the gateway's hosted checkout page

@@ -28,9 +28,17 @@ void LoggerService::dispatch(Level level, const QString& message, const Context&
     if (sink()) sink()(level, message, context);
 }
 
-void LoggerService::debug(const QString& m, const Context& c) const { dispatch(Level::Debug, m, c); }
-void LoggerService::info(const QString& m, const Context& c) const { dispatch(Level::Info, m, c); }
-void LoggerService::warning(const QString& m, const Context& c) const { dispatch(Level::Warning, m, c); }
-void LoggerService::error(const QString& m, const Context& c) const { dispatch(Level::Error, m, c); }
+void LoggerService::debug(const QString& m, const Context& c) const {
+    dispatch(Level::Debug, m, c);
+}
+void LoggerService::info(const QString& m, const Context& c) const {
+    dispatch(Level::Info, m, c);
+}
+void LoggerService::warning(const QString& m, const Context& c) const {
+    dispatch(Level::Warning, m, c);
+}
+void LoggerService::error(const QString& m, const Context& c) const {
+    dispatch(Level::Error, m, c);
+}
 
 }  // namespace vornex

@@ -10,7 +10,6 @@ namespace {
 
 using OptionalJsonList = std::optional<std::vector<Json>>;
 
-
 OptionalJsonList objectsOf(const Json& array) {
     std::vector<Json> objects;
     for (const Json& element : array)

@@ -90,7 +90,7 @@ QCoro::Task<ApiResponse> VornApiService::getCombinedFeed(bool isAdmin, int page,
                  [=] {
                      return Json{{"uid", toStd(uid)},        {"q", toStd(query)},
                                  {"type", boolOrNull(type)}, {"category", textOrNull(category)},
-                                 {"appv", api::appVersion},       {"isDev", false},
+                                 {"appv", api::appVersion},  {"isDev", false},
                                  {"isAdmin", isAdmin}};
                  },
              .decode = api::Decode::bodyFirst},

@@ -9,7 +9,8 @@ namespace vornex::numbers {
 
 QString realText(double value) {
     if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     if (value == 0) return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
 
     // Shortest round-trip digits and decimal exponent, e.g. "1.5e+03".
@@ -44,9 +45,13 @@ QString realText(double value) {
     return QString::fromLatin1((negative ? "-" : "") + out);
 }
 
-qint64 roundHalfAway(double value) { return static_cast<qint64>(std::llround(value)); }
+qint64 roundHalfAway(double value) {
+    return static_cast<qint64>(std::llround(value));
+}
 
-qint64 rupeesToPaise(double rupees) { return roundHalfAway(rupees * 100.0); }
+qint64 rupeesToPaise(double rupees) {
+    return roundHalfAway(rupees * 100.0);
+}
 
 QString groupIndian(qint64 value) {
     const bool negative = value < 0;
@@ -75,14 +80,19 @@ QString groupIndian(qint64 value) {
 QString groupIndianWithPaise(double rupees) {
     const qint64 paise = rupeesToPaise(rupees);
     const bool negative = paise < 0;
-    const quint64 magnitude = negative ? 0 - static_cast<quint64>(paise) : static_cast<quint64>(paise);
+    const quint64 magnitude =
+        negative ? 0 - static_cast<quint64>(paise) : static_cast<quint64>(paise);
     const QString whole = groupIndian(static_cast<qint64>(magnitude / 100));
     const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
     return (negative ? QStringLiteral("-") : QString()) + whole + '.' + fraction;
 }
 
-QString rupees(double amount) { return QStringLiteral("₹") + groupIndian(roundHalfAway(amount)); }
+QString rupees(double amount) {
+    return QStringLiteral("₹") + groupIndian(roundHalfAway(amount));
+}
 
-QString rupeesWithPaise(double amount) { return QStringLiteral("₹") + groupIndianWithPaise(amount); }
+QString rupeesWithPaise(double amount) {
+    return QStringLiteral("₹") + groupIndianWithPaise(amount);
+}
 
 }  // namespace vornex::numbers

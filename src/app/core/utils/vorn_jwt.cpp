@@ -4,7 +4,9 @@
 
 namespace vornex {
 
-std::optional<Json> vornJwtClaims(const QString& token) { return jwtPayload(token); }
+std::optional<Json> vornJwtClaims(const QString& token) {
+    return jwtPayload(token);
+}
 
 std::optional<VornJwtPayload> decodeVornJwt(const QString& token) {
     if (!vornJwtClaims(token)) return std::nullopt;
