@@ -202,11 +202,14 @@ Database AppDatabase::open(const Location& location, const MigrationStrategy& mi
     }
     QDir().mkpath(QFileInfo(location.file).absolutePath());
     Database db(location.file);
-    const int stored = db.userVersion();
-    if (stored == schemaVersion) return db;
+    if (db.userVersion() == schemaVersion) return db;
     // One transaction: a strategy that fails leaves the file as it was, so
     // the next opening starts it again from the same version.
     db.transaction([&] {
+        // Read again under the write lock: another connection to the file may
+        // have created or upgraded it meanwhile.
+        const int stored = db.userVersion();
+        if (stored == schemaVersion) return;
         if (stored == 0) {
             migration.onCreate(db);
         } else {
