@@ -15,11 +15,12 @@ QEvent::Type themeChangeEvent() {
 
 namespace {
 
-// Tells each widget whose nearest scope is `scope` (none: the app's theme).
-void tellWidgets(const QList<QWidget*>& widgets, const ThemeScope* scope) {
+// Sends the theme-change event to those of `widgets` that `affected` accepts.
+template <typename Affected>
+void tellWidgets(const QList<QWidget*>& widgets, Affected affected) {
     QList<QPointer<QWidget>> told;
     for (QWidget* widget : widgets)
-        if (ThemeScope::of(widget) == scope) told << widget;
+        if (affected(widget)) told << widget;
     QEvent event(themeChangeEvent());
     for (const QPointer<QWidget>& widget : told)
         if (widget) QCoreApplication::sendEvent(widget, &event);
@@ -77,17 +78,13 @@ void ThemeHost::animateTo(const AppTheme& theme, std::chrono::milliseconds durat
 }
 
 void ThemeHost::refreshFonts() {
-    QList<QPointer<QWidget>> widgets;
-    for (QWidget* widget : QApplication::allWidgets()) widgets << widget;
-    QEvent event(themeChangeEvent());
-    for (const QPointer<QWidget>& widget : widgets)
-        if (widget) QCoreApplication::sendEvent(widget, &event);
+    tellWidgets(QApplication::allWidgets(), [](QWidget*) { return true; });
     repaintWindows();
 }
 
 void ThemeHost::applyToApplication() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    const AppTheme& theme = _target && isAnimating() ? *_target : *_theme;
+    const AppTheme& theme = *_theme;
     QApplication::setPalette(theme.palette());
     QApplication::setFont(theme.text.body.font());
     QApplication::setFont(theme.tooltipTheme.textStyle.font(), "QTipLabel");
@@ -104,7 +101,8 @@ void ThemeHost::finish(std::shared_ptr<const AppTheme> theme) {
     _target.reset();
     _theme = std::move(theme);
     applyToApplication();
-    tellWidgets(QApplication::allWidgets(), nullptr);
+    // Widgets under a scope keep their scope's theme.
+    tellWidgets(QApplication::allWidgets(), [](QWidget* w) { return !ThemeScope::of(w); });
     repaintWindows();
     emit themeUpdated();
     emit themeChanged();
@@ -122,7 +120,7 @@ void ThemeScope::setTheme(const AppTheme& theme) {
     setPalette(theme.palette());
     QList<QWidget*> subtree = findChildren<QWidget*>();
     subtree.prepend(this);
-    tellWidgets(subtree, this);
+    tellWidgets(subtree, [this](QWidget* w) { return ThemeScope::of(w) == this; });
     update();
 }
 
