@@ -29,7 +29,7 @@ struct SampleAccount {
     bool isAdmin = false;
 };
 
-// The sample service in one piece: the sample world, seeded into the given
+// The sample service as a whole: the sample world, seeded into the given
 // document store, and its REST service listening on 127.0.0.1 at a free port.
 // The app runs against it by taking baseUrl() as its backend address and the
 // same document store as its Cloud Firestore; the identity service takes the
