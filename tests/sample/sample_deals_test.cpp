@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "core/services/retry_queue_service.h"
+#include "data/database/app_database.h"
+#include "data/database/database_service.h"
 #include "data/models/pactora_group.h"
 #include "data/models/pactora_message.h"
+#include "data/repositories/pactora_repository.h"
 #include "sample/sample_fixture.h"
+#include "sample/sample_world.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -266,4 +272,31 @@ TEST_F(SampleDealsTest, SearchFindsTheCallersDealsInTheFormTheAppReads) {
     EXPECT_EQ(found[0].agreedPrice, 32000.0);
     EXPECT_EQ(found[0].sellerCallSign, service.account(sellerRole).callSign);
     EXPECT_EQ(found[0].members, deal(1203).members);
+}
+
+// The road of a deal chat message: the repository shows it, the sample
+// backend stores it under the repository's id, and the row ends "sent".
+TEST_F(SampleDealsTest, AMessageTheRepositorySendsIsStoredAndEndsSent) {
+    const QTemporaryDir folder;
+    AppDatabase database(
+        AppDatabase::Location{folder.filePath(QStringLiteral("vornex.db")), folder.path()}, clock);
+    await(DatabaseService([&]() -> AppDatabase& { return database; }, clock).initialize());
+    RetryQueueService retryQueue(clock);
+    PactoraRepository repository({store, auth, database, api, retryQueue, clock});
+    ASSERT_TRUE(signIn(buyerRole).success);
+
+    await(repository.sendMessage(QStringLiteral("Shipping to Pune, please."),
+                                 QStringLiteral("1201")));
+    const auto rows = await(database.getCachedPactoraMessages(QStringLiteral("1201")));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, QStringLiteral("sent"));
+    EXPECT_FALSE(rows[0].isOptimistic);
+
+    const auto stored = document(sample::SampleWorld::messagePath(1201, rows[0].id));
+    ASSERT_TRUE(stored.exists);
+    const PactoraMessage m = PactoraMessage::fromFirestore(stored, clock);
+    EXPECT_EQ(m.content, QStringLiteral("Shipping to Pune, please."));
+    EXPECT_EQ(m.senderId, rows[0].senderId);
+    EXPECT_EQ(m.senderType, rows[0].senderType);
+    EXPECT_EQ(m.senderCallSign, rows[0].senderCallSign);
 }
