@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrl>
+
 #include "core/utils/vorn_jwt.h"
 #include "platform/json/jwt.h"
 #include "sample/sample_backend.h"
@@ -44,6 +48,9 @@ TEST_F(SampleTest, RefusesWhatIsNotARequestItCanReadAndKeepsAnswering) {
         {"body over its limit, announced only",
          "POST /" + auth + " HTTP/1.1\r\nContent-Length: 2000000\r\n\r\n", 413},
         {"body over its limit, sent", post(auth, QByteArray(1100000, 'x')), 413},
+        {"body over its limit, waiting for leave to send",
+         "POST /" + auth + " HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 2000000\r\n\r\n",
+         413},
         {"length beyond any number",
          "POST /" + auth + " HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", 413},
         {"body not JSON", post(auth, "{\"email\": "), 400},
@@ -229,4 +236,25 @@ TEST_F(SampleTest, SignUpOpensAnAccountAndNamesTheFieldsItRefuses) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : wrong.fieldErrors->items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"passwordConfirmation", "dob"}));
+}
+
+// A client that asks before sending its body gets leave, then its answer.
+TEST_F(SampleTest, GivesLeaveToSendABodyWhenAsked) {
+    const sample::SampleAccount buyer = service.account(QStringLiteral("buyer"));
+    const QByteArray body = dumpJson({{"email", toStd(buyer.email)}, {"password", "wrong"}});
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), QUrl(service.baseUrl()).port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    socket.write("POST /api/v7/vornex/auth HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n");
+    QByteArray reply;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (reply += socket.readAll()).endsWith("\r\n\r\n"); }));
+    EXPECT_EQ(reply, "HTTP/1.1 100 Continue\r\n\r\n");
+    socket.write(body);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        reply += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(reply.contains("HTTP/1.1 401 "));
+    EXPECT_TRUE(reply.contains("INVALID_PASSWORD"));
 }

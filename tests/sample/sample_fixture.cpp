@@ -21,7 +21,6 @@ bool isComplete(const QByteArray& reply) {
 }  // namespace
 
 SampleTest::SampleTest() {
-    network.setProxy(QNetworkProxy::NoProxy);
     api.setAuthLoading(false);
 }
 

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <optional>
 
 #include "core/services/vorn_api_service.h"
 #include "platform/async/manual_clock.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firestore.h"
+#include "platform/http/http_client.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
 #include "sample/sample_service.h"
 #include "support/async.h"
@@ -44,10 +43,10 @@ protected:
     ManualClock clock;
     firestore::LocalFirestore store{clock};
     sample::SampleService service{store, {.clock = &clock}};
-    QNetworkAccessManager network;
+    platform::HttpClient http;
     platform::InMemorySecureStorage storage;
     firebase::LocalFirebaseAuth auth{{}, clock};
-    VornApiService api{{network, storage, auth, clock, service.baseUrl(),
+    VornApiService api{{http, storage, auth, clock, service.baseUrl(),
                         VornApiLimits{.request = std::chrono::seconds(5)}}};
 };
 

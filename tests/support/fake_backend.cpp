@@ -94,6 +94,12 @@ FakeReply FakeReply::stallMidBody(int status, QByteArray body) {
     return r;
 }
 
+FakeReply FakeReply::cutMidBody(int status, QByteArray body) {
+    FakeReply r = text(status, std::move(body), "application/json");
+    r._kind = Kind::CutMidBody;
+    return r;
+}
+
 FakeReply FakeReply::drop() {
     FakeReply r;
     r._kind = Kind::Drop;
@@ -112,6 +118,11 @@ FakeReply& FakeReply::delay(std::chrono::milliseconds delay) {
 
 FakeReply& FakeReply::held() {
     _held = true;
+    return *this;
+}
+
+FakeReply& FakeReply::keepAlive() {
+    _keepAlive = true;
     return *this;
 }
 
@@ -182,17 +193,20 @@ void FakeBackend::answer(const sample::HttpExchange& exchange, const FakeReply& 
         });
         return;
     }
-    const sample::HttpResponse response{reply._status, reply._headers, reply._body};
+    const sample::HttpResponse response{reply._status, reply._headers, reply._body,
+                                        reply._keepAlive};
     switch (reply._kind) {
         case FakeReply::Kind::StallBeforeHeaders:
             return;
         case FakeReply::Kind::Drop:
             exchange.drop();
             return;
-        case FakeReply::Kind::StallMidBody: {
+        case FakeReply::Kind::StallMidBody:
+        case FakeReply::Kind::CutMidBody: {
             const QByteArray whole = response.serialized();
             exchange.sendPartial(
                 whole.left(whole.size() - reply._body.size() + reply._body.size() / 2));
+            if (reply._kind == FakeReply::Kind::CutMidBody) exchange.close();
             return;
         }
         case FakeReply::Kind::Normal:

@@ -172,6 +172,10 @@ void HttpExchange::sendPartial(const QByteArray& bytes) const {
     if (_server) _server->sendPartial(_id, bytes);
 }
 
+void HttpExchange::close() const {
+    if (_server) _server->close(_id);
+}
+
 void HttpExchange::drop() const {
     if (_server) _server->drop(_id);
 }
@@ -231,9 +235,9 @@ void HttpServer::read(quint64 id) {
         }
         return;
     }
-    if (c->state != State::Reading) return;  // one request per connection
-
     c->buffer += bytes;
+    if (c->state != State::Reading) return;  // the next request waits for this one's answer
+
     const qsizetype headEnd = c->buffer.indexOf("\r\n\r\n");
     if (headEnd < 0 ? c->buffer.size() > _limits.maxHeadBytes : headEnd > _limits.maxHeadBytes)
         return refuse(id, 400, "request head too large");
@@ -245,13 +249,22 @@ void HttpServer::read(quint64 id) {
     Head& head = std::get<Head>(parsed);
     const qsizetype bodyStart = headEnd + 4;
     const qsizetype received = c->buffer.size() - bodyStart;
+    // A client that waits for leave to send its body sends none after a refusal.
+    const bool waitsToSend = head.request.header("Expect")
+                                 .value_or(QByteArray())
+                                 .compare("100-continue", Qt::CaseInsensitive) == 0;
     if (head.contentLength < 0 || head.contentLength > _limits.maxBodyBytes)
         return refuse(id, 413, "request body too large",
-                      head.contentLength < 0 ? maxDrainBytes + 1 : head.contentLength - received);
-    if (received < head.contentLength) return;
+                      head.contentLength < 0 || waitsToSend ? 0 : head.contentLength - received);
+    if (received < head.contentLength) {
+        if (waitsToSend && !c->continued) c->socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        c->continued = true;
+        return;
+    }
 
     head.request.body = c->buffer.mid(bodyStart, head.contentLength);
-    c->buffer.clear();
+    c->buffer.remove(0, bodyStart + head.contentLength);
+    c->continued = false;
     c->state = State::Answering;
     _maxInFlight = std::max(_maxInFlight, ++_inFlight);
     _handler(head.request, HttpExchange(this, id));
@@ -281,12 +294,24 @@ void HttpServer::respond(quint64 id, const HttpResponse& response) {
     if (!c || c->state != State::Answering) return;
     finish(*c);
     c->socket->write(response.serialized());
-    c->socket->disconnectFromHost();
+    if (!response.keepAlive) return c->socket->disconnectFromHost();
+    c->state = State::Reading;
+    // The next request may already wait in the buffer; it is read on the next
+    // turn, out of the handler's way.
+    QMetaObject::invokeMethod(
+        this, [this, id] { read(id); }, Qt::QueuedConnection);
 }
 
 void HttpServer::sendPartial(quint64 id, const QByteArray& bytes) {
     Connection* c = open(id);
     if (c && c->state == State::Answering) c->socket->write(bytes);
+}
+
+void HttpServer::close(quint64 id) {
+    Connection* c = open(id);
+    if (!c || c->state != State::Answering) return;
+    finish(*c);
+    c->socket->disconnectFromHost();
 }
 
 void HttpServer::drop(quint64 id) {

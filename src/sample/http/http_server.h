@@ -37,31 +37,35 @@ struct HttpResponse {
     int status = 200;
     HttpHeaders headers;
     QByteArray body;
+    // Leaves the connection open for the client's next request.
+    bool keepAlive = false;
 
     static HttpResponse json(int status, const Json& body);
     static HttpResponse text(int status, QByteArray body, QByteArray contentType = "text/plain");
     static HttpResponse empty(int status);
 
-    // Status line, headers, Content-Length and "Connection: close", then the body.
+    // Status line, headers, Content-Length and, unless kept alive,
+    // "Connection: close", then the body.
     QByteArray serialized() const;
 };
 
 class HttpServer;
 
-// The answer to one request, given at once or later. Every connection carries
-// one request; once the answer is sent or the connection dropped, the
-// exchange is closed and further calls do nothing.
+// The answer to one request, given at once or later. Once the answer is sent
+// or the connection ended, the exchange is closed and further calls do nothing.
 class HttpExchange {
 public:
     HttpExchange() = default;
 
     // The client is still connected and no final answer went out.
     bool isOpen() const;
-    // Sends the response and closes the connection.
+    // Sends the response, then closes the connection unless it is kept alive.
     void respond(const HttpResponse& response) const;
     // Sends raw bytes and keeps the exchange open (a reply cut short).
     void sendPartial(const QByteArray& bytes) const;
-    // Closes the connection without an answer.
+    // Closes the connection once what was sent has gone out.
+    void close() const;
+    // Resets the connection at once, without an answer.
     void drop() const;
 
 private:
@@ -72,7 +76,8 @@ private:
     quint64 _id = 0;
 };
 
-// HTTP/1.1 on 127.0.0.1 at a free port, one request per connection. Requests
+// HTTP/1.1 on 127.0.0.1 at a free port. A connection carries its requests one
+// after the other and closes after an answer that is not kept alive. Requests
 // that cannot be read as HTTP are refused here (400 for a malformed head or
 // length, 411 for a body without Content-Length, 413 for a body over the
 // limit); the handler sees only whole, well-formed requests.
@@ -105,6 +110,7 @@ private:
         QTcpSocket* socket = nullptr;
         QByteArray buffer;
         State state = State::Reading;
+        bool continued = false;   // "100 Continue" went out for the request being read
         qsizetype drainLeft = 0;  // body bytes still to discard after a refusal
     };
 
@@ -115,6 +121,7 @@ private:
     Connection* open(quint64 id);
     void respond(quint64 id, const HttpResponse& response);
     void sendPartial(quint64 id, const QByteArray& bytes);
+    void close(quint64 id);
     void drop(quint64 id);
     void finish(Connection& connection);
 
