@@ -56,6 +56,26 @@ TEST_F(LocalFirebaseAuthTest, CustomTokenSignInCarriesTheClaims) {
     }
 }
 
+TEST_F(LocalFirebaseAuthTest, ReservedClaimsComeFromTheSignInItself) {
+    auto auth = startAuth();
+    const QString forged = LocalFirebaseAuth::createCustomToken(
+        "uid-1", {{"sub", "someone-else"},
+                  {"exp", 1},
+                  {"iss", "x"},
+                  {"user_id", "someone-else"},
+                  {"email", "other@example.in"},
+                  {"aud", "elsewhere"},
+                  {"firebase", Map{{"sign_in_provider", "password"}}},
+                  {"role", "admin"}});
+    await(auth->signInWithCustomToken(forged));
+    const Map claims = await(auth->getIdTokenResult()).claims;
+    const qint64 now = clock.now().toSecsSinceEpoch();
+    const Map expected = {{"iss", "vornex-local"}, {"sub", "uid-1"},
+                          {"user_id", "uid-1"},    {"iat", now},
+                          {"exp", now + 3600},     {"role", "admin"}};
+    EXPECT_EQ(claims, expected);
+}
+
 TEST_F(LocalFirebaseAuthTest, RefusesMalformedCustomTokens) {
     auto auth = startAuth();
     const QString payloadOnly = LocalFirebaseAuth::createCustomToken("", {});
