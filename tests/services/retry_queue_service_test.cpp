@@ -164,3 +164,36 @@ TEST_F(RetryQueueTest, AttemptsRunOneAfterAnother) {
     advance(1001ms);
     EXPECT_EQ(attempts, (QStringList{"next@1001", "late@2002"}));
 }
+
+TEST_F(RetryQueueTest, ACancelledOperationIsNeverAttemptedAgain) {
+    queue("waiting", 99);
+    // "first" cancels "second" after both were chosen for the same pass.
+    queue("first", 0, [&] { queueService.cancelOperation("second"); });
+    queue("second", 99);
+    queue("kept", 0);
+    EXPECT_TRUE(queueService.cancelOperation("waiting"));
+    EXPECT_FALSE(queueService.cancelOperation("unknown"));
+    EXPECT_EQ(log.lines.last(), "Cancelled operation waiting");
+
+    advance(1001ms);
+    advance(10s);
+    EXPECT_EQ(attempts, (QStringList{"first@1001", "kept@1001"}));
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+TEST_F(RetryQueueTest, AnOperationCancelledDuringItsAttemptIsNotRetried) {
+    queue("m1", 99, [&] { queueService.cancelOperation("m1"); });
+    advance(1001ms);
+    advance(60s);
+    EXPECT_EQ(attempts, QStringList{"m1@1001"});
+    EXPECT_TRUE(log.lines.filter("Scheduling retry").isEmpty());
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+TEST_F(RetryQueueTest, CancellingTheLastOperationDisarmsTheTimer) {
+    queue("m1", 0);
+    queueService.cancelOperation("m1");
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    advance(10s);
+    EXPECT_TRUE(attempts.isEmpty());
+}

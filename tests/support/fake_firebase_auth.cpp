@@ -19,19 +19,23 @@ void FakeFirebaseAuth::requireUser() const {
 
 QCoro::Task<AuthUser> FakeFirebaseAuth::signInWithCustomToken(QString token) {
     signIn(token);
-    co_return *user;
+    AuthUser signedIn = *user;
+    co_return signedIn;
 }
 
 QCoro::Task<QString> FakeFirebaseAuth::getIdToken(bool) {
     requireUser();
-    co_return idToken.token;
+    // A copy: QCoro 0.8 moves from a member named in co_return.
+    QString token = idToken.token;
+    co_return token;
 }
 
 QCoro::Task<firebase::IdTokenResult> FakeFirebaseAuth::getIdTokenResult(bool) {
     ++idTokenReads;
     requireUser();
     if (idTokenFailure) throw *idTokenFailure;
-    co_return idToken;
+    firebase::IdTokenResult result = idToken;
+    co_return result;
 }
 
 QCoro::Task<> FakeFirebaseAuth::updateDisplayName(QString displayName) {

@@ -48,6 +48,13 @@ void RetryQueueService::queueOperation(std::unique_ptr<QueuedOperation> operatio
     _scheduleRetry();
 }
 
+bool RetryQueueService::cancelOperation(const QString& id) {
+    if (std::erase_if(_queue, [&](const auto& op) { return op->id == id; }) == 0) return false;
+    _logger.info(QStringLiteral("Cancelled operation ") + id);
+    if (_queue.empty()) _retryTimer = Subscription();
+    return true;
+}
+
 void RetryQueueService::_scheduleRetry() {
     if (_retryTimer.isActive()) return;  // it keeps its time, even for an earlier operation
     if (_queue.empty() || _isProcessing) return;
@@ -100,6 +107,7 @@ QCoro::Task<> RetryQueueService::_processQueue() {
         });
 
         for (const auto& op : due) {
+            if (!_isQueued(op.get())) continue;  // cancelled while waiting for its turn
             _logger.info(QStringLiteral("Retrying operation ") + op->id +
                          QStringLiteral(" (attempt ") + QString::number(op->retryCount + 1) + u')');
             std::exception_ptr failure;
@@ -109,6 +117,7 @@ QCoro::Task<> RetryQueueService::_processQueue() {
                 failure = std::current_exception();
             }
             if (!alive) co_return;
+            if (!_isQueued(op.get())) continue;  // cancelled during its attempt
 
             if (!failure) {
                 _remove(op.get());
@@ -144,6 +153,11 @@ QCoro::Task<> RetryQueueService::_processQueue() {
 
 void RetryQueueService::_remove(const QueuedOperation* operation) {
     std::erase_if(_queue, [&](const auto& op) { return op.get() == operation; });
+}
+
+bool RetryQueueService::_isQueued(const QueuedOperation* operation) const {
+    return std::any_of(_queue.begin(), _queue.end(),
+                       [&](const auto& op) { return op.get() == operation; });
 }
 
 }  // namespace vornex

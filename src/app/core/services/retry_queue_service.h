@@ -49,12 +49,17 @@ public:
 
     // Ignored when an operation with the same id is already queued.
     void queueOperation(std::unique_ptr<QueuedOperation> operation);
+    // Forgets the queued operation with this id, so that its owner may run it
+    // itself. An attempt already under way ends as it will, never retried.
+    // False when no such operation is queued.
+    bool cancelOperation(const QString& id);
 
 private:
     void _scheduleRetry();
     QCoro::Task<> _processQueue();
     void _startPass();
     void _remove(const QueuedOperation* operation);
+    bool _isQueued(const QueuedOperation* operation) const;
 
     Clock& _clock;
     std::vector<std::shared_ptr<QueuedOperation>> _queue;

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QTest>
+#include <memory>
+
+#include "core/services/retry_queue_service.h"
+#include "core/services/vorn_api_service.h"
+#include "core/utils/app_exception.h"
+#include "data/repositories/pactora_mappers.h"
+#include "data/repositories/pactora_repository.h"
+#include "platform/firebase/local_firestore.h"
+#include "platform/secure_storage/in_memory_secure_storage.h"
+#include "store/store_fixture.h"
+#include "support/fake_backend.h"
+#include "support/fake_firebase_auth.h"
+#include "support/log_capture.h"
+
+namespace vornex::test {
+
+using namespace std::chrono_literals;
+
+// The local document store, counting what the app itself reads and writes.
+class RecordingFirestore : public firestore::LocalFirestore {
+public:
+    using LocalFirestore::LocalFirestore;
+    int commits = 0;
+    int documentReads = 0;
+
+    QCoro::Task<> commit(std::vector<firestore::Write> writes) override {
+        ++commits;
+        return LocalFirestore::commit(std::move(writes));
+    }
+    QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path) override {
+        ++documentReads;
+        return LocalFirestore::getDocument(std::move(path));
+    }
+};
+
+// A repository over the fake backend, the local document store, the fake
+// Firebase Authentication, a store of its own and the manual clock.
+class DealDataTest : public StoreTest {
+protected:
+    static constexpr auto buyer = "m-buyer";
+    static constexpr auto seller = "m-seller";
+    static constexpr QByteArrayView syncPath = "api/v7/vornex/sync/message";
+
+    void SetUp() override {
+        StoreTest::SetUp();
+        network.setProxy(QNetworkProxy::NoProxy);
+        api = std::make_unique<VornApiService>(VornApiService::Collaborators{
+            network, storage, auth, clock, backend.baseUrl(), {.request = 5s}});
+        repository = std::make_unique<PactoraRepository>(
+            PactoraRepository::Collaborators{firestore, auth, *store, *api, retryQueue, clock});
+    }
+
+    // Signed in as the backend user, with a call sign unless none is given.
+    void signInAs(const QString& mongoUserId, std::optional<QString> callSign = "HAWK",
+                  bool admin = false) {
+        firestore::Map claims;
+        if (!mongoUserId.isEmpty()) claims["mongoUserId"] = mongoUserId;
+        if (callSign) claims["callSign"] = *callSign;
+        if (admin) claims["role"] = "admin";
+        auth.signIn("uid-" + mongoUserId, std::move(claims));
+    }
+
+    // Deal 1042 between buyer and seller, as the backend writes its document.
+    void dealDocument(const QString& paID = "1042") {
+        firestore.serverSet("pactora_groups/" + paID,
+                            {{"paID", paID.toLongLong()},
+                             {"buyerMongoId", buyer},
+                             {"sellerMongoId", seller},
+                             {"productTitle", "Quad"},
+                             {"members", firestore::List{"uid-m-buyer", "uid-m-seller"}}});
+    }
+
+    void answerSync(QList<FakeReply> replies) {
+        backend.on("POST", syncPath.toByteArray(), replies);
+    }
+    QList<RecordedRequest> syncRequests() const {
+        return backend.requestsTo("POST", syncPath.toByteArray());
+    }
+
+    std::vector<db::PactoraMessage> rows(const QString& paID = "1042") {
+        return await(store->getCachedPactoraMessages(paID));
+    }
+
+    // The failure's message; empty when the work succeeded.
+    template <typename T>
+    static QString failureOf(QCoro::Task<T> task) {
+        try {
+            await(std::move(task));
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+
+    // Moves the clock and lets the retry pass it starts run to its end.
+    void advanceUntilLogged(std::chrono::milliseconds by, const QString& line) {
+        clock.advance(by);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines.contains(line); }))
+            << "never logged: " << line.toStdString();
+    }
+    bool queued(const QString& messageId) const {
+        return log.lines.contains("Queued operation " + messageId + " (retry 0/3)");
+    }
+
+    FakeBackend backend;
+    QNetworkAccessManager network;
+    platform::InMemorySecureStorage storage;
+    FakeFirebaseAuth auth;
+    RecordingFirestore firestore{clock};
+    RetryQueueService retryQueue{clock};
+    LogCapture log;
+    std::unique_ptr<VornApiService> api;
+    std::unique_ptr<PactoraRepository> repository;
+};
+
+}  // namespace vornex::test
