@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include "data/models/pactora_message.h"
@@ -46,8 +45,7 @@ protected:
     }
 
     QTemporaryDir temp;
-    QNetworkAccessManager network;
-    platform::HttpClient http{network};
+    platform::HttpClient http;
     FakeThumbnailer thumbnailer;
     VideoThumbnailCache cache;
     test::FakeBackend backend;

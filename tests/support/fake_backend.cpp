@@ -141,6 +141,12 @@ FakeReply FakeReply::stallMidBody(int status, QByteArray body) {
     return r;
 }
 
+FakeReply FakeReply::cutMidBody(int status, QByteArray body) {
+    FakeReply r = text(status, std::move(body), "application/json");
+    r._kind = Kind::CutMidBody;
+    return r;
+}
+
 FakeReply FakeReply::drop() {
     FakeReply r;
     r._kind = Kind::Drop;
@@ -159,6 +165,11 @@ FakeReply& FakeReply::delay(std::chrono::milliseconds delay) {
 
 FakeReply& FakeReply::held() {
     _held = true;
+    return *this;
+}
+
+FakeReply& FakeReply::keepAlive() {
+    _keepAlive = true;
     return *this;
 }
 
@@ -289,20 +300,41 @@ void FakeBackend::answer(QTcpSocket* socket, const FakeReply& reply) {
             return;
         case FakeReply::Kind::Normal:
         case FakeReply::Kind::StallMidBody:
+        case FakeReply::Kind::CutMidBody:
             break;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply._status) + ' ' +
                       reasonPhrase(reply._status) + "\r\n";
     for (const auto& [name, value] : reply._headers) head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply._body.size()) +
-            "\r\nConnection: close\r\n\r\n";
-    if (reply._kind == FakeReply::Kind::StallMidBody) {
-        socket->write(head + reply._body.left(reply._body.size() / 2));
-        return;
+    head += "Content-Length: " + QByteArray::number(reply._body.size()) + "\r\n";
+    if (!reply._keepAlive) head += "Connection: close\r\n";
+    head += "\r\n";
+    switch (reply._kind) {
+        case FakeReply::Kind::StallMidBody:
+            socket->write(head + reply._body.left(reply._body.size() / 2));
+            return;
+        case FakeReply::Kind::CutMidBody:
+            socket->write(head + reply._body.left(reply._body.size() / 2));
+            socket->disconnectFromHost();
+            finish(socket);
+            return;
+        default:
+            break;
     }
     socket->write(head + reply._body);
-    socket->disconnectFromHost();
     finish(socket);
+    if (!reply._keepAlive) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // The next request may already wait in the buffer.
+    QPointer<QTcpSocket> guard(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, guard] {
+            if (auto* c = guard ? _connections.value(guard) : nullptr) read(*c);
+        },
+        Qt::QueuedConnection);
 }
 
 void FakeBackend::finish(QTcpSocket* socket) {

@@ -49,6 +49,8 @@ public:
     static FakeReply stallBeforeHeaders();
     // Sends the head and half of the body, then nothing more.
     static FakeReply stallMidBody(int status, QByteArray body);
+    // Sends the head and half of the body, then closes the connection.
+    static FakeReply cutMidBody(int status, QByteArray body);
     // Closes the connection without a reply.
     static FakeReply drop();
 
@@ -56,10 +58,12 @@ public:
     FakeReply& delay(std::chrono::milliseconds delay);
     // Waits until FakeBackend::release().
     FakeReply& held();
+    // Leaves the connection open for the client's next request.
+    FakeReply& keepAlive();
 
 private:
     friend class FakeBackend;
-    enum class Kind { Normal, StallBeforeHeaders, StallMidBody, Drop };
+    enum class Kind { Normal, StallBeforeHeaders, StallMidBody, CutMidBody, Drop };
 
     Kind _kind = Kind::Normal;
     int _status = 200;
@@ -67,6 +71,7 @@ private:
     QList<std::pair<QByteArray, QByteArray>> _headers;
     std::chrono::milliseconds _delay{0};
     bool _held = false;
+    bool _keepAlive = false;
 };
 
 // The REST service of the tests: HTTP/1.1 on 127.0.0.1 at a free port, with

@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
@@ -99,8 +98,7 @@ bool isLocalMediaPath(const QString& text) {
 
 VideoThumbnailSources VideoThumbnailSources::system() {
     // Never destroyed: a download may still run while the process ends.
-    static auto* network = new QNetworkAccessManager;
-    static auto* http = new platform::HttpClient(*network);
+    static auto* http = new platform::HttpClient;
     return {*http, platform::VideoThumbnailer::system(),
             QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
 }
