@@ -109,7 +109,7 @@ TEST_F(RestTest, OneFailedKeychainReadIsReportedAndLosesNothing) {
         FakeKeychain& keychain = *owned;
         platform::KeychainSecureStorage secure(std::move(owned));
         TestableApi service(
-            VornApiService::Collaborators{network, secure, auth, clock, backend.baseUrl(), limits});
+            VornApiService::Collaborators{http, secure, auth, clock, backend.baseUrl(), limits});
         await(service.setAuthToken(QStringLiteral("s1")));
         await(service.setRefreshToken(QStringLiteral("r1")));
 
