@@ -134,7 +134,7 @@ std::optional<QByteArray> HttpRequest::header(QByteArrayView name) const {
 }
 
 Json HttpRequest::json() const {
-    return Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
+    return parseJson(body).value_or(Json(Json::value_t::discarded));
 }
 
 HttpResponse HttpResponse::json(int status, const Json& body) {

@@ -29,7 +29,7 @@ struct HttpRequest {
 
     // Case-insensitive; nothing when the header was not sent.
     std::optional<QByteArray> header(QByteArrayView name) const;
-    // The body as JSON; a discarded value when it is not JSON.
+    // The body as JSON; a discarded value when it is not JSON or nests too deep.
     Json json() const;
 };
 
