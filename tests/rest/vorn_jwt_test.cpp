@@ -2,6 +2,7 @@
 
 #include "core/utils/vorn_jwt.h"
 #include "rest/rest_fixture.h"
+#include "support/nested_json.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -40,8 +41,35 @@ TEST(DecodeVornJwt, AcceptsOnlyThreePartsWhoseMiddleIsAJsonObject) {
         {"not UTF-8", withMiddle(base64Url("{\"a\":\"\xff\"}")), false},
         {"not JSON", withMiddle(base64Url("{a:1}")), false},
         {"empty", QString(), false},
+        {"nested as deep as allowed", withMiddle(base64Url(nestedJson(maxJsonDepth - 1))), true},
+        {"nested one level deeper", withMiddle(base64Url(nestedJson(maxJsonDepth))), false},
+        {"nested 60000 levels deep", withMiddle(base64Url(hostileNestedJson())), false},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeVornJwt(c.token).has_value(), c.decodes) << c.name;
+}
+
+TEST(DecodeVornJwt, ReadsEmailCallSignAndTypeAsTheirTextForms) {
+    struct Case {
+        const char* name;
+        Json claims;
+        VornJwtPayload expected;
+    };
+    const Case cases[] = {
+        {"all three",
+         {{"email", "a@x.in"}, {"callSign", "HAWK"}, {"type", 3}},
+         {"a@x.in", "HAWK", 3}},
+        {"type as text", {{"type", "2"}}, {{}, {}, 2}},
+        {"type as number", {{"type", 2}}, {{}, {}, 2}},
+        {"type zero", {{"type", 0}}, {}},
+        {"type zero as text", {{"type", "0"}}, {}},
+        {"type empty", {{"type", ""}}, {}},
+        {"type not a number", {{"type", "abc"}}, {}},
+        {"type a real", {{"type", 2.5}}, {}},
+        {"type null", {{"type", nullptr}}, {}},
+        {"email a number", {{"email", 42}}, {"42", {}, {}}},
+        {"nothing claimed", {{"sub", "u1"}}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeVornJwt(jwt(c.claims)), c.expected) << c.name;
 }
 
 TEST_F(RestTest, TokenIsExpiringSoonWithinFiveMinutesOfItsExp) {

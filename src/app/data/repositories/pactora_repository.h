@@ -88,6 +88,10 @@ public:
     QCoro::Task<> failOptimisticMediaMessage(QString messageId);
     QCoro::Task<> deleteLocalMessage(QString messageId);
 
+    // Ends the live deal and message listeners at sign-out, so that the next
+    // user's streams start afresh.
+    void teardownForSignOut();
+
 private:
     // The session's claims, read from the ID token each time they are needed.
     struct Identity {
