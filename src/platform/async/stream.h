@@ -202,6 +202,8 @@ public:
 
     bool isValid() const { return static_cast<bool>(_core); }
     bool isBroadcast() const { return _core && _core->broadcast; }
+    // Whether both are the same source.
+    bool operator==(const Stream& other) const { return _core == other._core; }
 
     // A stream of f(value) that listens to this one while it has a listener.
     template <typename F, typename R = std::decay_t<std::invoke_result_t<F, const T&>>>
