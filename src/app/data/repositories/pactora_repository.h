@@ -180,7 +180,7 @@ private:
     QCoro::Task<> _followByClosed(std::shared_ptr<Feed<PactoraPage>> feed, bool closed, int limit);
     QCoro::Task<> _followPactoraGroup(std::shared_ptr<Feed<std::optional<PactoraGroup>>> feed,
                                       QString paID);
-    QCoro::Task<> _followMessages(std::shared_ptr<MessageFeed> feed);
+    void _followMessages(const std::shared_ptr<MessageFeed>& feed);
     void _onMessageSnapshot(MessageFeed& feed, const firestore::QuerySnapshot& snapshot);
     QCoro::Task<std::optional<LastMessage>> _fetchLastMessage(QString paID);
     QCoro::Task<> _writeLastMessage(LastMessage last);

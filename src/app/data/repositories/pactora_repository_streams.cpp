@@ -472,25 +472,15 @@ Stream<Messages> PactoraRepository::watchMessages(QString paID) {
     auto feed = std::make_shared<MessageFeed>(std::move(paID), _uid(), out.weak());
     out.setOnListen([this, alive = _alive.token(), feed] {
         if (!alive) return feed->close();
-        FutureExtensions::logIgnored(_followMessages(feed), QStringLiteral("watchMessages"),
-                                     _logger);
+        _followMessages(feed);
     });
     out.setOnCancel([feed] { feed->stop(); });
     return out.stream();
 }
 
-QCoro::Task<> PactoraRepository::_followMessages(std::shared_ptr<MessageFeed> feed) {
+void PactoraRepository::_followMessages(const std::shared_ptr<MessageFeed>& feed) {
     const AliveToken alive = _alive.token();
-    const QString paID = feed->paID;
-    try {
-        const std::vector<db::PactoraMessage> rows =
-            co_await _database.getCachedPactoraMessages(paID);
-        if (alive && !rows.empty()) feed->add(toMessages(rows));
-    } catch (const std::exception& e) {
-        _logger.warning(QStringLiteral("Failed to load cached messages for ") + paID +
-                        QStringLiteral(": ") + failureText(e));
-    }
-    if (!alive || !feed->isOpen()) co_return;
+    const QString& paID = feed->paID;
 
     // One live listener per deal: the newest stream's.
     _messageSubscriptions.erase(paID);
@@ -517,25 +507,30 @@ QCoro::Task<> PactoraRepository::_followMessages(std::shared_ptr<MessageFeed> fe
                         QStringLiteral(": User not authenticated"));
     }
 
+    // The local watch's first read is the cache's seed, so the deal's
+    // messages are read once to show them and again only after a change.
     try {
         const std::weak_ptr<MessageFeed> weak = feed;
         // Read and converted on the store's thread; writes through another
-        // connection show on the next re-read.
-        const Stream<Messages> local = _database.connection().watch<Messages>(
+        // connection show on the next re-read. Each list is handed on, not
+        // copied: this watch has no other listener.
+        using Shared = std::shared_ptr<Messages>;
+        const Stream<Shared> local = _database.connection().watch<Shared>(
             {QStringLiteral("pactora_messages")}, [paID](platform::Database& db) {
                 platform::Statement s =
                     db.query(QStringLiteral("SELECT * FROM pactora_messages WHERE pa_i_d = ? "
                                             "ORDER BY timestamp ASC"),
                              paID);
-                return toMessages(db::readAll<db::PactoraMessage>(s));
+                return std::make_shared<Messages>(toMessages(db::readAll<db::PactoraMessage>(s)));
             });
         feed->localWatch = local.listen(
-            [weak](const Messages& messages) {
+            [weak](const Shared& messages) {
                 const auto f = weak.lock();
                 if (!f) return;
                 // An empty deal is shown only once it is known to be empty.
-                if (!messages.empty()) f->hasData = true;
-                if (!messages.empty() || f->hasData || f->graceExpired) f->add(messages);
+                if (!messages->empty()) f->hasData = true;
+                if (!messages->empty() || f->hasData || f->graceExpired)
+                    f->add(std::move(*messages));
             },
             [weak](const std::exception_ptr& error) {
                 if (const auto f = weak.lock()) f->addError(error);
