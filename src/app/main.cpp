@@ -3,14 +3,23 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include "core/navigation/navigator.h"
+#include "core/services/native_version_service.h"
+#include "core/services/notification_service.h"
+#include "core/theme/design_kit.h"
 #include "platform/plugins/plugin_registry.h"
 
 namespace vornex {
 
-void runApp(QMainWindow& window, platform::PluginRegistry&) {
-    auto* root = new QWidget(&window);
+void runApp(QMainWindow& window, platform::PluginRegistry& registry) {
+    installDesignKit();
+    NativeVersionService::setPluginRegistry(&registry);
+
+    auto* navigator = new Navigator(&window, &NotificationService::navigatorKey);
+    auto* root = new QWidget;
     root->setObjectName(QStringLiteral("rootView"));
-    window.setCentralWidget(root);
+    navigator->push(root);
+    window.setCentralWidget(navigator);
 }
 
 }  // namespace vornex

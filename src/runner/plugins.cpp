@@ -1,8 +1,10 @@
 #include "plugins.h"
 
+#include <QCoreApplication>
 #include <functional>
 #include <memory>
 
+#include "platform/app_links/desktop_app_links.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firebase_core.h"
 #include "platform/firebase/local_firebase_messaging.h"
@@ -25,6 +27,10 @@ namespace {
 // Factories by channel; kinds absent here have no implementation yet.
 PluginFactory factoryFor(const QString& channel) {
     namespace ch = platform::channels;
+    if (channel == QLatin1String(ch::appLinks))
+        return [](PluginRegistry&) {
+            return std::make_unique<platform::DesktopAppLinks>(QCoreApplication::arguments());
+        };
     if (channel == QLatin1String(ch::firestore))
         return [](PluginRegistry&) { return std::make_unique<firestore::LocalFirestore>(); };
     if (channel == QLatin1String(ch::firebaseAuth))

@@ -57,3 +57,17 @@ TEST(Numbers, IndianGrouping) {
     EXPECT_EQ(rupees(4999.5), QStringLiteral("₹5,000"));
     EXPECT_EQ(rupeesWithPaise(1020), QStringLiteral("₹1,020.00"));
 }
+
+TEST(Numbers, AmountsBeyondSixtyFourBitPaiseAreNoAmount) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double amount : {std::nan(""), inf, -inf, 1e20, -1e20, 1e308, 92233720368547758.08}) {
+        EXPECT_EQ(rupeesToPaise(amount), std::nullopt) << amount;
+        EXPECT_EQ(rupees(amount), QString()) << amount;
+        EXPECT_EQ(rupeesWithPaise(amount), QString()) << amount;
+        EXPECT_EQ(groupIndianWithPaise(amount), QString()) << amount;
+    }
+    // The largest whole amounts that still fit.
+    EXPECT_EQ(rupeesToPaise(9.2e16), 9200000000000000000);
+    EXPECT_EQ(rupees(9.2e16), QStringLiteral("₹92,00,00,00,00,00,00,000"));
+    EXPECT_EQ(rupeesWithPaise(-9.2e16), QStringLiteral("₹-92,00,00,00,00,00,00,000.00"));
+}

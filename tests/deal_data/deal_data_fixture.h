@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QTest>
 #include <memory>
 
@@ -12,6 +10,7 @@
 #include "data/repositories/pactora_repository.h"
 #include "platform/async/completer.h"
 #include "platform/firebase/local_firestore.h"
+#include "platform/http/http_client.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
 #include "store/store_fixture.h"
 #include "support/fake_backend.h"
@@ -126,9 +125,8 @@ protected:
 
     void SetUp() override {
         StoreTest::SetUp();
-        network.setProxy(QNetworkProxy::NoProxy);
         api = std::make_unique<VornApiService>(VornApiService::Collaborators{
-            network, storage, auth, clock, backend.baseUrl(), {.request = 5s}});
+            http, storage, auth, clock, backend.baseUrl(), {.request = 5s}});
         repository = std::make_unique<PactoraRepository>(
             PactoraRepository::Collaborators{firestore, auth, *store, *api, retryQueue, clock});
     }
@@ -191,7 +189,7 @@ protected:
     }
 
     FakeBackend backend;
-    QNetworkAccessManager network;
+    platform::HttpClient http;
     platform::InMemorySecureStorage storage;
     FakeFirebaseAuth auth;
     RecordingFirestore firestore{clock};

@@ -5,6 +5,8 @@
 #include <QUrl>
 
 #include "core/services/razorpay_service.h"
+#include "core/utils/number_format.h"
+#include "data/models/pactora_group.h"
 #include "platform/url_launcher/url_launcher.h"
 #include "rest/rest_fixture.h"
 #include "support/log_capture.h"
@@ -45,6 +47,45 @@ TEST_F(RestTest, GatewayOrderBodyCarriesRupeesAndPaise) {
         EXPECT_EQ(body["order"]["data"]["amount"], paise) << rupees;
         EXPECT_EQ(body["test"], false);
     }
+}
+
+// An amount that is not finite, or beyond what 64-bit paise hold, is never
+// shown as a number and never reaches the gateway.
+TEST_F(RestTest, AmountsBeyondRangeAreNeitherShownNorSent) {
+    await(api->setAuthToken(QStringLiteral("session")));
+    backend.on("POST", "api/v7/rzp/orders", {FakeReply::json(200, {{"id", "o1"}})});
+    const double inf = std::numeric_limits<double>::infinity();
+    const double readPrice =
+        PactoraGroup::fromFirestore({"1", "pactora_groups/1", true, {{"productPrice", "1e400"}}})
+            .totalAgreedPrice();
+    struct Case {
+        const char* name;
+        double price;
+        QString orderError;
+    };
+    const Case cases[] = {
+        {"NaN", std::nan(""), "Invalid amount: NaN"},
+        {"infinity", inf, "Invalid amount: Infinity"},
+        {"minus infinity", -inf, "Invalid amount: -Infinity"},
+        {"1e20", 1e20, "Invalid amount: 100000000000000000000.0"},
+        {"1e308", 1e308, "Invalid amount: 1e+308"},
+        {"the price text 1e400", readPrice, "Invalid amount: Infinity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double total = agreedDealTotal(c.price, c.price);
+        for (double amount : {c.price, total}) {
+            EXPECT_EQ(numbers::rupees(amount), QString());
+            EXPECT_EQ(numbers::rupeesWithPaise(amount), QString());
+        }
+        const RazorpayOrderResponse order =
+            await(api->createRazorpayOrder("Hawk", "h@x.in", "u1", true, "42", c.price));
+        EXPECT_FALSE(order.success);
+        EXPECT_EQ(order.error, c.orderError);
+        EXPECT_EQ(order.orderId, std::nullopt);
+    }
+    EXPECT_TRUE(backend.requests().isEmpty());
+    EXPECT_EQ(numbers::rupees(agreedDealTotal(1e308, 1e308)), QString());
 }
 
 TEST_F(RestTest, GatewayOrderReplies) {

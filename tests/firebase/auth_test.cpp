@@ -3,8 +3,10 @@
 #include "platform/async/next_turn.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firebase_core.h"
+#include "platform/json/json.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
 #include "recorder.h"
+#include "support/nested_json.h"
 
 using namespace vornex;
 using namespace vornex::firebase;
@@ -54,6 +56,26 @@ TEST_F(LocalFirebaseAuthTest, CustomTokenSignInCarriesTheClaims) {
     }
 }
 
+TEST_F(LocalFirebaseAuthTest, ReservedClaimsComeFromTheSignInItself) {
+    auto auth = startAuth();
+    const QString forged = LocalFirebaseAuth::createCustomToken(
+        "uid-1", {{"sub", "someone-else"},
+                  {"exp", 1},
+                  {"iss", "x"},
+                  {"user_id", "someone-else"},
+                  {"email", "other@example.in"},
+                  {"aud", "elsewhere"},
+                  {"firebase", Map{{"sign_in_provider", "password"}}},
+                  {"role", "admin"}});
+    await(auth->signInWithCustomToken(forged));
+    const Map claims = await(auth->getIdTokenResult()).claims;
+    const qint64 now = clock.now().toSecsSinceEpoch();
+    const Map expected = {{"iss", "vornex-local"}, {"sub", "uid-1"},
+                          {"user_id", "uid-1"},    {"iat", now},
+                          {"exp", now + 3600},     {"role", "admin"}};
+    EXPECT_EQ(claims, expected);
+}
+
 TEST_F(LocalFirebaseAuthTest, RefusesMalformedCustomTokens) {
     auto auth = startAuth();
     const QString payloadOnly = LocalFirebaseAuth::createCustomToken("", {});
@@ -64,6 +86,40 @@ TEST_F(LocalFirebaseAuthTest, RefusesMalformedCustomTokens) {
     }
     EXPECT_EQ(auth->currentUser(), std::nullopt);
     EXPECT_EQ(failureCode(auth->getIdToken()), "no-current-user");
+}
+
+TEST_F(LocalFirebaseAuthTest, DeeplyNestedTokensAndSavedSessionsAreMalformed) {
+    struct Case {
+        const char* name;
+        QByteArray claims;  // nested two levels below the top
+        bool reads;
+    };
+    const Case cases[] = {
+        {"at the limit", test::nestedJson(maxJsonDepth - 2), true},
+        {"one level past it", test::nestedJson(maxJsonDepth - 1), false},
+        {"the hostile body", test::hostileNestedJson(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray payload = "{\"uid\":\"uid-9\",\"claims\":" + c.claims + "}";
+
+        await(storage.write(QString::fromLatin1(LocalFirebaseAuth::sessionKey),
+                            QString::fromLatin1(payload)));
+        auto restored = startAuth();
+        EXPECT_EQ(restored->currentUser().has_value(), c.reads) << "saved session";
+        await(restored->signOut());
+
+        auto auth = startAuth();
+        const QString token = "e30." +
+                              QString::fromLatin1(payload.toBase64(
+                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
+                              ".";
+        if (c.reads) {
+            EXPECT_EQ(await(auth->signInWithCustomToken(token)).uid, "uid-9");
+        } else {
+            EXPECT_EQ(failureCode(auth->signInWithCustomToken(token)), "invalid-custom-token");
+        }
+    }
 }
 
 TEST_F(LocalFirebaseAuthTest, AuthStateReportsSignInBeforeItCompletesAndSignOut) {

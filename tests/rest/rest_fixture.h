@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QSet>
 #include <memory>
 
@@ -66,20 +64,17 @@ public:
 
 class RestTest : public ::testing::Test {
 protected:
-    RestTest() {
-        network.setProxy(QNetworkProxy::NoProxy);
-        api = makeApi();
-    }
+    RestTest() { api = makeApi(); }
 
     std::unique_ptr<TestableApi> makeApi() {
-        return std::make_unique<TestableApi>(VornApiService::Collaborators{
-            network, storage, auth, clock, backend.baseUrl(), limits});
+        return std::make_unique<TestableApi>(
+            VornApiService::Collaborators{http, storage, auth, clock, backend.baseUrl(), limits});
     }
 
     QString stored(const QString& key) const { return storage.values().value(key); }
 
     FakeBackend backend;
-    QNetworkAccessManager network;
+    platform::HttpClient http;
     ScriptedStorage storage;
     FakeFirebaseAuth auth;
     FixedClock clock;

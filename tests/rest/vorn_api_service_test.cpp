@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rest/rest_fixture.h"
+#include "support/fake_keychain.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -97,6 +98,37 @@ TEST_F(RestTest, RestoreTellsNothingStoredFromAFailedRead) {
     EXPECT_EQ(empty.session, StoredTokenRead::notStored);
     EXPECT_EQ(empty.refresh, StoredTokenRead::notStored);
     EXPECT_FALSE(empty.storageFailed());
+}
+
+// Over the system keychain: one failed read is that read's failure, not
+// "nothing stored", and does not move the pair to memory.
+TEST_F(RestTest, OneFailedKeychainReadIsReportedAndLosesNothing) {
+    using Kind = platform::KeychainAnswer::Kind;
+    for (Kind error : {Kind::noKeychain, Kind::failed}) {
+        auto owned = std::make_unique<FakeKeychain>();
+        FakeKeychain& keychain = *owned;
+        platform::KeychainSecureStorage secure(std::move(owned));
+        TestableApi service(
+            VornApiService::Collaborators{http, secure, auth, clock, backend.baseUrl(), limits});
+        await(service.setAuthToken(QStringLiteral("s1")));
+        await(service.setRefreshToken(QStringLiteral("r1")));
+
+        service.wipeSessionMemory();
+        keychain.scripted = {error};
+        const RestoredTokens failed = await(service.restoreToken());
+        EXPECT_EQ(failed.session, StoredTokenRead::failed);
+        EXPECT_EQ(failed.refresh, StoredTokenRead::found);
+        EXPECT_EQ(service.token(), std::nullopt);
+
+        service.wipeSessionMemory();
+        const RestoredTokens next = await(service.restoreToken());
+        EXPECT_EQ(next.session, StoredTokenRead::found);
+        EXPECT_EQ(service.token(), "s1");
+
+        await(service.clearAllTokens());
+        EXPECT_TRUE(keychain.values.isEmpty()) << "signed out, nothing left for the next start";
+        EXPECT_FALSE(secure.keepsValuesInMemory());
+    }
 }
 
 TEST_F(RestTest, RestoreWithATokenHeldReadsNothing) {

@@ -2,6 +2,7 @@
 
 #include "core/utils/vorn_jwt.h"
 #include "rest/rest_fixture.h"
+#include "support/nested_json.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -40,6 +41,9 @@ TEST(DecodeVornJwt, AcceptsOnlyThreePartsWhoseMiddleIsAJsonObject) {
         {"not UTF-8", withMiddle(base64Url("{\"a\":\"\xff\"}")), false},
         {"not JSON", withMiddle(base64Url("{a:1}")), false},
         {"empty", QString(), false},
+        {"nested as deep as allowed", withMiddle(base64Url(nestedJson(maxJsonDepth - 1))), true},
+        {"nested one level deeper", withMiddle(base64Url(nestedJson(maxJsonDepth))), false},
+        {"nested 60000 levels deep", withMiddle(base64Url(hostileNestedJson())), false},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeVornJwt(c.token).has_value(), c.decodes) << c.name;
 }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -121,6 +122,22 @@ QString closedPortUrl() {
     return QStringLiteral("http://127.0.0.1:%1/gone.jpg").arg(port);
 }
 
+// Notes every address it is asked for, and sends whatever is not on this
+// machine to a closed local port instead: nothing leaves it, whatever happens.
+class RecordingNetwork : public QNetworkAccessManager {
+public:
+    QList<QUrl> asked;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,
+                                 QIODevice* data) override {
+        asked << request.url();
+        QNetworkRequest local(request);
+        if (request.url().host() != QLatin1String("127.0.0.1")) local.setUrl(closedPortUrl());
+        return QNetworkAccessManager::createRequest(op, local, data);
+    }
+};
+
 }  // namespace
 
 TEST(ImagePreloadService, LoadsInBatchesOfTwentyEachWaitingForAllItsPictures) {
@@ -185,4 +202,26 @@ TEST(ImagePreloadService, WarmsTheDiskCacheDespiteAnUnreachablePicture) {
     const QImage cached = test::await(cache.load(QUrl(picture)));
     EXPECT_EQ(cached.size(), QSize(8, 6));
     EXPECT_THROW(test::await(cache.load(QUrl(closedPortUrl()))), platform::ImageLoadError);
+}
+
+TEST(ImagePreloadService, FetchesAndOpensOnlyAddressesPicturesAreLoadedFrom) {
+    ImageServer server;
+    QTemporaryDir folder;
+    auto owned = std::make_unique<RecordingNetwork>();
+    RecordingNetwork& network = *owned;
+    platform::NetworkImageCache cache(folder.path(), std::move(owned));
+
+    const QStringList refused = {"http://other.example/a.jpg", "file:///etc/hostname",
+                                 "data:image/png;base64,iVBORw0KGgo=", "javascript:alert(1)"};
+    const QString loopback = server.url("deal.png");
+    const QString secure = QString(closedPortUrl()).replace("http:", "https:");
+    test::await(ImagePreloadService::preloadPactoraImages(
+        nullptr, deals(refused + QStringList{loopback, secure}), cache));
+    EXPECT_EQ(network.asked, asUrls({loopback, secure}));
+    EXPECT_EQ(server.requests, 1);
+
+    for (const QString& url : refused)
+        EXPECT_THROW(test::await(cache.load(QUrl(url))), platform::ImageLoadError)
+            << url.toStdString();
+    EXPECT_EQ(network.asked.size(), 2) << "refused before any request";
 }

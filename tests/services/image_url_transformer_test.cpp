@@ -48,6 +48,29 @@ TEST(ImageUrlTransformer, RewritesOnlyAddressesOfTheCdnHost) {
     }
 }
 
+// Addresses come from outside data: only https, or http to this machine, give a picture.
+TEST(ImageUrlTransformer, GivesNoAddressForOnesPicturesAreNeverLoadedFrom) {
+    const Case cases[] = {
+        {"http to another host", "http://other.example/a.jpg", ""},
+        {"http to the cdn", "http://images.cdn.test/acct/p.jpg", ""},
+        {"a local file", "file:///etc/hostname", ""},
+        {"inline data", "data:image/png;base64,iVBORw0KGgo=", ""},
+        {"a script", "javascript:alert(1)", ""},
+        {"no scheme", "//other.example/a.jpg", ""},
+        {"a relative path", "uploads/a.jpg", ""},
+        {"another scheme", "ftp://other.example/a.jpg", ""},
+        {"https without a host", "https:///a.jpg", ""},
+        {"https elsewhere", "https://other.example/a.jpg", "https://other.example/a.jpg"},
+        {"http to a loopback address", "http://127.0.0.1:8080/a.jpg",
+         "http://127.0.0.1:8080/a.jpg"},
+        {"http to localhost", "http://LOCALHOST/a.jpg", "http://LOCALHOST/a.jpg"},
+        {"http to the IPv6 loopback", "http://[::1]/a.jpg", "http://[::1]/a.jpg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ImageUrlTransformer::transform(c.url, 300, 200, cdn), c.expected) << c.name;
+    }
+}
+
 TEST(ImageUrlTransformer, UsesTheConfiguredCdnHost) {
     const QString host = QUrl(AppConfig::instance().imageCdnUrl).host();
     ASSERT_FALSE(host.isEmpty());

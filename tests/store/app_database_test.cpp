@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include "data/database/app_database.h"
@@ -87,10 +90,72 @@ protected:
             id, content);
     }
 
+    // A store as an earlier version may leave it: `count` direct messages
+    // still only in its -wal file.
+    void leaveFormerStore(const QString& file, int count) {
+        const QString scratch = QDir::cleanPath(QFileInfo(file).absolutePath() +
+                                                QStringLiteral("/../scratch/vornex.db"));
+        AppDatabase store(AppDatabase::Location{scratch, dir()}, clock);
+        initialize(store);
+        test::await(store.connection().run([count](Database& db) {
+            db.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+            for (int i = 0; i < count; ++i) addMessage(db, QString::number(i), "kept");
+        }));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        for (const char* suffix : {"", "-wal", "-shm"})
+            ASSERT_TRUE(QFile::copy(scratch + suffix, file + suffix)) << suffix;
+        ASSERT_GT(QFileInfo(file + "-wal").size(), 0);
+    }
+
+    qint64 messageCount(AppDatabase& store) {
+        return test::await(store.connection().run([](Database& db) {
+            return scalar(db, QStringLiteral("SELECT count(*) FROM messages"));
+        }));
+    }
+
     ManualClock clock{QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0, 500))};
 };
 
 }  // namespace
+
+TEST_F(AppDatabaseTest, TheStoreMovesFromItsFormerPlaceWithItsJournalLosingNothing) {
+    enum Setup { formerOnly, movedBefore, moveBlocked };
+    struct Case {
+        const char* name;
+        Setup setup;
+        qint64 messages;  // in the store opened
+        bool moved;
+    };
+    const Case cases[] = {
+        {"first start after the move", formerOnly, 30, true},
+        {"already in its new place", movedBefore, 0, false},
+        {"a move that cannot finish", moveBlocked, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDir home(QDir(dir()).filePath(QString::number(c.setup)));
+        const QString former = home.filePath(QStringLiteral("Documents/vornex.db"));
+        const QString file = home.filePath(QStringLiteral("share/Vornex/vornex.db"));
+        leaveFormerStore(former, 30);
+        if (c.setup == movedBefore) {
+            AppDatabase fresh(AppDatabase::Location{file, dir()}, clock);
+            initialize(fresh);
+        }
+        // The -wal file moves first; a directory where the -shm file goes stops the move there.
+        if (c.setup == moveBlocked) ASSERT_TRUE(QDir().mkpath(file + "-shm"));
+
+        AppDatabase store(AppDatabase::Location{file, dir(), former}, clock);
+        initialize(store);
+        EXPECT_EQ(messageCount(store), c.messages);
+        EXPECT_EQ(QFileInfo::exists(former), !c.moved);
+        EXPECT_EQ(QFileInfo::exists(former + "-wal"), !c.moved);
+        EXPECT_EQ(QFileInfo::exists(file), c.setup != moveBlocked);
+
+        struct stat folder {};
+        ASSERT_EQ(stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    }
+}
 
 TEST_F(AppDatabaseTest, ANewFileGetsTheWholeSchema) {
     auto store = openStore();

@@ -7,6 +7,7 @@
 #include "platform/sql/background_connection.h"
 #include "platform/sql/sql_error.h"
 #include "support/async.h"
+#include "support/console_capture.h"
 #include "temp_database.h"
 
 using namespace vornex;
@@ -123,8 +124,9 @@ TEST_F(SqlLayerTest, WritesReportTheirTablesOncePerTurn) {
         connection.tableUpdates().listen([&](const QSet<QString>& t) { seen << t; });
 
     // Three writes done before this thread's loop turns again, one of them a
-    // bare DELETE that SQLite does not report by itself.
-    QSemaphore allDone;
+    // bare DELETE that SQLite does not report by itself. Work runs in order, so
+    // the fourth job starts only once the third has reported its tables.
+    QSemaphore allReported;
     auto insert = [&](QString id) {
         return connection.run([id](Database& db) {
             db.execute(QStringLiteral("INSERT INTO messages VALUES (?, 'x')"), id);
@@ -135,12 +137,13 @@ TEST_F(SqlLayerTest, WritesReportTheirTablesOncePerTurn) {
     auto c = connection.run([&](Database& db) {
         db.execute(QStringLiteral("DELETE FROM notes"));
         db.markTablesChanged({QStringLiteral("notes")});
-        allDone.release();
     });
-    ASSERT_TRUE(allDone.tryAcquire(1, 10000));
+    auto d = connection.run([&](Database&) { allReported.release(); });
+    ASSERT_TRUE(allReported.tryAcquire(1, 10000));
     test::await(std::move(a));
     test::await(std::move(b));
     test::await(std::move(c));
+    test::await(std::move(d));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }));
     for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(seen, (QList<QSet<QString>>{{QStringLiteral("messages"), QStringLiteral("notes")}}));
@@ -187,4 +190,38 @@ TEST_F(SqlLayerTest, WatchedQueriesRerunWhenTheirTablesChange) {
     }));
     for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(seen.size(), 2) << "no re-run once nobody listens";
+}
+
+TEST_F(SqlLayerTest, AListenerThatThrowsLeavesTheWatchWorking) {
+    // No table yet: the first run of the query fails.
+    BackgroundConnection connection(path());
+    auto counts = connection.watch<qint64>({QStringLiteral("messages")}, [](Database& db) {
+        return scalar(db, QStringLiteral("SELECT count(*) FROM messages"));
+    });
+    test::ConsoleCapture console;
+    QList<qint64> seen;
+    int errors = 0;
+    auto subscription = counts.listen(
+        [&](const qint64& n) {
+            seen << n;
+            throw std::runtime_error("the listener broke on a value");
+        },
+        [&](const std::exception_ptr&) {
+            ++errors;
+            throw std::runtime_error("the listener broke on an error");
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors == 1; }));
+
+    test::await(connection.run([](Database& db) {
+        db.exec(QString::fromLatin1(createMessages));
+        db.execute(QStringLiteral("INSERT INTO messages VALUES ('a', 'x')"));
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }));
+    test::await(connection.run([](Database& db) {
+        db.execute(QStringLiteral("INSERT INTO messages VALUES ('b', 'x')"));
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (QList<qint64>{1, 2}));
+    EXPECT_EQ(console.lines.filter(QStringLiteral("[Stream] A listener failed")).size(), 3)
+        << console.lines.join(u'\n').toStdString();
 }

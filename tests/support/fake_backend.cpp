@@ -1,9 +1,5 @@
 #include "support/fake_backend.h"
 
-#include <QHostAddress>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -12,33 +8,6 @@ namespace {
 
 QByteArray routeKey(const QByteArray& method, const QByteArray& path) {
     return method.toUpper() + ' ' + path;
-}
-
-QByteArray reasonPhrase(int status) {
-    switch (status) {
-        case 200:
-            return "OK";
-        case 201:
-            return "Created";
-        case 204:
-            return "No Content";
-        case 302:
-            return "Found";
-        case 400:
-            return "Bad Request";
-        case 401:
-            return "Unauthorized";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 409:
-            return "Conflict";
-        case 500:
-            return "Internal Server Error";
-        default:
-            return "Status";
-    }
 }
 
 // The value of a header parameter such as boundary=... or name="...".
@@ -90,22 +59,6 @@ QList<RecordedPart> multipartParts(const QByteArray& contentType, const QByteArr
 
 }  // namespace
 
-struct FakeBackend::Connection {
-    QTcpSocket* socket = nullptr;
-    QByteArray buffer;
-    bool answering = false;  // a request was read and is in flight
-};
-
-std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const {
-    for (const auto& [key, value] : headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
-    return std::nullopt;
-}
-
-Json RecordedRequest::json() const {
-    return Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-}
-
 FakeReply FakeReply::json(int status, const Json& body) {
     FakeReply r;
     r._status = status;
@@ -141,6 +94,12 @@ FakeReply FakeReply::stallMidBody(int status, QByteArray body) {
     return r;
 }
 
+FakeReply FakeReply::cutMidBody(int status, QByteArray body) {
+    FakeReply r = text(status, std::move(body), "application/json");
+    r._kind = Kind::CutMidBody;
+    return r;
+}
+
 FakeReply FakeReply::drop() {
     FakeReply r;
     r._kind = Kind::Drop;
@@ -162,23 +121,23 @@ FakeReply& FakeReply::held() {
     return *this;
 }
 
-FakeBackend::FakeBackend() : _server(new QTcpServer(this)) {
-    if (!_server->listen(QHostAddress::LocalHost, 0))
-        qFatal("fake backend cannot listen on 127.0.0.1");
-    connect(_server, &QTcpServer::newConnection, this, &FakeBackend::accept);
+FakeReply& FakeReply::keepAlive() {
+    _keepAlive = true;
+    return *this;
 }
 
-FakeBackend::~FakeBackend() {
-    _server->close();
-    for (auto* connection : std::as_const(_connections)) {
-        connection->socket->disconnect(this);
-        connection->socket->abort();
-        delete connection;
-    }
-}
+// Unlimited in practice: tests upload what they like.
+FakeBackend::FakeBackend()
+    : _server(new sample::HttpServer(
+          [this](const sample::HttpRequest& request, sample::HttpExchange exchange) {
+              handle(request, std::move(exchange));
+          },
+          {.maxHeadBytes = 1024 * 1024, .maxBodyBytes = 512 * 1024 * 1024}, this)) {}
+
+FakeBackend::~FakeBackend() = default;
 
 QString FakeBackend::baseUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1/").arg(_server->serverPort());
+    return _server->baseUrl();
 }
 
 void FakeBackend::on(const QByteArray& method, const QByteArray& path, QList<FakeReply> replies) {
@@ -198,65 +157,20 @@ bool FakeBackend::waitForRequests(int count, int timeoutMs) const {
 }
 
 void FakeBackend::release() {
-    for (auto& [socket, reply] : std::exchange(_held, {})) {
+    for (auto& [exchange, reply] : std::exchange(_held, {})) {
         reply._held = false;
-        if (socket && _connections.contains(socket)) answer(socket, reply);
+        if (exchange.isOpen()) answer(exchange, reply);
     }
 }
 
-void FakeBackend::accept() {
-    while (QTcpSocket* socket = _server->nextPendingConnection()) {
-        auto* connection = new Connection{socket, {}, false};
-        _connections.insert(socket, connection);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            if (auto* c = _connections.value(socket)) read(*c);
-        });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            finish(socket);
-            delete _connections.take(socket);
-            socket->deleteLater();
-        });
-    }
-}
-
-void FakeBackend::read(Connection& connection) {
-    connection.buffer += connection.socket->readAll();
-    if (connection.answering) return;
-    const qsizetype headEnd = connection.buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0) return;
-    const QList<QByteArray> lines = connection.buffer.left(headEnd).split('\n');
-    RecordedRequest request;
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    request.method = requestLine.value(0);
-    QByteArray target = requestLine.value(1);
-    if (target.startsWith('/')) target.remove(0, 1);
-    const qsizetype question = target.indexOf('?');
-    request.path = question < 0 ? target : target.left(question);
-    request.query = question < 0 ? QByteArray() : target.mid(question + 1);
-    qsizetype length = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (line.endsWith('\r')) line.chop(1);
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0) continue;
-        // Values as sent: only the space after the colon goes ("Bearer " keeps its own).
-        QByteArray value = line.mid(colon + 1);
-        if (value.startsWith(' ')) value.remove(0, 1);
-        request.headers << std::pair(line.left(colon).trimmed(), value);
-        if (request.headers.last().first.compare("Content-Length", Qt::CaseInsensitive) == 0)
-            length = request.headers.last().second.toLongLong();
-    }
-    if (connection.buffer.size() < headEnd + 4 + length) return;
-    request.body = connection.buffer.mid(headEnd + 4, length);
-    connection.buffer.remove(0, headEnd + 4 + length);
-    request.parts =
+void FakeBackend::handle(const sample::HttpRequest& request, sample::HttpExchange exchange) {
+    RecordedRequest recorded;
+    static_cast<sample::HttpRequest&>(recorded) = request;
+    recorded.parts =
         multipartParts(request.header("Content-Type").value_or(QByteArray()), request.body);
-
-    connection.answering = true;
-    _maxInFlight = std::max(_maxInFlight, ++_inFlight);
-    const FakeReply reply = nextReply(request);
-    _requests << std::move(request);
-    answer(connection.socket, reply);
+    const FakeReply reply = nextReply(recorded);
+    _requests << std::move(recorded);
+    answer(exchange, reply);
 }
 
 FakeReply FakeBackend::nextReply(const RecordedRequest& request) {
@@ -266,50 +180,39 @@ FakeReply FakeBackend::nextReply(const RecordedRequest& request) {
     return it->size() > 1 ? it->takeFirst() : it->first();
 }
 
-void FakeBackend::answer(QTcpSocket* socket, const FakeReply& reply) {
+void FakeBackend::answer(const sample::HttpExchange& exchange, const FakeReply& reply) {
     if (reply._held) {
-        _held << std::pair(socket, reply);
+        _held << std::pair(exchange, reply);
         return;
     }
     if (reply._delay.count() > 0) {
         FakeReply now = reply;
         now._delay = std::chrono::milliseconds(0);
-        QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(reply._delay, this, [this, guard, now] {
-            if (guard && _connections.contains(guard)) answer(guard, now);
+        QTimer::singleShot(reply._delay, this, [this, exchange, now] {
+            if (exchange.isOpen()) answer(exchange, now);
         });
         return;
     }
+    const sample::HttpResponse response{reply._status, reply._headers, reply._body,
+                                        reply._keepAlive};
     switch (reply._kind) {
         case FakeReply::Kind::StallBeforeHeaders:
             return;
         case FakeReply::Kind::Drop:
-            socket->abort();
-            finish(socket);
+            exchange.drop();
             return;
-        case FakeReply::Kind::Normal:
         case FakeReply::Kind::StallMidBody:
-            break;
+        case FakeReply::Kind::CutMidBody: {
+            const QByteArray whole = response.serialized();
+            exchange.sendPartial(
+                whole.left(whole.size() - reply._body.size() + reply._body.size() / 2));
+            if (reply._kind == FakeReply::Kind::CutMidBody) exchange.close();
+            return;
+        }
+        case FakeReply::Kind::Normal:
+            exchange.respond(response);
+            return;
     }
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply._status) + ' ' +
-                      reasonPhrase(reply._status) + "\r\n";
-    for (const auto& [name, value] : reply._headers) head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply._body.size()) +
-            "\r\nConnection: close\r\n\r\n";
-    if (reply._kind == FakeReply::Kind::StallMidBody) {
-        socket->write(head + reply._body.left(reply._body.size() / 2));
-        return;
-    }
-    socket->write(head + reply._body);
-    socket->disconnectFromHost();
-    finish(socket);
-}
-
-void FakeBackend::finish(QTcpSocket* socket) {
-    Connection* connection = _connections.value(socket);
-    if (!connection || !connection->answering) return;
-    connection->answering = false;
-    --_inFlight;
 }
 
 }  // namespace vornex::test

@@ -4,16 +4,13 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <optional>
 #include <utility>
 
 #include "platform/json/json.h"
-
-class QTcpServer;
-class QTcpSocket;
+#include "sample/http/http_server.h"
 
 namespace vornex::test {
 
@@ -25,18 +22,9 @@ struct RecordedPart {
     QByteArray body;
 };
 
-struct RecordedRequest {
-    QByteArray method;
-    QByteArray path;   // as sent, still percent-encoded, without the leading "/" and the query
-    QByteArray query;  // as sent, after "?"; empty without one
-    QList<std::pair<QByteArray, QByteArray>> headers;
-    QByteArray body;
+// A request as the backend received it, with its multipart parts.
+struct RecordedRequest : sample::HttpRequest {
     QList<RecordedPart> parts;
-
-    // Case-insensitive; nothing when the header was not sent.
-    std::optional<QByteArray> header(QByteArrayView name) const;
-    // The body as JSON; a discarded value when it is not JSON.
-    Json json() const;
 };
 
 // What the backend does with one request.
@@ -49,6 +37,8 @@ public:
     static FakeReply stallBeforeHeaders();
     // Sends the head and half of the body, then nothing more.
     static FakeReply stallMidBody(int status, QByteArray body);
+    // Sends the head and half of the body, then closes the connection.
+    static FakeReply cutMidBody(int status, QByteArray body);
     // Closes the connection without a reply.
     static FakeReply drop();
 
@@ -56,10 +46,12 @@ public:
     FakeReply& delay(std::chrono::milliseconds delay);
     // Waits until FakeBackend::release().
     FakeReply& held();
+    // Leaves the connection open for the client's next request.
+    FakeReply& keepAlive();
 
 private:
     friend class FakeBackend;
-    enum class Kind { Normal, StallBeforeHeaders, StallMidBody, Drop };
+    enum class Kind { Normal, StallBeforeHeaders, StallMidBody, CutMidBody, Drop };
 
     Kind _kind = Kind::Normal;
     int _status = 200;
@@ -67,6 +59,7 @@ private:
     QList<std::pair<QByteArray, QByteArray>> _headers;
     std::chrono::milliseconds _delay{0};
     bool _held = false;
+    bool _keepAlive = false;
 };
 
 // The REST service of the tests: HTTP/1.1 on 127.0.0.1 at a free port, with
@@ -89,27 +82,21 @@ public:
     bool waitForRequests(int count, int timeoutMs = 5000) const;
 
     // Requests received and not yet answered, dropped or closed by the client.
-    int inFlight() const { return _inFlight; }
-    int maxInFlight() const { return _maxInFlight; }
+    int inFlight() const { return _server->inFlight(); }
+    int maxInFlight() const { return _server->maxInFlight(); }
 
     // Answers every held request.
     void release();
 
 private:
-    struct Connection;
-    void accept();
-    void read(Connection& connection);
-    void answer(QTcpSocket* socket, const FakeReply& reply);
-    void finish(QTcpSocket* socket);
+    void handle(const sample::HttpRequest& request, sample::HttpExchange exchange);
+    void answer(const sample::HttpExchange& exchange, const FakeReply& reply);
     FakeReply nextReply(const RecordedRequest& request);
 
-    QTcpServer* _server;
-    QHash<QTcpSocket*, Connection*> _connections;
     QHash<QByteArray, QList<FakeReply>> _routes;
     QList<RecordedRequest> _requests;
-    QList<std::pair<QPointer<QTcpSocket>, FakeReply>> _held;
-    int _inFlight = 0;
-    int _maxInFlight = 0;
+    QList<std::pair<sample::HttpExchange, FakeReply>> _held;
+    sample::HttpServer* _server;
 };
 
 }  // namespace vornex::test

@@ -2,12 +2,15 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "core/theme/design_kit.h"
+
 int main(int argc, char** argv) {
     // No test needs a display or touches the user's files.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VornexTests"));
+    vornex::installDesignKit();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

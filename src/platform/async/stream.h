@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QtDebug>
 #include <algorithm>
 #include <deque>
 #include <exception>
@@ -57,17 +58,25 @@ struct StreamCore : std::enable_shared_from_this<StreamCore<T>> {
             listener->context.get(),
             [listener, event = std::move(event)]() {
                 if (!listener->active) return;
-                switch (event.kind) {
-                    case Event::Data:
-                        if (listener->onData) listener->onData(*event.value);
-                        break;
-                    case Event::Error:
-                        if (listener->onError) listener->onError(event.error);
-                        break;
-                    case Event::Done:
-                        listener->active = false;
-                        if (listener->onDone) listener->onDone();
-                        break;
+                // A listener's failure is its own: it must neither end the event
+                // loop nor stop what the stream delivers next.
+                try {
+                    switch (event.kind) {
+                        case Event::Data:
+                            if (listener->onData) listener->onData(*event.value);
+                            break;
+                        case Event::Error:
+                            if (listener->onError) listener->onError(event.error);
+                            break;
+                        case Event::Done:
+                            listener->active = false;
+                            if (listener->onDone) listener->onDone();
+                            break;
+                    }
+                } catch (const std::exception& e) {
+                    qWarning().noquote() << "[Stream] A listener failed:" << e.what();
+                } catch (...) {
+                    qWarning().noquote() << "[Stream] A listener failed.";
                 }
             },
             Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #include "platform/firebase/local_firebase_auth.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QtDebug>
 
 #include "platform/async/next_turn.h"
@@ -20,6 +21,16 @@ using firestore::Value;
 constexpr qint64 idTokenLifetimeSeconds = 3600;
 // A token this close to its expiry is replaced before it is handed out.
 constexpr qint64 idTokenRefreshMarginSeconds = 300;
+
+// Claims that only the sign-in itself sets; a custom claim of one of these
+// names is left out of the ID token.
+bool isReservedClaim(const QString& name) {
+    static const QSet<QString> reserved = {
+        "acr", "amr",      "at_hash", "aud", "auth_time", "azp", "c_hash", "cnf", "email",
+        "exp", "firebase", "iat",     "iss", "jti",       "nbf", "nonce",  "sub", "user_id",
+    };
+    return reserved.contains(name);
+}
 
 FirebaseException noCurrentUser() {
     return FirebaseException(QStringLiteral("no-current-user"),
@@ -188,7 +199,8 @@ QString LocalFirebaseAuth::freshIdToken(bool forceRefresh) {
     payload["iat"] = issuedAt;
     payload["exp"] = issuedAt + idTokenLifetimeSeconds;
     if (user.email) payload["email"] = toStd(*user.email);
-    for (const auto& [name, value] : _claims) payload[toStd(name)] = toJson(value);
+    for (const auto& [name, value] : _claims)
+        if (!isReservedClaim(name)) payload[toStd(name)] = toJson(value);
 
     _idToken = unsignedJwt(payload);
     _idTokenExpiry = QDateTime::fromSecsSinceEpoch(issuedAt + idTokenLifetimeSeconds);

@@ -6,13 +6,15 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
-class QNetworkAccessManager;
-
 namespace vornex::platform {
+
+class CurlDriver;
+struct HttpTransfer;
 
 // A request that brought no usable reply: no connection, a reply cut off or
 // unreadable, the deadline. what() is the text shown after "Network error: ".
@@ -43,12 +45,25 @@ struct MultipartFile {
     QString path;
 };
 
-// The HTTP layer under the REST client. Redirects are never followed: a 3xx is
-// a reply like any other. The time limit is a deadline for the whole reply,
-// not Qt's idle transfer timeout, so a server that trickles bytes still ends.
+// The HTTP layer under the REST client (HTTP/1.1 over libcurl, on the event
+// loop of the thread that made it).
+// - Each request is sent once and started at once, however many run to one
+//   host. A request other than GET and HEAD goes on a connection of its own,
+//   since a library may send a request again unasked when a reused connection
+//   closes before any reply; a connection that drops is a failure, never a
+//   second attempt.
+// - The time limit is a deadline for the whole reply, not an idle transfer
+//   timeout, so a server that trickles bytes still ends.
+// - Redirects are never followed: a 3xx is a reply like any other.
+// - Only https, and plain http to a loopback host; certificates are checked.
+// - Besides the request's own headers, only those HTTP needs are sent (Host,
+//   Content-Length, Content-Type of a form, Accept-Encoding).
 class HttpClient {
 public:
-    explicit HttpClient(QNetworkAccessManager& network) : _network(network) {}
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
     // Throws HttpFailure.
     QCoro::Task<HttpResponse> send(HttpRequest request);
@@ -59,10 +74,18 @@ public:
     QCoro::Task<HttpResponse> sendMultipart(HttpRequest request, MultipartFile file);
 
 private:
-    QNetworkAccessManager& _network;
+    enum class Deadline { wholeReply, untilHead };
+
+    QCoro::Task<HttpResponse> _perform(std::unique_ptr<HttpTransfer> transfer,
+                                       std::chrono::milliseconds limit, Deadline deadline);
+
+    std::unique_ptr<CurlDriver> _driver;
 };
 
 // "30s", or "250ms" when not whole seconds.
 QString durationText(std::chrono::milliseconds duration);
+
+// localhost, 127.0.0.0/8 or ::1: the hosts that plain http may reach.
+bool isLoopbackHost(const QString& host);
 
 }  // namespace vornex::platform

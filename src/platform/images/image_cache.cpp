@@ -2,6 +2,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 #include <QDir>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -11,8 +12,18 @@
 
 namespace vornex::platform {
 
-NetworkImageCache::NetworkImageCache(const QString& cacheFolder)
-    : _network(std::make_unique<QNetworkAccessManager>()) {
+bool ImageCache::accepts(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
+NetworkImageCache::NetworkImageCache(const QString& cacheFolder,
+                                     std::unique_ptr<QNetworkAccessManager> network)
+    : _network(network ? std::move(network) : std::make_unique<QNetworkAccessManager>()) {
     auto* cache = new QNetworkDiskCache(_network.get());
     cache->setCacheDirectory(cacheFolder);
     _network->setCache(cache);
@@ -21,6 +32,7 @@ NetworkImageCache::NetworkImageCache(const QString& cacheFolder)
 NetworkImageCache::~NetworkImageCache() = default;
 
 QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
+    if (!accepts(url)) throw ImageLoadError("Not an address pictures are loaded from");
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     // The manager owns its replies; it may go first when the cache is torn down.

@@ -21,8 +21,15 @@ public:
     virtual ~ImageCache() = default;
 
     // The decoded picture, from the cache when it holds it; fails with
-    // ImageLoadError when it can be neither fetched nor decoded.
+    // ImageLoadError when it can be neither fetched nor decoded, or when the
+    // address is not accepted.
     virtual QCoro::Task<QImage> load(QUrl url) = 0;
+
+    // Whether pictures are loaded from this address at all: https, or plain
+    // http to this machine (the sample service, tests). Addresses come from
+    // outside data, so anything else (other schemes, local files, inline data)
+    // is no picture.
+    static bool accepts(const QUrl& url);
 
     // The process-wide cache, kept in the app's cache folder.
     static ImageCache& shared();
@@ -32,7 +39,8 @@ public:
 // for later runs.
 class NetworkImageCache final : public ImageCache {
 public:
-    explicit NetworkImageCache(const QString& cacheFolder);
+    explicit NetworkImageCache(const QString& cacheFolder,
+                               std::unique_ptr<QNetworkAccessManager> network = nullptr);
     ~NetworkImageCache() override;
 
     QCoro::Task<QImage> load(QUrl url) override;

@@ -2,7 +2,31 @@
 
 namespace vornex {
 
+std::optional<qsizetype> jsonTooDeepAt(QByteArrayView bytes) {
+    // One pass before parsing, so that no value deeper than the limit is ever built.
+    int depth = 0;
+    bool inText = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inText) {
+            if (c == '\\') {
+                ++i;  // an escaped character never ends the text
+            } else if (c == '"') {
+                inText = false;
+            }
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxJsonDepth) return i + 1;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Json> parseJson(QByteArrayView bytes) {
+    if (jsonTooDeepAt(bytes)) return std::nullopt;
     Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;

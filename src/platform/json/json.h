@@ -11,7 +11,17 @@ namespace vornex {
 // texts from numbers.
 using Json = nlohmann::ordered_json;
 
-// Parses without throwing; nothing for text that is not JSON.
+// Outside data nested deeper than this is malformed: every walk over a value
+// (copy, comparison, writing) recurses once per level.
+inline constexpr int maxJsonDepth = 256;
+
+// Where bytes open more than maxJsonDepth arrays and objects at once: the
+// 1-based position of the first bracket past the limit. Brackets inside texts
+// do not count.
+std::optional<qsizetype> jsonTooDeepAt(QByteArrayView bytes);
+
+// Parses without throwing; nothing for text that is not JSON or that nests
+// deeper than maxJsonDepth.
 std::optional<Json> parseJson(QByteArrayView bytes);
 QByteArray dumpJson(const Json& value);
 

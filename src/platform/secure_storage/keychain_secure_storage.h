@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+#include <QString>
 #include <memory>
 
 #include "platform/plugins/plugin_registry.h"
@@ -9,13 +11,36 @@ namespace vornex::platform {
 
 class InMemorySecureStorage;
 
-// The system keychain. Where no keychain answers, values are kept in memory
-// for the rest of the process and a diagnostic line says so; they never go to
-// a file.
+// What the system keychain said to one request.
+struct KeychainAnswer {
+    enum class Kind {
+        done,
+        notFound,    // nothing stored under the key
+        noKeychain,  // no keychain service answered
+        failed,      // the keychain answered with an error (locked, denied, ...)
+    };
+    Kind kind = Kind::done;
+    QString text;  // the value read, or the error's text
+};
+
+// The keychain itself: QtKeychain in the app, a stand-in in tests.
+class Keychain {
+public:
+    virtual ~Keychain() = default;
+    virtual QCoro::Task<KeychainAnswer> read(QString key) = 0;
+    virtual QCoro::Task<KeychainAnswer> write(QString key, QString value) = 0;
+    virtual QCoro::Task<KeychainAnswer> remove(QString key) = 0;
+};
+
+// The system keychain. When its first request finds no keychain at all, values
+// are kept in memory for the rest of the process and one diagnostic line says
+// so; they never go to a file. Once a keychain has answered, every error is
+// the failure of the call it came from.
 class KeychainSecureStorage : public Plugin, public SecureStorage {
 public:
     explicit KeychainSecureStorage(QString service = QStringLiteral("com.halvorwick.vornex"),
                                    QObject* parent = nullptr);
+    explicit KeychainSecureStorage(std::unique_ptr<Keychain> keychain, QObject* parent = nullptr);
     ~KeychainSecureStorage() override;
 
     QString channel() const override;
@@ -28,9 +53,14 @@ public:
     bool keepsValuesInMemory() const { return _memory != nullptr; }
 
 private:
-    void fallBackToMemory(const QString& reason);
+    enum class Mode { undecided, keychain, memory };
 
-    QString _service;
+    // The answer's outcome for this process: true when the call goes to memory
+    // instead; throws SecureStorageError for a failure of this call.
+    bool settle(const KeychainAnswer& answer);
+
+    std::unique_ptr<Keychain> _keychain;
+    Mode _mode = Mode::undecided;
     std::unique_ptr<InMemorySecureStorage> _memory;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QScopeGuard>
 #include <QSet>
 #include <QString>
 #include <coroutine>
@@ -159,6 +160,8 @@ struct WatchState : std::enable_shared_from_this<WatchState<T>> {
     }
 
     static QCoro::Task<> runOnce(std::shared_ptr<WatchState> self) {
+        // Cleared on every way out: a flag left set would stop the watch for good.
+        const auto idle = qScopeGuard([self] { self->running = false; });
         do {
             self->again = false;
             try {
@@ -172,7 +175,6 @@ struct WatchState : std::enable_shared_from_this<WatchState<T>> {
                 }
             }
         } while (self->again && self->updates.isActive());
-        self->running = false;
     }
 };
 

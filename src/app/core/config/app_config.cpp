@@ -4,10 +4,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include "platform/http/http_client.h"
 
 namespace vornex {
 namespace {
@@ -51,12 +52,6 @@ constexpr FirebaseEntry firebaseEntries[] = {
      &firebase::FirebaseOptions::storageBucket},
 };
 
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
-}
-
 QString configFilePath(const QProcessEnvironment& environment) {
     const QString explicitPath = environment.value(QStringLiteral("VORNEX_CONFIG_FILE"));
     if (!explicitPath.isEmpty()) return explicitPath;
@@ -71,7 +66,7 @@ bool isAcceptableServiceUrl(const QString& text) {
     if (!url.isValid() || url.host().isEmpty()) return false;
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https")) return true;
-    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+    return scheme == QLatin1String("http") && platform::isLoopbackHost(url.host());
 }
 
 AppConfig AppConfig::defaults() {

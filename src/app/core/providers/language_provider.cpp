@@ -1,6 +1,5 @@
 #include "core/providers/language_provider.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 #include <QVariant>
 #include <QWidget>
@@ -76,12 +75,6 @@ AppLocale appLocaleFromStored(const QVariant& stored) {
     if (!stored.isValid() || !isInteger || index < 0 || index >= int(appLocaleValues.size()))
         return AppLocale::system;
     return appLocaleValues[index];
-}
-
-std::unique_ptr<QSettings> openAppPreferences() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QCoreApplication::organizationName(),
-                                       QCoreApplication::applicationName());
 }
 
 LanguageNotifier::LanguageNotifier(PreferencesFactory preferences)

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "core/services/logger_service.h"
+#include "core/utils/preferences.h"
 #include "platform/state/notifier.h"
 
-class QSettings;
 class QVariant;
 class QWidget;
 
@@ -74,11 +74,6 @@ struct LanguageState {
 
 // The preference that keeps the choice across restarts: the value's index.
 inline constexpr char languagePreferenceKey[] = "app_language_index_v1";
-
-// Opens the preferences store. The app's own is the INI file of the
-// application; tests hand in one on a temporary file.
-using PreferencesFactory = std::function<std::unique_ptr<QSettings>()>;
-std::unique_ptr<QSettings> openAppPreferences();
 
 // Holds the UI-language choice and keeps it in the preferences store across
 // restarts. Its first state is `system`; the stored choice follows once the

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "core/config/app_config.h"
+#include "platform/images/image_cache.h"
 
 namespace vornex {
 namespace {
@@ -24,9 +25,12 @@ QString ImageUrlTransformer::transform(const QString& url, int width, int height
 
 QString ImageUrlTransformer::transform(const QString& url, int width, int height,
                                        const QString& cdnHost) {
-    if (url.isEmpty() || cdnHost.isEmpty()) return url;
+    if (url.isEmpty()) return url;
     QUrl parsed(url);
     if (!parsed.isValid()) return url;
+    // An address from outside data that pictures are never loaded from gives no picture.
+    if (!platform::ImageCache::accepts(parsed)) return {};
+    if (cdnHost.isEmpty()) return url;
     // The host itself decides: another site's address may well name the CDN in its query.
     if (parsed.host().compare(cdnHost, Qt::CaseInsensitive) != 0) return url;
 

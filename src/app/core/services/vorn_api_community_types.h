@@ -5,5 +5,5 @@
 #include <optional>
 #include <vector>
 
-#include "features/airspace/models/airspace_models.h"
+#include "data/models/airspace_models.h"
 #include "platform/json/json.h"

@@ -32,6 +32,9 @@ const Json* memberOf(const Json* object, std::string_view key) {
 
 const Json& Reply::json() const {
     if (!_json) {
+        if (const auto at = jsonTooDeepAt(_body))
+            throw ReplyError("FormatException: Nested more than " + std::to_string(maxJsonDepth) +
+                             " levels deep (at character " + std::to_string(*at) + ")");
         try {
             _json = Json::parse(_body.begin(), _body.end());
         } catch (const Json::parse_error& e) {

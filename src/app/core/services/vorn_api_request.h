@@ -73,7 +73,8 @@ public:
     const QByteArray& body() const { return _body; }
     QString bodyText() const { return QString::fromUtf8(_body); }
 
-    // Decoded once; throws ReplyError when the body is not JSON.
+    // Decoded once; throws ReplyError when the body is not JSON or nests
+    // deeper than maxJsonDepth.
     const Json& json() const;
     bool isObject() const { return json().is_object(); }
     // The decoded reply when it was decoded already and is an object; never

@@ -71,7 +71,7 @@ QCoro::Task<> settle(QCoro::Task<T> work, Completer<T> done) {
 
 VornApiService::VornApiService(Collaborators c, QObject* parent)
     : QObject(parent),
-      _http(std::make_unique<platform::HttpClient>(c.network)),
+      _http(c.http),
       _storage(c.secureStorage),
       _auth(c.auth),
       _clock(c.clock),
@@ -343,7 +343,7 @@ QCoro::Task<api::Reply> VornApiService::_authorizedGet(
         .body = std::nullopt,
         .timeout = timeout.value_or(_timeLimits.request),
     };
-    const platform::HttpResponse response = co_await _http->send(std::move(request));
+    const platform::HttpResponse response = co_await _http.send(std::move(request));
     if (response.status == 401 && !retried && self) {
         const std::optional<QString> fresh = co_await refreshMobileAccessToken();
         if (fresh && self) co_return co_await _authorizedGet(url, timeout, true);
@@ -379,9 +379,9 @@ QCoro::Task<std::optional<api::Reply>> VornApiService::_send(api::Operation oper
     // Not a ?: of two co_awaits: GCC 12 destroys such a result twice.
     platform::HttpResponse response;
     if (operation.file)
-        response = co_await _http->sendMultipart(std::move(request), *operation.file);
+        response = co_await _http.sendMultipart(std::move(request), *operation.file);
     else
-        response = co_await _http->send(std::move(request));
+        response = co_await _http.send(std::move(request));
     api::Reply reply(response.status, response.body);
     if (operation.decode == api::Decode::bodyFirst) reply.json();
     co_return reply;

@@ -23,8 +23,6 @@
 #include "platform/async/completer.h"
 #include "platform/json/json.h"
 
-class QNetworkAccessManager;
-
 namespace vornex {
 
 class Clock;
@@ -91,7 +89,7 @@ struct RestoredTokens {
 class VornApiService : public QObject {
 public:
     struct Collaborators {
-        QNetworkAccessManager& network;
+        platform::HttpClient& http;
         platform::SecureStorage& secureStorage;
         firebase::FirebaseAuth& auth;
         Clock& clock;
@@ -313,7 +311,7 @@ protected:
 private:
     QCoro::Task<std::optional<QString>> _readStored(QString key);
 
-    std::unique_ptr<platform::HttpClient> _http;
+    platform::HttpClient& _http;
     platform::SecureStorage& _storage;
     firebase::FirebaseAuth& _auth;
     Clock& _clock;

@@ -12,6 +12,11 @@
 namespace vornex {
 namespace {
 
+// An order that is refused before anything is sent.
+QCoro::Task<RazorpayOrderResponse> refusedOrder(QString error) {
+    co_return RazorpayOrderResponse::failed(std::move(error));
+}
+
 // Deal numbers that callers hold as text travel as integers. Text that is not
 // one fails the request before anything is sent.
 qint64 dealNumber(const QString& paID) {
@@ -330,7 +335,10 @@ QCoro::Task<RazorpayOrderResponse> VornApiService::createRazorpayOrder(QString c
                                                                        double amount) {
     const QString reference = QStringLiteral("PA") + paID + QLatin1Char('_') +
                               QString::number(_clock.now().toMSecsSinceEpoch());
-    const qint64 paise = numbers::rupeesToPaise(amount);
+    const std::optional<qint64> amountInPaise = numbers::rupeesToPaise(amount);
+    if (!amountInPaise)
+        return refusedOrder(QStringLiteral("Invalid amount: ") + numbers::realText(amount));
+    const qint64 paise = *amountInPaise;
     return record<RazorpayOrderResponse>(
         {.verb = "POST",
          .path = QStringLiteral("api/v7/rzp/orders"),

@@ -49,8 +49,12 @@ qint64 roundHalfAway(double value) {
     return static_cast<qint64>(std::llround(value));
 }
 
-qint64 rupeesToPaise(double rupees) {
-    return roundHalfAway(rupees * 100.0);
+std::optional<qint64> rupeesToPaise(double rupees) {
+    // std::round halves away from zero, like roundHalfAway, for any value.
+    const double paise = std::round(rupees * 100.0);
+    // 2^63: NaN fails the comparison too.
+    if (!(std::fabs(paise) < 9223372036854775808.0)) return std::nullopt;
+    return static_cast<qint64>(paise);
 }
 
 QString groupIndian(qint64 value) {
@@ -78,21 +82,24 @@ QString groupIndian(qint64 value) {
 }
 
 QString groupIndianWithPaise(double rupees) {
-    const qint64 paise = rupeesToPaise(rupees);
-    const bool negative = paise < 0;
+    const std::optional<qint64> paise = rupeesToPaise(rupees);
+    if (!paise) return {};
+    const bool negative = *paise < 0;
     const quint64 magnitude =
-        negative ? 0 - static_cast<quint64>(paise) : static_cast<quint64>(paise);
+        negative ? 0 - static_cast<quint64>(*paise) : static_cast<quint64>(*paise);
     const QString whole = groupIndian(static_cast<qint64>(magnitude / 100));
     const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
     return (negative ? QStringLiteral("-") : QString()) + whole + '.' + fraction;
 }
 
 QString rupees(double amount) {
+    if (!rupeesToPaise(amount)) return {};
     return QStringLiteral("₹") + groupIndian(roundHalfAway(amount));
 }
 
 QString rupeesWithPaise(double amount) {
-    return QStringLiteral("₹") + groupIndianWithPaise(amount);
+    const QString grouped = groupIndianWithPaise(amount);
+    return grouped.isEmpty() ? QString() : QStringLiteral("₹") + grouped;
 }
 
 }  // namespace vornex::numbers

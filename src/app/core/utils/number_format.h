@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // The one place where numbers and money become text.
 namespace vornex::numbers {
@@ -11,17 +12,20 @@ namespace vornex::numbers {
 // "1e-7") from 1e21 up and below 1e-6; "NaN", "Infinity", "-Infinity".
 QString realText(double value);
 
-// Halves away from zero: 2.5 → 3, -2.5 → -3.
+// Halves away from zero: 2.5 → 3, -2.5 → -3. For values that fit in 64 bits.
 qint64 roundHalfAway(double value);
 
-// Rupees to paise, rounded to whole paise with halves away from zero.
-qint64 rupeesToPaise(double rupees);
+// Rupees to paise, rounded to whole paise with halves away from zero. Nothing
+// for an amount that is not finite or whose paise do not fit in 64 bits: such
+// an amount is no amount, never shown and never sent.
+std::optional<qint64> rupeesToPaise(double rupees);
 
 // Indian digit grouping: 12345678 → "1,23,45,678", -1234 → "-1,234".
 QString groupIndian(qint64 value);
 
 // Rupees with two decimals, the whole part grouped the Indian way:
-// 123456.5 → "1,23,456.50".
+// 123456.5 → "1,23,456.50". Texts of money are empty for no amount (see
+// rupeesToPaise).
 QString groupIndianWithPaise(double rupees);
 
 // Shown money: "₹" with the grouped whole rupees, or with two decimals.

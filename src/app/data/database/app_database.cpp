@@ -1,9 +1,9 @@
 #include "data/database/app_database.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
+#include "data/database/store_file.h"
 #include "platform/async/clock.h"
 #include "platform/sql/background_connection.h"
 
@@ -166,9 +166,12 @@ const std::array<const db::TableSchema*, 8>& GeneratedAppDatabase::allTables() {
 }
 
 AppDatabase::Location AppDatabase::defaultLocation() {
+    const QString name = QStringLiteral("vornex.db");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return {QDir(documents).filePath(QStringLiteral("vornex.db")),
-            QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+    return {QDir(data).filePath(name),
+            QStandardPaths::writableLocation(QStandardPaths::TempLocation),
+            documents.isEmpty() ? QString() : QDir(documents).filePath(name)};
 }
 
 AppDatabase& AppDatabase::instance() {
@@ -200,8 +203,7 @@ Database AppDatabase::open(const Location& location, const MigrationStrategy& mi
     if (!location.temporaryDirectory.isEmpty()) {
         Database::setTemporaryDirectory(location.temporaryDirectory);
     }
-    QDir().mkpath(QFileInfo(location.file).absolutePath());
-    Database db(location.file);
+    Database db(prepareStoreFile(location.file, location.formerFile));
     const int stored = db.userVersion();
     if (stored == schemaVersion) return db;
     // One transaction: a strategy that fails leaves the file as it was, so

@@ -47,8 +47,10 @@ public:
     struct Location {
         QString file;
         QString temporaryDirectory;  // for SQLite's temporary files
+        QString formerFile = {};     // where earlier versions kept the store
     };
-    // "vornex.db" in the application documents folder.
+    // "vornex.db" in the app's own data folder, which only the user may read;
+    // earlier versions kept it in the user's Documents folder.
     static Location defaultLocation();
 
     // The process-wide instance, made on first use and never closed.

@@ -1,6 +1,7 @@
 #include "data/models/pactora_group.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/config/app_config.h"
 #include "core/utils/iso_date.h"
@@ -19,7 +20,9 @@ double vornFee(double agreedPrice) {
 }
 
 double agreedDealTotal(double agreedPrice, double agreedShipping) {
-    return double(numbers::roundHalfAway(agreedPrice + agreedShipping + vornFee(agreedPrice)));
+    // std::round halves away from zero and keeps a total beyond 64 bits (or not
+    // finite) as it is, for the money texts and the payment order to refuse.
+    return std::round(agreedPrice + agreedShipping + vornFee(agreedPrice));
 }
 
 QString publicImageBaseUrl() {

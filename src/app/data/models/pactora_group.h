@@ -16,7 +16,8 @@ namespace vornex {
 // The platform fee of a deal: 2 % of the agreed price, never below 20 rupees.
 double vornFee(double agreedPrice);
 // The buyer's total of an agreed deal: price + shipping + fee, rounded to whole
-// rupees with halves away from zero.
+// rupees with halves away from zero. A total that is no amount (not finite, or
+// beyond 64-bit paise) stays one: see numbers::rupeesToPaise.
 double agreedDealTotal(double agreedPrice, double agreedShipping);
 
 // The image CDN's address for public images, ending in "/"; relative image

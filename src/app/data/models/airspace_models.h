@@ -8,6 +8,8 @@
 #include "data/models/model_read_error.h"
 #include "platform/json/json.h"
 
+// The airspace feature's records live here, below the REST client that reads
+// them from its replies.
 namespace vornex {
 
 // The zone classes, in their declaration order.

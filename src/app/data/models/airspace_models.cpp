@@ -1,4 +1,4 @@
-#include "features/airspace/models/airspace_models.h"
+#include "data/models/airspace_models.h"
 
 #include "data/models/model_reading.h"
 

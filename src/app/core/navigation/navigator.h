@@ -1,0 +1,112 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "platform/async/completer.h"
+
+class QStackedLayout;
+
+namespace vornex {
+
+// What a back handler made of a back request: let it go on (to the next
+// handler, then to the pop), or stop it because the handler acted itself.
+enum class BackDecision { allow, refuse };
+using BackHandler = std::function<BackDecision()>;
+
+class Navigator;
+
+// Reaches the navigator it was given to, for as long as that navigator lives.
+class NavigatorKey {
+public:
+    NavigatorKey() = default;
+    NavigatorKey(const NavigatorKey&) = delete;
+    NavigatorKey& operator=(const NavigatorKey&) = delete;
+
+    // Null while no navigator holds the key.
+    Navigator* currentState() const { return _navigator; }
+
+private:
+    friend class Navigator;
+    QPointer<Navigator> _navigator;
+};
+
+// The window's stack of pages. Only the top page is shown, filling the
+// navigator; the first page pushed is the root, which pop never removes.
+// A page belongs to the navigator once pushed and is deleted (deleteLater,
+// so a page may pop itself from its own handlers) when it leaves the stack.
+//
+// Back requests come from Esc and Alt+Left that nothing in the window took,
+// from the mouse's back button anywhere in the window, and from requestBack()
+// (the kit's back buttons). The back handlers of visible owners are asked,
+// latest first; any one of them may refuse and act instead (leave a search,
+// close an overlay, switch to the first tab). When none refuses, the top page
+// is popped, unless it is the root.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr, NavigatorKey* key = nullptr);
+    ~Navigator() override;
+
+    // The navigator holding `widget`, or else the one in its window; null when none.
+    static Navigator* of(const QWidget* widget);
+
+    // Shows `page` above the current one; `onBack` is asked while it is on top.
+    void push(QWidget* page, BackHandler onBack = {});
+    // As push; completes when the page leaves the stack, with what pop() was
+    // given (an invalid QVariant when it left otherwise).
+    QCoro::Task<QVariant> pushForResult(QWidget* page, BackHandler onBack = {});
+    // Puts `page` in place of the top page (of the root when it is the only
+    // one); the replaced page's waiter gets `result`.
+    void replace(QWidget* page, BackHandler onBack = {}, QVariant result = {});
+    // Removes the top page unless it is the root; false when nothing was popped.
+    bool pop(QVariant result = {});
+    void popToRoot();
+
+    // A back request, as Esc makes it; true when a page was popped.
+    bool requestBack();
+    // `handler` is asked on back requests while `owner` lives and would be
+    // shown with its window (a widget of a covered page is hidden, and so is
+    // a closed overlay). Owners may sit outside the navigator, in its window.
+    void addBackHandler(QWidget* owner, BackHandler handler);
+
+    QWidget* currentPage() const;
+    QWidget* rootPage() const;
+    int depth() const { return static_cast<int>(_routes.size()); }
+    bool canPop() const { return depth() > 1; }
+
+signals:
+    // After every push, pop, replace, and after a page was deleted by others.
+    void stackChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Route {
+        QPointer<QWidget> page;
+        const QObject* identity;  // names the page while it is being destroyed
+        Completer<QVariant> result;
+    };
+    struct Handler {
+        QPointer<QWidget> owner;
+        BackHandler decide;
+    };
+
+    Completer<QVariant> _add(QWidget* page, BackHandler onBack);
+    void _remove(Route route, const QVariant& result);
+    void _showTop();
+    void _forget(QObject* page);
+    bool _isBackKey(const QEvent* event) const;
+
+    QStackedLayout* _layout;
+    std::vector<Route> _routes;
+    std::vector<Handler> _handlers;
+    bool _swallowBackRelease = false;
+};
+
+}  // namespace vornex

@@ -1,0 +1,206 @@
+#include "core/theme/zuva_style.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_host.h"
+
+namespace vornex {
+
+namespace {
+
+const AppTheme& themeOf(const QWidget* widget) {
+    return widget ? appTheme(widget) : ThemeHost::instance().theme();
+}
+
+// A 1-px stroke lands on whole pixels when the shape is inset by half.
+QRectF strokeRect(const QRect& rect) {
+    return QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+}
+
+void drawCheckBox(const QStyleOption& option, QPainter& p, const CheckboxThemeData& theme) {
+    const bool on = option.state & (QStyle::State_On | QStyle::State_NoChange);
+    const QRectF box = strokeRect(option.rect);
+    p.setPen(QPen(theme.side.color.color(), theme.side.width));
+    p.setBrush(theme.fill.resolve(on).color());
+    p.drawRoundedRect(box, theme.radius, theme.radius);
+    if (!on) return;
+    QPen mark(theme.check.color(), qMax(1.5, box.width() / 8), Qt::SolidLine, Qt::RoundCap,
+              Qt::RoundJoin);
+    p.setPen(mark);
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = box.center();
+    const qreal s = box.width() / 4;
+    if (option.state & QStyle::State_NoChange) {
+        p.drawLine(QPointF(c.x() - s, c.y()), QPointF(c.x() + s, c.y()));
+        return;
+    }
+    const QPointF tick[] = {
+        {c.x() - s, c.y()}, {c.x() - s / 3, c.y() + s * 0.7}, {c.x() + s, c.y() - s * 0.7}};
+    p.drawPolyline(tick, 3);
+}
+
+void drawRadio(const QStyleOption& option, QPainter& p, const RadioThemeData& theme) {
+    const bool on = option.state & QStyle::State_On;
+    const QRectF ring = QRectF(option.rect).adjusted(1, 1, -1, -1);
+    const Argb colour = theme.fill.resolve(on);
+    p.setPen(QPen(colour.color(), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(ring);
+    if (!on) return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour.color());
+    const qreal inset = ring.width() / 4;
+    p.drawEllipse(ring.adjusted(inset, inset, -inset, -inset));
+}
+
+void drawSlider(const QStyleOptionSlider& option, QPainter& p, const QStyle& style,
+                const QWidget* widget, const SliderThemeData& theme) {
+    const QRect groove =
+        style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, widget);
+    const QRect handle =
+        style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, widget);
+    const bool horizontal = option.orientation == Qt::Horizontal;
+    const qreal thickness = 4;
+    QRectF track(groove);
+    if (horizontal) {
+        track.setHeight(thickness);
+        track.moveTop(QRectF(groove).center().y() - thickness / 2);
+    } else {
+        track.setWidth(thickness);
+        track.moveLeft(QRectF(groove).center().x() - thickness / 2);
+    }
+    // The active part runs from the minimum, which is at the far end (right
+    // or bottom) when the slider is drawn upside down, to the handle.
+    const QPointF centre = QRectF(handle).center();
+    QRectF active = track;
+    if (option.upsideDown) {
+        if (horizontal)
+            active.setLeft(centre.x());
+        else
+            active.setTop(centre.y());
+    } else {
+        if (horizontal)
+            active.setRight(centre.x());
+        else
+            active.setBottom(centre.y());
+    }
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.inactiveTrack.color());
+    p.drawRoundedRect(track, thickness / 2, thickness / 2);
+    p.setBrush(theme.activeTrack.color());
+    p.drawRoundedRect(active, thickness / 2, thickness / 2);
+
+    const qreal radius = qMin(handle.width(), handle.height()) / 2.0;
+    if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
+        p.setBrush(theme.overlay.color());
+        p.drawEllipse(centre, radius * 1.6, radius * 1.6);
+    }
+    p.setBrush(theme.thumb.color());
+    p.drawEllipse(centre, radius * 0.8, radius * 0.8);
+}
+
+}  // namespace
+
+ZuvaStyle::ZuvaStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void ZuvaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const {
+    const AppTheme& theme = themeOf(widget);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!(option->state & State_Enabled)) painter->setOpacity(0.5);
+    switch (element) {
+        case PE_IndicatorCheckBox:
+        case PE_IndicatorItemViewItemCheck:
+            drawCheckBox(*option, *painter, theme.checkboxTheme);
+            break;
+        case PE_IndicatorRadioButton:
+            drawRadio(*option, *painter, theme.radioTheme);
+            break;
+        case PE_PanelTipLabel: {
+            const TooltipThemeData& tip = theme.tooltipTheme;
+            painter->setPen(QPen(tip.side.color.color(), tip.side.width));
+            painter->setBrush(tip.background.color());
+            painter->drawRoundedRect(strokeRect(option->rect), tip.radius, tip.radius);
+            break;
+        }
+        default:
+            painter->restore();
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    painter->restore();
+}
+
+void ZuvaStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                            const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+    const bool busy = bar && bar->minimum == 0 && bar->maximum == 0;
+    if (!bar || busy || (element != CE_ProgressBarGroove && element != CE_ProgressBarContents))
+        return QProxyStyle::drawControl(element, option, painter, widget);
+
+    const ProgressIndicatorThemeData& theme = themeOf(widget).progressIndicatorTheme;
+    const QRectF rect(option->rect);
+    const qreal radius = qMin(rect.width(), rect.height()) / 2;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    if (element == CE_ProgressBarGroove) {
+        painter->setBrush(theme.linearTrack.color());
+        painter->drawRoundedRect(rect, radius, radius);
+    } else {
+        const qreal span = qMax(1, bar->maximum - bar->minimum);
+        const qreal done = qBound(0.0, (bar->progress - bar->minimum) / span, 1.0);
+        QRectF filled = rect;
+        const bool vertical = !(bar->state & State_Horizontal);
+        if (vertical)
+            filled.setTop(rect.bottom() - rect.height() * done);
+        else if (bar->invertedAppearance)
+            filled.setLeft(rect.right() - rect.width() * done);
+        else
+            filled.setWidth(rect.width() * done);
+        painter->setBrush(theme.color.color());
+        if (done > 0) painter->drawRoundedRect(filled, radius, radius);
+    }
+    painter->restore();
+}
+
+void ZuvaStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                   QPainter* painter, const QWidget* widget) const {
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_Slider || !slider)
+        return QProxyStyle::drawComplexControl(control, option, painter, widget);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!(option->state & State_Enabled)) painter->setOpacity(0.5);
+    drawSlider(*slider, *painter, *this, widget, themeOf(widget).sliderTheme);
+    painter->restore();
+}
+
+int ZuvaStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                         QStyleHintReturn* returnData) const {
+    if (hint == SH_ToolTip_Mask && option) {
+        // Rounded corners on a window that has no transparency.
+        if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData)) {
+            const qreal radius = themeOf(widget).tooltipTheme.radius;
+            QPainterPath path;
+            path.addRoundedRect(QRectF(option->rect), radius, radius);
+            mask->region = QRegion(path.toFillPolygon().toPolygon());
+            return 1;
+        }
+    }
+    if (hint == SH_ToolTipLabel_Opacity) return 255;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+int ZuvaStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                           const QWidget* widget) const {
+    if (metric == PM_ToolTipLabelFrameWidth) return 6;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+}  // namespace vornex

@@ -1,0 +1,87 @@
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <exception>
+#include <memory>
+
+#include "platform/async/completer.h"
+#include "platform/video/video_thumbnailer.h"
+
+namespace vornex::platform {
+
+namespace {
+
+std::exception_ptr failure(const QString& text) {
+    return std::make_exception_ptr(VideoThumbnailError(text.toStdString()));
+}
+
+}  // namespace
+
+QCoro::Task<QByteArray> MultimediaVideoThumbnailer::thumbnail(QString path) {
+    if (!QFileInfo(path).isFile())
+        throw VideoThumbnailError(("No such file: " + path).toStdString());
+
+    // No audio output is attached, so nothing is heard while the first frame decodes.
+    auto player = std::make_unique<QMediaPlayer>();
+    auto* sink = new QVideoSink(player.get());
+    player->setVideoSink(sink);
+
+    Completer<QImage> firstFrame;
+    QObject::connect(sink, &QVideoSink::videoFrameChanged, player.get(),
+                     [firstFrame](const QVideoFrame& frame) mutable {
+                         if (!frame.isValid()) return;
+                         QImage image = frame.toImage();
+                         if (!image.isNull()) firstFrame.complete(std::move(image));
+                     });
+    QObject::connect(player.get(), &QMediaPlayer::errorOccurred, player.get(),
+                     [firstFrame](QMediaPlayer::Error, const QString& text) mutable {
+                         firstFrame.completeError(failure(text));
+                     });
+    QObject::connect(
+        player.get(), &QMediaPlayer::mediaStatusChanged, player.get(),
+        [firstFrame](QMediaPlayer::MediaStatus status) mutable {
+            if (status == QMediaPlayer::InvalidMedia)
+                firstFrame.completeError(failure(QStringLiteral("Not a video")));
+            if (status == QMediaPlayer::EndOfMedia)
+                firstFrame.completeError(failure(QStringLiteral("The video has no frame")));
+        });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, player.get(), [firstFrame]() mutable {
+        firstFrame.completeError(failure(QStringLiteral("No frame in time")));
+    });
+    deadline.start(_limit);
+
+    player->setSource(QUrl::fromLocalFile(path));
+    player->play();
+
+    std::exception_ptr error;
+    QImage image;
+    auto frame = firstFrame.future();
+    try {
+        image = co_await std::move(frame);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    player->stop();
+    if (error) std::rethrow_exception(error);
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw VideoThumbnailError("The frame could not be encoded");
+    co_return bytes;
+}
+
+VideoThumbnailer& VideoThumbnailer::system() {
+    // Never destroyed: a thumbnail may still be decoding while the process ends.
+    static auto* thumbnailer = new MultimediaVideoThumbnailer;
+    return *thumbnailer;
+}
+
+}  // namespace vornex::platform

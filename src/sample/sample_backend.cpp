@@ -1,0 +1,373 @@
+#include "sample/sample_backend.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QtDebug>
+#include <array>
+
+#include "platform/firebase/local_firestore.h"
+#include "platform/json/jwt.h"
+#include "sample/sample_backend_call.h"
+
+namespace vornex::sample {
+namespace {
+
+enum class Bearer { None, Session, IdToken };
+
+// How a refusal reads for the operation's client: a plain {"error"}, the
+// sign-in's {"success": false, "error", "code"}, the {"s": 0, "error"} of the
+// deal flags, or {"success": false, "error"}.
+enum class Shape { Plain, SignIn, SZero, SuccessFalse };
+
+struct Route {
+    const char* method;
+    const char* path;
+    Bearer bearer;
+    Shape shape;
+    SampleBackend::Operation operation;
+};
+
+Json refusalBody(const Refusal& refusal, Shape shape) {
+    if (refusal.body) return *refusal.body;
+    Json body = Json::object();
+    if (shape == Shape::SZero) body["s"] = 0;
+    if (shape == Shape::SignIn || shape == Shape::SuccessFalse) body["success"] = false;
+    body["error"] = toStd(refusal.error);
+    if (refusal.code) body["code"] = toStd(*refusal.code);
+    return body;
+}
+
+std::optional<QString> bearerToken(const HttpRequest& request) {
+    const QByteArray value = request.header("Authorization").value_or(QByteArray());
+    if (!value.startsWith("Bearer ")) return std::nullopt;
+    return QString::fromUtf8(value.mid(7));
+}
+
+bool isValidEmail(const QString& email) {
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    return pattern.match(email).hasMatch();
+}
+
+}  // namespace
+
+QString SampleBackend::Call::text(const char* key) const {
+    const auto value = jsonText(body, key);
+    if (!value) refuse(400, QStringLiteral("\"%1\" must be text").arg(QLatin1String(key)));
+    return *value;
+}
+
+QString SampleBackend::Call::nonEmptyText(const char* key) const {
+    const QString value = text(key).trimmed();
+    if (value.isEmpty())
+        refuse(400, QStringLiteral("\"%1\" must not be empty").arg(QLatin1String(key)));
+    return value;
+}
+
+std::optional<QString> SampleBackend::Call::optionalText(const char* key) const {
+    const Json* value = jsonMember(body, key);
+    if (!value || value->is_null()) return std::nullopt;
+    return text(key);
+}
+
+qint64 SampleBackend::Call::integer(const char* key) const {
+    const auto value = jsonInt(body, key);
+    if (!value) refuse(400, QStringLiteral("\"%1\" must be an integer").arg(QLatin1String(key)));
+    return *value;
+}
+
+std::optional<qint64> SampleBackend::Call::optionalInteger(const char* key) const {
+    const Json* value = jsonMember(body, key);
+    if (!value || value->is_null()) return std::nullopt;
+    return integer(key);
+}
+
+std::optional<QStringList> SampleBackend::Call::optionalTextList(const char* key) const {
+    const Json* value = jsonMember(body, key);
+    if (!value || value->is_null()) return std::nullopt;
+    const QString wrong = QStringLiteral("\"%1\" must be a list of texts").arg(QLatin1String(key));
+    if (!value->is_array()) refuse(400, wrong);
+    QStringList texts;
+    for (const Json& item : *value) {
+        if (!item.is_string()) refuse(400, wrong);
+        texts << toQString(item.get<std::string>());
+    }
+    return texts;
+}
+
+const SamplePilot& SampleBackend::Call::actingFor(const char* key, const SampleWorld& world) const {
+    const QString userId = text(key);
+    if (userId != caller->id && !caller->admin)
+        refuse(403, QStringLiteral("Not allowed for another user"));
+    const SamplePilot* pilot = world.pilotById(userId);
+    if (!pilot) refuse(404, QStringLiteral("No such user"));
+    return *pilot;
+}
+
+SampleBackend::SampleBackend(SampleWorld& world, firestore::LocalFirestore& store, Clock& clock,
+                             Settings settings, QObject* parent)
+    : QObject(parent),
+      _world(world),
+      _store(store),
+      _clock(clock),
+      _settings(std::move(settings)),
+      _signer(_settings.signingKey),
+      _server(new HttpServer(
+          [this](const HttpRequest& request, HttpExchange exchange) { handle(request, exchange); },
+          _settings.limits, this)) {}
+
+SampleBackend::~SampleBackend() = default;
+
+QString SampleBackend::baseUrl() const {
+    return _server->baseUrl();
+}
+
+void SampleBackend::seed() {
+    _store.serverCommit(_world.documents(_clock.now()));
+    for (const SampleDeal& deal : _world.deals())
+        if (deal.isDeletionPending()) scheduleRemoval(deal);
+}
+
+void SampleBackend::handle(const HttpRequest& request, const HttpExchange& exchange) {
+    exchange.respond(dispatch(request));
+}
+
+HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
+    static const std::array routes{
+        Route{"POST", "api/v7/vornex/auth", Bearer::None, Shape::SignIn, &SampleBackend::signIn},
+        Route{"POST", "api/v7/auth/signupapp", Bearer::None, Shape::Plain, &SampleBackend::signUp},
+        Route{"POST", "api/v7/auth/refresh-mobile", Bearer::None, Shape::Plain,
+              &SampleBackend::refreshMobile},
+        Route{"POST", "api/v7/getToken", Bearer::Session, Shape::Plain,
+              &SampleBackend::exchangeToken},
+        Route{"POST", "api/v7/vornex/notify/register-token", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::registerPushToken},
+        Route{"POST", "api/v7/vornex/notify/unregister-token", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::unregisterPushToken},
+        Route{"POST", "api/v7/vornex/sync/message", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::syncMessage},
+        Route{"POST", "api/v7/pactora/allwithtotals/1", Bearer::Session, Shape::Plain,
+              &SampleBackend::totals},
+        Route{"POST", "api/v7/pactora/search", Bearer::IdToken, Shape::Plain,
+              &SampleBackend::search},
+        Route{"PATCH", "api/v7/pactora/read", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::markRead},
+        Route{"PATCH", "api/v7/pactora/delete", Bearer::Session, Shape::SZero,
+              &SampleBackend::requestDeletion},
+        Route{"PATCH", "api/v7/pactora/resume", Bearer::Session, Shape::SZero,
+              &SampleBackend::resumeDeletion},
+        Route{"POST", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::requestReturn},
+        Route{"PATCH", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::moveReturn},
+    };
+    const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
+        return request.method == r.method && request.path == r.path;
+    });
+    if (route == routes.end()) {
+        qDebug().noquote() << "[SampleService] not available in the sample service:"
+                           << request.method << request.path;
+        return HttpResponse::json(501, Json{{"error", "not available in the sample service"}});
+    }
+
+    try {
+        Call call{request, request.json()};
+        if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
+        if (route->bearer != Bearer::None) {
+            call.caller =
+                route->bearer == Bearer::Session ? sessionCaller(request) : idTokenCaller(request);
+            if (!call.caller) refuse(401, QStringLiteral("Not authenticated"));
+        }
+        return (this->*route->operation)(call);
+    } catch (const Refusal& refusal) {
+        return HttpResponse::json(refusal.status, refusalBody(refusal, route->shape));
+    } catch (const std::exception& failure) {
+        qWarning().noquote() << "[SampleService]" << request.method << request.path
+                             << "failed:" << failure.what();
+        return HttpResponse::json(
+            500, refusalBody({500, QStringLiteral("Internal error")}, route->shape));
+    }
+}
+
+// A session token this service signed, not expired, naming a known user.
+const SamplePilot* SampleBackend::sessionCaller(const HttpRequest& request) const {
+    const auto token = bearerToken(request);
+    const auto payload = token ? _signer.verify(*token) : std::nullopt;
+    if (!payload) return nullptr;
+    const auto expiry = jsonInt(*payload, "exp");
+    if (!expiry || *expiry <= _clock.now().toSecsSinceEpoch()) return nullptr;
+    const auto id = jsonText(*payload, "id");
+    return id ? _world.pilotById(*id) : nullptr;
+}
+
+// The local identity service signs nothing, so its ID tokens are taken at their
+// word; only their form, expiry and user are checked.
+const SamplePilot* SampleBackend::idTokenCaller(const HttpRequest& request) const {
+    const auto token = bearerToken(request);
+    const auto payload = token ? jwtPayload(*token) : std::nullopt;
+    if (!payload) return nullptr;
+    const auto expiry = jsonInt(*payload, "exp");
+    if (!expiry || *expiry <= _clock.now().toSecsSinceEpoch()) return nullptr;
+    const auto uid = jsonText(*payload, "user_id");
+    return uid ? _world.pilotById(*uid) : nullptr;
+}
+
+QString SampleBackend::sessionToken(const SamplePilot& pilot) const {
+    const qint64 now = _clock.now().toSecsSinceEpoch();
+    return _signer.sign(Json{{"id", toStd(pilot.id)},
+                             {"email", toStd(pilot.email)},
+                             {"callSign", toStd(pilot.callSign)},
+                             {"slug", toStd(pilot.slug)},
+                             {"dpURL", toStd(pilot.photoUrl)},
+                             {"phone", toStd(pilot.phone)},
+                             {"level", toStd(pilot.level)},
+                             {"type", pilot.type},
+                             {"iat", now},
+                             {"exp", now + _settings.sessionTokenLifetime.count()}});
+}
+
+// The identity service's custom token: the uid is the backend user id, and the
+// claims carry what the app reads of the session.
+QString SampleBackend::customToken(const SamplePilot& pilot) const {
+    const qint64 now = _clock.now().toSecsSinceEpoch();
+    return _signer.sign(
+        Json{{"iss", "vornex-sample"},
+             {"sub", "vornex-sample"},
+             {"aud",
+              "https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1."
+              "IdentityToolkit"},
+             {"iat", now},
+             {"exp", now + _settings.customTokenLifetime.count()},
+             {"uid", toStd(pilot.id)},
+             {"claims",
+              {{"mongoUserId", toStd(pilot.id)},
+               {"callSign", toStd(pilot.callSign)},
+               {"role", pilot.admin ? "admin" : "user"}}}});
+}
+
+QString SampleBackend::issueRefreshToken(const SamplePilot& pilot) {
+    const QString token = randomToken();
+    _refreshTokens.insert(token, pilot.id);
+    return token;
+}
+
+Json SampleBackend::userJson(const SamplePilot& pilot) const {
+    return Json{{"id", toStd(pilot.id)},
+                {"email", toStd(pilot.email)},
+                {"callSign", toStd(pilot.callSign)},
+                {"displayName", toStd(pilot.displayName)},
+                {"dpURL", toStd(pilot.photoUrl)},
+                {"phone", toStd(pilot.phone)},
+                {"type", pilot.type},
+                {"level", toStd(pilot.level)},
+                {"slug", toStd(pilot.slug)}};
+}
+
+HttpResponse SampleBackend::signIn(Call& call) {
+    const QString email = call.text("email").trimmed();
+    const QString password = call.text("password");
+    const SamplePilot* pilot = _world.pilotByEmail(email);
+    if (!pilot || !pilot->hasAccount)
+        refuse(401, QStringLiteral("No account uses this e-mail address"),
+               QStringLiteral("USER_NOT_FOUND"));
+    if (pilot->password.isEmpty() || password != pilot->password)
+        refuse(401, QStringLiteral("Incorrect password"), QStringLiteral("INVALID_PASSWORD"));
+    return HttpResponse::json(200, Json{{"success", true},
+                                        {"token", toStd(sessionToken(*pilot))},
+                                        {"refreshToken", toStd(issueRefreshToken(*pilot))},
+                                        {"firebaseToken", toStd(customToken(*pilot))},
+                                        {"user", userJson(*pilot)}});
+}
+
+HttpResponse SampleBackend::signUp(Call& call) {
+    Json fieldErrors = Json::object();
+    const auto field = [&](const char* key) -> QString {
+        const auto value = jsonText(call.body, key);
+        if (!value || value->trimmed().isEmpty()) {
+            fieldErrors[key] = "This field is required";
+            return {};
+        }
+        return value->trimmed();
+    };
+    const auto choice = [&](const char* key) -> QString {
+        const Json* list = jsonMember(call.body, key);
+        const Json* first = list && list->is_array() && list->size() == 1 ? &(*list)[0] : nullptr;
+        const auto value = first ? jsonText(*first, "value") : std::nullopt;
+        if (!value || value->trimmed().isEmpty()) {
+            fieldErrors[key] = "Choose one";
+            return {};
+        }
+        return value->trimmed();
+    };
+
+    const QString firstName = field("fName");
+    const QString lastName = field("lName");
+    const QString callSign = field("callSign");
+    const QString email = field("email");
+    const auto password = jsonText(call.body, "password");
+    const auto confirmation = jsonText(call.body, "passwordConfirmation");
+    const QString dob = field("dob");
+    choice("gender");
+    field("phone");
+    field("address");
+    field("city");
+    choice("region");
+    choice("country");
+    field("zip");
+    const QString level = field("level");
+
+    if (!email.isEmpty() && !isValidEmail(email))
+        fieldErrors["email"] = "Enter a valid email";
+    else if (!email.isEmpty() && _world.pilotByEmail(email))
+        fieldErrors["email"] = "This email is already registered";
+    if (!callSign.isEmpty() && _world.pilotByCallSign(callSign))
+        fieldErrors["callSign"] = "This call sign is taken";
+    if (!password || password->isEmpty())
+        fieldErrors["password"] = "This field is required";
+    else if (password != confirmation)
+        fieldErrors["passwordConfirmation"] = "Passwords do not match";
+    if (!dob.isEmpty() && !QDate::fromString(dob, QStringLiteral("yyyy-MM-dd")).isValid())
+        fieldErrors["dob"] = "Use the form yyyy-MM-dd";
+    if (!fieldErrors.empty()) throw Refusal{422, {}, std::nullopt, fieldErrors};
+
+    SamplePilot pilot;
+    pilot.id = QString::fromLatin1(randomBytes(12).toHex());
+    pilot.key = QStringLiteral("signup-") + pilot.id;
+    pilot.email = email;
+    pilot.displayName = firstName + QLatin1Char(' ') + lastName;
+    pilot.callSign = callSign;
+    pilot.slug = callSign.toLower();
+    pilot.phone = jsonText(call.body, "phone")->trimmed();
+    pilot.level = level;
+    pilot.hasAccount = true;
+    pilot.password = *password;
+    pilot.colour = QColor(0x56, 0x65, 0x73);
+    _world.pilots().push_back(std::move(pilot));
+    return HttpResponse::json(200, Json{{"ok", true}});
+}
+
+// Each refresh token serves once: the reply carries its successor.
+HttpResponse SampleBackend::refreshMobile(Call& call) {
+    const QString userId = _refreshTokens.take(call.text("refreshToken"));
+    const SamplePilot* pilot = userId.isEmpty() ? nullptr : _world.pilotById(userId);
+    if (!pilot) refuse(401, QStringLiteral("Invalid refresh token"));
+    return HttpResponse::json(200, Json{{"token", toStd(sessionToken(*pilot))},
+                                        {"refreshToken", toStd(issueRefreshToken(*pilot))}});
+}
+
+HttpResponse SampleBackend::exchangeToken(Call& call) {
+    if (call.text("id") != call.caller->id)
+        refuse(403, QStringLiteral("The token belongs to another user"));
+    return HttpResponse::json(200, Json{{"token", toStd(sessionToken(*call.caller))}});
+}
+
+HttpResponse SampleBackend::registerPushToken(Call& call) {
+    _pushTokens[call.caller->id].insert(call.nonEmptyText("token"));
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
+HttpResponse SampleBackend::unregisterPushToken(Call& call) {
+    _pushTokens[call.caller->id].remove(call.nonEmptyText("token"));
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
+}  // namespace vornex::sample

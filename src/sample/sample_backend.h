@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <chrono>
+#include <map>
+
+#include "platform/async/clock.h"
+#include "platform/json/json.h"
+#include "sample/http/http_server.h"
+#include "sample/sample_tokens.h"
+#include "sample/sample_world.h"
+
+namespace vornex::firestore {
+class LocalFirestore;
+}
+
+namespace vornex::sample {
+
+struct SamplePilot;
+
+// The REST service of the sample world on 127.0.0.1: the operations the
+// built screens call, answered as the real service answers them, with the
+// world's deals and messages written into the local document store as the
+// real service writes them. Any other operation answers 501.
+class SampleBackend : public QObject {
+public:
+    struct Settings {
+        // Signs the session tokens and the Firebase custom tokens. A setting,
+        // never kept in the sources; the service makes a fresh one per start.
+        QByteArray signingKey;
+        std::chrono::seconds sessionTokenLifetime{3600};
+        std::chrono::seconds customTokenLifetime{3600};
+        // How long a deal marked for deletion waits before it is removed.
+        std::chrono::milliseconds deletionGrace{6 * 3600 * 1000};
+        HttpServer::Limits limits;
+    };
+
+    // Throws std::runtime_error when 127.0.0.1 cannot be listened on.
+    SampleBackend(SampleWorld& world, firestore::LocalFirestore& store, Clock& clock,
+                  Settings settings, QObject* parent = nullptr);
+    ~SampleBackend() override;
+
+    // "http://127.0.0.1:<port>/"
+    QString baseUrl() const;
+
+    // Writes every document of the world into the store and schedules the
+    // removal of the deals already marked for deletion.
+    void seed();
+
+    // The push tokens a user has registered.
+    QSet<QString> pushTokensOf(const QString& userId) const { return _pushTokens.value(userId); }
+
+    // The signer of the session and custom tokens (tests forge with another key).
+    const TokenSigner& signer() const { return _signer; }
+
+    struct Call;
+    using Operation = HttpResponse (SampleBackend::*)(Call&);
+
+private:
+    void handle(const HttpRequest& request, const HttpExchange& exchange);
+    HttpResponse dispatch(const HttpRequest& request);
+    const SamplePilot* sessionCaller(const HttpRequest& request) const;
+    const SamplePilot* idTokenCaller(const HttpRequest& request) const;
+
+    // Session: sample_backend.cpp.
+    HttpResponse signIn(Call& call);
+    HttpResponse signUp(Call& call);
+    HttpResponse refreshMobile(Call& call);
+    HttpResponse exchangeToken(Call& call);
+    HttpResponse registerPushToken(Call& call);
+    HttpResponse unregisterPushToken(Call& call);
+    // Deals and their chat: sample_backend_deals.cpp.
+    HttpResponse syncMessage(Call& call);
+    HttpResponse totals(Call& call);
+    HttpResponse search(Call& call);
+    HttpResponse markRead(Call& call);
+    HttpResponse requestDeletion(Call& call);
+    HttpResponse resumeDeletion(Call& call);
+    HttpResponse requestReturn(Call& call);
+    HttpResponse moveReturn(Call& call);
+
+    QString sessionToken(const SamplePilot& pilot) const;
+    QString customToken(const SamplePilot& pilot) const;
+    QString issueRefreshToken(const SamplePilot& pilot);
+    Json userJson(const SamplePilot& pilot) const;
+
+    SampleDeal& dealFor(const Call& call);
+    void publish(const SampleDeal& deal);
+    void scheduleRemoval(const SampleDeal& deal);
+    void remove(qint64 paID);
+
+    SampleWorld& _world;
+    firestore::LocalFirestore& _store;
+    Clock& _clock;
+    Settings _settings;
+    TokenSigner _signer;
+    HttpServer* _server;
+    QHash<QString, QString> _refreshTokens;  // refresh token → user id
+    QHash<QString, QSet<QString>> _pushTokens;
+    std::map<qint64, Subscription> _removals;
+};
+
+}  // namespace vornex::sample

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the operations of SampleBackend share; private to its sources.
+
+#include <QStringList>
+#include <optional>
+
+#include "sample/sample_backend.h"
+
+namespace vornex::sample {
+
+// An operation's refusal. The dispatcher dresses the error text as the
+// operation's replies read (see Shape); a body, when given, goes out as it is.
+struct Refusal {
+    int status;
+    QString error;
+    std::optional<QString> code;
+    std::optional<Json> body;
+};
+
+[[noreturn]] inline void refuse(int status, const QString& error,
+                                std::optional<QString> code = std::nullopt) {
+    throw Refusal{status, error, std::move(code), std::nullopt};
+}
+
+struct SampleBackend::Call {
+    const HttpRequest& request;
+    Json body;                            // a JSON object
+    const SamplePilot* caller = nullptr;  // for operations with a bearer
+
+    // Reads of the body; a field that is missing or of another kind is refused
+    // with 400 and a text naming it.
+    QString text(const char* key) const;
+    // Trimmed, and refused when nothing is left.
+    QString nonEmptyText(const char* key) const;
+    // Absent or null gives nothing.
+    std::optional<QString> optionalText(const char* key) const;
+    qint64 integer(const char* key) const;
+    std::optional<qint64> optionalInteger(const char* key) const;
+    // Absent or null gives nothing; otherwise a list of texts.
+    std::optional<QStringList> optionalTextList(const char* key) const;
+
+    // The user the body names under `key`: the caller itself, or anyone when
+    // the caller is an administrator.
+    const SamplePilot& actingFor(const char* key, const SampleWorld& world) const;
+};
+
+}  // namespace vornex::sample

@@ -1,0 +1,308 @@
+#include <algorithm>
+
+#include "data/models/pactora_group.h"
+#include "platform/firebase/local_firestore.h"
+#include "sample/sample_backend.h"
+#include "sample/sample_backend_call.h"
+
+namespace vornex::sample {
+
+using firestore::Write;
+
+namespace {
+
+constexpr qsizetype maxMessageIdLength = 128;
+constexpr qint64 lastReturnStep = 4;
+// A return may be asked for once the buyer has the product.
+constexpr qint64 firstReturnableStep = 8;
+
+bool isReturnUnderWay(const SampleDeal& deal) {
+    const QString status = deal.returnStatus.value_or(QString());
+    return status == QLatin1String("pending_approval") || status == QLatin1String("initiated") ||
+           status == QLatin1String("in_progress");
+}
+
+Json searchItem(const SampleDeal& deal, const SampleWorld& world) {
+    const auto callSign = [&](const QString& id) {
+        const SamplePilot* pilot = world.pilotById(id);
+        return toStd(pilot ? pilot->callSign : QString());
+    };
+    const auto texts = [](const QStringList& list) {
+        Json array = Json::array();
+        for (const QString& t : list) array.push_back(toStd(t));
+        return array;
+    };
+    Json unread = Json::object();
+    for (const auto& [user, count] : deal.unreadCounts) unread[toStd(user)] = count;
+    Json item{{"paID", deal.paID},
+              {"buyerID", toStd(deal.buyerId)},
+              {"sellerID", toStd(deal.sellerId)},
+              {"buyerCallSign", callSign(deal.buyerId)},
+              {"sellerCallSign", callSign(deal.sellerId)},
+              {"productID", toStd(deal.productId)},
+              {"listingName", toStd(deal.productTitle)},
+              {"listingImgURL", toStd(deal.productImageUrl)},
+              {"step", deal.step},
+              {"status", toStd(deal.status)},
+              {"unreadCounts", unread},
+              {"closed", deal.closed},
+              {"deletionBy", texts(deal.deletionBy)},
+              {"mutedBy", texts(deal.mutedBy)},
+              {"isExchange", deal.isExchange},
+              {"created", deal.createdAt.toMSecsSinceEpoch()},
+              {"date", deal.updatedAt.toMSecsSinceEpoch()},
+              {"lastActivityAt", deal.updatedAt.toMSecsSinceEpoch()}};
+    if (deal.agreedPrice)
+        item["agreed"] = {{"price", *deal.agreedPrice},
+                          {"shipping", deal.agreedShipping.value_or(0.0)}};
+    return item;
+}
+
+}  // namespace
+
+SampleDeal& SampleBackend::dealFor(const Call& call) {
+    SampleDeal* deal = _world.deal(call.integer("paID"));
+    if (!deal) refuse(404, QStringLiteral("Pactora not found"));
+    return *deal;
+}
+
+void SampleBackend::publish(const SampleDeal& deal) {
+    _store.serverSet(SampleWorld::dealPath(deal.paID), _world.dealDocument(deal));
+}
+
+void SampleBackend::scheduleRemoval(const SampleDeal& deal) {
+    const qint64 paID = deal.paID;
+    const qint64 due =
+        _clock.now().msecsTo(deal.deletionAt->addMSecs(_settings.deletionGrace.count()));
+    _removals[paID] = _clock.schedule(std::chrono::milliseconds(std::max<qint64>(due, 0)),
+                                      [this, paID] { remove(paID); });
+}
+
+// The end of the grace period: the deal goes with everything under it.
+void SampleBackend::remove(qint64 paID) {
+    _removals.erase(paID);
+    const SampleDeal* deal = _world.deal(paID);
+    if (!deal) return;
+    const QString path = SampleWorld::dealPath(paID);
+    std::vector<Write> writes{{Write::Kind::Delete, path, {}}};
+    for (const SampleMessage& m : deal->messages)
+        writes.push_back({Write::Kind::Delete, SampleWorld::messagePath(paID, m.id), {}});
+    for (const QString& member : deal->members()) {
+        writes.push_back(
+            {Write::Kind::Delete, path + QStringLiteral("/readReceipts/") + member, {}});
+        writes.push_back({Write::Kind::Delete, path + QStringLiteral("/typing/") + member, {}});
+    }
+    _store.serverCommit(std::move(writes));
+    _world.removeDeal(paID);
+}
+
+// Stores the message under the id the app chose, so that the app's live
+// listener replaces its optimistic copy; a send repeated with the same id
+// replaces the stored message.
+HttpResponse SampleBackend::syncMessage(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& sender = *call.caller;
+    if (!deal.isMember(sender.id) && !sender.admin)
+        refuse(403, QStringLiteral("Only the members of a Pactora write in its chat"));
+    const QString messageId = call.nonEmptyText("messageId");
+    if (messageId.contains(QLatin1Char('/')) || messageId == QLatin1String(".") ||
+        messageId == QLatin1String("..") || messageId.size() > maxMessageIdLength)
+        refuse(400, QStringLiteral("\"messageId\" is not a usable id"));
+    const QString content = call.text("content");
+    const QString type = call.nonEmptyText("type");
+    const QStringList media = call.optionalTextList("mediaUrls").value_or(QStringList());
+    const std::optional<QString> replyTo = call.optionalText("replyTo");
+    const QStringList mentions = call.optionalTextList("mentions").value_or(QStringList());
+    if (content.trimmed().isEmpty() && media.isEmpty())
+        refuse(400, QStringLiteral("A message needs text or media"));
+    if (std::any_of(media.begin(), media.end(), [](const QString& url) { return url.isEmpty(); }))
+        refuse(400, QStringLiteral("\"mediaUrls\" holds an empty address"));
+    if (replyTo && !deal.message(*replyTo))
+        refuse(400, QStringLiteral("\"replyTo\" names no message of this Pactora"));
+
+    auto existing = std::find_if(deal.messages.begin(), deal.messages.end(),
+                                 [&](const SampleMessage& m) { return m.id == messageId; });
+    if (existing != deal.messages.end() && existing->senderId != sender.id)
+        refuse(409, QStringLiteral("Another message has this id"));
+
+    const QDateTime now = _clock.now();
+    SampleMessage message;
+    message.id = messageId;
+    message.senderId = sender.id;
+    message.senderCallSign = sender.callSign;
+    message.senderType = SampleWorld::roleIn(deal, sender.id);
+    message.content = content;
+    message.type = type;
+    message.mediaUrls = media;
+    message.timestamp = now;
+    message.replyTo = replyTo;
+    message.mentions = mentions;
+    if (existing != deal.messages.end()) {
+        message.reactions = existing->reactions;
+        deal.messages.erase(existing);
+    } else {
+        for (const QString& member : deal.members())
+            if (member != sender.id) ++deal.unreadCounts[member];
+    }
+    deal.messages.push_back(std::move(message));
+    SampleWorld::touch(deal, now);
+
+    _store.serverCommit(
+        {{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
+          _world.messageDocument(deal, deal.messages.back())},
+         {Write::Kind::Set, SampleWorld::dealPath(deal.paID), _world.dealDocument(deal)}});
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
+// Over the deals of a pilot (every deal for an administrator): the value of
+// the paid sales, what was paid as buyer with the fee, and the fees earned,
+// with the counts of open and closed deals.
+HttpResponse SampleBackend::totals(Call& call) {
+    const SamplePilot& user = call.actingFor("uid", _world);
+    double sales = 0, paid = 0, fees = 0;
+    qint64 active = 0, closed = 0;
+    for (const SampleDeal& deal : _world.deals()) {
+        if (!user.admin && !deal.isMember(user.id)) continue;
+        ++(deal.closed ? closed : active);
+        if (!deal.isPaid()) continue;
+        const double price = *deal.agreedPrice;
+        const double shipping = deal.agreedShipping.value_or(0.0);
+        if (user.admin || deal.sellerId == user.id) sales += price + shipping;
+        if (user.admin || deal.buyerId == user.id) paid += agreedDealTotal(price, shipping);
+        fees += vornFee(price);
+    }
+    return HttpResponse::json(200, Json{{"dealTotal", sales},
+                                        {"dealPaidTotal", paid},
+                                        {"profitTotal", fees},
+                                        {"activeCount", active},
+                                        {"closedCount", closed}});
+}
+
+HttpResponse SampleBackend::search(Call& call) {
+    const SamplePilot& user = call.actingFor("uid", _world);
+    const QString query = call.text("q").trimmed();
+    std::vector<const SampleDeal*> hits;
+    for (const SampleDeal& deal : _world.deals()) {
+        if (query.isEmpty() || (!user.admin && !deal.isMember(user.id))) continue;
+        const SamplePilot* buyer = _world.pilotById(deal.buyerId);
+        const SamplePilot* seller = _world.pilotById(deal.sellerId);
+        const QString haystack = QStringLiteral("PA %1 %2 %3 %4")
+                                     .arg(deal.paID)
+                                     .arg(deal.productTitle, buyer ? buyer->callSign : QString(),
+                                          seller ? seller->callSign : QString());
+        if (haystack.contains(query, Qt::CaseInsensitive)) hits.push_back(&deal);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const SampleDeal* a, const SampleDeal* b) {
+        return a->updatedAt > b->updatedAt;
+    });
+    Json data = Json::array();
+    for (const SampleDeal* deal : hits) data.push_back(searchItem(*deal, _world));
+    return HttpResponse::json(200, Json{{"data", data}});
+}
+
+HttpResponse SampleBackend::markRead(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& user = call.actingFor("uid", _world);
+    if (deal.isMember(user.id)) {
+        deal.unreadCounts[user.id] = 0;
+        publish(deal);
+    }
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
+HttpResponse SampleBackend::requestDeletion(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& user = call.actingFor("uid", _world);
+    if (!deal.isMember(user.id))
+        refuse(403, QStringLiteral("Only the buyer or the seller can delete a Pactora"));
+    if (deal.isDeletionPending()) refuse(409, QStringLiteral("Deletion is already requested"));
+    const QDateTime now = _clock.now();
+    deal.deletionBy = {user.id};
+    deal.deletionAt = now;
+    SampleWorld::touch(deal, now);
+    publish(deal);
+    scheduleRemoval(deal);
+    return HttpResponse::json(200, Json{{"s", 1}, {"message", "Deletion requested"}});
+}
+
+HttpResponse SampleBackend::resumeDeletion(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& user = call.actingFor("uid", _world);
+    if (!deal.isMember(user.id) && !call.caller->admin)
+        refuse(403, QStringLiteral("Only the buyer or the seller can resume a Pactora"));
+    if (!deal.isDeletionPending()) refuse(409, QStringLiteral("No deletion is pending"));
+    _removals.erase(deal.paID);
+    deal.deletionBy.clear();
+    deal.deletionAt.reset();
+    SampleWorld::touch(deal, _clock.now());
+    publish(deal);
+    return HttpResponse::json(200, Json{{"s", 1}, {"success", true}});
+}
+
+HttpResponse SampleBackend::requestReturn(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& user = call.actingFor("uid", _world);
+    const QString reason = call.nonEmptyText("reason");
+    if (user.id != deal.buyerId) refuse(403, QStringLiteral("Only the buyer can ask for a return"));
+    if (deal.closed) refuse(409, QStringLiteral("This Pactora is closed"));
+    if (deal.step < firstReturnableStep)
+        refuse(409, QStringLiteral("A return can be asked for once the product has arrived"));
+    if (isReturnUnderWay(deal)) refuse(409, QStringLiteral("A return is already under way"));
+    deal.returnStatus = QStringLiteral("pending_approval");
+    deal.returnReason = reason;
+    deal.returnInitiatedBy = user.id;
+    deal.returnStep.reset();
+    deal.returnTracking.reset();
+    deal.returnRejectReason.reset();
+    SampleWorld::touch(deal, _clock.now());
+    publish(deal);
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
+// An administrator's approval or rejection, or the next return step by the
+// party whose turn it is: the buyer packs and ships, the seller receives, an
+// administrator queues the refund (and may act at any step).
+HttpResponse SampleBackend::moveReturn(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& user = call.actingFor("uid", _world);
+    const bool admin = call.caller->admin;
+    const std::optional<QString> action = call.optionalText("action");
+    const QString status = deal.returnStatus.value_or(QString());
+
+    if (action == QLatin1String("approve") || action == QLatin1String("reject")) {
+        if (!admin) refuse(403, QStringLiteral("Admin only"));
+        if (status != QLatin1String("pending_approval"))
+            refuse(409, QStringLiteral("No return is waiting for approval"));
+        if (action == QLatin1String("approve")) {
+            deal.returnStatus = QStringLiteral("initiated");
+            deal.returnStep = 0;
+        } else {
+            deal.returnRejectReason = call.nonEmptyText("rejectReason");
+            deal.returnStatus = QStringLiteral("rejected");
+        }
+    } else if (action) {
+        refuse(400, QStringLiteral("Unknown return action"));
+    } else {
+        const qint64 next = call.integer("returnStep");
+        const std::optional<QString> tracking = call.optionalText("tracking");
+        if (status != QLatin1String("initiated") && status != QLatin1String("in_progress"))
+            refuse(409, QStringLiteral("No return is in progress"));
+        const qint64 current = deal.returnStep.value_or(0);
+        if (next != current + 1 || next > lastReturnStep)
+            refuse(409, QStringLiteral("The return is at step %1").arg(current));
+        const bool buyerTurn = next <= 2 && user.id == deal.buyerId;
+        const bool sellerTurn = next == 3 && user.id == deal.sellerId;
+        if (!admin && !buyerTurn && !sellerTurn)
+            refuse(403, QStringLiteral("It is not your turn in this return"));
+        if (next == 2 && tracking.value_or(QString()).trimmed().isEmpty())
+            refuse(400, QStringLiteral("A tracking number is required"));
+        if (tracking && !tracking->trimmed().isEmpty()) deal.returnTracking = tracking->trimmed();
+        deal.returnStatus = QStringLiteral("in_progress");
+        deal.returnStep = next;
+    }
+    SampleWorld::touch(deal, _clock.now());
+    publish(deal);
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
+}  // namespace vornex::sample

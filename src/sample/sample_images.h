@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+namespace vornex::sample::images {
+
+// Pictures of the sample world, drawn at start so that nothing is downloaded.
+// A glyph names what is drawn: "quad", "goggles", "radio", "camera" or
+// "parts"; any other name draws the quadcopter.
+
+// A listing photo: the item on a tinted backdrop with its title.
+QImage product(const QString& title, const QString& glyph, const QColor& colour);
+// A photo sent in a deal chat: the item close up, with its caption.
+QImage photo(const QString& caption, const QString& glyph, const QColor& colour);
+// A profile photo: initials on a disc.
+QImage avatar(const QString& initials, const QColor& colour);
+
+}  // namespace vornex::sample::images

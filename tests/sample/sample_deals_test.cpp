@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/services/retry_queue_service.h"
+#include "data/database/app_database.h"
+#include "data/database/database_service.h"
+#include "data/models/pactora_group.h"
+#include "data/models/pactora_message.h"
+#include "data/repositories/pactora_repository.h"
+#include "sample/sample_fixture.h"
+#include "sample/sample_world.h"
+
+using namespace vornex;
+using namespace vornex::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString buyerRole = QStringLiteral("buyer");
+const QString sellerRole = QStringLiteral("seller");
+const QString adminRole = QStringLiteral("admin");
+
+}  // namespace
+
+class SampleDealsTest : public SampleTest {
+protected:
+    PactoraGroup deal(qint64 paID) {
+        return PactoraGroup::fromFirestore(document(QStringLiteral("pactora_groups/%1").arg(paID)),
+                                           clock);
+    }
+    QString idOf(const QString& role) { return service.account(role).userId; }
+};
+
+TEST_F(SampleDealsTest, AMessageTheAppSendsComesBackThroughTheDealsLiveMessages) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    std::vector<firestore::QuerySnapshot> snapshots;
+    const Subscription listening =
+        store.collection(QStringLiteral("pactora_groups/1201/messages"))
+            .orderBy(QStringLiteral("timestamp"), true)
+            .limit(50)
+            .snapshots()
+            .listen([&](const firestore::QuerySnapshot& s) { snapshots.push_back(s); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.empty(); }));
+    const qint64 sellerUnread = deal(1201).getUnreadCountFor(idOf(sellerRole));
+
+    clock.advance(1min);
+    const QString id = store.collection(QStringLiteral("pactora_groups")).doc().id();
+    const QString text = QStringLiteral("Deal at ₹86,000 + ₹600 then.");
+    const auto send = [&] {
+        return await(api.syncChatMessage(idToken(), text, std::nullopt, id, 1201,
+                                         QStringLiteral("text"), QStringLiteral("sample-1201-m5"),
+                                         QStringList{idOf(sellerRole)}));
+    };
+    ASSERT_TRUE(send());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snapshots.back().docs.front().id == id; }));
+
+    const PactoraMessage m = PactoraMessage::fromFirestore(snapshots.back().docs.front(), clock);
+    EXPECT_EQ(m.senderId, idOf(buyerRole));
+    EXPECT_EQ(m.senderType, QStringLiteral("buyer"));
+    EXPECT_EQ(m.senderCallSign, service.account(buyerRole).callSign);
+    EXPECT_EQ(m.content, text);
+    EXPECT_EQ(m.status, QStringLiteral("sent"));
+    EXPECT_EQ(m.timestamp, clock.now());
+    EXPECT_EQ(m.mentions, QStringList{idOf(sellerRole)});
+    ASSERT_TRUE(m.replyTo);
+    EXPECT_EQ(m.replyTo->messageId, QStringLiteral("sample-1201-m5"));
+    EXPECT_EQ(m.replyTo->senderType, QStringLiteral("seller"));
+    EXPECT_TRUE(m.replyTo->contentPreview.startsWith(QStringLiteral("I can do ₹86,000")));
+
+    PactoraGroup after = deal(1201);
+    EXPECT_EQ(after.lastMessageContent, text);
+    EXPECT_EQ(after.lastMessageSenderType, QStringLiteral("buyer"));
+    EXPECT_EQ(after.updatedAt, clock.now());
+    EXPECT_EQ(after.getUnreadCountFor(idOf(sellerRole)), sellerUnread + 1);
+
+    // A send repeated under its id replaces the message and counts once.
+    ASSERT_TRUE(send());
+    EXPECT_EQ(deal(1201).getUnreadCountFor(idOf(sellerRole)), sellerUnread + 1);
+    EXPECT_EQ(collection(QStringLiteral("pactora_groups/1201/messages")).size(), 6u);
+
+    ASSERT_TRUE(await(api.syncChatMessage(
+        idToken(), QString(), QStringList{QStringLiteral("file:///tmp/box.jpg")},
+        QStringLiteral("photo-1"), 1201, QStringLiteral("image"))));
+    EXPECT_EQ(deal(1201).lastMessageContent, QStringLiteral("📷 Photo"));
+}
+
+TEST_F(SampleDealsTest, RefusesMessagesItCannotStoreAsTheyCame) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QString token = idToken();
+    const auto message = [](const Json& change) {
+        Json body{{"paID", 1201},       {"messageId", "m-new"}, {"content", "hi"},
+                  {"type", "text"},     {"mediaUrls", nullptr}, {"replyTo", nullptr},
+                  {"mentions", nullptr}};
+        if (change.is_object()) body.update(change);
+        return body;
+    };
+    const struct {
+        const char* name;
+        Json body;
+        std::optional<QString> bearer;
+        int status;
+    } cases[] = {
+        {"no ID token", message({}), std::nullopt, 401},
+        {"unknown deal", message({{"paID", 9999}}), token, 404},
+        {"deal of other pilots", message({{"paID", 1204}}), token, 403},
+        {"nothing to say", message({{"content", "  "}}), token, 400},
+        {"media not a list", message({{"mediaUrls", "file:///a.jpg"}}), token, 400},
+        {"id with a slash", message({{"messageId", "a/b"}}), token, 400},
+        {"reply to nothing", message({{"replyTo", "sample-1204-m2"}}), token, 400},
+        {"another pilot's message id", message({{"messageId", "sample-1201-m5"}}), token, 409},
+        {"a good one", message({}), token, 200},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(send("POST", "api/v7/vornex/sync/message", c.body, c.bearer).status, c.status)
+            << c.name;
+    EXPECT_EQ(collection(QStringLiteral("pactora_groups/1201/messages")).size(), 6u);
+}
+
+TEST_F(SampleDealsTest, TotalsFollowFromTheSampleDeals) {
+    const struct {
+        QString role;
+        PaTotalsResponse totals;
+    } cases[] = {
+        {buyerRole, {0.0, 99788.0, 1938.0, 9, 2}},
+        {sellerRole, {147650.0, 0.0, 2932.0, 7, 2}},
+        {adminRole, {176850.0, 180358.0, 3508.0, 11, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role.toStdString());
+        ASSERT_TRUE(signIn(c.role).success);
+        const auto totals = await(api.getPaTotals(idOf(c.role)));
+        ASSERT_TRUE(totals);
+        EXPECT_EQ(totals->dealTotal, c.totals.dealTotal);
+        EXPECT_EQ(totals->dealPaidTotal, c.totals.dealPaidTotal);
+        EXPECT_EQ(totals->profitTotal, c.totals.profitTotal);
+        EXPECT_EQ(totals->activeCount, c.totals.activeCount);
+        EXPECT_EQ(totals->closedCount, c.totals.closedCount);
+    }
+    ASSERT_TRUE(signIn(buyerRole).success);
+    EXPECT_FALSE(await(api.getPaTotals(idOf(sellerRole))));
+}
+
+TEST_F(SampleDealsTest, ADeletionWaitsItsGraceAndEitherPartyMayResumeIt) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QString buyer = idOf(buyerRole);
+    EXPECT_TRUE(await(api.deletePactora(1201, buyer)));
+    EXPECT_EQ(deal(1201).deletionBy, QStringList{buyer});
+    EXPECT_EQ(deal(1201).deletionAt, clock.now());
+    EXPECT_FALSE(await(api.deletePactora(1201, buyer)));
+    EXPECT_FALSE(await(api.deletePactora(1204, buyer)));
+    EXPECT_FALSE(await(api.deletePactora(1201, idOf(sellerRole))));
+    EXPECT_TRUE(await(api.markPactoraRead(QStringLiteral("1201"), buyer)));
+    EXPECT_EQ(deal(1201).getUnreadCountFor(buyer), 0);
+
+    EXPECT_TRUE(await(api.deletePactora(1203, buyer)));
+    ASSERT_TRUE(signIn(sellerRole).success);
+    EXPECT_TRUE(await(api.resumePactora(1203, idOf(sellerRole))));
+    EXPECT_TRUE(deal(1203).deletionBy.isEmpty());
+    EXPECT_FALSE(deal(1203).deletionAt);
+    EXPECT_FALSE(await(api.resumePactora(1203, idOf(sellerRole))));
+
+    // The seeded request on 1213 is an hour old; the one on 1201 is new.
+    clock.advance(5h);
+    EXPECT_FALSE(document(QStringLiteral("pactora_groups/1213")).exists);
+    EXPECT_TRUE(collection(QStringLiteral("pactora_groups/1213/messages")).empty());
+    EXPECT_TRUE(document(QStringLiteral("pactora_groups/1201")).exists);
+    clock.advance(1h);
+    EXPECT_FALSE(document(QStringLiteral("pactora_groups/1201")).exists);
+    EXPECT_TRUE(document(QStringLiteral("pactora_groups/1203")).exists);
+    ASSERT_TRUE(signIn(sellerRole).success);
+    EXPECT_FALSE(await(api.resumePactora(1201, idOf(sellerRole))));
+}
+
+TEST_F(SampleDealsTest, AReturnMovesOnlyByTheRightPartyOneStepAtATime) {
+    const qint64 paID = 1205;  // seeded with a return waiting for approval
+    const struct {
+        const char* name;
+        QString role;
+        std::function<QCoro::Task<ReturnActionResponse>(VornApiService&, const QString&)> action;
+        bool success;
+        const char* status;
+        qint64 step;
+    } cases[] = {
+        {"the seller cannot approve", sellerRole,
+         [&](auto& api, auto& uid) { return api.approveReturn(paID, uid); }, false,
+         "pending_approval", 0},
+        {"an administrator rejects", adminRole,
+         [&](auto& api, auto& uid) {
+             return api.rejectReturn(paID, QStringLiteral("No damage shown"), uid);
+         },
+         true, "rejected", 0},
+        {"the buyer asks again", buyerRole,
+         [&](auto& api, auto& uid) {
+             return api.initiateReturn(paID, QStringLiteral("See the video"), uid);
+         },
+         true, "pending_approval", 0},
+        {"and again while it waits", buyerRole,
+         [&](auto& api, auto& uid) {
+             return api.initiateReturn(paID, QStringLiteral("Please"), uid);
+         },
+         false, "pending_approval", 0},
+        {"an administrator approves", adminRole,
+         [&](auto& api, auto& uid) { return api.approveReturn(paID, uid); }, true, "initiated", 0},
+        {"the seller cannot pack", sellerRole,
+         [&](auto& api, auto& uid) { return api.advanceReturnStep(paID, 1, std::nullopt, uid); },
+         false, "initiated", 0},
+        {"the buyer cannot skip a step", buyerRole,
+         [&](auto& api, auto& uid) {
+             return api.advanceReturnStep(paID, 2, QStringLiteral("AWB1"), uid);
+         },
+         false, "initiated", 0},
+        {"the buyer packs", buyerRole,
+         [&](auto& api, auto& uid) { return api.advanceReturnStep(paID, 1, std::nullopt, uid); },
+         true, "in_progress", 1},
+        {"shipping needs tracking", buyerRole,
+         [&](auto& api, auto& uid) { return api.advanceReturnStep(paID, 2, std::nullopt, uid); },
+         false, "in_progress", 1},
+        {"the buyer ships", buyerRole,
+         [&](auto& api, auto& uid) {
+             return api.advanceReturnStep(paID, 2, QStringLiteral("AWB1"), uid);
+         },
+         true, "in_progress", 2},
+        {"the seller receives", sellerRole,
+         [&](auto& api, auto& uid) { return api.advanceReturnStep(paID, 3, std::nullopt, uid); },
+         true, "in_progress", 3},
+        {"only an administrator refunds", sellerRole,
+         [&](auto& api, auto& uid) { return api.advanceReturnStep(paID, 4, std::nullopt, uid); },
+         false, "in_progress", 3},
+        {"an administrator refunds", adminRole,
+         [&](auto& api, auto& uid) { return api.advanceReturnStep(paID, 4, std::nullopt, uid); },
+         true, "in_progress", 4},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(signIn(c.role).success) << c.name;
+        const ReturnActionResponse response = await(c.action(api, idOf(c.role)));
+        EXPECT_EQ(response.success, c.success) << c.name;
+        EXPECT_EQ(response.error.has_value(), !c.success) << c.name;
+        const PactoraGroup now = deal(paID);
+        EXPECT_EQ(now.returnStatus, QString::fromLatin1(c.status)) << c.name;
+        EXPECT_EQ(now.returnStep.value_or(0), c.step) << c.name;
+    }
+    EXPECT_EQ(deal(paID).returnTracking, QStringLiteral("AWB1"));
+
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const ReturnActionResponse early =
+        await(api.initiateReturn(1203, QStringLiteral("Changed my mind"), idOf(buyerRole)));
+    EXPECT_FALSE(early.success);
+    EXPECT_FALSE(deal(1203).hasAnyReturn());
+}
+
+TEST_F(SampleDealsTest, SearchFindsTheCallersDealsInTheFormTheAppReads) {
+    const auto search = [&](const QString& role, const QString& query) {
+        EXPECT_TRUE(signIn(role).success);
+        QStringList ids;
+        for (const PactoraGroup& deal : await(api.searchPactoras(idToken(), query, idOf(role))))
+            ids << deal.id;
+        return ids;
+    };
+    EXPECT_EQ(search(buyerRole, QStringLiteral("nazgul")), QStringList{QStringLiteral("1203")});
+    EXPECT_EQ(search(buyerRole, QStringLiteral("pa 120")).size(), 8);
+    EXPECT_EQ(search(buyerRole, QStringLiteral("fpvkabir")).size(), 4);
+    EXPECT_TRUE(search(sellerRole, QStringLiteral("Caddx")).isEmpty());
+    EXPECT_EQ(search(adminRole, QStringLiteral("Caddx")), QStringList{QStringLiteral("1202")});
+
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QList<PactoraGroup> found =
+        await(api.searchPactoras(idToken(), QStringLiteral("nazgul"), idOf(buyerRole)));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].productTitle, deal(1203).productTitle);
+    EXPECT_EQ(found[0].agreedPrice, 32000.0);
+    EXPECT_EQ(found[0].sellerCallSign, service.account(sellerRole).callSign);
+    EXPECT_EQ(found[0].members, deal(1203).members);
+}
+
+// The road of a deal chat message: the repository shows it, the sample
+// backend stores it under the repository's id, and the row ends "sent".
+TEST_F(SampleDealsTest, AMessageTheRepositorySendsIsStoredAndEndsSent) {
+    const QTemporaryDir folder;
+    AppDatabase database(
+        AppDatabase::Location{folder.filePath(QStringLiteral("vornex.db")), folder.path()}, clock);
+    await(DatabaseService([&]() -> AppDatabase& { return database; }, clock).initialize());
+    RetryQueueService retryQueue(clock);
+    PactoraRepository repository({store, auth, database, api, retryQueue, clock});
+    ASSERT_TRUE(signIn(buyerRole).success);
+
+    await(repository.sendMessage(QStringLiteral("Shipping to Pune, please."),
+                                 QStringLiteral("1201")));
+    const auto rows = await(database.getCachedPactoraMessages(QStringLiteral("1201")));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, QStringLiteral("sent"));
+    EXPECT_FALSE(rows[0].isOptimistic);
+
+    const auto stored = document(sample::SampleWorld::messagePath(1201, rows[0].id));
+    ASSERT_TRUE(stored.exists);
+    const PactoraMessage m = PactoraMessage::fromFirestore(stored, clock);
+    EXPECT_EQ(m.content, QStringLiteral("Shipping to Pune, please."));
+    EXPECT_EQ(m.senderId, rows[0].senderId);
+    EXPECT_EQ(m.senderType, rows[0].senderType);
+    EXPECT_EQ(m.senderCallSign, rows[0].senderCallSign);
+}

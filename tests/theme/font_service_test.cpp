@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontInfo>
+#include <QSignalSpy>
+
+#include "platform/async/manual_clock.h"
+#include "platform/fonts/font_service.h"
+#include "support/async.h"
+#include "support/console_capture.h"
+
+using namespace vornex;
+using platform::FontService;
+using Status = FontService::Status;
+
+namespace {
+
+const QString serifFile =
+    QStringLiteral(":/fonts/InstrumentSerif/instrument-serif-latin-400-normal.woff");
+const QString monoFile = QStringLiteral(":/fonts/GeistMono/GeistMono-Regular.ttf");
+
+class FontServiceTest : public ::testing::Test {
+protected:
+    ManualClock clock;
+    FontService fonts{clock};
+};
+
+}  // namespace
+
+TEST_F(FontServiceTest, ShippedFamilyLoadsOnALaterTurnUnderItsOwnName) {
+    fonts.addBundledFamily(QStringLiteral("ProbeSerif"), {serifFile});
+    QSignalSpy arrived(&fonts, &FontService::familyLoaded);
+
+    EXPECT_EQ(fonts.lookup(QStringLiteral("ProbeSerif")), QStringLiteral("ProbeSerif"));
+    EXPECT_EQ(fonts.status(QStringLiteral("ProbeSerif")), Status::loading);
+    EXPECT_EQ(arrived.count(), 0);  // the lookup never waits for the files
+
+    EXPECT_TRUE(test::await(fonts.load(QStringLiteral("ProbeSerif"))));
+    EXPECT_EQ(fonts.status(QStringLiteral("ProbeSerif")), Status::available);
+    ASSERT_EQ(arrived.count(), 1);
+    EXPECT_EQ(arrived.first().first().toString(), QStringLiteral("ProbeSerif"));
+    QFont font(QStringLiteral("ProbeSerif"));
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Instrument Serif"));
+}
+
+TEST_F(FontServiceTest, Availability) {
+    fonts.addBundledFamily(QStringLiteral("Broken"), {QStringLiteral(":/no/such/file.ttf")});
+    const struct {
+        const char* family;
+        bool available;
+    } cases[] = {
+        {"Noto Sans Tamil", true},  // the system's
+        {"Onest", false},           // neither shipped nor installed
+        {"Broken", false},          // shipped, but its file does not load
+    };
+    test::ConsoleCapture console;
+    for (const auto& c : cases) {
+        EXPECT_EQ(test::await(fonts.load(QString::fromLatin1(c.family))), c.available) << c.family;
+        EXPECT_EQ(fonts.status(QString::fromLatin1(c.family)),
+                  c.available ? Status::available : Status::unavailable)
+            << c.family;
+    }
+    EXPECT_FALSE(test::await(fonts.load(QStringLiteral("Onest"))));
+    EXPECT_EQ(console.lines.filter(QStringLiteral("\"Onest\"")).size(), 1);  // reported once
+}
+
+TEST_F(FontServiceTest, AllPendingLoadsFinished) {
+    test::await(fonts.allPendingLoadsFinished());  // nothing pending: at once
+
+    fonts.addBundledFamily(QStringLiteral("ProbeSerif"), {serifFile});
+    fonts.addBundledFamily(QStringLiteral("ProbeMono"), {monoFile});
+    fonts.lookup(QStringLiteral("ProbeSerif"));
+    fonts.lookup(QStringLiteral("ProbeMono"));
+    test::await(fonts.allPendingLoadsFinished());
+    EXPECT_EQ(fonts.status(QStringLiteral("ProbeSerif")), Status::available);
+    EXPECT_EQ(fonts.status(QStringLiteral("ProbeMono")), Status::available);
+}
+
+TEST_F(FontServiceTest, FoldersOfShippedFamilies) {
+    fonts.addBundledFamilies(QStringLiteral(":/fonts"));
+    for (const char* family : {"Geist", "GeistMono", "InstrumentSerif"}) {
+        EXPECT_TRUE(fonts.loadNow(QString::fromLatin1(family))) << family;
+        EXPECT_EQ(fonts.status(QString::fromLatin1(family)), Status::available);
+    }
+}

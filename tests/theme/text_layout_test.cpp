@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlockFormat>
+#include <cmath>
+
+#include "core/theme/zuva_text_layout.h"
+#include "core/theme/zuva_text_styles.h"
+#include "core/theme/zuva_tokens.h"
+
+using namespace vornex;
+
+namespace {
+
+const ZuvaTextStyles styles = ZuvaTextStyles::from(ZuvaTokens::light);
+
+int countPixels(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+    return count;
+}
+
+}  // namespace
+
+TEST(TextLayout, LineHeightSetsTheLineBox) {
+    const struct {
+        const char* name;
+        const ZuvaTextStyle& style;
+        QString text;
+        double height;
+    } cases[] = {
+        {"one body line", styles.body, "Say hello", 21},
+        {"two body lines", styles.body, "Say hello\nDeal complete", 42},
+        {"display", styles.display, "Deal", 42},
+        {"empty text keeps a line", styles.body, "", 21},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(measureText(c.text, c.style).height(), c.height) << c.name;
+
+    // Without a line height the font's own ascent and descent decide.
+    const QFontMetricsF metrics(styles.numLg.font());
+    EXPECT_EQ(measureText("0123", styles.numLg).height(),
+              std::ceil(metrics.ascent() + metrics.descent()));
+}
+
+TEST(TextLayout, WrapsAndElides) {
+    const QString text = QStringLiteral(
+        "The seller ships within two days of payment and the deal room keeps every step.");
+    const QSizeF oneLine = measureText(text, styles.body);
+    const QSizeF wrapped = measureText(text, styles.body, 160);
+    EXPECT_EQ(oneLine.height(), 21);
+    EXPECT_GT(wrapped.height(), 3 * 21 - 1);
+    EXPECT_LE(wrapped.width(), 160);
+
+    const QSizeF two = measureText(text, styles.body, 160, 2);
+    EXPECT_EQ(two.height(), 42);
+    EXPECT_LE(two.width(), 160);
+    EXPECT_EQ(measureText("Short", styles.body, 160, 2).height(), 21);
+}
+
+TEST(TextLayout, DrawsInTheStyleColour) {
+    QImage image(200, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const ZuvaTextStyle style = styles.title.withColor(0xFFFF0000);
+    drawText(painter, QRectF(0, 0, 200, 40), QStringLiteral("HHHH"), style,
+             Qt::AlignLeft | Qt::AlignVCenter);
+    painter.end();
+    EXPECT_GT(countPixels(image, 0xFFFF0000), 20);
+    EXPECT_EQ(countPixels(image.copy(120, 0, 80, 40), 0xFFFF0000), 0);  // left-aligned
+}
+
+TEST(TextLayout, EditorsGetTheLineHeight) {
+    QTextBlockFormat format;
+    applyLineHeight(format, styles.body);
+    EXPECT_EQ(format.lineHeight(), 21);
+    EXPECT_EQ(format.lineHeightType(), QTextBlockFormat::FixedHeight);
+}
