@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -18,6 +17,7 @@
 #include "platform/async/clock.h"
 #include "platform/firebase/firebase_auth.h"
 #include "platform/firebase/local_firestore.h"
+#include "platform/http/http_client.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
 
 using namespace vornex;
@@ -130,7 +130,7 @@ struct World {
     firestore::LocalFirestore firestore;
     SignedIn auth;
     platform::InMemorySecureStorage secureStorage;
-    QNetworkAccessManager network;
+    platform::HttpClient http;
     RetryQueueService retryQueue{Clock::system()};
     std::unique_ptr<VornApiService> api;
     std::unique_ptr<PactoraRepository> repository;
@@ -147,7 +147,7 @@ struct World {
         wait(store->cachePactoraGroups(std::move(deals)));
 
         api = std::make_unique<VornApiService>(VornApiService::Collaborators{
-            network, secureStorage, auth, Clock::system(), QStringLiteral("https://api.example/")});
+            http, secureStorage, auth, Clock::system(), QStringLiteral("https://api.example/")});
         repository = std::make_unique<PactoraRepository>(PactoraRepository::Collaborators{
             firestore, auth, *store, *api, retryQueue, Clock::system()});
     }
