@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
@@ -226,6 +227,13 @@ void AppImageMemoryCache::request(const AppImageRequest& request, QObject* recei
 
 namespace AppImagePainting {
 
+qreal pixelRatio(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device =
+        engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+    return device ? device->devicePixelRatioF() : 1;
+}
+
 void paintImage(QPainter& painter, const QRectF& box, const QImage& image, qreal opacity) {
     if (image.isNull() || box.isEmpty()) return;
     const QSizeF size = image.deviceIndependentSize();
@@ -347,7 +355,7 @@ void AppImage::arrived(const QString& key, const QImage& image) {
 
 void AppImage::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    resolve(p.device()->devicePixelRatioF());
+    resolve(AppImagePainting::pixelRatio(p));
     if (_built) {
         _built->setGeometry(rect());
         return;

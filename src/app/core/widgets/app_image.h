@@ -79,6 +79,10 @@ private:
 // For list delegates, which draw pictures without a widget per row.
 namespace AppImagePainting {
 
+// The pixel ratio the painter really draws at: that of the image or screen
+// underneath, also while a widget is rendered into an image.
+qreal pixelRatio(const QPainter& painter);
+
 // The picture drawn to cover `box` (cut to the box), at `opacity`.
 void paintImage(QPainter& painter, const QRectF& box, const QImage& image, qreal opacity = 1);
 // The default placeholder: a still shimmer.
