@@ -1,19 +1,25 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/services/logger_service.h"
 #include "data/models/pactora_group.h"
 #include "data/models/pactora_message.h"
 #include "platform/async/alive_token.h"
+#include "platform/async/stream.h"
 
 namespace vornex {
 
 class AppDatabase;
 class Clock;
+class PactoraRepositoryTestAccess;
 class RetryQueueService;
 class VornApiService;
 namespace firebase {
@@ -21,6 +27,10 @@ class FirebaseAuth;
 }
 namespace firestore {
 class FirebaseFirestore;
+struct QuerySnapshot;
+}  // namespace firestore
+namespace db {
+struct PactoraGroup;
 }
 
 // The message type that media make: a given type that is not empty wins;
@@ -88,11 +98,52 @@ public:
     QCoro::Task<> failOptimisticMediaMessage(QString messageId);
     QCoro::Task<> deleteLocalMessage(QString messageId);
 
+    // Streams (pactora_repository_streams.cpp): each shows what the cache
+    // holds first, then follows the deal documents and writes what arrives
+    // back into the cache without waiting.
+
+    // One result of a paged list: the deals, and whether the live query gave
+    // them (false for what the cache held).
+    struct PactoraPage {
+        std::vector<PactoraGroup> deals;
+        bool live = false;
+        bool operator==(const PactoraPage&) const = default;
+    };
+
+    // The signed-in user's deals (every deal for an administrator), newest
+    // "date" first: the cached ones, then each live list. One stream shared by
+    // every caller until its last listener leaves. It replays nothing, so a
+    // consumer that comes later seeds itself from getCachedPactoras().
+    Stream<std::vector<PactoraGroup>> watchUserPactorasRealtime();
+    // At most 50 cached deals of the user (of anyone for an administrator),
+    // last updated first; empty when signed out or the cache cannot be read.
+    QCoro::Task<std::vector<PactoraGroup>> getCachedPactoras();
+    // The open or the closed deals, at most limit, by last activity: the
+    // cached ones, then every live result; errors of the live query reach the
+    // listener. Page by watching again with a larger limit.
+    Stream<PactoraPage> watchActivePactoras(int limit);
+    Stream<PactoraPage> watchCompletedPactoras(int limit);
+    // The cached deal, then each version of its document (none while it does
+    // not exist); failures of the document and of its reading reach the listener.
+    Stream<std::optional<PactoraGroup>> watchPactoraGroup(QString paID);
+    // Every cached message of the deal, oldest first, again after each change;
+    // an empty deal shows an empty list once the first live result is empty or
+    // after a grace of 1.5 s. The deal's live listener writes its newest 50
+    // messages into the cache and outlives the stream until the deal is
+    // watched again. One listener.
+    Stream<std::vector<PactoraMessage>> watchMessages(QString paID);
+    // Writes a last-message preview for each deal whose cached row has none,
+    // from its newest cached message or else its newest message document.
+    QCoro::Task<> batchFetchLastMessages(QStringList paIDs);
+
     // Ends the live deal and message listeners at sign-out, so that the next
     // user's streams start afresh.
     void teardownForSignOut();
 
 private:
+    // Tests of the streams seed the reaction overrides that commands write.
+    friend class PactoraRepositoryTestAccess;
+
     // The session's claims, read from the ID token each time they are needed.
     struct Identity {
         std::optional<QString> mongoUserId;  // the backend user id
@@ -120,12 +171,44 @@ private:
     QCoro::Task<> _markFailed(QString messageId);
     QCoro::Task<std::optional<QString>> _idToken();
 
+    // Streams.
+    template <typename T>
+    struct Feed;  // one listened stream's state
+    struct RealtimeList;
+    struct MessageFeed;
+    struct LastMessage;
+    Stream<std::vector<PactoraGroup>> _buildRealtimeStream();
+    QCoro::Task<> _initRealtime(std::shared_ptr<RealtimeList> list);
+    void _onRealtimeSnapshot(RealtimeList& list, const firestore::QuerySnapshot& snapshot);
+    Stream<PactoraPage> _watchByClosed(bool closed, int limit);
+    QCoro::Task<> _followByClosed(std::shared_ptr<Feed<PactoraPage>> feed, bool closed, int limit);
+    QCoro::Task<> _followPactoraGroup(std::shared_ptr<Feed<std::optional<PactoraGroup>>> feed,
+                                      QString paID);
+    void _followMessages(const std::shared_ptr<MessageFeed>& feed);
+    void _onMessageSnapshot(MessageFeed& feed, const firestore::QuerySnapshot& snapshot);
+    QCoro::Task<std::optional<LastMessage>> _fetchLastMessage(QString paID);
+    QCoro::Task<> _writeLastMessage(LastMessage last);
+    // Cached rows as deals, leaving out (and logging) rows that cannot be read.
+    std::vector<PactoraGroup> _toDomain(const std::vector<db::PactoraGroup>& rows,
+                                        std::optional<bool> closed = std::nullopt,
+                                        std::optional<size_t> limit = std::nullopt) const;
+
     firestore::FirebaseFirestore& _firestore;
     firebase::FirebaseAuth& _auth;
     AppDatabase& _database;
     VornApiService& _api;
     RetryQueueService& _retryQueue;
     Clock& _clock;
+
+    // Reactions chosen on this device, which win over live snapshots until `until`.
+    struct ReactionOverride {
+        PactoraMessage::Reactions reactions;
+        QDateTime until;
+    };
+    std::map<QString, Subscription> _messageSubscriptions;   // paID → live message listener
+    std::map<QString, ReactionOverride> _reactionOverrides;  // message id → override
+    Stream<std::vector<PactoraGroup>> _realtimeStream;       // invalid when none
+
     LoggerService _logger;
     AliveGuard _alive;
 };
