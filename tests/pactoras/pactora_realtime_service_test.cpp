@@ -269,10 +269,12 @@ TEST_F(RealtimeTest, TheStreamProvidersFollowTheDealAndGoWhenUnwatched) {
             QTest::qWaitFor([&] { return typers.size() == 1 && !receiptsError.isEmpty(); }));
         EXPECT_EQ(typers.front().callSign, "Ravi");
         EXPECT_EQ(receiptsError, "refused");
+        EXPECT_EQ(store.queryListenerCount(), 1);  // the refused listener has ended
     }
     flush();
     EXPECT_FALSE(container->exists(typingUsersProvider("1042")));
     EXPECT_FALSE(container->exists(readReceiptsProvider("1042")));
+    EXPECT_EQ(store.queryListenerCount(), 0);
 }
 
 }  // namespace
