@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "core/theme/theme_host.h"
-#include "core/theme/zuva_tokens.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
+#include "core/theme/zuva_tokens.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "gallery.h"
