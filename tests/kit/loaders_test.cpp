@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
@@ -78,6 +79,20 @@ TEST(DroneLoader, PaintsItsCometsInTheThemeColours) {
     const QColor track = QColor::fromRgba(image.pixel(55, 49));
     EXPECT_NEAR(track.alpha(), tokens.voltageDim.alpha(), 2);
     EXPECT_NEAR(track.green(), tokens.voltageDim.green(), 2);
+}
+
+TEST(DroneLoader, TicksOnlyWhileShown) {
+    ThemeScope window(AppTheme::darkTheme());
+    auto* loader = new ZuvaDroneLoader(28, &window);
+    EXPECT_FALSE(loader->isTicking());
+    window.show();
+    EXPECT_TRUE(loader->isTicking());
+    loader->hide();
+    EXPECT_FALSE(loader->isTicking());
+    loader->show();
+    EXPECT_TRUE(loader->isTicking());
+    loader->pin(0.5);
+    EXPECT_FALSE(loader->isTicking());
 }
 
 TEST(ShimmerBox, IsAStillGradientFromBaseToHighlightAndBack) {

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -99,17 +100,47 @@ const DroneGeometry& DroneGeometry::of(qreal size) {
     return **cache.insert(size, geometry);
 }
 
+namespace {
+
+// The two tracks never move: they are stroked once per size, colour and
+// pixel ratio. Theme blends pass through many colours, so the cache is small.
+QImage trackImage(const DroneGeometry& g, qreal size, Argb colour, qreal dpr) {
+    static QHash<QString, QImage> cache;
+    const QString key = QStringLiteral("%1/%2/%3").arg(size).arg(colour.value()).arg(dpr);
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    if (cache.size() >= 32) cache.clear();
+    const int side = int(std::ceil(size * dpr));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour.color(), g.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(g.rising.path());
+    p.drawPath(g.falling.path());
+    p.end();
+    cache.insert(key, image);
+    return image;
+}
+
+qreal devicePixelRatio(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device =
+        engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+    return device ? device->devicePixelRatioF() : 1;
+}
+
+}  // namespace
+
 void paintDroneLoader(QPainter& painter, QPointF topLeft, qreal size, double t, Argb track,
                       Argb rising, Argb falling) {
     const DroneGeometry& g = DroneGeometry::of(size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(topLeft);
+    painter.drawImage(QPointF(), trackImage(g, size, track, devicePixelRatio(painter)));
     painter.setBrush(Qt::NoBrush);
     QPen pen(track.color(), g.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.drawPath(g.rising.path());
-    painter.drawPath(g.falling.path());
 
     const auto comet = [&](const FlatPath& path, double phase, Argb colour) {
         const double length = path.length();
@@ -139,6 +170,10 @@ double ZuvaDroneLoader::value() const {
     return _animation->currentValue().toDouble();
 }
 
+bool ZuvaDroneLoader::isTicking() const {
+    return _animation->state() == QAbstractAnimation::Running;
+}
+
 void ZuvaDroneLoader::pin(double t) {
     _pinned = true;
     _animation->stop();
@@ -148,7 +183,12 @@ void ZuvaDroneLoader::pin(double t) {
 
 void ZuvaDroneLoader::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!_pinned) _animation->start();
+    if (_pinned) return;
+    if (_animation->state() == QAbstractAnimation::Paused) {
+        _animation->resume();
+    } else {
+        _animation->start();
+    }
 }
 
 void ZuvaDroneLoader::hideEvent(QHideEvent* event) {
@@ -239,7 +279,12 @@ void ZuvaLoadingScan::pin(double t) {
 
 void ZuvaLoadingScan::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!_pinned) _animation->start();
+    if (_pinned) return;
+    if (_animation->state() == QAbstractAnimation::Paused) {
+        _animation->resume();
+    } else {
+        _animation->start();
+    }
 }
 
 void ZuvaLoadingScan::hideEvent(QHideEvent* event) {

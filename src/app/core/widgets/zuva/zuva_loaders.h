@@ -66,6 +66,7 @@ public:
     double value() const;
     // Stops the animation on `t` (gallery, tests).
     void pin(double t);
+    bool isTicking() const;
 
     QSize sizeHint() const override { return {_size, _size}; }
 
