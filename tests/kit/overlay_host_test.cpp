@@ -137,7 +137,7 @@ TEST_F(OverlayHostTest, ATallSheetStopsAtNineSixteenthsAndScrolls) {
 
     auto* small = sheet(1);
     auto second = host->showModalBottomSheet(small);
-    EXPECT_EQ(small->height(), small->heightForWidth(small->width()));
+    EXPECT_EQ(small->height(), small->sizeHint().height());
     host->dismissTop();
     host->dismissTop();
 }

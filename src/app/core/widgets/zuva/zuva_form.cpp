@@ -462,6 +462,9 @@ ZuvaFormStepBar::ZuvaFormStepBar(ZuvaFormStepBarState state, std::function<void(
     row->addStretch();
     row->addWidget(_continue);
     setState(std::move(state));
+    // A new bar shows its state at once; only later changes fade.
+    _back->disabledTween().finish();
+    _continue->disabledTween().finish();
 }
 
 void ZuvaFormStepBar::setState(ZuvaFormStepBarState state) {

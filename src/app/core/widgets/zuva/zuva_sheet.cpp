@@ -80,10 +80,21 @@ private:
     QString _label;
 };
 
+// Asks for its content's whole height; the host gives it less when the
+// window is short, and it scrolls.
+class FitScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 }  // namespace
 
 ZuvaSheetCard::ZuvaSheetCard(QWidget* body, QWidget* heading, QWidget* parent)
-    : QWidget(parent), _heading(heading), _body(body), _scroll(new QScrollArea(this)) {
+    : QWidget(parent), _heading(heading), _body(body), _scroll(new FitScrollArea(this)) {
     auto* column = new QVBoxLayout(this);
     // The 1-px border sits inside the card; content starts past it.
     column->setContentsMargins(outerMargin + 1, 1, outerMargin + 1, outerMargin + 1);
@@ -103,23 +114,6 @@ ZuvaSheetCard::ZuvaSheetCard(QWidget* body, QWidget* heading, QWidget* parent)
 
 QRect ZuvaSheetCard::cardRect() const {
     return rect().adjusted(outerMargin, 0, -outerMargin, -outerMargin);
-}
-
-int ZuvaSheetCard::heightForWidth(int width) const {
-    const int inner = width - 2 * (outerMargin + 1);
-    int height = 1 + outerMargin + 1 + handleAbove + handleSize.height() + handleBelow;
-    if (_heading) {
-        height += _heading->hasHeightForWidth() ? _heading->heightForWidth(inner)
-                                                : _heading->sizeHint().height();
-    }
-    height +=
-        _body->hasHeightForWidth() ? _body->heightForWidth(inner) : _body->sizeHint().height();
-    return height;
-}
-
-QSize ZuvaSheetCard::sizeHint() const {
-    const int width = OverlayHost::maxSheetWidth;
-    return {width, heightForWidth(width)};
 }
 
 void ZuvaSheetCard::paintEvent(QPaintEvent*) {

@@ -33,10 +33,6 @@ public:
     // The painted card inside the outer margins.
     QRect cardRect() const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
