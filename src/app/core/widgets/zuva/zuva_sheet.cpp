@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 #include "core/navigation/overlay_host.h"
@@ -142,6 +143,8 @@ ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* 
     _calendar->setSelectedDate(std::clamp(initial, first, last));
     _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     _calendar->setGridVisible(false);
+    // Weekends in the text colour like every other day, not Qt's red.
+    for (auto day : {Qt::Saturday, Qt::Sunday}) _calendar->setWeekdayTextFormat(day, {});
     _cancel = new ZuvaButton(
         tr("Cancel"), [this] { popCurrentRoute(this); }, ZuvaButtonVariant::ghost,
         ZuvaButtonSize::md, this);
