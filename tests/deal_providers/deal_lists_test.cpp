@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "deal_providers_fixture.h"
+#include "features/auth/providers/session_invalidation.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -353,6 +354,31 @@ TEST(DealSelection, TheNextSelectionTakesTheRemovedDealsPlace) {
         SCOPED_TRACE((c.ids.join(",") + " - " + c.removed).toStdString());
         EXPECT_EQ(pickNextSelectedPaId(deals(c.ids), c.removed), c.next);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DealLists, SignOutResetsTheListsToTheirStart) {
+    for (const UserScopedSlot slot :
+         {UserScopedSlot::pactorasProvider, UserScopedSlot::selectedPactoraIdProvider,
+          UserScopedSlot::activePaListProvider, UserScopedSlot::completedPaListProvider,
+          UserScopedSlot::paSearchProvider}) {
+        EXPECT_TRUE(UserScopedProviders::instance().isFilled(slot)) << int(slot);
+    }
+    signInAndSettle();
+    liveDeal(1);
+    std::vector<PaListState> states;
+    const Subscription watching = record(activePaListProvider, states);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.back().items.size() == 1; }));
+    container->notifier(selectedPactoraIdProvider).setState("1");
+    container->notifier(paSearchProvider).setQuery("quad");
+
+    UserScopedProviders::instance().invalidateAll(*container);
+    EXPECT_EQ(states.back(), (PaListState{.isLoading = true, .isSyncing = true, .started = true}));
+    EXPECT_EQ(container->read(selectedPactoraIdProvider), std::nullopt);
+    EXPECT_EQ(container->read(paSearchProvider), PaSearchState{});
 }
 
 }  // namespace
