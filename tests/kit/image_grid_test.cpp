@@ -11,9 +11,11 @@
 #include "core/services/platform_image_picker.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_image_grid_field.h"
 #include "platform/async/manual_clock.h"
 #include "platform/images/image_picker.h"
+#include "recording_image_cache.h"
 
 using namespace vornex;
 using namespace std::chrono_literals;
@@ -278,4 +280,34 @@ TEST(ImageGridPictures, LocalPhotosAreCutToCoverTheTile) {
     field.resize(field.sizeHint());
     field.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return field.hasPicture(0); }));
+}
+
+TEST_F(ImageGridTest, RemotePhotosLoadThroughThePictureCacheAndAFailureStaysAPlainTile) {
+    kit_testing::RecordingImageCache network;
+    network.add(QStringLiteral("http://127.0.0.1/p0.jpg"), QSize(300, 200));
+    AppImageMemoryCache pictures(network);
+    given = {ZuvaImageRef::remote(QUrl(QStringLiteral("http://127.0.0.1/p0.jpg"))),
+             ZuvaImageRef::remote(QUrl(QStringLiteral("http://127.0.0.1/gone.jpg"))),
+             ZuvaImageRef::remote(QUrl(QStringLiteral("file:///etc/hostname")))};
+    grid =
+        new ZuvaImageGridField(given, [this](const Images& next) { reports << next; },
+                               {.picker = &platformPicker, .clock = &clock, .pictures = &pictures});
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(grid);
+    window.resize(400, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasPicture(0) && grid->pictureFailed(1); }));
+    EXPECT_FALSE(grid->hasPicture(1));
+    // Only the network is asked, and only for web addresses.
+    EXPECT_TRUE(grid->pictureFailed(2));
+    EXPECT_EQ(network.asked.size(), 2);
+
+    // The failed tile can still be moved and removed.
+    drag(1, 0);
+    click(grid->removeButtonRect(1).center().toPoint());
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[0], (Images{given[1], given[0], given[2]}));
+    EXPECT_EQ(reports[1], (Images{given[0], given[2]}));
 }

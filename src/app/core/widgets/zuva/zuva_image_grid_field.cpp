@@ -13,6 +13,7 @@
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
@@ -121,8 +122,58 @@ double ZuvaImageGridField::cellScale(int index) const {
 }
 
 bool ZuvaImageGridField::hasPicture(int index) const {
-    if (index < 0 || index >= _images.size() || !_images[index].file) return false;
-    return _pictures.contains(*_images[index].file);
+    if (index < 0 || index >= _images.size()) return false;
+    const ZuvaImageRef& image = _images[index];
+    if (image.file) return _pictures.contains(*image.file);
+    const std::optional<QString> key = remoteKey(image);
+    return key && _remotePictures.contains(*key);
+}
+
+bool ZuvaImageGridField::pictureFailed(int index) const {
+    if (index < 0 || index >= _images.size() || _images[index].file) return false;
+    const std::optional<QString> key = remoteKey(_images[index]);
+    return !key || _remoteFailed.contains(*key);
+}
+
+std::optional<QString> ZuvaImageGridField::remoteKey(const ZuvaImageRef& image) const {
+    // A stored photo comes from the network only: an address of another
+    // kind (a local path, inline data) is no picture.
+    if (image.file || !image.url || !image.url->isValid()) return std::nullopt;
+    const QString scheme = image.url->scheme().toLower();
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) return std::nullopt;
+    const int s = int(std::floor(side()));
+    const auto request =
+        AppImageRequest::of(image.url->toString(), QSize(s, s), devicePixelRatioF());
+    if (!request) return std::nullopt;
+    return request->key;
+}
+
+void ZuvaImageGridField::requestRemotePictures() {
+    const int s = int(std::floor(side()));
+    if (s <= 0) return;
+    AppImageMemoryCache& cache =
+        _options.pictures ? *_options.pictures : AppImageMemoryCache::shared();
+    for (const ZuvaImageRef& image : std::as_const(_images)) {
+        const std::optional<QString> key = remoteKey(image);
+        if (!key || _remotePictures.contains(*key) || _remoteLoading.contains(*key) ||
+            _remoteFailed.contains(*key))
+            continue;
+        if (const std::optional<QImage> found = cache.find(*key)) {
+            _remotePictures.insert(*key, *found);
+            continue;
+        }
+        const auto request =
+            AppImageRequest::of(image.url->toString(), QSize(s, s), devicePixelRatioF());
+        _remoteLoading.insert(*key);
+        cache.request(*request, this, [this](const QString& loaded, const QImage& picture) {
+            _remoteLoading.remove(loaded);
+            if (picture.isNull())
+                _remoteFailed.insert(loaded);
+            else
+                _remotePictures.insert(loaded, picture);
+            update();
+        });
+    }
 }
 
 int ZuvaImageGridField::heightForWidth(int width) const {
@@ -274,10 +325,13 @@ void ZuvaImageGridField::requestPictures() {
     const int pixels = pixelSide();
     if (pixels <= 0) return;
     if (pixels != _pictureSide) {
-        // Stale pictures stay on screen until their new size arrives.
+        // Stale local pictures stay on screen until their new size arrives.
         _pictureSide = pixels;
         _decoding.clear();
+        _remotePictures.clear();
+        _remoteFailed.clear();
     }
+    requestRemotePictures();
     for (const ZuvaImageRef& image : std::as_const(_images)) {
         if (!image.file || _decoding.contains(*image.file)) continue;
         const QString path = *image.file;
@@ -362,6 +416,10 @@ void ZuvaImageGridField::paintTile(QPainter& painter, const QRectF& rect, int in
     if (image.file) {
         const auto picture = _pictures.constFind(*image.file);
         if (picture != _pictures.constEnd()) painter.drawPixmap(rect, *picture, picture->rect());
+    } else if (const std::optional<QString> key = remoteKey(image)) {
+        const auto picture = _remotePictures.constFind(*key);
+        if (picture != _remotePictures.constEnd())
+            AppImagePainting::paintImage(painter, rect, *picture);
     }
     if (cover) {
         const ZuvaTextStyle style = ZuvaEyebrow::style(this, &ZuvaTokens::voltageInk);

@@ -15,6 +15,7 @@
 
 namespace vornex {
 
+class AppImageMemoryCache;
 class Clock;
 class PlatformImagePicker;
 class ZuvaTween;
@@ -34,9 +35,10 @@ struct ZuvaImageGridOptions {
     int maxCount = 10;
     int imageQuality = 85;
     int maxSide = 1920;
-    // The app's picker and clock unless given.
+    // The app's picker, clock and picture cache unless given.
     PlatformImagePicker* picker = nullptr;
     Clock* clock = nullptr;
+    AppImageMemoryCache* pictures = nullptr;
 };
 
 // Edits an ordered photo list in three columns of square tiles, the first
@@ -69,8 +71,10 @@ public:
     // The photo cell the dragged tile is over, when it may drop there.
     std::optional<int> dropCandidate() const { return _candidate; }
     double cellScale(int index) const;
-    // Whether a local photo's tile has its decoded picture.
+    // Whether a photo's tile shows its picture; until then, and for good
+    // when loading a remote one failed, it is a plain box.
     bool hasPicture(int index) const;
+    bool pictureFailed(int index) const;
     bool isPicking() const { return _picking; }
 
     // Shows tile `index` grabbed at its centre and carried onto cell `over`,
@@ -115,6 +119,8 @@ private:
     void endDrag();
     void applyPinnedDrag();
     void requestPictures();
+    void requestRemotePictures();
+    std::optional<QString> remoteKey(const ZuvaImageRef& image) const;
     void paintTile(QPainter& painter, const QRectF& rect, int index, bool lifted) const;
     void paintAddTile(QPainter& painter, const QRectF& rect);
 
@@ -142,6 +148,10 @@ private:
     QHash<QString, QPixmap> _pictures;
     QSet<QString> _decoding;
     int _pictureSide = 0;
+    // Remote photos by their load's key (address and size).
+    QHash<QString, QImage> _remotePictures;
+    QSet<QString> _remoteLoading;
+    QSet<QString> _remoteFailed;
 
     // The dashed outline of the add tile, drawn again only for a new colour
     // or size.
