@@ -97,20 +97,59 @@ struct Lines {
     double top, title, last, bottom;
 };
 
-Lines linesOf(const RowStyles& s, const ZuvaPaRow::View& v) {
-    Lines l;
-    l.top = std::max({lineOf(s.pill) + 2 * pillPadY, lineOf(s.name), lineOf(s.amount)});
-    l.title = lineOf(s.title);
-    l.last = 0;
-    if (v.hasLastMessageLine()) {
-        const double message = v.showsSayHello() ? lineOf(s.chip) + 2 * chipPadY
-                                                 : std::max(lineOf(s.prefix), lineOf(s.content));
-        l.last = std::max({message, lineOf(s.time), v.muted ? mutedIcon : 0.0,
-                           v.unread ? lineOf(s.badge) + 2 * badgePadY : 0.0});
+// Line heights depend on the theme's text styles alone, so they are measured
+// once per set of styles rather than per row.
+struct RowMetrics {
+    double pill, name, amount, title, prefix, contentRead, contentUnread, chip, timeRead,
+        timeUnread, badge, step, stepCount, deletion;
+};
+
+const RowMetrics& metricsOf(const QWidget* source) {
+    static std::optional<ZuvaTextStyles> measured;
+    static RowMetrics metrics;
+    const ZuvaTextStyles& styles = zuvaText(source);
+    if (!measured || !(*measured == styles)) {
+        ZuvaPaRow::View read, unread;
+        unread.unread = true;
+        const RowStyles r = stylesOf(source, read);
+        const RowStyles u = stylesOf(source, unread);
+        metrics = {lineOf(r.pill),      lineOf(r.name),    lineOf(r.amount),  lineOf(r.title),
+                   lineOf(r.prefix),    lineOf(r.content), lineOf(u.content), lineOf(r.chip),
+                   lineOf(r.time),      lineOf(u.time),    lineOf(r.badge),   lineOf(r.step),
+                   lineOf(r.stepCount), lineOf(r.deletion)};
+        measured = styles;
     }
-    l.bottom = v.pendingDeletion ? std::max(alertIcon, lineOf(s.deletion))
-                                 : std::max({scrubberHeight, lineOf(s.step), lineOf(s.stepCount)});
+    return metrics;
+}
+
+// What the row's height depends on.
+struct RowShape {
+    bool lastLine, sayHello, muted, unread, pendingDeletion;
+};
+
+Lines linesOf(const RowMetrics& m, const RowShape& v) {
+    Lines l;
+    l.top = std::max({m.pill + 2 * pillPadY, m.name, m.amount});
+    l.title = m.title;
+    l.last = 0;
+    if (v.lastLine) {
+        const double message = v.sayHello
+                                   ? m.chip + 2 * chipPadY
+                                   : std::max(m.prefix, v.unread ? m.contentUnread : m.contentRead);
+        l.last = std::max({message, v.unread ? m.timeUnread : m.timeRead, v.muted ? mutedIcon : 0.0,
+                           v.unread ? m.badge + 2 * badgePadY : 0.0});
+    }
+    l.bottom = v.pendingDeletion ? std::max(alertIcon, m.deletion)
+                                 : std::max({scrubberHeight, m.step, m.stepCount});
     return l;
+}
+
+RowShape shapeOf(const ZuvaPaRow::View& v) {
+    return {v.hasLastMessageLine(), v.showsSayHello(), v.muted, v.unread, v.pendingDeletion};
+}
+
+Lines linesOf(const QWidget* source, const ZuvaPaRow::View& v) {
+    return linesOf(metricsOf(source), shapeOf(v));
 }
 
 double columnHeight(const Lines& l) {
@@ -210,14 +249,24 @@ ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QStrin
 }
 
 int ZuvaPaRow::rowHeight(const QWidget* source, const View& v) {
-    const double content = std::max(thumbSide, columnHeight(linesOf(stylesOf(source, v), v)));
+    const double content = std::max(thumbSide, columnHeight(linesOf(source, v)));
     return int(std::ceil(padY + content + padY + 1));
+}
+
+int ZuvaPaRow::rowHeight(const QWidget* source, const ChatModel& e, bool selected) {
+    // The preview has a line with content or a valid time, as its builder says.
+    const bool content = !e.lastMessageContent.value_or(QString()).isEmpty();
+    const bool time = e.lastMessageAt && e.lastMessageAt->isValid();
+    const RowShape shape{content || time, !content, e.isMuted, e.unreadCount >= 1 && !selected,
+                         e.isPendingDeletion};
+    const double height = std::max(thumbSide, columnHeight(linesOf(metricsOf(source), shape)));
+    return int(std::ceil(padY + height + padY + 1));
 }
 
 QRectF ZuvaPaRow::pulseRect(const QRectF& rect, const View& v, const QWidget* source) {
     if (v.pendingDeletion) return {};
     const RowStyles s = stylesOf(source, v);
-    const Lines l = linesOf(s, v);
+    const Lines l = linesOf(source, v);
     const QRectF column(rect.left() + padX + thumbSide + thumbGap, rect.top() + padY,
                         rect.width() - 2 * padX - thumbSide - thumbGap, 0);
     const double top = column.top() + columnHeight(l) - l.bottom;
@@ -232,7 +281,8 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
     const ZuvaTokens& t = zuva(source);
     const RowStyles s = stylesOf(source, v);
     const Scheme scheme = schemeOf(t, v);
-    const Lines l = linesOf(s, v);
+    const RowMetrics& m = metricsOf(source);
+    const Lines l = linesOf(m, shapeOf(v));
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -263,8 +313,7 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
     // Pill, counterparty, amount.
     const QString pill = v.pillText();
     const double pillWidth = widthOf(pill, s.pill) + 2 * pillPadX;
-    const QRectF pillBox =
-        centredIn(column.left(), top, l.top, pillWidth, lineOf(s.pill) + 2 * pillPadY);
+    const QRectF pillBox = centredIn(column.left(), top, l.top, pillWidth, m.pill + 2 * pillPadY);
     p.setPen(QPen(QColor(scheme.border), 0.75));
     p.setBrush(QColor(scheme.fill));
     p.drawRoundedRect(pillBox.adjusted(0.375, 0.375, -0.375, -0.375), 6, 6);
@@ -292,7 +341,7 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
         double right = column.right();
         if (v.unread) {
             const QString badge = v.badgeText();
-            const double h = lineOf(s.badge) + 2 * badgePadY;
+            const double h = m.badge + 2 * badgePadY;
             const double w = std::max(badgeMinWidth, widthOf(badge, s.badge) + 2 * badgePadX);
             const QRectF box = centredIn(right - w, top, l.last, w, h);
             p.setPen(Qt::NoPen);
@@ -315,7 +364,7 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
         const double free = std::max(0.0, right - column.left());
         if (v.showsSayHello()) {
             const QString hello = QStringLiteral("Say hello 👋");
-            const double h = lineOf(s.chip) + 2 * chipPadY;
+            const double h = m.chip + 2 * chipPadY;
             const double w = std::min(free, widthOf(hello, s.chip) + 2 * chipPadX);
             const QRectF chip = centredIn(column.left(), top, l.last, w, h);
             p.setPen(QPen(QColor(t.voltage.withOpacity(0.5)), 1));
@@ -527,7 +576,10 @@ void ZuvaPaRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 QSize ZuvaPaRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
-    return QSize(option.rect.width(), ZuvaPaRow::rowHeight(_list, viewAt(index)));
+    const ChatModel* entry = _entryAt(index);
+    if (!entry) return QSize(option.rect.width(), 0);
+    const bool selected = _selectedDealId && entry->paID == _selectedDealId;
+    return QSize(option.rect.width(), ZuvaPaRow::rowHeight(_list, *entry, selected));
 }
 
 bool ZuvaPaRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*,

@@ -85,6 +85,8 @@ public:
                        bool selected, const Clock& clock);
 
     static int rowHeight(const QWidget* themeSource, const View& view);
+    // The same from the entry alone, without building its texts.
+    static int rowHeight(const QWidget* themeSource, const ChatModel& entry, bool selected);
     static void paint(QPainter& painter, const QRectF& rect, const View& view, const State& state,
                       const QWidget* themeSource);
     // Where the scrubber's dot and halo are painted, or an empty rect.
