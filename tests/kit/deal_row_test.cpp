@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
@@ -236,4 +237,39 @@ TEST(ZuvaPaStripAndActionBar, ReadTheirTexts) {
     EXPECT_FALSE(bare.hasActions());
     EXPECT_TRUE(withActions.hasActions());
     EXPECT_LT(bare.sizeHint().height() + 20, withActions.sizeHint().height());
+}
+
+TEST(ZuvaPaActionBar, TurnFollowsTheThemesBrightness) {
+    const ZuvaTokens& t = ZuvaTokens::light;
+    const auto dark = ZuvaPaActionBar::stylesFor(ZuvaPaActionVariant::turn, t, true);
+    const auto light = ZuvaPaActionBar::stylesFor(ZuvaPaActionVariant::turn, t, false);
+    EXPECT_EQ(dark.background, t.voltageDim);
+    EXPECT_EQ(dark.accent, t.voltage);
+    EXPECT_EQ(light.background, Argb::lerp(t.panel, t.voltage, 0.16));
+    EXPECT_EQ(light.accent, t.voltageDeep);
+    const auto waiting = ZuvaPaActionBar::stylesFor(ZuvaPaActionVariant::waiting, t, true);
+    EXPECT_TRUE(waiting.icon.isNull());
+    EXPECT_EQ(waiting.accent, t.inkSoft);
+}
+
+TEST(ZuvaPaRow, TheWidgetTapsAndLongPresses) {
+    int taps = 0, longPresses = 0;
+    ZuvaPaRow row(
+        deal(), QStringLiteral("s1"), false, [&] { ++taps; }, [&] { ++longPresses; });
+    row.resize(400, row.sizeHint().height());
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    EXPECT_EQ(row.sizeHint().height(), ZuvaPaRow::rowHeight(&row, row.view()));
+    EXPECT_EQ(row.sizeHint().height(), ZuvaPaRow::rowHeight(&row, deal(), false));
+
+    QTest::mouseClick(&row, Qt::LeftButton, {}, row.rect().center());
+    EXPECT_EQ(taps, 1);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, row.rect().center());
+    QCoreApplication::sendEvent(&row, &menu);
+    EXPECT_EQ(longPresses, 1);
+
+    QTest::mousePress(&row, Qt::LeftButton, {}, row.rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return longPresses == 2; }, 3000));
+    QTest::mouseRelease(&row, Qt::LeftButton, {}, row.rect().center());
+    EXPECT_EQ(taps, 1);
 }
