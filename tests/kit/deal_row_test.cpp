@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_pa_action_bar.h"
 #include "core/widgets/zuva/zuva_pa_row.h"
@@ -272,4 +273,19 @@ TEST(ZuvaPaRow, TheWidgetTapsAndLongPresses) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return longPresses == 2; }, 3000));
     QTest::mouseRelease(&row, Qt::LeftButton, {}, row.rect().center());
     EXPECT_EQ(taps, 1);
+}
+
+TEST(ZuvaPaRow, ThumbnailComesFromTheImageCache) {
+    ChatModel e = deal();
+    EXPECT_FALSE(ZuvaPaRow::thumbnail(viewOf(e), 1, nullptr, [] {}));  // no picture: the label
+
+    e.productImageUrl = QStringLiteral(" /no/such/picture.png ");
+    const auto request = AppImageRequest::of(QStringLiteral("/no/such/picture.png"), {42, 42}, 1);
+    ASSERT_TRUE(request);
+    QImage picture(42, 42, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    AppImageMemoryCache::shared().insert(request->key, picture);
+    const auto shown = ZuvaPaRow::thumbnail(viewOf(e), 1, nullptr, [] {});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size(), QSize(42, 42));
 }

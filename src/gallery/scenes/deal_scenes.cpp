@@ -1,6 +1,9 @@
 #include <QVBoxLayout>
 
+#include <QPainter>
+
 #include "core/theme/zuva_text_styles.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_pa_action_bar.h"
@@ -36,6 +39,27 @@ ChatModel sampleDeal() {
     e.lastMessageSenderType = QStringLiteral("buyer");
     e.lastMessageAt = QDateTime(QDate(2026, 3, 14), QTime(17, 7));
     return e;
+}
+
+// A product picture put in the image cache beforehand, as if downloaded.
+QString prefilledPicture() {
+    const QString url = QStringLiteral("https://cdn.example.invalid/products/mini4.jpg");
+    for (qreal dpr : {1.0, 2.0}) {
+        const auto request = AppImageRequest::of(url, QSize(42, 42), dpr);
+        QImage image(request->decodeSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        QLinearGradient sky(0, 0, 0, image.height());
+        sky.setColorAt(0, QColor(ZuvaTokens::dark.teal));
+        sky.setColorAt(1, QColor(ZuvaTokens::dark.violet));
+        p.fillRect(image.rect(), sky);
+        p.setBrush(QColor(ZuvaTokens::dark.honor));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(image.width() * 0.25, image.height() * 0.3, image.width() * 0.5,
+                             image.height() * 0.4));
+        p.end();
+        AppImageMemoryCache::shared().insert(request->key, image);
+    }
+    return url;
 }
 
 QWidget* column(int spacing, int margin = 0) {
@@ -82,6 +106,8 @@ QWidget* buildRows() {
              e.isMuted = true;
              e.unreadCount = 120;
          }},
+        {"thumbnail from the cache", false,
+         [](ChatModel& e) { e.productImageUrl = prefilledPicture(); }},
         {"no amount, no id", false,
          [](ChatModel& e) {
              e.totalAmount.reset();

@@ -14,6 +14,8 @@
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/app_image.h"
+#include "core/widgets/zuva/zuva_brand_mark.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "platform/haptics/haptics.h"
@@ -317,6 +319,10 @@ void ZuvaMilestoneCelebration::paintFrame(QPainter& painter, double t) const {
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawEllipse(disc);
+    const int mark = int(markSize(kind));
+    const QImage image = ZuvaBrandMark::image(
+        mark, accent, AppImagePainting::pixelRatio(painter) * std::max(1.0, l.scale));
+    if (!image.isNull()) painter.drawImage(QRectF(-mark / 2.0, -mark / 2.0, mark, mark), image);
     painter.restore();
 
     if (l.textIn > 0) {

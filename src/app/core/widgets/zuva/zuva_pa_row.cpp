@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QTimer>
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/number_format.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_motion.h"
@@ -239,6 +241,7 @@ ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QStrin
     v.clampedStep = int(std::clamp<qint64>(e.paStep.value_or(0), 0, saleSteps - 1));
     if (e.paStep && *e.paStep >= 0 && *e.paStep < saleSteps)
         v.stepInfo = getStepInfo(*e.paStep, false);
+    v.imageUrl = e.productImageUrl.value_or(QString()).trimmed();
     v.preview = formatLastMessagePreview(
         {e.buyerCallSign.value_or(QString()), e.buyerMongoId.value_or(QString()),
          e.lastMessageContent.value_or(QString()), viewerId.value_or(QString()),
@@ -304,7 +307,16 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
     p.setPen(QPen(QColor(scheme.border), 1));
     p.setBrush(QColor(scheme.fill));
     p.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
-    drawText(p, thumb.adjusted(2, 0, -2, 0), v.numberLabel, s.thumb, Qt::AlignCenter, 1);
+    if (state.thumbnail) {
+        QPainterPath clip;
+        clip.addRoundedRect(thumb.adjusted(1, 1, -1, -1), 9, 9);
+        p.save();
+        p.setClipPath(clip, Qt::IntersectClip);
+        AppImagePainting::paintImage(p, thumb.adjusted(1, 1, -1, -1), *state.thumbnail);
+        p.restore();
+    } else {
+        drawText(p, thumb.adjusted(2, 0, -2, 0), v.numberLabel, s.thumb, Qt::AlignCenter, 1);
+    }
 
     const QRectF column(thumb.right() + thumbGap, thumb.top(),
                         rect.right() - padX - thumb.right() - thumbGap, 0);
@@ -411,6 +423,27 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
     p.restore();
 }
 
+std::optional<QImage> ZuvaPaRow::thumbnail(const View& v, qreal dpr, QObject* receiver,
+                                           std::function<void()> arrived) {
+    const auto request =
+        AppImageRequest::of(v.imageUrl, QSize(int(thumbSide), int(thumbSide)), dpr);
+    if (!request) return std::nullopt;
+    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
+    if (auto image = cache.find(request->key)) return image;
+    // A picture that failed keeps the label tile instead of being asked for
+    // again on every repaint.
+    static QSet<QString> failed;
+    if (failed.contains(request->key)) return std::nullopt;
+    cache.request(*request, receiver,
+                  [arrived = std::move(arrived)](const QString& key, const QImage& image) {
+                      if (image.isNull())
+                          failed.insert(key);
+                      else
+                          arrived();
+                  });
+    return std::nullopt;
+}
+
 ZuvaPulse& ZuvaPaRow::sharedPulse() {
     static ZuvaPulse* pulse = [] {
         auto* created = new ZuvaPulse(ZuvaStepScrubber::pulseHalfPeriod, qApp);
@@ -490,6 +523,7 @@ void ZuvaPaRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     State state{_selected, isHovered(), isDown(), sharedPulse().value(), _background->value(), {}};
     if (_background->value() < 1) state.fromBackground = _fromBackground;
+    state.thumbnail = thumbnail(_view, AppImagePainting::pixelRatio(p), this, [this] { update(); });
     paint(p, QRectF(rect()), _view, state, this);
 }
 
@@ -571,6 +605,13 @@ void ZuvaPaRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     state.hovered = option.state & QStyle::State_MouseOver;
     state.pressed = _pressed.isValid() && _pressed == index;
     state.pulse = ZuvaPaRow::sharedPulse().value();
+    // The row repaints when its picture arrives, wherever it has scrolled to.
+    const QPersistentModelIndex at(index);
+    state.thumbnail = ZuvaPaRow::thumbnail(view, AppImagePainting::pixelRatio(*painter),
+                                           _list->viewport(), [list = _list, at] {
+                                               if (at.isValid())
+                                                   list->viewport()->update(list->visualRect(at));
+                                           });
     ZuvaPaRow::paint(*painter, QRectF(option.rect), view, state, _list);
 }
 

@@ -43,6 +43,7 @@ public:
         int clampedStep = 0;                        // 0..10
         const PactoraStepInfo* stepInfo = nullptr;  // only for a step within the list
         LastMessagePreview preview;
+        QString imageUrl;  // trimmed; empty shows the label tile
 
         QString pillText() const { return QStringLiteral("PA ") + numberLabel; }
         QString badgeText() const;
@@ -60,6 +61,7 @@ public:
         double pulse = 0;
         double backgroundProgress = 1;  // of the 200-ms background change
         std::optional<Argb> fromBackground;
+        std::optional<QImage> thumbnail;  // the product picture, once loaded
     };
 
     ZuvaPaRow(ChatModel entry, std::optional<QString> viewerId, bool selected,
@@ -91,6 +93,10 @@ public:
                       const QWidget* themeSource);
     // Where the scrubber's dot and halo are painted, or an empty rect.
     static QRectF pulseRect(const QRectF& rect, const View& view, const QWidget* themeSource);
+    // The row's product picture from the image cache, when it is there;
+    // otherwise it is loaded and `arrived` is called once it is.
+    static std::optional<QImage> thumbnail(const View& view, qreal dpr, QObject* receiver,
+                                           std::function<void()> arrived);
     // The pulse every row's dot breathes with.
     static ZuvaPulse& sharedPulse();
 
