@@ -8,6 +8,7 @@
 #include "core/utils/app_exception.h"
 #include "data/repositories/pactora_mappers.h"
 #include "data/repositories/pactora_repository.h"
+#include "platform/async/completer.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/http/http_client.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
@@ -35,6 +36,83 @@ public:
         ++documentReads;
         return LocalFirestore::getDocument(std::move(path));
     }
+
+    // One-shot query reads, and while holdQueries is set, the reads waiting
+    // for releaseQueries().
+    std::vector<firestore::QueryDescription> queryReads;
+    bool holdQueries = false;
+    int queriesHeld = 0;
+    void releaseQueries() { std::exchange(_gate, Completer<>()).complete(); }
+
+    QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDescription query) override {
+        queryReads.push_back(query);
+        if (holdQueries) {
+            const Completer<> gate = _gate;
+            ++queriesHeld;
+            co_await gate.future();
+            --queriesHeld;
+        }
+        auto read = LocalFirestore::getQuery(std::move(query));
+        firestore::QuerySnapshot snapshot = co_await std::move(read);
+        co_return snapshot;
+    }
+
+    int liveListeners() const { return documentListenerCount() + queryListenerCount(); }
+
+private:
+    Completer<> _gate;
+};
+
+// Everything a stream delivers, in order, while it is listened to.
+template <typename T>
+class StreamLog {
+public:
+    struct Event {
+        std::optional<T> value;
+        QString error;  // the FirebaseException's code, else the failure's text
+        bool done = false;
+    };
+
+    explicit StreamLog(const Stream<T>& stream)
+        : _subscription(stream.listen(
+              [this](const T& value) {
+                  events.push_back({value, {}, false});
+              },
+              [this](const std::exception_ptr& error) {
+                  events.push_back({std::nullopt, textOf(error), false});
+              },
+              [this] {
+                  events.push_back({std::nullopt, {}, true});
+              })) {}
+    StreamLog(const StreamLog&) = delete;
+    StreamLog& operator=(const StreamLog&) = delete;
+
+    // Waits for the n-th event (counting from 1); false when it never comes.
+    bool waitFor(size_t n) {
+        return QTest::qWaitFor([&] { return events.size() >= n; }, 5000);
+    }
+    // The n-th event's value (counting from 1), once it has come.
+    const T& value(size_t n) {
+        if (!waitFor(n)) throw std::runtime_error("no such event arrived");
+        if (!events[n - 1].value) throw std::runtime_error("the event is no value");
+        return *events[n - 1].value;
+    }
+    void cancel() { _subscription.cancel(); }
+
+    std::vector<Event> events;
+
+private:
+    static QString textOf(const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const firestore::FirebaseException& e) {
+            return e.code();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    }
+
+    Subscription _subscription;
 };
 
 // A repository over the fake backend, the local document store, the fake
@@ -95,6 +173,11 @@ protected:
         return {};
     }
 
+    // Lets what the store and the event loop were given run to its end.
+    void settle() {
+        for (int i = 0; i < 3; ++i) await(store->getCachedPactoraGroup(QStringLiteral("-")));
+    }
+
     // Moves the clock and lets the retry pass it starts run to its end.
     void advanceUntilLogged(std::chrono::milliseconds by, const QString& line) {
         clock.advance(by);
@@ -117,3 +200,19 @@ protected:
 };
 
 }  // namespace vornex::test
+
+namespace vornex {
+
+// What the reaction commands keep on the repository, for tests of the streams.
+class PactoraRepositoryTestAccess {
+public:
+    static void overrideReactions(PactoraRepository& repository, const QString& messageId,
+                                  PactoraMessage::Reactions reactions, const QDateTime& until) {
+        repository._reactionOverrides[messageId] = {std::move(reactions), until};
+    }
+    static bool hasReactionOverride(const PactoraRepository& repository, const QString& messageId) {
+        return repository._reactionOverrides.contains(messageId);
+    }
+};
+
+}  // namespace vornex

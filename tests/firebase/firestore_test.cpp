@@ -227,3 +227,21 @@ TEST_F(LocalFirestoreTest, AutoIdWritesNothing) {
     EXPECT_EQ(first.path(), "pactora_groups/" + first.id());
     EXPECT_TRUE(await(deals.get()).empty());
 }
+
+TEST_F(LocalFirestoreTest, ListenersCountFromTheirListenUntilTheyCancelOrFail) {
+    const Query deals = store.collection("pactora_groups");
+    auto documentListener =
+        std::make_unique<Recorder<DocumentSnapshot>>(store.doc("pactora_groups/1").snapshots());
+    auto queryListener = std::make_unique<Recorder<QuerySnapshot>>(deals.snapshots());
+    Recorder<QuerySnapshot> failing(deals.snapshots());
+    EXPECT_EQ(store.documentListenerCount(), 1);
+    EXPECT_EQ(store.queryListenerCount(), 2);
+
+    documentListener.reset();
+    queryListener.reset();
+    EXPECT_EQ(store.documentListenerCount(), 0);
+    EXPECT_EQ(store.queryListenerCount(), 1);
+    store.injectFailure({"pactora_groups", LocalFirestore::InjectedFailure::Listen,
+                         "permission-denied", "Missing or insufficient permissions."});
+    EXPECT_EQ(store.queryListenerCount(), 0);
+}

@@ -54,6 +54,24 @@ TEST(Gallery, HoldsTheBaseThemesAndTheFoundationScenes) {
     for (const char* name : {"tokens", "type"}) EXPECT_TRUE(scenes.contains(name)) << name;
 }
 
+TEST(Gallery, HoldsTwoCatalogueThemesAndTheCatalogue) {
+    const auto theme = [](const char* name) {
+        for (const gallery::Theme& t : gallery::themes())
+            if (t.name == name) return t.build();
+        throw std::logic_error(name);
+    };
+    const AppTheme aurora = theme("aurora-dark");
+    EXPECT_TRUE(aurora.isDark());
+    EXPECT_EQ(aurora.text.display.family, "InstrumentSerif");
+    const AppTheme coral = theme("coral-light");
+    EXPECT_FALSE(coral.isDark());
+    EXPECT_EQ(coral.text.body.family, "Onest");
+    EXPECT_EQ(coral.text.numLg.family, "DM Mono");
+    EXPECT_EQ(coral.tokens.voltageInk, Argb(0xFFFFFFFF));
+    EXPECT_TRUE(std::any_of(gallery::scenes().begin(), gallery::scenes().end(),
+                            [](const gallery::Scene& s) { return s.name == "catalogue"; }));
+}
+
 namespace {
 
 // Paints two colours, or does something a scene must not.

@@ -48,6 +48,30 @@ TEST(DecodeVornJwt, AcceptsOnlyThreePartsWhoseMiddleIsAJsonObject) {
     for (const Case& c : cases) EXPECT_EQ(decodeVornJwt(c.token).has_value(), c.decodes) << c.name;
 }
 
+TEST(DecodeVornJwt, ReadsEmailCallSignAndTypeAsTheirTextForms) {
+    struct Case {
+        const char* name;
+        Json claims;
+        VornJwtPayload expected;
+    };
+    const Case cases[] = {
+        {"all three",
+         {{"email", "a@x.in"}, {"callSign", "HAWK"}, {"type", 3}},
+         {"a@x.in", "HAWK", 3}},
+        {"type as text", {{"type", "2"}}, {{}, {}, 2}},
+        {"type as number", {{"type", 2}}, {{}, {}, 2}},
+        {"type zero", {{"type", 0}}, {}},
+        {"type zero as text", {{"type", "0"}}, {}},
+        {"type empty", {{"type", ""}}, {}},
+        {"type not a number", {{"type", "abc"}}, {}},
+        {"type a real", {{"type", 2.5}}, {}},
+        {"type null", {{"type", nullptr}}, {}},
+        {"email a number", {{"email", 42}}, {"42", {}, {}}},
+        {"nothing claimed", {{"sub", "u1"}}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeVornJwt(jwt(c.claims)), c.expected) << c.name;
+}
+
 TEST_F(RestTest, TokenIsExpiringSoonWithinFiveMinutesOfItsExp) {
     const qint64 now = clock.current.toSecsSinceEpoch();
     struct Case {

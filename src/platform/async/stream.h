@@ -90,8 +90,12 @@ struct StreamCore : std::enable_shared_from_this<StreamCore<T>> {
             if (!broadcast && !everListened) pending.push_back(std::move(event));
             return;
         }
-        for (const auto& l : listeners) post(l, event);
-        if (event.kind == Event::Done) listeners.clear();
+        const bool done = event.kind == Event::Done;
+        // The last listener takes the event itself: a large value is copied
+        // only for the others.
+        for (size_t i = 0; i + 1 < listeners.size(); ++i) post(listeners[i], event);
+        post(listeners.back(), std::move(event));
+        if (done) listeners.clear();
     }
 
     Subscription listen(std::function<void(const T&)> onData,
@@ -211,6 +215,8 @@ public:
 
     bool isValid() const { return static_cast<bool>(_core); }
     bool isBroadcast() const { return _core && _core->broadcast; }
+    // Whether both are the same source.
+    bool operator==(const Stream& other) const { return _core == other._core; }
 
     // A stream of f(value) that listens to this one while it has a listener.
     template <typename F, typename R = std::decay_t<std::invoke_result_t<F, const T&>>>

@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <stdexcept>
+
 namespace vornex::firebase {
 
 UploadTask::UploadTask() = default;
@@ -68,6 +70,20 @@ std::shared_ptr<UploadTask> StorageReference::putFile(const QString& localFile,
 
 QCoro::Task<QString> StorageReference::getDownloadURL() const {
     return _storage->getDownloadURL(_fullPath);
+}
+
+namespace {
+FirebaseStorage* installedStorage = nullptr;
+}  // namespace
+
+FirebaseStorage& FirebaseStorage::instance() {
+    if (!installedStorage)
+        throw std::logic_error("FirebaseStorage used before start-up installed it");
+    return *installedStorage;
+}
+
+void FirebaseStorage::setInstance(FirebaseStorage* storage) {
+    installedStorage = storage;
 }
 
 StorageReference FirebaseStorage::ref(const QString& path) {

@@ -87,6 +87,11 @@ class FirebaseStorage {
 public:
     virtual ~FirebaseStorage() = default;
 
+    // The default app's bucket. Start-up installs the registered plug-in before
+    // anything uses it; nullptr uninstalls it.
+    static FirebaseStorage& instance();
+    static void setInstance(FirebaseStorage* storage);
+
     StorageReference ref(const QString& path = {});
 
     // What the references call.

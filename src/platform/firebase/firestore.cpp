@@ -1,5 +1,7 @@
 #include "platform/firebase/firestore.h"
 
+#include <stdexcept>
+
 namespace vornex::firestore {
 
 namespace {
@@ -114,6 +116,20 @@ WriteBatch& WriteBatch::remove(const DocumentReference& ref) {
 
 QCoro::Task<> WriteBatch::commit() {
     return _store->commit(std::exchange(_writes, {}));
+}
+
+namespace {
+FirebaseFirestore* installedStore = nullptr;
+}  // namespace
+
+FirebaseFirestore& FirebaseFirestore::instance() {
+    if (!installedStore)
+        throw std::logic_error("FirebaseFirestore used before start-up installed it");
+    return *installedStore;
+}
+
+void FirebaseFirestore::setInstance(FirebaseFirestore* store) {
+    installedStore = store;
 }
 
 CollectionReference FirebaseFirestore::collection(const QString& path) {

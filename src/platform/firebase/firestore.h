@@ -143,6 +143,11 @@ class FirebaseFirestore {
 public:
     virtual ~FirebaseFirestore() = default;
 
+    // The default app's store. Start-up installs the registered plug-in before
+    // anything uses it; nullptr uninstalls it.
+    static FirebaseFirestore& instance();
+    static void setInstance(FirebaseFirestore* store);
+
     CollectionReference collection(const QString& path);
     DocumentReference doc(const QString& path);
     WriteBatch batch();

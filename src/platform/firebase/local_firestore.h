@@ -53,6 +53,11 @@ public:
     void injectFailure(InjectedFailure failure);
     void clearInjectedFailures() { _failures.clear(); }
 
+    // Live listeners following a document or a query now: a listener counts
+    // from its listen until it cancels or its stream fails.
+    int documentListenerCount() const { return int(_documentWatches.size()); }
+    int queryListenerCount() const { return int(_queryWatches.size()); }
+
 private:
     using FieldPath = QStringList;
     struct StoredDocument {

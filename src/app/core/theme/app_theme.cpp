@@ -101,6 +101,7 @@ AppTheme AppTheme::build(const ZuvaTokens& t, Brightness brightness, const QStri
         .splashColor = t.voltageDim,
         .highlightColor = t.voltageDim,
         .textTheme = text.toMaterialTextTheme(),
+        .primaryTextTheme = {},
         .iconTheme = {.size = 22, .color = t.inkMute},
         .appBarTheme =
             {

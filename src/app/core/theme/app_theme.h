@@ -40,6 +40,9 @@ struct AppTheme {
     Argb scaffoldBackgroundColor, cardColor, dividerColor, canvasColor;
     Argb hintColor, disabledColor, splashColor, highlightColor;
     TextTheme textTheme;
+    // Text on the primary colour; nothing set (the platform's defaults) until a
+    // language's script fonts are applied.
+    TextTheme primaryTextTheme;
     IconThemeData iconTheme;
 
     AppBarThemeData appBarTheme;

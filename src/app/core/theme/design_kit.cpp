@@ -15,7 +15,7 @@ void installDesignKit() {
 
     auto& fonts = platform::FontService::instance();
     fonts.addBundledFamilies(QStringLiteral(":/fonts"));
-    for (const char* family : {"Geist", "GeistMono", "InstrumentSerif"})
+    for (const char* family : {"Geist", "GeistMono", "InstrumentSerif", "Phosphor-Bold"})
         fonts.loadNow(QString::fromLatin1(family));
     // Text drawn in a fallback face until its family arrived is laid out again.
     QObject::connect(&fonts, &platform::FontService::familyLoaded, &ThemeHost::instance(),

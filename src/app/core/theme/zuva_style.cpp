@@ -1,5 +1,6 @@
 #include "core/theme/zuva_style.h"
 
+#include <QFrame>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
@@ -11,6 +12,9 @@
 namespace vornex {
 
 namespace {
+
+constexpr const char* overflowProperty = "zuvaLayoutOverflow";
+constexpr const char* caretProperty = "zuvaOwnCaret";
 
 const AppTheme& themeOf(const QWidget* widget) {
     return widget ? appTheme(widget) : ThemeHost::instance().theme();
@@ -194,13 +198,41 @@ int ZuvaStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
         }
     }
     if (hint == SH_ToolTipLabel_Opacity) return 255;
+    if (hint == SH_LineEdit_PasswordCharacter) return 0x2022;  // •
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 int ZuvaStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                            const QWidget* widget) const {
     if (metric == PM_ToolTipLabelFrameWidth) return 6;
+    if (metric == PM_TextCursorWidth && widget && widget->property(caretProperty).toBool())
+        return 0;
     return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QRect ZuvaStyle::subElementRect(SubElement element, const QStyleOption* option,
+                                const QWidget* widget) const {
+    if (element == SE_FrameLayoutItem && option) {
+        const QMargins overflow = layoutOverflow(widget);
+        if (!overflow.isNull()) return option->rect.marginsRemoved(overflow);
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+void setLayoutOverflow(QFrame* frame, const QMargins& overflow) {
+    if (layoutOverflow(frame) == overflow) return;
+    frame->setProperty(overflowProperty, QVariant::fromValue(overflow));
+    // Makes the frame ask the style for its layout item rect again.
+    frame->setFrameStyle(frame->frameStyle());
+    frame->updateGeometry();
+}
+
+QMargins layoutOverflow(const QWidget* widget) {
+    return widget ? widget->property(overflowProperty).value<QMargins>() : QMargins();
+}
+
+void hideStyleCaret(QWidget* editor) {
+    editor->setProperty(caretProperty, true);
 }
 
 }  // namespace vornex

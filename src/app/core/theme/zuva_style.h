@@ -1,8 +1,31 @@
 #pragma once
 
+#include <QMargins>
 #include <QProxyStyle>
 
+class QFrame;
+
 namespace vornex {
+
+// Kit boxes cast shadows and focus rings past their edges, and a pressed
+// button sinks below its own. Such a widget is a QFrame that reaches
+// `overflow` beyond its box on each side: layouts place and size the box only
+// (the style answers the frame's layout item rect), so spacing is measured
+// between boxes, while the widget paints into the whole area. Its size hint
+// includes the overflow. Works with the kit's style installed, which
+// installDesignKit() does.
+//
+// Qt clips a widget to its parent and will not place one above or left of
+// its parent's origin (it shrinks it instead). So the parent of such a widget
+// leaves room for the overflow: layout margins at least as wide where the box
+// touches the parent's edge, rows and columns as nested layouts rather than
+// tight wrapper widgets, or a wrapper that declares the same overflow itself.
+void setLayoutOverflow(QFrame* frame, const QMargins& overflow);
+QMargins layoutOverflow(const QWidget* widget);
+
+// Kit editors paint their own caret in the accent colour; Qt's, drawn in the
+// text colour, is then hidden.
+void hideStyleCaret(QWidget* editor);
 
 // Qt's own widgets (check boxes, radio buttons, sliders, progress bars,
 // tooltips) drawn as the theme's component records say, over Fusion; the
@@ -26,6 +49,8 @@ public:
                   QStyleHintReturn* returnData = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget = nullptr) const override;
 };
 
 }  // namespace vornex

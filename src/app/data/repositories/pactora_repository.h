@@ -1,19 +1,26 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/services/logger_service.h"
+#include "core/services/vorn_api_pactora_types.h"
 #include "data/models/pactora_group.h"
 #include "data/models/pactora_message.h"
 #include "platform/async/alive_token.h"
+#include "platform/async/stream.h"
 
 namespace vornex {
 
 class AppDatabase;
 class Clock;
+class PactoraRepositoryTestAccess;
 class RetryQueueService;
 class VornApiService;
 namespace firebase {
@@ -21,6 +28,10 @@ class FirebaseAuth;
 }
 namespace firestore {
 class FirebaseFirestore;
+struct QuerySnapshot;
+}  // namespace firestore
+namespace db {
+struct PactoraGroup;
 }
 
 // The message type that media make: a given type that is not empty wins;
@@ -88,7 +99,106 @@ public:
     QCoro::Task<> failOptimisticMediaMessage(QString messageId);
     QCoro::Task<> deleteLocalMessage(QString messageId);
 
+    // Streams (pactora_repository_streams.cpp): each shows what the cache
+    // holds first, then follows the deal documents and writes what arrives
+    // back into the cache without waiting.
+
+    // One result of a paged list: the deals, and whether the live query gave
+    // them (false for what the cache held).
+    struct PactoraPage {
+        std::vector<PactoraGroup> deals;
+        bool live = false;
+        bool operator==(const PactoraPage&) const = default;
+    };
+
+    // The signed-in user's deals (every deal for an administrator), newest
+    // "date" first: the cached ones, then each live list. One stream shared by
+    // every caller until its last listener leaves. It replays nothing, so a
+    // consumer that comes later seeds itself from getCachedPactoras().
+    Stream<std::vector<PactoraGroup>> watchUserPactorasRealtime();
+    // At most 50 cached deals of the user (of anyone for an administrator),
+    // last updated first; empty when signed out or the cache cannot be read.
+    QCoro::Task<std::vector<PactoraGroup>> getCachedPactoras();
+    // The open or the closed deals, at most limit, by last activity: the
+    // cached ones, then every live result; errors of the live query reach the
+    // listener. Page by watching again with a larger limit.
+    Stream<PactoraPage> watchActivePactoras(int limit);
+    Stream<PactoraPage> watchCompletedPactoras(int limit);
+    // The cached deal, then each version of its document (none while it does
+    // not exist); failures of the document and of its reading reach the listener.
+    Stream<std::optional<PactoraGroup>> watchPactoraGroup(QString paID);
+    // Every cached message of the deal, oldest first, again after each change;
+    // an empty deal shows an empty list once the first live result is empty or
+    // after a grace of 1.5 s. The deal's live listener writes its newest 50
+    // messages into the cache and outlives the stream until the deal is
+    // watched again. One listener.
+    Stream<std::vector<PactoraMessage>> watchMessages(QString paID);
+    // Writes a last-message preview for each deal whose cached row has none,
+    // from its newest cached message or else its newest message document.
+    QCoro::Task<> batchFetchLastMessages(QStringList paIDs);
+
+    // Commands (pactora_repository_commands.cpp). The REST service decides
+    // each; the cache changes before the call only where the chat must show
+    // the change at once (edit, delete, reaction), and otherwise mirrors a
+    // call that succeeded. Unless said otherwise, a refused command throws
+    // AppException with a short text, and so does a paID that is no decimal
+    // deal number, before anything is changed or sent.
+
+    // The edit stays in the cache even when the service refuses it.
+    QCoro::Task<> editMessage(QString messageId, QString content, QString paID);
+    // The copies arrive through the target deal's live messages.
+    QCoro::Task<> forwardMessages(std::vector<PactoraMessage> messages, QString sourcePaID,
+                                  QString targetPaID);
+    // The ids the service deleted. The messages show as deleted at once; those
+    // the service did not delete (all of them when it fails) are restored
+    // from the given messages.
+    QCoro::Task<QStringList> batchDeleteMessages(std::vector<PactoraMessage> messages,
+                                                 QString paID);
+    QCoro::Task<> setPinned(QString messageId, bool pinned, QString paID);
+    // reactions is the message's map as the user sees it. The user's one
+    // reaction moves to emoji, or goes when it was emoji; that choice wins over
+    // live messages for 4 s, and the service's answer for 2 s after it.
+    QCoro::Task<> toggleReaction(PactoraMessage::Reactions reactions, QString emoji,
+                                 QString messageId, QString paID);
+    // Never fails: the user's unread count in the cached deal becomes 0
+    // whatever the service answers.
+    QCoro::Task<> markAsRead(QString paID);
+    // Keeps the deal's step, then tells the chat "Price agreed: 1500.0 + 0.0";
+    // a failure of that message still reaches the caller.
+    QCoro::Task<> updateAgreedPrice(QString paID, double price, double shipping);
+    // Moves the deal from step to step + 1 with the step's data ("ccPaid",
+    // "trackingNumber", "carrier", "trackingUrl", "agreedPrice",
+    // "agreedShipping"; one of another kind is refused), and mirrors the step
+    // and the data into the deal's document. True, or a throw.
+    QCoro::Task<bool> completeStep(QString paID, qint64 step,
+                                   std::optional<firestore::Map> data = std::nullopt);
+    // Administrators only; false when the service refuses.
+    QCoro::Task<bool> closePactora(QString paID, bool complete);
+    // Administrators, the buyer or the seller; false when the service refuses.
+    // The cached deal and its messages go.
+    QCoro::Task<bool> deletePactora(QString paID);
+
+    // The return flow never throws for its own checks: they answer
+    // {false, "Not authenticated" | "Invalid paID" | "Admin only"}.
+    QCoro::Task<ReturnActionResponse> requestReturn(QString paID, QString reason);
+    QCoro::Task<ReturnActionResponse> advanceReturnStep(QString paID, qint64 returnStep,
+                                                        std::optional<QString> tracking);
+    QCoro::Task<ReturnActionResponse> rejectReturn(QString paID, QString reason);
+    QCoro::Task<ReturnActionResponse> approveReturn(QString paID);
+
+    // Deals of the user matching the trimmed query; empty for a blank query,
+    // signed out or on any failure.
+    QCoro::Task<std::vector<PactoraGroup>> searchPactoras(QString query);
+
+    // At sign-out: ends every live message listener and forgets the shared
+    // live list, so that the next user's streams start afresh. Reaction
+    // overrides stay.
+    void teardownForSignOut();
+
 private:
+    // Tests of the streams seed the reaction overrides that commands write.
+    friend class PactoraRepositoryTestAccess;
+
     // The session's claims, read from the ID token each time they are needed.
     struct Identity {
         std::optional<QString> mongoUserId;  // the backend user id
@@ -115,6 +225,39 @@ private:
     void _queueRetry(const OutgoingMessage& outgoing);
     QCoro::Task<> _markFailed(QString messageId);
     QCoro::Task<std::optional<QString>> _idToken();
+    // paID as the REST service takes it: none, or for _dealNumber an
+    // AppException naming the text, when it is no decimal number.
+    static std::optional<qint64> _parseDealNumber(const QString& paID);
+    static qint64 _dealNumber(const QString& paID);
+
+    // Commands.
+    static PactoraMessage::Reactions _nextReactions(const PactoraMessage::Reactions& reactions,
+                                                    const QString& uid, const QString& emoji);
+    QCoro::Task<> _writeReactionsToCache(QString messageId, PactoraMessage::Reactions reactions);
+    // Upserts the rows of messages as they were before a soft delete.
+    QCoro::Task<> _restoreMessages(std::vector<PactoraMessage> messages);
+
+    // Streams.
+    template <typename T>
+    struct Feed;  // one listened stream's state
+    struct RealtimeList;
+    struct MessageFeed;
+    struct LastMessage;
+    Stream<std::vector<PactoraGroup>> _buildRealtimeStream();
+    QCoro::Task<> _initRealtime(std::shared_ptr<RealtimeList> list);
+    void _onRealtimeSnapshot(RealtimeList& list, const firestore::QuerySnapshot& snapshot);
+    Stream<PactoraPage> _watchByClosed(bool closed, int limit);
+    QCoro::Task<> _followByClosed(std::shared_ptr<Feed<PactoraPage>> feed, bool closed, int limit);
+    QCoro::Task<> _followPactoraGroup(std::shared_ptr<Feed<std::optional<PactoraGroup>>> feed,
+                                      QString paID);
+    void _followMessages(const std::shared_ptr<MessageFeed>& feed);
+    void _onMessageSnapshot(MessageFeed& feed, const firestore::QuerySnapshot& snapshot);
+    QCoro::Task<std::optional<LastMessage>> _fetchLastMessage(QString paID);
+    QCoro::Task<> _writeLastMessage(LastMessage last);
+    // Cached rows as deals, leaving out (and logging) rows that cannot be read.
+    std::vector<PactoraGroup> _toDomain(const std::vector<db::PactoraGroup>& rows,
+                                        std::optional<bool> closed = std::nullopt,
+                                        std::optional<size_t> limit = std::nullopt) const;
 
     firestore::FirebaseFirestore& _firestore;
     firebase::FirebaseAuth& _auth;
@@ -122,6 +265,16 @@ private:
     VornApiService& _api;
     RetryQueueService& _retryQueue;
     Clock& _clock;
+
+    // Reactions chosen on this device, which win over live snapshots until `until`.
+    struct ReactionOverride {
+        PactoraMessage::Reactions reactions;
+        QDateTime until;
+    };
+    std::map<QString, Subscription> _messageSubscriptions;   // paID → live message listener
+    std::map<QString, ReactionOverride> _reactionOverrides;  // message id → override
+    Stream<std::vector<PactoraGroup>> _realtimeStream;       // invalid when none
+
     LoggerService _logger;
     AliveGuard _alive;
 };

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <span>
+
+#include "core/widgets/zuva/zuva_color.h"
+
+class QColor;
+class QFont;
+class QPainter;
+class QRectF;
+
+namespace vornex {
+
+// A glyph of the kit's bold line-icon font (Phosphor Bold), by code point.
+// The null icon is "no icon".
+struct ZuvaIcon {
+    char16_t codePoint = 0;
+
+    constexpr bool isNull() const { return codePoint == 0; }
+    QString text() const;
+
+    friend constexpr bool operator==(ZuvaIcon, ZuvaIcon) = default;
+};
+
+// Every icon the kit and the screens draw: first the glyphs named by their
+// code point, then one glyph chosen for each role named without one.
+namespace ZuvaIcons {
+
+inline constexpr ZuvaIcon search{0xE30C};      // magnifying glass
+inline constexpr ZuvaIcon close{0xE4F6};       // x
+inline constexpr ZuvaIcon back{0xE138};        // caret left
+inline constexpr ZuvaIcon forward{0xE13A};     // caret right
+inline constexpr ZuvaIcon check{0xE182};       // check
+inline constexpr ZuvaIcon caretDown{0xE136};   // caret down
+inline constexpr ZuvaIcon paperclip{0xE39A};   // paperclip
+inline constexpr ZuvaIcon microphone{0xE326};  // microphone
+inline constexpr ZuvaIcon send{0xE398};        // paper plane tilt
+inline constexpr ZuvaIcon plus{0xE3D4};        // plus
+
+inline constexpr ZuvaIcon offline{0xE4F2};      // wifi slash
+inline constexpr ZuvaIcon failure{0xE4E2};      // warning circle
+inline constexpr ZuvaIcon retry{0xE036};        // arrow clockwise
+inline constexpr ZuvaIcon brokenImage{0xE7A8};  // image broken
+inline constexpr ZuvaIcon chevronUp{0xE13C};    // caret up
+inline constexpr ZuvaIcon chevron{0xE13A};      // caret right, at the end of a row
+inline constexpr ZuvaIcon checkCircle{0xE184};  // check circle
+inline constexpr ZuvaIcon palette{0xE6C8};      // palette
+inline constexpr ZuvaIcon bolt{0xE2DE};         // lightning
+inline constexpr ZuvaIcon lightMode{0xE472};    // sun
+inline constexpr ZuvaIcon darkMode{0xE330};     // moon
+inline constexpr ZuvaIcon alert{0xE4E0};        // warning
+inline constexpr ZuvaIcon mutedBell{0xE0D4};    // bell slash
+inline constexpr ZuvaIcon yourTurn{0xE29A};     // hand pointing
+inline constexpr ZuvaIcon completed{0xE606};    // seal check
+inline constexpr ZuvaIcon email{0xE214};        // envelope
+inline constexpr ZuvaIcon password{0xE2FA};     // lock
+inline constexpr ZuvaIcon showText{0xE220};     // eye
+inline constexpr ZuvaIcon hideText{0xE224};     // eye slash
+inline constexpr ZuvaIcon noResults{0xE30E};    // magnifying glass minus
+inline constexpr ZuvaIcon market{0xE470};       // storefront
+inline constexpr ZuvaIcon deals{0xE582};        // handshake
+inline constexpr ZuvaIcon academy{0xE62C};      // graduation cap
+inline constexpr ZuvaIcon airspace{0xE31A};     // map trifold
+inline constexpr ZuvaIcon newsFeed{0xE344};     // newspaper
+inline constexpr ZuvaIcon profile{0xE4C2};      // user
+inline constexpr ZuvaIcon league{0xE67E};       // trophy
+inline constexpr ZuvaIcon admin{0xE40C};        // shield check
+inline constexpr ZuvaIcon aiTutor{0xE762};      // robot
+inline constexpr ZuvaIcon settings{0xE270};     // gear
+
+struct Entry {
+    const char* name;
+    ZuvaIcon icon;
+};
+// Every constant above with its name, in that order (gallery, tests).
+std::span<const Entry> all();
+
+}  // namespace ZuvaIcons
+
+// The family of the icon font.
+QString zuvaIconFamily();
+
+// Paints `icon` centred in `box` at `size` logical pixels (the side of the
+// glyph's em square) in `colour`. A null icon paints nothing.
+void paintZuvaIcon(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
+                   const QColor& colour);
+
+// One icon as a widget, `size` square, in a token colour read when painting.
+// With a tap handler it is a plain tappable glyph (no ink, no focus).
+class ZuvaIconView : public QWidget {
+public:
+    ZuvaIconView(ZuvaIcon icon, qreal size, ZuvaColor color, QWidget* parent = nullptr);
+
+    ZuvaIcon icon() const { return _icon; }
+    void setIcon(ZuvaIcon icon);
+    void setOnTap(std::function<void()> onTap);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ZuvaIcon _icon;
+    qreal _size;
+    ZuvaColor _color;
+    std::function<void()> _onTap;
+    bool _pressed = false;
+};
+
+}  // namespace vornex

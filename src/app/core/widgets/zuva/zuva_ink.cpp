@@ -1,0 +1,165 @@
+#include "core/widgets/zuva/zuva_ink.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/theme/app_theme.h"
+#include "core/theme/zuva_style.h"
+
+namespace vornex {
+
+void paintZuvaInk(QPainter& painter, const QRectF& box, qreal radius, bool hovered, bool pressed,
+                  const ZuvaInkColors& colors, const QWidget* themeSource) {
+    if (!hovered && !pressed) return;
+    const AppTheme& theme = appTheme(themeSource);
+    const Argb colour = pressed ? colors.highlight.value_or(theme.highlightColor)
+                                : colors.hover.value_or(theme.tokens.ink.withOpacity(0.04));
+    if (colour.alpha() == 0) return;
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, colour.color());
+    painter.restore();
+}
+
+ZuvaInkWell::ZuvaInkWell(QWidget* parent) : QFrame(parent) {
+    setMouseTracking(true);
+    updateInteractivity();
+}
+
+void ZuvaInkWell::setOnTap(std::function<void()> onTap) {
+    _onTap = std::move(onTap);
+    updateInteractivity();
+    update();
+}
+
+bool ZuvaInkWell::isInteractive() const {
+    return _onTap && isEnabled();
+}
+
+void ZuvaInkWell::setDown(bool down) {
+    down = down && isInteractive();
+    if (_down == down) return;
+    _down = down;
+    downChanged(down);
+    update();
+}
+
+QRect ZuvaInkWell::boxRect() const {
+    return rect().marginsRemoved(layoutOverflow(this));
+}
+
+void ZuvaInkWell::paintInk(QPainter& painter, const QRectF& box, qreal radius,
+                           const ZuvaInkColors& colors) const {
+    if (!isInteractive()) return;
+    paintZuvaInk(painter, box, radius, _hovered || hasFocus(), _down, colors, this);
+}
+
+void ZuvaInkWell::downChanged(bool) {}
+
+void ZuvaInkWell::interactivityChanged() {}
+
+void ZuvaInkWell::mousePressEvent(QMouseEvent* event) {
+    const bool inside = boxRect().contains(event->position().toPoint());
+    if (!isInteractive() || event->button() != Qt::LeftButton || !inside) {
+        event->ignore();
+        return;
+    }
+    setDown(true);
+}
+
+void ZuvaInkWell::mouseMoveEvent(QMouseEvent* event) {
+    const bool inside = boxRect().contains(event->position().toPoint());
+    setHovered(inside);
+    // Leaving the box cancels the press; coming back does not resume it.
+    if (_down && !inside) cancel();
+}
+
+void ZuvaInkWell::mouseReleaseEvent(QMouseEvent* event) {
+    if (!_down || event->button() != Qt::LeftButton) return;
+    if (boxRect().contains(event->position().toPoint()))
+        tap();
+    else
+        cancel();
+}
+
+void ZuvaInkWell::enterEvent(QEnterEvent* event) {
+    setHovered(boxRect().contains(event->position().toPoint()));
+}
+
+void ZuvaInkWell::leaveEvent(QEvent*) {
+    setHovered(false);
+    cancel();
+}
+
+void ZuvaInkWell::keyPressEvent(QKeyEvent* event) {
+    if (!isInteractive() || event->modifiers() & ~Qt::KeypadModifier)
+        return QFrame::keyPressEvent(event);
+    switch (event->key()) {
+        case Qt::Key_Space:
+            if (!event->isAutoRepeat()) setDown(true);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat()) tap();
+            return;
+        default:
+            QFrame::keyPressEvent(event);
+    }
+}
+
+void ZuvaInkWell::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && _down) return tap();
+    QFrame::keyReleaseEvent(event);
+}
+
+void ZuvaInkWell::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void ZuvaInkWell::focusOutEvent(QFocusEvent* event) {
+    cancel();
+    QFrame::focusOutEvent(event);
+    update();
+}
+
+void ZuvaInkWell::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) updateInteractivity();
+    QFrame::changeEvent(event);
+}
+
+void ZuvaInkWell::setHovered(bool hovered) {
+    hovered = hovered && isInteractive();
+    if (_hovered == hovered) return;
+    _hovered = hovered;
+    update();
+}
+
+void ZuvaInkWell::cancel() {
+    setDown(false);
+}
+
+void ZuvaInkWell::tap() {
+    setDown(false);
+    if (!isInteractive()) return;
+    // The handler may replace itself or delete this widget: nothing after it.
+    const auto onTap = _onTap;
+    onTap();
+}
+
+void ZuvaInkWell::updateInteractivity() {
+    const bool interactive = isInteractive();
+    setFocusPolicy(interactive ? Qt::TabFocus : Qt::NoFocus);
+    if (!interactive) {
+        if (hasFocus()) clearFocus();
+        _hovered = false;
+        setDown(false);
+    }
+    interactivityChanged();
+}
+
+}  // namespace vornex

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMarginsF>
+#include <span>
+
+#include "core/theme/zuva_tokens.h"
+
+class QPainter;
+class QRectF;
+
+namespace vornex {
+
+// The Gaussian sigma of a shadow's blur radius: b × 0.57735 + 0.5, none for 0.
+double zuvaBlurSigma(double blurRadius);
+
+// Paints a box shadow of the rounded rectangle `box` (corner `radius`; a
+// circle when the radius is half the side): the shape moved by the offset,
+// grown by the spread (shrunk when negative, corners with it), blurred with
+// the blur radius' Gaussian and filled with the colour. Blur 0 is the sharp
+// shape. Blurred shadows are rendered once per size, radius, blur, colour and
+// device pixel ratio and reused from a cache after that.
+void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const BoxShadow& shadow);
+void paintZuvaShadows(QPainter& painter, const QRectF& box, qreal radius,
+                      std::span<const BoxShadow> shadows);
+
+// How far the shadows reach past the box on each side (at least 0).
+QMarginsF zuvaShadowExtent(std::span<const BoxShadow> shadows);
+
+}  // namespace vornex

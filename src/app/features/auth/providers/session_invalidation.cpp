@@ -1,0 +1,65 @@
+#include "features/auth/providers/session_invalidation.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "core/providers/home_tab_provider.h"
+#include "core/providers/quick_launch_provider.h"
+#include "core/utils/future_extensions.h"
+#include "features/market/providers/market_provider.h"
+
+namespace vornex {
+namespace {
+
+// The home tab lives below the features, so its slot is filled from here.
+const UserScopedRegistration homeTabRegistration(UserScopedSlot::homeTabIndexProvider,
+                                                 homeTabIndexProvider);
+
+}  // namespace
+
+UserScopedProviders& UserScopedProviders::instance() {
+    static UserScopedProviders list;
+    return list;
+}
+
+void UserScopedProviders::fill(UserScopedSlot slot, Invalidate invalidate) {
+    Invalidate& entry = _slots.at(static_cast<size_t>(slot) - 1);
+    if (entry)
+        throw std::logic_error("user-scoped slot " + std::to_string(static_cast<int>(slot)) +
+                               " is filled twice");
+    entry = std::move(invalidate);
+}
+
+bool UserScopedProviders::isFilled(UserScopedSlot slot) const {
+    return static_cast<bool>(_slots.at(static_cast<size_t>(slot) - 1));
+}
+
+void UserScopedProviders::invalidateAll(ProviderContainer& container) const {
+    std::exception_ptr firstFailure;
+    for (const Invalidate& invalidate : _slots) {
+        if (!invalidate) continue;
+        try {
+            invalidate(container);
+        } catch (...) {
+            if (!firstFailure) firstFailure = std::current_exception();
+        }
+    }
+    if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+void invalidateUserScopedProviders(Ref& ref) {
+    std::exception_ptr failure;
+    try {
+        UserScopedProviders::instance().invalidateAll(ref.container());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ref.notifier(marketProvider).userId = QString();
+    static const LoggerService logger;
+    FutureExtensions::logIgnored(ref.notifier(quickLaunchProvider).resetToDefaults(),
+                                 QStringLiteral("resetToDefaults"), logger);
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace vornex

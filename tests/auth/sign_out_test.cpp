@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "auth/session_fixture.h"
+#include "core/navigation/navigator.h"
+#include "core/providers/home_tab_provider.h"
+#include "features/auth/providers/session_invalidation.h"
+#include "features/market/providers/market_provider.h"
+#include "firebase/recorder.h"
+
+using namespace vornex;
+using namespace vornex::test;
+
+namespace {
+
+const AuthState signedOut{.isLoading = false, .authLoading = false};
+
+// A user-scoped holder whose reset fails while a test says so.
+bool walletResetFails = false;
+const UserScopedRegistration failingWallet(UserScopedSlot::walletProvider, [](ProviderContainer&) {
+    if (walletResetFails) throw std::runtime_error("wallet reset failed");
+});
+
+class SignOut : public SessionTest {
+protected:
+    // The window's navigator, three pages deep.
+    std::unique_ptr<Navigator> navigator() {
+        auto nav = std::make_unique<Navigator>(nullptr, &NotificationService::navigatorKey);
+        for (int i = 0; i < 3; ++i) nav->push(new QWidget);
+        return nav;
+    }
+
+    qint64 rowsOfAllTables() {
+        qint64 rows = 0;
+        for (const char* table :
+             {"users", "chats", "chat_members", "messages", "message_reactions", "outbound_queue",
+              "pactora_groups", "pactora_messages", "messages_fts"})
+            rows += count(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        return rows;
+    }
+};
+
+}  // namespace
+
+TEST_F(SignOut, EndsTheSessionEverywhereAndResetsTheUserScopedState) {
+    signInAndSettle();
+    await(store->cachePactoraGroup(deal("1042", "m1", "m2", at(0))));
+    await(store->cachePactoraMessage(dealMessage("msg1", "1042", "Hi", at(0))));
+    container->notifier(homeTabIndexProvider).set(3);
+    container->notifier(marketProvider).userId = "uid-1";
+    await(container->notifier(quickLaunchProvider).setDestination(QuickLaunchDestination::academy));
+    await(container->notifier(quickLaunchProvider).setEnabled(true));
+    const auto nav = navigator();
+    recordStates();
+
+    await(notifier().signOut());
+
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_TRUE(states[0].authLoading);
+    EXPECT_TRUE(states[0].user);
+    EXPECT_EQ(states[1], (AuthState{.isLoading = true, .authLoading = true}));
+    EXPECT_EQ(states.back(), signedOut);
+
+    EXPECT_EQ(backend.requestsTo("POST", unregisterPath.toByteArray()).size(), 1);
+    EXPECT_EQ(events, (QStringList{"write users/uid-1", "auth sign-out"}));
+    EXPECT_EQ(document().data.at("isOnline"), firestore::Value(false));
+    EXPECT_FALSE(auth.currentUser());
+    EXPECT_FALSE(api->token());
+    EXPECT_FALSE(storedKey(sessionKey) || storedKey(refreshKey));
+    EXPECT_EQ(rowsOfAllTables(), 0);
+    await(api->waitForAuthReady());  // the gate is down: no wait on the manual clock
+    EXPECT_EQ(nav->depth(), 1);
+
+    EXPECT_EQ(container->read(homeTabIndexProvider), 0);
+    EXPECT_EQ(container->notifier(marketProvider).userId, "");
+    EXPECT_TRUE(container->read(chatProvider).isLoading);
+    EXPECT_EQ(container->read(quickLaunchProvider), QuickLaunchSettings{});
+    QSettings preferences(preferencesDir.filePath("preferences.ini"), QSettings::IniFormat);
+    EXPECT_EQ(preferences.value(quickLaunchEnabledKey).toString(), "false");
+    EXPECT_EQ(preferences.value(quickLaunchDestinationKey).toString(), "market");
+}
+
+TEST_F(SignOut, EndsInTheEmptyStateWhenTheBackendFirebaseAndTheDatabaseAllFail) {
+    signInAndSettle();
+    const auto nav = navigator();
+    backend.on("POST", unregisterPath.toByteArray(), {FakeReply::json(500, {{"error", "down"}})});
+    storage.failWrites = true;
+    auth.failSignOut = true;
+    sql("DROP TABLE outbound_queue;");
+
+    await(notifier().signOut());
+
+    EXPECT_EQ(state(), signedOut);
+    EXPECT_TRUE(printedStartingWith(
+        "[Auth] signOut error (will force-clear session): Sign out incomplete: keychain locked"));
+    EXPECT_TRUE(printed("[Auth] clearAllTokens in signOut finally: keychain locked"));
+    EXPECT_TRUE(printed("[Auth] Firebase signOut in finally: Firebase unreachable"));
+    EXPECT_FALSE(api->token());
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_EQ(container->read(homeTabIndexProvider), 0);
+}
+
+TEST_F(SignOut, WaitsAtMostThreeSecondsForTheOfflineMarkBeforeLeavingFirebase) {
+    signInAndSettle();
+    firestore.heldWrites = userDocument;
+
+    QCoro::Task<> signingOut = notifier().signOut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains("write users/uid-1"); }));
+    flush();
+    EXPECT_FALSE(events.contains("auth sign-out"));
+    clock.advance(2999ms);
+    flush();
+    EXPECT_FALSE(events.contains("auth sign-out"));
+    clock.advance(1ms);
+    await(std::move(signingOut));
+    EXPECT_EQ(events, (QStringList{"write users/uid-1", "auth sign-out"}));
+    EXPECT_EQ(state(), signedOut);
+    firestore.release.complete();
+}
+
+TEST_F(SignOut, TheDocumentListenerEndsBeforeTheDatabaseIsEmptied) {
+    signInAndSettle();
+    await(notifier().signOut());
+    // A later change of the previous user's document must not come back to disk.
+    firestore.serverSet(userDocument, {{"displayName", "Changed"}}, {.merge = true});
+    flush();
+    EXPECT_FALSE(row());
+}
+
+TEST_F(SignOut, AFailedResetStillEmptiesTheDatabaseAndEndsTheFirebaseSession) {
+    signInAndSettle();
+    container->notifier(homeTabIndexProvider).set(2);
+    walletResetFails = true;
+    await(notifier().signOut());
+    walletResetFails = false;
+
+    EXPECT_TRUE(printed("[Auth] signOut error (will force-clear session): wallet reset failed"));
+    EXPECT_EQ(backend.requestsTo("POST", unregisterPath.toByteArray()).size(), 1);
+    EXPECT_EQ(rowsOfAllTables(), 0);
+    EXPECT_FALSE(auth.currentUser());
+    EXPECT_EQ(container->read(homeTabIndexProvider), 0);
+    EXPECT_EQ(state(), signedOut);
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "core/widgets/zuva/zuva_decoration.h"
+#include "core/widgets/zuva/zuva_shadow.h"
+
+using namespace vornex;
+
+namespace {
+
+constexpr Argb red = 0xFFFF0000;
+
+QImage paintShadow(const QRectF& box, qreal radius, const BoxShadow& shadow,
+                   QSize size = {200, 200}) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintZuvaShadow(painter, box, radius, shadow);
+    return image;
+}
+
+int alphaAt(const QImage& image, int x, int y) {
+    return qAlpha(image.pixel(x, y));
+}
+
+}  // namespace
+
+TEST(ZuvaShadow, BlurRadiusToSigma) {
+    EXPECT_NEAR(zuvaBlurSigma(10), 10 * 0.57735 + 0.5, 1e-9);
+    EXPECT_NEAR(zuvaBlurSigma(28), 28 * 0.57735 + 0.5, 1e-9);
+    EXPECT_EQ(zuvaBlurSigma(0), 0);
+}
+
+TEST(ZuvaShadow, SharpShapesAreOffsetAndSpread) {
+    const QRectF box(50, 50, 100, 60);
+    struct Case {
+        const char* name;
+        BoxShadow shadow;
+        QPoint inside;   // covered by the shadow
+        QPoint outside;  // not covered
+    };
+    const Case cases[] = {
+        {"offset up", {red, {0, -3}, 0, 0}, {100, 47}, {100, 108}},
+        {"grown", {red, {}, 0, 4}, {100, 46}, {100, 40}},
+        {"shrunk", {red, {}, 0, -4}, {100, 55}, {100, 52}},
+    };
+    for (const Case& c : cases) {
+        const QImage image = paintShadow(box, 0, c.shadow);
+        EXPECT_EQ(image.pixel(c.inside), red.value()) << c.name;
+        EXPECT_EQ(alphaAt(image, c.outside.x(), c.outside.y()), 0) << c.name;
+    }
+}
+
+TEST(ZuvaShadow, BlurFollowsAGaussianAroundTheEdge) {
+    // sigma 6.27: half the colour at the edge, nearly all of it 3 sigma inside,
+    // almost none 3 sigma outside.
+    const QRectF box(60, 60, 120, 120);
+    const QImage image = paintShadow(box, 0, {red, {}, 10, 0}, {240, 240});
+    EXPECT_NEAR(alphaAt(image, 60, 120), 128, 16);
+    EXPECT_GT(alphaAt(image, 79, 120), 245);
+    EXPECT_LT(alphaAt(image, 41, 120), 10);
+    // Painting it again (from the cache) gives the same pixels.
+    EXPECT_EQ(paintShadow(box, 0, {red, {}, 10, 0}, {240, 240}), image);
+}
+
+TEST(ZuvaShadow, ExtentCoversOffsetSpreadAndBlur) {
+    const BoxShadow shadows[] = {{red, {0, -3}, 0, 0}, {red, {}, 0, 4}};
+    const QMarginsF extent = zuvaShadowExtent(shadows);
+    EXPECT_EQ(extent, QMarginsF(4, 4, 4, 4));
+    const BoxShadow edge[] = {{red, {0, -3}, 0, 0}};
+    EXPECT_EQ(zuvaShadowExtent(edge), QMarginsF(0, 3, 0, 0));
+}
+
+TEST(ZuvaDecoration, BlendsBordersAndShadowsFromNothing) {
+    const ZuvaDecoration rest{0xFF101010, 0x00000000, 1, {}};
+    const ZuvaDecoration focused{0xFF101010, 0xFF00FFB2, 1, {{0x1F00FFB2, {}, 0, 4}}};
+    const ZuvaDecoration half = ZuvaDecoration::lerp(rest, focused, 0.5);
+    ASSERT_EQ(half.shadows.size(), 1u);
+    EXPECT_EQ(half.shadows[0].spreadRadius, 2);
+    EXPECT_EQ(half.shadows[0].color, Argb(0x1F00FFB2));
+    EXPECT_EQ(half.borderWidth, 1);
+    EXPECT_EQ(ZuvaDecoration::lerp(rest, focused, 0), rest);
+    EXPECT_EQ(ZuvaDecoration::lerp(rest, focused, 1), focused);
+
+    // A border only one side has keeps its colour and grows in width.
+    const ZuvaDecoration none{0xFF101010, 0x00000000, 0, {}};
+    const ZuvaDecoration bordered{0xFF101010, 0xFF00CC8F, 1, {}};
+    const ZuvaDecoration between = ZuvaDecoration::lerp(none, bordered, 0.5);
+    EXPECT_EQ(between.borderColor, Argb(0xFF00CC8F));
+    EXPECT_EQ(between.borderWidth, 0.5);
+}

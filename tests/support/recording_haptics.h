@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/haptics/haptics.h"
+
+namespace vornex::test {
+
+// Plays nothing: records each impact ("medium", "heavy") in order. Installs
+// itself as the process-wide haptics while it lives.
+class RecordingHaptics : public platform::Haptics {
+public:
+    RecordingHaptics() { setInstance(this); }
+    ~RecordingHaptics() override { setInstance(nullptr); }
+
+    QStringList impacts;
+
+    void mediumImpact() override { impacts << QStringLiteral("medium"); }
+    void heavyImpact() override { impacts << QStringLiteral("heavy"); }
+};
+
+}  // namespace vornex::test
