@@ -12,6 +12,7 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/auth/screens/sign_up_screen.h"
+#include "features/auth/widgets/auth_text.h"
 #include "l10n/app_localizations.h"
 #include "support/recording_url_launcher.h"
 
@@ -45,7 +46,8 @@ protected:
 
     template <typename W = QWidget>
     W* find(const QString& name) const {
-        W* widget = window->findChild<W*>(name);
+        // A popped page lingers until its deletion: only the top page counts.
+        W* widget = navigator->currentPage()->findChild<W*>(name);
         EXPECT_TRUE(widget) << name.toStdString();
         return widget;
     }

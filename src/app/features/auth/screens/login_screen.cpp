@@ -186,7 +186,8 @@ QCoro::Task<> LoginScreen::signIn() {
     QPointer<LoginScreen> self(this);
     const QString email = _email->text().trimmed();
     AuthNotifier& session = _services.container.notifier(authProvider);
-    const bool signedIn = co_await session.signInWithEmail(email, _password->text());
+    const QString password = _password->text();
+    const bool signedIn = co_await session.signInWithEmail(email, password);
     if (!self) co_return;
     setLoading(false);
     if (signedIn) co_return;

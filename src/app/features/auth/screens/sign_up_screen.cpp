@@ -263,7 +263,8 @@ QWidget* SignUpScreen::buildLocation() {
 bool SignUpScreen::eventFilter(QObject* watched, QEvent* event) {
     const bool onDate = watched == _dobInput || (_dobInput && watched == _dobInput->editor());
     if (onDate && !_busy) {
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick) {
             pickDate();
             return true;
         }
@@ -401,7 +402,8 @@ QCoro::Task<> SignUpScreen::submit() {
     AuthNotifier& session = _services.container.notifier(authProvider);
     const QString email = _email->text().trimmed();
     const QString password = _password->text();
-    const std::optional<QVariantMap> failure = co_await session.signUpWithVorn({
+    // Built apart: GCC 12 destroys a braced temporary inside co_await twice.
+    VornSignUpDetails details{
         .address = _address->text().trimmed(),
         .callSign = _callSign->text().trimmed(),
         .city = _city->text().trimmed(),
@@ -418,7 +420,8 @@ QCoro::Task<> SignUpScreen::submit() {
         .phone = phoneToSend(),
         .region = _region.value_or(QString()),
         .zip = _zip->text().trimmed(),
-    });
+    };
+    const std::optional<QVariantMap> failure = co_await session.signUpWithVorn(std::move(details));
     if (!self) co_return;
     if (failure) {
         setBusy(false);
