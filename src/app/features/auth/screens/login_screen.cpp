@@ -12,6 +12,7 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/keyboard_utils.h"
 #include "core/widgets/zuva/text_editing_controller.h"
+#include "core/widgets/zuva/zuva_brand_mark.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_form.h"
@@ -21,7 +22,6 @@
 #include "features/auth/screens/auth_form_rules.h"
 #include "features/auth/screens/auth_style.h"
 #include "features/auth/screens/sign_up_screen.h"
-#include "features/auth/widgets/auth_brand_slot.h"
 #include "features/auth/widgets/auth_text.h"
 #include "l10n/app_localizations.h"
 
@@ -44,7 +44,7 @@ LoginScreen::LoginScreen(AuthScreenServices services, QWidget* parent)
     column->setContentsMargins(auth::st::loginPadding);
     column->setSpacing(auth::st::headerGap);
 
-    column->addWidget(authBrandMark(auth::st::brandMarkSize), 0, Qt::AlignHCenter);
+    column->addWidget(new ZuvaBrandMark(auth::st::brandMarkSize), 0, Qt::AlignHCenter);
     column->addWidget(new ZuvaEyebrow(QStringLiteral("Welcome back")), 0, Qt::AlignHCenter);
     column->addWidget(
         new AuthText(QStringLiteral("Sign in with your Vornex account"), AuthText::Tone::mute));

@@ -11,6 +11,7 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/keyboard_utils.h"
 #include "core/widgets/zuva/text_editing_controller.h"
+#include "core/widgets/zuva/zuva_brand_mark.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_form.h"
@@ -19,7 +20,6 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/auth_form_rules.h"
 #include "features/auth/screens/auth_style.h"
-#include "features/auth/widgets/auth_brand_slot.h"
 #include "features/auth/widgets/auth_text.h"
 
 namespace vornex {
@@ -186,7 +186,7 @@ QWidget* SignUpScreen::buildAccount() {
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins({});
     headerLayout->setSpacing(auth::st::headerGap);
-    headerLayout->addWidget(authBrandMark(auth::st::brandMarkSize), 0, Qt::AlignHCenter);
+    headerLayout->addWidget(new ZuvaBrandMark(auth::st::brandMarkSize), 0, Qt::AlignHCenter);
     headerLayout->addWidget(new ZuvaEyebrow(QStringLiteral("Join Vornex")), 0, Qt::AlignHCenter);
 
     auto* email = input(_email, QStringLiteral("email"), QStringLiteral("pilot@example.com"),

@@ -19,7 +19,7 @@ AuthText::AuthText(const QString& text, Tone tone, Qt::Alignment alignment, QWid
 void AuthText::setText(const QString& text) {
     if (text == _text) return;
     _text = text;
-    setMinimumHeight(std::max(wrappedHeight(width()), sizeHint().height()));
+    setMinimumHeight(fittedHeight());
     updateGeometry();
     update();
 }
@@ -38,6 +38,12 @@ ZuvaTextStyle AuthText::style() const {
     return body.withColor(tokens.ink);
 }
 
+int AuthText::fittedHeight() const {
+    // Before the layout has given a width, one line per line break.
+    if (!isVisible()) return sizeHint().height();
+    return std::max(wrappedHeight(width()), sizeHint().height());
+}
+
 int AuthText::wrappedHeight(int width) const {
     if (_text.isEmpty()) return 0;
     return int(std::ceil(measureText(_text, style(), width).height()));
@@ -54,7 +60,7 @@ QSize AuthText::minimumSizeHint() const {
 
 bool AuthText::event(QEvent* event) {
     if (event->type() == themeChangeEvent()) {
-        setMinimumHeight(std::max(wrappedHeight(width()), sizeHint().height()));
+        setMinimumHeight(fittedHeight());
         updateGeometry();
         update();
     }
@@ -63,7 +69,7 @@ bool AuthText::event(QEvent* event) {
 
 void AuthText::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int height = std::max(wrappedHeight(width()), sizeHint().height());
+    const int height = fittedHeight();
     if (height != minimumHeight()) setMinimumHeight(height);
 }
 

@@ -30,6 +30,7 @@ protected:
 private:
     ZuvaTextStyle style() const;
     int wrappedHeight(int width) const;
+    int fittedHeight() const;
 
     QString _text;
     Tone _tone;
