@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
 #include "core/services/native_version_service.h"
 #include "core/services/notification_service.h"
 #include "core/theme/design_kit.h"
@@ -20,6 +21,7 @@ void runApp(QMainWindow& window, platform::PluginRegistry& registry) {
     root->setObjectName(QStringLiteral("rootView"));
     navigator->push(root);
     window.setCentralWidget(navigator);
+    new OverlayHost(&window, navigator);
 }
 
 }  // namespace vornex

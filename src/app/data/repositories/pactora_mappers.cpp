@@ -37,18 +37,6 @@ QStringList textArrayColumn(const std::optional<QString>& column) {
     return json ? textsOf(*json).value_or(QStringList()) : QStringList();
 }
 
-std::map<QString, qint64> unreadCountsColumn(const QString& column) {
-    const std::optional<Json> json = decode(column);
-    if (!json || !json->is_object()) return {};
-    std::map<QString, qint64> counts;
-    for (const auto& [userId, count] : json->items()) {
-        const std::optional<qint64> value = modelread::integerOf(count);
-        if (!value) return {};
-        counts[toQString(userId)] = *value;
-    }
-    return counts;
-}
-
 PactoraMessage::Reactions reactionsColumn(const std::optional<QString>& column) {
     const std::optional<Json> json = decode(column);
     if (!json || !json->is_object()) return {};
@@ -78,6 +66,36 @@ std::optional<QString> noneWhenEmpty(const QString& text) {
 
 }  // namespace
 
+std::map<QString, qint64> PactoraCacheJson::readUnreadCounts(const QString& column) {
+    const std::optional<Json> json = decode(column);
+    if (!json || !json->is_object()) return {};
+    std::map<QString, qint64> counts;
+    for (const auto& [userId, count] : json->items()) {
+        const std::optional<qint64> value = modelread::integerOf(count);
+        if (!value) return {};
+        counts[toQString(userId)] = *value;
+    }
+    return counts;
+}
+
+std::optional<QString> PactoraCacheJson::reactions(const PactoraMessage::Reactions& reactions) {
+    if (reactions.empty()) return std::nullopt;
+    Json object = Json::object();
+    for (const auto& [emoji, userIds] : reactions) object[toStd(emoji)] = textArray(userIds);
+    return jsonText(object);
+}
+
+std::optional<QString> PactoraCacheJson::texts(const QStringList& texts) {
+    if (texts.isEmpty()) return std::nullopt;
+    return jsonText(textArray(texts));
+}
+
+QString PactoraCacheJson::unreadCounts(const std::map<QString, qint64>& counts) {
+    Json object = Json::object();
+    for (const auto& [userId, count] : counts) object[toStd(userId)] = count;
+    return jsonText(object);
+}
+
 db::PactoraMessagesCompanion PactoraMessageMapper::toCompanion(const PactoraMessage& message,
                                                                const Clock& clock) {
     db::PactoraMessagesCompanion row;
@@ -96,25 +114,19 @@ db::PactoraMessagesCompanion PactoraMessageMapper::toCompanion(const PactoraMess
     row.isEdited = message.isEdited;
     row.isForwarded = message.isForwarded;
     row.isDeleted = message.isDeleted;
-    if (!message.mediaUrls.isEmpty()) row.mediaUrlsJson = jsonText(textArray(message.mediaUrls));
+    if (!message.mediaUrls.isEmpty())
+        row.mediaUrlsJson = PactoraCacheJson::texts(message.mediaUrls);
     if (message.whatsappMessageId) row.whatsappMessageId = message.whatsappMessageId;
     if (message.confidence) row.confidence = message.confidence;
     if (message.replyTo) row.replyToJson = jsonText(message.replyTo->toMap());
-    if (!message.reactions.empty()) {
-        Json reactions = Json::object();
-        for (const auto& [emoji, userIds] : message.reactions)
-            reactions[toStd(emoji)] = textArray(userIds);
-        row.reactionsJson = jsonText(reactions);
-    }
-    if (!message.mentions.isEmpty()) row.mentionsJson = jsonText(textArray(message.mentions));
+    if (!message.reactions.empty())
+        row.reactionsJson = PactoraCacheJson::reactions(message.reactions);
+    if (!message.mentions.isEmpty()) row.mentionsJson = PactoraCacheJson::texts(message.mentions);
     row.cachedAt = clock.now();
     return row;
 }
 
 db::PactoraGroupsCompanion PactoraGroupMapper::toCompanion(const PactoraGroup& group) {
-    Json unreadCounts = Json::object();
-    for (const auto& [userId, count] : group.unreadCounts) unreadCounts[toStd(userId)] = count;
-
     db::PactoraGroupsCompanion row;
     row.id = group.id;
     row.paID = QString::number(group.paID);
@@ -137,7 +149,7 @@ db::PactoraGroupsCompanion PactoraGroupMapper::toCompanion(const PactoraGroup& g
     row.agreedPrice = group.agreedPrice;
     row.agreedShipping = group.agreedShipping;
     row.membersJson = jsonText(textArray(group.members));
-    row.unreadCountsJson = jsonText(unreadCounts);
+    row.unreadCountsJson = PactoraCacheJson::unreadCounts(group.unreadCounts);
     row.closed = group.closed;
     row.complete = group.complete;
     row.deletionAt = group.deletionAt;
@@ -145,9 +157,7 @@ db::PactoraGroupsCompanion PactoraGroupMapper::toCompanion(const PactoraGroup& g
     row.returnStep = group.returnStep;
     row.returnReason = group.returnReason;
     row.returnTracking = group.returnTracking;
-    row.pinnedMessageIdsJson = group.pinnedMessageIds.isEmpty()
-                                   ? std::nullopt
-                                   : std::optional(jsonText(textArray(group.pinnedMessageIds)));
+    row.pinnedMessageIdsJson = PactoraCacheJson::texts(group.pinnedMessageIds);
     return row;
 }
 
@@ -178,7 +188,7 @@ PactoraGroup DomainGroupMapper::toDomain(const db::PactoraGroup& row) {
     group.agreedPrice = row.agreedPrice;
     group.agreedShipping = row.agreedShipping;
     group.members = textArrayColumn(row.membersJson);
-    group.unreadCounts = unreadCountsColumn(row.unreadCountsJson);
+    group.unreadCounts = PactoraCacheJson::readUnreadCounts(row.unreadCountsJson);
     group.closed = row.closed;
     group.complete = row.complete;
     group.deletionAt = row.deletionAt;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "data/database/app_database_tables.h"
@@ -19,6 +22,17 @@ class CacheRowError : public std::runtime_error {
 public:
     explicit CacheRowError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
+
+// The JSON columns that commands write on their own, in the form the mappers
+// write them.
+namespace PactoraCacheJson {
+// None (NULL) for an empty map or list.
+std::optional<QString> reactions(const PactoraMessage::Reactions& reactions);
+std::optional<QString> texts(const QStringList& texts);
+QString unreadCounts(const std::map<QString, qint64>& counts);
+// A column that holds no such map reads as an empty one.
+std::map<QString, qint64> readUnreadCounts(const QString& column);
+}  // namespace PactoraCacheJson
 
 namespace PactoraMessageMapper {
 // cached_at is the clock's now.

@@ -41,11 +41,6 @@ std::optional<QStringList> unlessEmpty(const QStringList& list) {
     return list.isEmpty() ? std::nullopt : std::optional(list);
 }
 
-qint64 dealNumber(const QString& paID) {
-    if (const auto number = modelread::parseWholeNumber(paID, false)) return *number;
-    throw AppException(QStringLiteral("Invalid deal number: ") + paID);
-}
-
 QString failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
@@ -229,7 +224,7 @@ QCoro::Task<> PactoraRepository::_deliver(OutgoingMessage outgoing, SendOrigin o
         if (!token) throw AppException(QStringLiteral("No Firebase token for message send"));
         const bool stored =
             co_await _api.syncChatMessage(*token, message.content, unlessEmpty(message.mediaUrls),
-                                          message.id, dealNumber(message.paID), message.type,
+                                          message.id, _dealNumber(message.paID), message.type,
                                           outgoing.replyToMessageId, unlessEmpty(message.mentions));
         if (!stored) throw AppException(QStringLiteral("Message persist failed"));
     } catch (...) {
@@ -269,6 +264,15 @@ QCoro::Task<> PactoraRepository::_markFailed(QString messageId) {
         _logger.warning(QStringLiteral("Could not mark message ") + messageId +
                         QStringLiteral(" failed: ") + failureText(e));
     }
+}
+
+std::optional<qint64> PactoraRepository::_parseDealNumber(const QString& paID) {
+    return modelread::parseWholeNumber(paID, false);
+}
+
+qint64 PactoraRepository::_dealNumber(const QString& paID) {
+    if (const std::optional<qint64> number = _parseDealNumber(paID)) return *number;
+    throw AppException(QStringLiteral("Invalid deal number: ") + paID);
 }
 
 QCoro::Task<std::optional<QString>> PactoraRepository::_idToken() {
@@ -319,7 +323,7 @@ QCoro::Task<> PactoraRepository::finalizeOptimisticMediaMessage(QString messageI
         co_await _database.cachePactoraMessage(std::move(row));
         const bool stored =
             co_await _api.syncChatMessage(*token, message.content, unlessEmpty(message.mediaUrls),
-                                          message.id, dealNumber(message.paID), message.type);
+                                          message.id, _dealNumber(message.paID), message.type);
         if (!stored) throw AppException(QStringLiteral("Media message persist failed"));
     } catch (...) {
         failure = std::current_exception();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/services/logger_service.h"
+#include "core/services/vorn_api_pactora_types.h"
 #include "data/models/pactora_group.h"
 #include "data/models/pactora_message.h"
 #include "platform/async/alive_token.h"
@@ -136,8 +137,62 @@ public:
     // from its newest cached message or else its newest message document.
     QCoro::Task<> batchFetchLastMessages(QStringList paIDs);
 
-    // Ends the live deal and message listeners at sign-out, so that the next
-    // user's streams start afresh.
+    // Commands (pactora_repository_commands.cpp). The REST service decides
+    // each; the cache changes before the call only where the chat must show
+    // the change at once (edit, delete, reaction), and otherwise mirrors a
+    // call that succeeded. Unless said otherwise, a refused command throws
+    // AppException with a short text, and so does a paID that is no decimal
+    // deal number, before anything is changed or sent.
+
+    // The edit stays in the cache even when the service refuses it.
+    QCoro::Task<> editMessage(QString messageId, QString content, QString paID);
+    // The copies arrive through the target deal's live messages.
+    QCoro::Task<> forwardMessages(std::vector<PactoraMessage> messages, QString sourcePaID,
+                                  QString targetPaID);
+    // The ids the service deleted. The messages show as deleted at once; those
+    // the service did not delete (all of them when it fails) are restored
+    // from the given messages.
+    QCoro::Task<QStringList> batchDeleteMessages(std::vector<PactoraMessage> messages,
+                                                 QString paID);
+    QCoro::Task<> setPinned(QString messageId, bool pinned, QString paID);
+    // reactions is the message's map as the user sees it. The user's one
+    // reaction moves to emoji, or goes when it was emoji; that choice wins over
+    // live messages for 4 s, and the service's answer for 2 s after it.
+    QCoro::Task<> toggleReaction(PactoraMessage::Reactions reactions, QString emoji,
+                                 QString messageId, QString paID);
+    // Never fails: the user's unread count in the cached deal becomes 0
+    // whatever the service answers.
+    QCoro::Task<> markAsRead(QString paID);
+    // Keeps the deal's step, then tells the chat "Price agreed: 1500.0 + 0.0";
+    // a failure of that message still reaches the caller.
+    QCoro::Task<> updateAgreedPrice(QString paID, double price, double shipping);
+    // Moves the deal from step to step + 1 with the step's data ("ccPaid",
+    // "trackingNumber", "carrier", "trackingUrl", "agreedPrice",
+    // "agreedShipping"; one of another kind is refused), and mirrors the step
+    // and the data into the deal's document. True, or a throw.
+    QCoro::Task<bool> completeStep(QString paID, qint64 step,
+                                   std::optional<firestore::Map> data = std::nullopt);
+    // Administrators only; false when the service refuses.
+    QCoro::Task<bool> closePactora(QString paID, bool complete);
+    // Administrators, the buyer or the seller; false when the service refuses.
+    // The cached deal and its messages go.
+    QCoro::Task<bool> deletePactora(QString paID);
+
+    // The return flow never throws for its own checks: they answer
+    // {false, "Not authenticated" | "Invalid paID" | "Admin only"}.
+    QCoro::Task<ReturnActionResponse> requestReturn(QString paID, QString reason);
+    QCoro::Task<ReturnActionResponse> advanceReturnStep(QString paID, qint64 returnStep,
+                                                        std::optional<QString> tracking);
+    QCoro::Task<ReturnActionResponse> rejectReturn(QString paID, QString reason);
+    QCoro::Task<ReturnActionResponse> approveReturn(QString paID);
+
+    // Deals of the user matching the trimmed query; empty for a blank query,
+    // signed out or on any failure.
+    QCoro::Task<std::vector<PactoraGroup>> searchPactoras(QString query);
+
+    // At sign-out: ends every live message listener and forgets the shared
+    // live list, so that the next user's streams start afresh. Reaction
+    // overrides stay.
     void teardownForSignOut();
 
 private:
@@ -170,6 +225,17 @@ private:
     void _queueRetry(const OutgoingMessage& outgoing);
     QCoro::Task<> _markFailed(QString messageId);
     QCoro::Task<std::optional<QString>> _idToken();
+    // paID as the REST service takes it: none, or for _dealNumber an
+    // AppException naming the text, when it is no decimal number.
+    static std::optional<qint64> _parseDealNumber(const QString& paID);
+    static qint64 _dealNumber(const QString& paID);
+
+    // Commands.
+    static PactoraMessage::Reactions _nextReactions(const PactoraMessage::Reactions& reactions,
+                                                    const QString& uid, const QString& emoji);
+    QCoro::Task<> _writeReactionsToCache(QString messageId, PactoraMessage::Reactions reactions);
+    // Upserts the rows of messages as they were before a soft delete.
+    QCoro::Task<> _restoreMessages(std::vector<PactoraMessage> messages);
 
     // Streams.
     template <typename T>

@@ -54,6 +54,8 @@ public:
     void setLabel(const QString& label);
     void setLeadingIcon(ZuvaIcon icon);
     void setTrailingIcon(ZuvaIcon icon);
+    ZuvaIcon leadingIcon() const { return _leading; }
+    ZuvaIcon trailingIcon() const { return _trailing; }
     void setOnPressed(std::function<void()> onPressed) { setOnTap(std::move(onPressed)); }
     ZuvaButtonVariant variant() const { return _variant; }
     void setVariant(ZuvaButtonVariant variant);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace vornex {
+
+class ZuvaIconButton;
+
+// A page with the app bar of the theme's app-bar record over its body: the
+// record's background, the title in its title style at the start, 22-px
+// icons in its icon colour, and a back button while the navigator holding
+// the page can go back (it makes the navigator's back request).
+class ZuvaPageFrame : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int barHeight = 56;
+
+    ZuvaPageFrame(const QString& title, QWidget* body, QWidget* parent = nullptr);
+
+    QString title() const { return _title; }
+    void setTitle(const QString& title);
+    QWidget* body() const { return _body; }
+    ZuvaIconButton* backButton() const { return _back; }
+    // Placed at the end of the bar, in the order added.
+    void addAction(QWidget* action);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateBack();
+
+    QString _title;
+    QWidget* _body;
+    QWidget* _titleView;
+    ZuvaIconButton* _back;
+    QHBoxLayout* _bar;
+    bool _watching = false;
+};
+
+}  // namespace vornex

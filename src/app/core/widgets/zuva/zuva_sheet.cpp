@@ -1,0 +1,223 @@
+#include "core/widgets/zuva/zuva_sheet.h"
+
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+#include "core/navigation/overlay_host.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_host.h"
+#include "core/theme/zuva_text_layout.h"
+#include "core/theme/zuva_tokens.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_ink.h"
+
+namespace vornex {
+namespace {
+
+constexpr QSize handleSize{36, 4};
+constexpr int handleAbove = 8;
+constexpr int handleBelow = 4;
+constexpr int dialogPadding = 24;
+constexpr QMargins snackPadding{16, 14, 8, 14};
+constexpr int snackActionGap = 8;
+
+void paintCard(QPainter& painter, const QRectF& box, qreal radius, Argb fill, Argb border) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(border.color(), 1));
+    painter.setBrush(fill.color());
+    painter.drawRoundedRect(inner, radius, radius);
+}
+
+class GrabHandle : public QWidget {
+public:
+    explicit GrabHandle(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(handleAbove + handleSize.height() + handleBelow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(zuva(this).line.color());
+        const QRectF bar((width() - handleSize.width()) / 2.0, handleAbove, handleSize.width(),
+                         handleSize.height());
+        painter.drawRoundedRect(bar, 2, 2);
+    }
+};
+
+class SnackAction : public ZuvaInkWell {
+public:
+    SnackAction(const QString& label, QWidget* parent) : ZuvaInkWell(parent), _label(label) {
+        setObjectName(QStringLiteral("snackBarAction"));
+    }
+    ZuvaTextStyle style() const {
+        const auto& theme = appTheme(this).snackBarTheme;
+        auto style = theme.contentStyle.withColor(theme.actionText);
+        style.weight = 600;
+        return style;
+    }
+    QSize sizeHint() const override {
+        const QSizeF text = measureText(_label, style());
+        return {qCeil(text.width()) + 16, qCeil(text.height()) + 12};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paintInk(painter, rect(), 6);
+        drawText(painter, rect(), _label, style(), Qt::AlignCenter);
+    }
+
+private:
+    QString _label;
+};
+
+// Asks for its content's whole height; the host gives it less when the
+// window is short, and it scrolls.
+class FitScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+}  // namespace
+
+ZuvaSheetCard::ZuvaSheetCard(QWidget* body, QWidget* heading, QWidget* parent)
+    : QWidget(parent), _heading(heading), _body(body), _scroll(new FitScrollArea(this)) {
+    auto* column = new QVBoxLayout(this);
+    // The 1-px border sits inside the card; content starts past it.
+    column->setContentsMargins(outerMargin + 1, 1, outerMargin + 1, outerMargin + 1);
+    column->setSpacing(0);
+    column->addWidget(new GrabHandle(this));
+    if (_heading) column->addWidget(_heading);
+    _scroll->setObjectName(QStringLiteral("sheetScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setWidgetResizable(true);
+    _scroll->setAutoFillBackground(false);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->setWidget(_body);
+    _body->setAutoFillBackground(false);
+    column->addWidget(_scroll, 1);
+}
+
+QRect ZuvaSheetCard::cardRect() const {
+    return rect().adjusted(outerMargin, 0, -outerMargin, -outerMargin);
+}
+
+void ZuvaSheetCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const auto& tokens = zuva(this);
+    paintCard(painter, cardRect(), radius, tokens.panel, tokens.line);
+}
+
+ZuvaDialogCard::ZuvaDialogCard(QWidget* content, QWidget* parent)
+    : QWidget(parent), _content(content) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
+    layout->addWidget(content);
+}
+
+void ZuvaDialogCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const auto& theme = appTheme(this).dialogTheme;
+    paintCard(painter, rect(), theme.radius, theme.background, theme.side.color);
+}
+
+ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* parent)
+    : QWidget(parent), _calendar(new QCalendarWidget(this)) {
+    _calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    _calendar->setDateRange(first, last);
+    _calendar->setSelectedDate(std::clamp(initial, first, last));
+    _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    _calendar->setGridVisible(false);
+    // Weekends in the text colour like every other day, not Qt's red.
+    for (auto day : {Qt::Saturday, Qt::Sunday}) _calendar->setWeekdayTextFormat(day, {});
+    _cancel = new ZuvaButton(
+        tr("Cancel"), [this] { popCurrentRoute(this); }, ZuvaButtonVariant::ghost,
+        ZuvaButtonSize::md, this);
+    _cancel->setObjectName(QStringLiteral("datePickerCancel"));
+    _ok = new ZuvaButton(
+        tr("OK"), [this] { popCurrentRoute(this, _calendar->selectedDate()); },
+        ZuvaButtonVariant::primary, ZuvaButtonSize::md, this);
+    _ok->setObjectName(QStringLiteral("datePickerOk"));
+    // A double click on a day chooses it, as OK does.
+    connect(_calendar, &QCalendarWidget::activated, this,
+            [this](QDate date) { popCurrentRoute(this, date); });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 3);
+    column->setSpacing(16);
+    column->addWidget(_calendar);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    buttons->addWidget(_cancel);
+    buttons->addWidget(_ok);
+    column->addLayout(buttons);
+}
+
+ZuvaSnackBar::ZuvaSnackBar(const QString& message, const QString& actionLabel,
+                           std::optional<Argb> background, std::function<void()> onAction,
+                           QWidget* parent)
+    : QWidget(parent), _message(message), _background(background) {
+    setObjectName(QStringLiteral("snackBar"));
+    if (!actionLabel.isEmpty()) {
+        auto* action = new SnackAction(actionLabel, this);
+        action->setOnTap(std::move(onAction));
+        _action = action;
+    }
+}
+
+QRectF ZuvaSnackBar::textRect() const {
+    const int actionWidth = _action ? _action->sizeHint().width() + snackActionGap : 8;
+    return QRectF(rect()).adjusted(snackPadding.left(), snackPadding.top(),
+                                   -(snackPadding.right() + actionWidth - 8),
+                                   -snackPadding.bottom());
+}
+
+int ZuvaSnackBar::heightForWidth(int width) const {
+    const int actionWidth = _action ? _action->sizeHint().width() + snackActionGap : 8;
+    const qreal textWidth = width - snackPadding.left() - snackPadding.right() - actionWidth + 8;
+    const auto style = appTheme(this).snackBarTheme.contentStyle;
+    int height = qCeil(measureText(_message, style, textWidth).height()) + snackPadding.top() +
+                 snackPadding.bottom();
+    if (_action) height = std::max(height, _action->sizeHint().height() + 12);
+    return height;
+}
+
+QSize ZuvaSnackBar::sizeHint() const {
+    return {OverlayHost::maxDialogWidth, heightForWidth(OverlayHost::maxDialogWidth)};
+}
+
+bool ZuvaSnackBar::event(QEvent* event) {
+    if (event->type() == QEvent::Resize && _action) {
+        const QSize size = _action->sizeHint();
+        _action->setGeometry(width() - snackPadding.right() - size.width(),
+                             (height() - size.height()) / 2, size.width(), size.height());
+    }
+    if (event->type() == themeChangeEvent()) updateGeometry();
+    return QWidget::event(event);
+}
+
+void ZuvaSnackBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const auto& theme = appTheme(this).snackBarTheme;
+    paintCard(painter, rect(), theme.radius, _background.value_or(theme.background),
+              theme.side.color);
+    drawText(painter, textRect(), _message, theme.contentStyle, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+}  // namespace vornex

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+
+#include "core/theme/argb.h"
+
+class QCalendarWidget;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vornex {
+
+class ZuvaButton;
+struct SnackBarOptions;
+
+// The kit's floating sheet card, for OverlayHost::showModalBottomSheet: on a
+// transparent background, a `panel` card with a 1-px `line` border and
+// radius 14, 10 px from the left, right and bottom edges, topped by a 36 × 4
+// grab handle. A heading stays put; the body scrolls when the sheet is
+// given less height than it asks for.
+class ZuvaSheetCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int outerMargin = 10;
+    static constexpr int radius = 14;
+
+    explicit ZuvaSheetCard(QWidget* body, QWidget* heading = nullptr, QWidget* parent = nullptr);
+
+    QWidget* body() const { return _body; }
+    QScrollArea* scrollArea() const { return _scroll; }
+    // The painted card inside the outer margins.
+    QRect cardRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* _heading;
+    QWidget* _body;
+    QScrollArea* _scroll;
+};
+
+// A dialog's card from the dialog record (its background, radius and
+// border), holding `content` with 24 px of padding.
+class ZuvaDialogCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit ZuvaDialogCard(QWidget* content, QWidget* parent = nullptr);
+    QWidget* content() const { return _content; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* _content;
+};
+
+// The date-picker dialog's content: a calendar limited to `first` … `last`
+// and Cancel / OK. OK closes the dialog with the chosen QDate.
+class ZuvaDatePicker : public QWidget {
+    Q_OBJECT
+public:
+    ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* parent = nullptr);
+    QCalendarWidget* calendar() const { return _calendar; }
+    ZuvaButton* okButton() const { return _ok; }
+    ZuvaButton* cancelButton() const { return _cancel; }
+
+private:
+    QCalendarWidget* _calendar;
+    ZuvaButton* _cancel;
+    ZuvaButton* _ok;
+};
+
+// One snack bar from the snack-bar record: the message and, when given, an
+// action in the record's action colour at the end.
+class ZuvaSnackBar : public QWidget {
+    Q_OBJECT
+public:
+    ZuvaSnackBar(const QString& message, const QString& actionLabel, std::optional<Argb> background,
+                 std::function<void()> onAction, QWidget* parent = nullptr);
+    QString message() const { return _message; }
+    // Null without an action.
+    QWidget* actionButton() const { return _action; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRectF textRect() const;
+
+    QString _message;
+    std::optional<Argb> _background;
+    QWidget* _action = nullptr;
+};
+
+}  // namespace vornex

@@ -1,0 +1,73 @@
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/navigation/navigator.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_page_frame.h"
+#include "core/widgets/zuva/zuva_sheet.h"
+#include "gallery.h"
+
+namespace vornex::gallery {
+namespace {
+
+QWidget* buildSnackBars() {
+    auto* scene = new QWidget;
+    auto* layout = new QVBoxLayout(scene);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    layout->addWidget(new ZuvaSnackBar(QStringLiteral("Listing saved"), {}, {}, {}));
+    layout->addWidget(
+        new ZuvaSnackBar(QStringLiteral("Message deleted"), QStringLiteral("Undo"), {}, [] {}));
+    layout->addWidget(new ZuvaSnackBar(
+        QStringLiteral("Could not reach the server. Check your connection and try again."),
+        QStringLiteral("Retry"), Argb(0xFF3A1010), [] {}));
+    return scene;
+}
+
+QWidget* buildDialog() {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 3);
+    column->setSpacing(16);
+    column->addWidget(new ZuvaEyebrow(QStringLiteral("End auction")));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(new ZuvaButton(
+        QStringLiteral("Cancel"), [] {}, ZuvaButtonVariant::ghost));
+    buttons->addWidget(new ZuvaButton(QStringLiteral("End now"), [] {}));
+    column->addLayout(buttons);
+    auto* scene = new QWidget;
+    auto* layout = new QVBoxLayout(scene);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(new ZuvaDialogCard(content));
+    return scene;
+}
+
+QWidget* buildDatePicker() {
+    const QDate today(2024, 3, 10);
+    auto* scene = new QWidget;
+    auto* layout = new QVBoxLayout(scene);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(new ZuvaDialogCard(
+        new ZuvaDatePicker(today.addDays(7), today.addDays(1), today.addDays(30))));
+    return scene;
+}
+
+// A navigator two pages deep, so the top frame shows its back button.
+QWidget* buildPageFrame() {
+    auto* navigator = new Navigator;
+    navigator->push(new ZuvaPageFrame(QStringLiteral("Home"), new QWidget));
+    auto* body = new QWidget;
+    body->setMinimumHeight(160);
+    navigator->push(new ZuvaPageFrame(QStringLiteral("Theme studio"), body));
+    return navigator;
+}
+
+const SceneRegistration snackBars{"snack-bar", 480, &buildSnackBars};
+const SceneRegistration dialog{"dialog", 420, &buildDialog};
+const SceneRegistration datePicker{"date-picker", 420, &buildDatePicker};
+const SceneRegistration pageFrame{"page-frame", 480, &buildPageFrame};
+
+}  // namespace
+}  // namespace vornex::gallery

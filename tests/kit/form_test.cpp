@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/navigation/navigator.h"
+#include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_form.h"
+#include "core/widgets/zuva/zuva_page_frame.h"
+#include "core/widgets/zuva/zuva_switch.h"
+
+using namespace vornex;
+
+namespace {
+
+void click(QWidget* widget, QPoint at = {}) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+TEST(FormStepBar, ShowsTheButtonsOfEachStep) {
+    struct Case {
+        const char* name;
+        ZuvaFormStepBarState state;
+        bool backShown, backEnabled;
+        QString continueText;
+        bool arrow, continueEnabled;
+    };
+    const QString publish = QStringLiteral("Publish");
+    const Case cases[] = {
+        {"first", {0, 3, true, publish, false}, false, false, "Continue", true, true},
+        {"middle", {1, 3, true, publish, false}, true, true, "Continue", true, true},
+        {"last", {2, 3, true, publish, false}, true, true, publish, false, true},
+        {"busy", {1, 3, true, publish, true}, true, false, QStringLiteral("…"), true, false},
+        {"cannot continue", {1, 3, false, publish, false}, true, true, "Continue", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int backs = 0, continues = 0;
+        ZuvaFormStepBar bar(
+            c.state, [&] { ++backs; }, [&] { ++continues; });
+        bar.resize(480, bar.sizeHint().height());
+        bar.show();
+        EXPECT_EQ(bar.backButton()->isVisible(), c.backShown);
+        if (c.backShown) EXPECT_EQ(bar.backButton()->isInteractive(), c.backEnabled);
+        EXPECT_EQ(bar.continueButton()->label(), c.continueText);
+        EXPECT_EQ(bar.continueButton()->trailingIcon() == ZuvaIcons::forward, c.arrow);
+        EXPECT_EQ(bar.continueButton()->isInteractive(), c.continueEnabled);
+        EXPECT_EQ(bar.continueButton()->geometry().right(), bar.rect().right());
+        click(bar.continueButton(), bar.continueButton()->boxRect().center());
+        EXPECT_EQ(continues, c.continueEnabled ? 1 : 0);
+    }
+}
+
+TEST(FormStepIndicator, OnlyFinishedStepsTakeClicks) {
+    std::vector<int> tapped;
+    ZuvaFormStepIndicator indicator({"Item", "Terms", "Review"}, 1,
+                                    [&](int step) { tapped.push_back(step); });
+    indicator.resize(480, indicator.sizeHint().height());
+    indicator.show();
+    for (int step = 0; step < 3; ++step) click(&indicator, indicator.cellRect(step).center());
+    EXPECT_EQ(tapped, std::vector<int>{0});
+}
+
+TEST(FormField, FadesBetweenHelpAndError) {
+    auto* input = new QWidget;
+    ZuvaFormField field(QStringLiteral("Title"), input,
+                        {.help = QStringLiteral("As buyers will see it")});
+    field.resize(400, field.sizeHint().height());
+    field.show();
+    EXPECT_EQ(field.supportText(), QStringLiteral("As buyers will see it"));
+
+    field.setError(QStringLiteral("Required"));
+    EXPECT_EQ(field.supportText(), QStringLiteral("Required"));
+    EXPECT_TRUE(field.showsError());
+    EXPECT_LT(field.supportProgress(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field.supportProgress() == 1; }, 1000));
+
+    field.setError({});
+    EXPECT_FALSE(field.showsError());
+    EXPECT_EQ(field.supportText(), QStringLiteral("As buyers will see it"));
+}
+
+TEST(FormField, ShowsItsMarksInOrder) {
+    struct Case {
+        bool required, optional;
+        QStringList marks;
+    };
+    const Case cases[] = {{false, false, {}},
+                          {true, false, {"*"}},
+                          {false, true, {"OPTIONAL"}},
+                          {true, true, {"*", "OPTIONAL"}}};
+    for (const auto& c : cases) {
+        ZuvaFormField field(QStringLiteral("Price"), new QWidget,
+                            {.required = c.required, .optional = c.optional});
+        EXPECT_EQ(field.marks(), c.marks);
+    }
+}
+
+TEST(FormScaffold, ShowsTheSubtitleOnlyWhenGiven) {
+    ZuvaFormScaffold plain(QStringLiteral("New listing"), {}, new QWidget, new QWidget);
+    EXPECT_EQ(plain.subtitleView(), nullptr);
+    EXPECT_EQ(static_cast<ZuvaEyebrow*>(plain.titleView())->shownText(),
+              QStringLiteral("NEW LISTING"));
+    ZuvaFormScaffold both(QStringLiteral("New listing"), QStringLiteral("Step 1"), new QWidget,
+                          new QWidget);
+    EXPECT_NE(both.subtitleView(), nullptr);
+}
+
+TEST(FormScaffold, TheBackArrowIsTheNavigatorsBackRequest) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* navigator = new Navigator(&window);
+    layout->addWidget(navigator);
+    navigator->push(new QWidget);
+    auto* form = new ZuvaFormScaffold(QStringLiteral("Form"), {}, new QWidget, new QWidget);
+    navigator->push(form);
+    window.resize(400, 600);
+    window.show();
+    click(form->backButton());
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST(PageFrame, ShowsBackOnlyWhenTheNavigatorCanGoBack) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* navigator = new Navigator(&window);
+    layout->addWidget(navigator);
+    auto* root = new ZuvaPageFrame(QStringLiteral("Home"), new QWidget);
+    navigator->push(root);
+    window.resize(400, 600);
+    window.show();
+    EXPECT_FALSE(root->backButton()->isVisible());
+    auto* theme = new ZuvaPageFrame(QStringLiteral("Theme"), new QWidget);
+    navigator->push(theme);
+    EXPECT_TRUE(theme->backButton()->isVisible());
+    click(theme->backButton());
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST(Switch, ReportsTheOppositeAndShowsWhatItIsGiven) {
+    std::vector<bool> reported;
+    ZuvaSwitch toggle(false, [&](bool on) { reported.push_back(on); });
+    toggle.show();
+    click(&toggle);
+    EXPECT_EQ(reported, std::vector<bool>{true});
+    EXPECT_FALSE(toggle.value());
+    toggle.setValue(true);
+    click(&toggle);
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+    EXPECT_EQ(toggle.size(), ZuvaSwitch::trackSize);
+}
+
+}  // namespace
