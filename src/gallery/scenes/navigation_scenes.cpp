@@ -1,3 +1,4 @@
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -7,6 +8,7 @@
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_pane_header.h"
 #include "core/widgets/zuva/zuva_panel.h"
+#include "core/widgets/zuva/zuva_sheet_close_button.h"
 #include "core/widgets/zuva/zuva_tabs.h"
 #include "gallery.h"
 
@@ -121,11 +123,25 @@ QWidget* buildGrid() {
     return column({{"Cells of 24 px", grid}});
 }
 
+QWidget* buildSheetClose() {
+    auto* pressed = new ZuvaSheetCloseButton;
+    pressed->setDown(true);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins({});
+    layout->setSpacing(16);
+    layout->addWidget(new ZuvaSheetCloseButton);
+    layout->addWidget(pressed);
+    layout->addStretch();
+    return column({{"At rest and pinned pressed", row}});
+}
+
 const SceneRegistration bottomNav{"bottom-nav", 414, &buildBottomNav};
 const SceneRegistration tabs{"tabs", 414, &buildTabs};
 const SceneRegistration appearance{"appearance-segmented", 414, &buildAppearance};
 const SceneRegistration paneHeader{"pane-header", 414, &buildPaneHeaders};
 const SceneRegistration panel{"panel", 414, &buildPanels};
+const SceneRegistration sheetClose{"sheet-close", 414, &buildSheetClose};
 const SceneRegistration grid{"grid", 414, &buildGrid};
 
 }  // namespace
