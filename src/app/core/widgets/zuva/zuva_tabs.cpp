@@ -66,7 +66,6 @@ void ZuvaSegmentButton::setSelected(bool selected) {
     if (_selected == selected) return;
     _selected = selected;
     _selection->animateTo(selected ? 1 : 0);
-    setAccessibleDescription(selected ? tr("Selected") : QString());
 }
 
 bool ZuvaSegmentButton::event(QEvent* event) {
