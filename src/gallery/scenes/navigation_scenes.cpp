@@ -5,6 +5,7 @@
 #include "core/widgets/zuva/zuva_bottom_nav.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_hub_button.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_pane_header.h"
 #include "core/widgets/zuva/zuva_panel.h"
@@ -123,6 +124,25 @@ QWidget* buildGrid() {
     return column({{"Cells of 24 px", grid}});
 }
 
+QWidget* buildHubButton() {
+    auto* pressed = new ZuvaCenterHubButton(noop);
+    pressed->setDown(true);
+    settled(pressed);
+    // A layout row: the shadows reach past the buttons into its margins.
+    auto* scene = new QWidget;
+    auto* column = new QVBoxLayout(scene);
+    column->setContentsMargins(16, 4, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(new ZuvaEyebrow(QStringLiteral("At rest, and pinned pressed")));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(32);
+    row->addWidget(new ZuvaCenterHubButton(noop));
+    row->addWidget(pressed);
+    row->addStretch();
+    column->addLayout(row);
+    return scene;
+}
+
 QWidget* buildSheetClose() {
     auto* pressed = new ZuvaSheetCloseButton;
     pressed->setDown(true);
@@ -141,6 +161,7 @@ const SceneRegistration tabs{"tabs", 414, &buildTabs};
 const SceneRegistration appearance{"appearance-segmented", 414, &buildAppearance};
 const SceneRegistration paneHeader{"pane-header", 414, &buildPaneHeaders};
 const SceneRegistration panel{"panel", 414, &buildPanels};
+const SceneRegistration hubButton{"hub-button", 414, &buildHubButton};
 const SceneRegistration sheetClose{"sheet-close", 414, &buildSheetClose};
 const SceneRegistration grid{"grid", 414, &buildGrid};
 

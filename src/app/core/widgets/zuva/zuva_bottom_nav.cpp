@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
+#include "core/widgets/zuva/zuva_hub_button.h"
 #include "core/widgets/zuva/zuva_named_style.h"
 
 namespace vornex {
@@ -100,11 +102,17 @@ ZuvaBottomNav::ZuvaBottomNav(std::vector<ZuvaBottomNavItem> items, int selectedI
                              std::function<void(int)> onTap, std::function<void()> onHubTap,
                              QWidget* parent)
     : QWidget(parent),
+      _hub(new ZuvaCenterHubButton({}, this)),
       _selected(selectedIndex),
-      _onTap(std::move(onTap)),
-      _onHubTap(std::move(onHubTap)) {
+      _onTap(std::move(onTap)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setOnHubTap(std::move(onHubTap));
     setItems(std::move(items));
+}
+
+void ZuvaBottomNav::setOnHubTap(std::function<void()> onHubTap) {
+    _onHubTap = std::move(onHubTap);
+    _hub->setOnTap(_onHubTap ? std::function<void()>([this] { _onHubTap(); }) : nullptr);
 }
 
 void ZuvaBottomNav::setItems(std::vector<ZuvaBottomNavItem> items) {
@@ -119,6 +127,8 @@ void ZuvaBottomNav::setItems(std::vector<ZuvaBottomNavItem> items) {
             if (_onTap) _onTap(index);
         });
         item->show();
+        // Under the hub, which overlaps the items' edges with its shadow.
+        item->stackUnder(_hub);
         _items.push_back(item);
     }
     for (size_t i = 0; i < items.size(); ++i) {
@@ -174,6 +184,12 @@ void ZuvaBottomNav::place() {
     };
     placeRun(0, first, 0);
     placeRun(first, second, half + gapWidth);
+
+    const QMargins overflow = layoutOverflow(_hub);
+    const QPoint centre(width() / 2, borderWidth + ZuvaBottomChrome::barHeight / 2);
+    const int d = ZuvaCenterHubButton::diameter;
+    const QRect box(centre - QPoint(d / 2, d / 2), QSize(d, d));
+    _hub->setGeometry(box.marginsAdded(overflow));
 }
 
 }  // namespace vornex

@@ -54,6 +54,9 @@ private:
 // The bottom navigation bar: the first half of the items (the larger one
 // when odd), a gap for the centre button, then the rest; each half takes an
 // equal share of the width. Taps report the item's index in the whole list.
+// The hub button sits over the gap, centred on the row.
+class ZuvaCenterHubButton;
+
 class ZuvaBottomNav final : public QWidget {
     Q_OBJECT
 
@@ -68,13 +71,14 @@ public:
     void setSelectedIndex(int index);
     int selectedIndex() const { return _selected; }
     void setOnTap(std::function<void(int)> onTap) { _onTap = std::move(onTap); }
-    void setOnHubTap(std::function<void()> onHubTap) { _onHubTap = std::move(onHubTap); }
+    void setOnHubTap(std::function<void()> onHubTap);
     // The bar extends below its row by the bottom safe-area inset.
     void setBottomInset(int inset);
 
     int count() const { return int(_items.size()); }
     int firstHalfCount() const { return (count() + 1) / 2; }
     ZuvaNavItem* item(int index) const { return _items.at(index); }
+    ZuvaCenterHubButton* hubButton() const { return _hub; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -87,6 +91,7 @@ private:
     void place();
 
     std::vector<ZuvaNavItem*> _items;
+    ZuvaCenterHubButton* _hub;
     int _selected;
     int _bottomInset = 0;
     std::function<void(int)> _onTap;
