@@ -61,9 +61,9 @@ constexpr int screenWidth = 400;
 QWidget* buildStudio() {
     const CustomThemeSpec spec = CustomThemeSpec::defaultSpec();
     return new ScreensRow({stateOf(AppThemeMode::dark, builtInThemeId),
-                           stateOf(AppThemeMode::light, AppThemeCatalog::options()[1].id),
+                           stateOf(AppThemeMode::light, AppThemeCatalog::options()[0].id),
                            stateOf(AppThemeMode::dark, customThemeId, spec)},
-                          screenWidth, 1960,
+                          screenWidth, 2250,
                           [](ProviderContainer& c) { return new ThemeStudioScreen(c); });
 }
 
@@ -71,7 +71,7 @@ QWidget* buildEditor() {
     const CustomThemeSpec light{false, 0xFFE2734C, 1, true};
     return new ScreensRow({stateOf(AppThemeMode::dark, builtInThemeId),
                            stateOf(AppThemeMode::dark, builtInThemeId, light)},
-                          screenWidth, 1000,
+                          screenWidth, 1100,
                           [](ProviderContainer& c) { return new CustomThemeScreen(c); });
 }
 

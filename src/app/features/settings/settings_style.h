@@ -133,6 +133,7 @@ inline constexpr int previewPadding = 18;
 inline constexpr qreal previewRadius = 20;
 inline constexpr double previewGlowBlur = 24;
 inline constexpr double previewGlowSpread = -8;
+inline constexpr int previewGlowReach = 16;  // blur + spread
 inline constexpr double previewSerifSize = 30;
 inline constexpr double previewSansSize = 24;
 inline constexpr double previewSubSize = 13;

@@ -231,8 +231,14 @@ QRectF GradientSlider::barRect() const {
             width() - 2.0 * style::sliderInset, qreal(style::sliderBar)};
 }
 
+QRectF GradientSlider::travelRect() const {
+    // The thumb stays whole inside the widget at both ends.
+    const qreal reach = style::thumbRadius - style::sliderInset;
+    return barRect().adjusted(reach, 0, -reach, 0);
+}
+
 QPoint GradientSlider::thumbCentre(double value) const {
-    const QRectF bar = barRect();
+    const QRectF bar = travelRect();
     const double share = _maximum > 0 ? std::clamp(value, 0.0, _maximum) / _maximum : 0;
     return QPointF(bar.left() + bar.width() * share, bar.center().y()).toPoint();
 }
@@ -275,14 +281,14 @@ void GradientSlider::moveTo(double value) {
 void GradientSlider::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     _pressed = true;
-    const QRectF bar = barRect();
+    const QRectF bar = travelRect();
     moveTo((event->position().x() - bar.left()) / bar.width() * _maximum);
     update();
 }
 
 void GradientSlider::mouseMoveEvent(QMouseEvent* event) {
     if (!_pressed) return;
-    const QRectF bar = barRect();
+    const QRectF bar = travelRect();
     moveTo((event->position().x() - bar.left()) / bar.width() * _maximum);
 }
 
@@ -310,7 +316,7 @@ void GradientSlider::keyPressEvent(QKeyEvent* event) {
 // Live preview.
 
 LiveThemePreview::LiveThemePreview(QWidget* parent) : QFrame(parent) {
-    const int reach = int(style::previewGlowBlur);
+    const int reach = style::previewGlowReach;
     setLayoutOverflow(this, QMargins(reach, reach, reach, reach));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -430,18 +436,24 @@ CustomThemeScreen::CustomThemeScreen(ProviderContainer& container, QWidget* pare
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(style::editorSide, style::editorTop, style::editorSide,
-                               style::editorBottom);
+    column->setContentsMargins(0, 0, 0, style::editorBottom);
     column->setSpacing(0);
 
     _scope = new ThemeScope(_spec.themeData());
     auto* scopeLayout = new QVBoxLayout(_scope);
-    scopeLayout->setContentsMargins(0, 0, 0, 0);
+    // The scope spans the page so that the preview's glow is not cut at its edges.
+    scopeLayout->setContentsMargins(style::editorSide, style::editorTop, style::editorSide,
+                                    style::previewGlowReach);
     _preview = new LiveThemePreview;
     scopeLayout->addWidget(_preview);
     column->addWidget(_scope);
+    auto* controls = new QVBoxLayout;
+    controls->setContentsMargins(style::editorSide, 0, style::editorSide, 0);
+    controls->setSpacing(0);
+    column->addLayout(controls);
+    column = controls;
 
-    column->addSpacing(style::modeTop);
+    column->addSpacing(style::modeTop - style::previewGlowReach);
     column->addWidget(editorLabel(QStringLiteral("MODE")));
     column->addSpacing(style::modeLabelGap);
     _toggle = new ThemeSegToggle([this](bool dark) { setSpec(_spec.copyWith({}, dark)); });

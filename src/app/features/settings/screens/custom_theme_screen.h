@@ -83,6 +83,7 @@ protected:
 
 private:
     QRectF barRect() const;
+    QRectF travelRect() const;
     void moveTo(double value);
 
     QString _name;
