@@ -1,6 +1,7 @@
 #include "platform/images/image_cache.h"
 
 #include <qcoro/qcoronetworkreply.h>
+#include <QBuffer>
 #include <QDir>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -31,7 +32,24 @@ NetworkImageCache::NetworkImageCache(const QString& cacheFolder,
 
 NetworkImageCache::~NetworkImageCache() = default;
 
+QCoro::Task<QByteArray> ImageCache::loadData(QUrl url) {
+    const QImage image = co_await load(std::move(url));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    co_return data;
+}
+
 QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
+    const QByteArray data = co_await loadData(url);
+    QImage image = QImage::fromData(data);
+    if (image.isNull())
+        throw ImageLoadError("Not a picture: " + url.toDisplayString().toStdString());
+    co_return image;
+}
+
+QCoro::Task<QByteArray> NetworkImageCache::loadData(QUrl url) {
     if (!accepts(url)) throw ImageLoadError("Not an address pictures are loaded from");
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
@@ -43,10 +61,7 @@ QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
     if (reply->error() != QNetworkReply::NoError) {
         throw ImageLoadError(reply->errorString().toStdString());
     }
-    QImage image = QImage::fromData(reply->readAll());
-    if (image.isNull())
-        throw ImageLoadError("Not a picture: " + url.toDisplayString().toStdString());
-    co_return image;
+    co_return reply->readAll();
 }
 
 ImageCache& ImageCache::shared() {

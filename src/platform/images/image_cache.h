@@ -25,6 +25,11 @@ public:
     // address is not accepted.
     virtual QCoro::Task<QImage> load(QUrl url) = 0;
 
+    // The picture's encoded bytes, for callers that decode it themselves (at
+    // a smaller size, off the UI thread). Fails as load does. The default
+    // encodes what load gives as PNG.
+    virtual QCoro::Task<QByteArray> loadData(QUrl url);
+
     // Whether pictures are loaded from this address at all: https, or plain
     // http to this machine (the sample service, tests). Addresses come from
     // outside data, so anything else (other schemes, local files, inline data)
@@ -44,6 +49,7 @@ public:
     ~NetworkImageCache() override;
 
     QCoro::Task<QImage> load(QUrl url) override;
+    QCoro::Task<QByteArray> loadData(QUrl url) override;
 
 private:
     std::unique_ptr<QNetworkAccessManager> _network;

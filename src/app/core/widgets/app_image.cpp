@@ -1,0 +1,384 @@
+#include "core/widgets/app_image.h"
+
+#include <qcoro/qcorotask.h>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThreadPool>
+#include <QUrl>
+#include <cmath>
+
+#include "core/services/image_url_transformer.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_host.h"
+#include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_motion.h"
+#include "platform/images/image_cache.h"
+
+namespace vornex {
+
+namespace {
+
+constexpr std::chrono::milliseconds fadeDuration(80);
+constexpr qreal errorIconSize = 24;
+
+// Decoding and file reads get their own few threads, so that slow ones never
+// hold up the app's other pooled work.
+QThreadPool& decodePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+// Decodes at the smallest size that still covers `box`, never enlarging.
+// QImageReader keeps its allocation limit, so a picture claiming a huge size
+// fails instead of exhausting memory.
+QImage decode(QImageReader& reader, QSize box) {
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && !size.isEmpty() && box.isValid() && !box.isEmpty()) {
+        const double scale = std::min(1.0, std::max(double(box.width()) / size.width(),
+                                                    double(box.height()) / size.height()));
+        if (scale < 1)
+            reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
+                                       std::max(1, int(std::lround(size.height() * scale)))));
+    }
+    return reader.read();
+}
+
+}  // namespace
+
+std::optional<AppImageRequest> AppImageRequest::of(const QString& source, QSize target, qreal dpr) {
+    if (source.isEmpty()) return std::nullopt;
+    const QSize decode(int(std::lround(target.width() * dpr)),
+                       int(std::lround(target.height() * dpr)));
+    const QString key = source + QLatin1Char('@') + QString::number(decode.width()) +
+                        QLatin1Char('x') + QString::number(decode.height());
+    const bool remote = source.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                        source.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    const QString location =
+        remote ? ImageUrlTransformer::transform(source, decode.width(), decode.height()) : source;
+    return AppImageRequest{remote, key, location, decode};
+}
+
+AppImageColors AppImageColors::of(bool dark) {
+    if (dark) return {0xFF1A1F26, 0xFF242A33, 0xFF11151D, 0xFF757575};
+    return {0xFFE8ECF1, 0xFFF5F7FA, 0xFFE8ECF1, 0xFF9E9E9E};
+}
+
+struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
+    State(platform::ImageCache& network, int maxCount, qint64 maxBytes)
+        : network(network), maxCount(maxCount), maxBytes(maxBytes) {}
+
+    struct Waiter {
+        QPointer<QObject> receiver;
+        Done done;
+    };
+    using Entry = std::pair<QString, QImage>;
+
+    platform::ImageCache& network;
+    int maxCount;
+    qint64 maxBytes;
+    std::list<Entry> recent;  // most recent first
+    QHash<QString, std::list<Entry>::iterator> index;
+    qint64 bytes = 0;
+    QHash<QString, QList<Waiter>> pending;
+
+    void insert(const QString& key, const QImage& image) {
+        remove(key);
+        const qint64 size = image.sizeInBytes();
+        if (image.isNull() || size > maxBytes || maxCount <= 0) return;
+        recent.emplace_front(key, image);
+        index.insert(key, recent.begin());
+        bytes += size;
+        trim();
+    }
+
+    void remove(const QString& key) {
+        const auto it = index.constFind(key);
+        if (it == index.constEnd()) return;
+        bytes -= (*it)->second.sizeInBytes();
+        recent.erase(*it);
+        index.erase(it);
+    }
+
+    void trim() {
+        while (!recent.empty() && (int(recent.size()) > maxCount || bytes > maxBytes))
+            remove(recent.back().first);
+    }
+
+    void finish(const QString& key, const QImage& image) {
+        insert(key, image);
+        for (const Waiter& waiter : pending.take(key))
+            if (waiter.receiver) waiter.done(key, image);
+    }
+
+    // Reads and decodes on a worker; the result comes back on the UI thread,
+    // unless the cache is gone by then.
+    void decodeOffThread(const QString& key, QByteArray data, QString path, QSize box) {
+        std::weak_ptr<State> weak = weak_from_this();
+        decodePool().start([weak, key, data = std::move(data), path = std::move(path), box] {
+            QImage image;
+            if (path.isEmpty()) {
+                QBuffer buffer;
+                buffer.setData(data);
+                buffer.open(QIODevice::ReadOnly);
+                QImageReader reader(&buffer);
+                image = decode(reader, box);
+            } else if (QFileInfo(path).isFile()) {
+                // Only regular files: a FIFO or a device would never end.
+                QImageReader reader(path);
+                image = decode(reader, box);
+            }
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app) return;
+            QMetaObject::invokeMethod(
+                app,
+                [weak, key, image] {
+                    if (const auto state = weak.lock()) state->finish(key, image);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    static QCoro::Task<> fetch(std::weak_ptr<State> weak, platform::ImageCache* network,
+                               AppImageRequest request) {
+        QByteArray data;
+        try {
+            data = co_await network->loadData(QUrl(request.location));
+        } catch (const std::exception&) {
+            // Shown as the error view.
+        }
+        const auto state = weak.lock();
+        if (!state) co_return;
+        if (data.isEmpty()) {
+            state->finish(request.key, {});
+        } else {
+            state->decodeOffThread(request.key, std::move(data), {}, request.decodeSize);
+        }
+    }
+};
+
+AppImageMemoryCache::AppImageMemoryCache(platform::ImageCache& network, int maxCount,
+                                         qint64 maxBytes)
+    : _state(std::make_shared<State>(network, maxCount, maxBytes)) {}
+
+AppImageMemoryCache::~AppImageMemoryCache() = default;
+
+AppImageMemoryCache& AppImageMemoryCache::shared() {
+    // Never destroyed, like the network cache under it.
+    static auto* cache = new AppImageMemoryCache(platform::ImageCache::shared());
+    return *cache;
+}
+
+void AppImageMemoryCache::setLimits(int maxCount, qint64 maxBytes) {
+    _state->maxCount = maxCount;
+    _state->maxBytes = maxBytes;
+    _state->trim();
+}
+
+int AppImageMemoryCache::count() const {
+    return int(_state->recent.size());
+}
+qint64 AppImageMemoryCache::bytes() const {
+    return _state->bytes;
+}
+
+std::optional<QImage> AppImageMemoryCache::find(const QString& key) {
+    const auto it = _state->index.constFind(key);
+    if (it == _state->index.constEnd()) return std::nullopt;
+    _state->recent.splice(_state->recent.begin(), _state->recent, *it);
+    return _state->recent.front().second;
+}
+
+void AppImageMemoryCache::insert(const QString& key, const QImage& image) {
+    _state->insert(key, image);
+}
+
+void AppImageMemoryCache::request(const AppImageRequest& request, QObject* receiver, Done done) {
+    auto& waiters = _state->pending[request.key];
+    waiters.append({receiver, std::move(done)});
+    if (waiters.size() > 1) return;  // already on its way
+    if (!request.remote) {
+        _state->decodeOffThread(request.key, {}, request.location, request.decodeSize);
+    } else if (request.location.isEmpty()) {
+        // An address pictures are never loaded from; answered after the
+        // caller returns, like every other outcome.
+        std::weak_ptr<State> weak = _state;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, key = request.key] {
+                if (const auto state = weak.lock()) state->finish(key, {});
+            },
+            Qt::QueuedConnection);
+    } else {
+        QCoro::connect(State::fetch(_state, &_state->network, request),
+                       QCoreApplication::instance(), [] {});
+    }
+}
+
+namespace AppImagePainting {
+
+qreal pixelRatio(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device =
+        engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+    return device ? device->devicePixelRatioF() : 1;
+}
+
+void paintImage(QPainter& painter, const QRectF& box, const QImage& image, qreal opacity) {
+    if (image.isNull() || box.isEmpty()) return;
+    const QSizeF size = image.deviceIndependentSize();
+    const qreal scale = std::max(box.width() / size.width(), box.height() / size.height());
+    const QSizeF covered = size * scale;
+    const QRectF target(box.center().x() - covered.width() / 2,
+                        box.center().y() - covered.height() / 2, covered.width(), covered.height());
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
+void paintPlaceholder(QPainter& painter, const QRectF& box, bool dark) {
+    const AppImageColors colors = AppImageColors::of(dark);
+    paintShimmer(painter, box, 0, colors.shimmerBase, colors.shimmerHighlight);
+}
+
+void paintError(QPainter& painter, const QRectF& box, bool dark) {
+    const AppImageColors colors = AppImageColors::of(dark);
+    painter.fillRect(box, colors.errorFill.color());
+    paintZuvaIcon(painter, box, ZuvaIcons::brokenImage, errorIconSize, colors.errorIcon.color());
+}
+
+}  // namespace AppImagePainting
+
+AppImage::AppImage(const QString& source, QSize target, std::optional<QSizeF> display,
+                   QWidget* parent)
+    : QWidget(parent),
+      _source(source),
+      _target(target),
+      _display(display),
+      _fade(new ZuvaTween(this, fadeDuration, 1)) {
+    const bool fills =
+        !display || !std::isfinite(display->width()) || !std::isfinite(display->height());
+    setSizePolicy(fills ? QSizePolicy::Expanding : QSizePolicy::Fixed,
+                  fills ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+}
+
+void AppImage::setPlaceholderBuilder(std::function<QWidget*()> build) {
+    _placeholderBuilder = std::move(build);
+}
+
+void AppImage::setErrorBuilder(std::function<QWidget*(const QString&)> build) {
+    _errorBuilder = std::move(build);
+}
+
+QSize AppImage::placeholderSize() const {
+    const auto pick = [](std::optional<qreal> shown, int target) {
+        return shown && std::isfinite(*shown) ? *shown : qreal(target);
+    };
+    return QSizeF(
+               pick(_display ? std::optional(_display->width()) : std::nullopt, _target.width()),
+               pick(_display ? std::optional(_display->height()) : std::nullopt, _target.height()))
+        .toSize();
+}
+
+QSize AppImage::sizeHint() const {
+    return placeholderSize();
+}
+
+bool AppImage::isDark() const {
+    return appTheme(this).isDark();
+}
+
+void AppImage::setPhase(Phase phase) {
+    if (_phase == phase && _built) return;
+    _phase = phase;
+    delete _built;
+    _built = nullptr;
+    if (phase == Phase::placeholder || (phase == Phase::loading && _request->remote)) {
+        if (_placeholderBuilder) showBuilt(_placeholderBuilder());
+    } else if (phase == Phase::failed && _errorBuilder) {
+        showBuilt(_errorBuilder(QStringLiteral("The picture could not be loaded")));
+    }
+    emit phaseChanged();
+    update();
+}
+
+void AppImage::showBuilt(QWidget* view) {
+    _built = view;
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->show();
+}
+
+void AppImage::resolve(qreal dpr) {
+    std::optional<AppImageRequest> request = AppImageRequest::of(_source, _target, dpr);
+    if (request && _request && request->key == _request->key) return;
+    if (!request && !_request && (_built || !_placeholderBuilder)) return;
+    _request = std::move(request);
+    _image = {};
+    if (!_request) return setPhase(Phase::placeholder);
+    AppImageMemoryCache& cache = _cache ? *_cache : AppImageMemoryCache::shared();
+    if (std::optional<QImage> hit = cache.find(_request->key)) {
+        _image = *hit;
+        _fade->jumpTo(1);
+        return setPhase(Phase::loaded);
+    }
+    setPhase(Phase::loading);
+    cache.request(*_request, this,
+                  [this](const QString& key, const QImage& image) { arrived(key, image); });
+}
+
+void AppImage::arrived(const QString& key, const QImage& image) {
+    if (!_request || key != _request->key) return;
+    if (image.isNull()) return setPhase(Phase::failed);
+    _image = image;
+    if (_request->remote) {
+        _fade->jumpTo(0);
+        _fade->animateTo(1);
+    } else {
+        _fade->jumpTo(1);
+    }
+    setPhase(Phase::loaded);
+}
+
+void AppImage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    resolve(AppImagePainting::pixelRatio(p));
+    if (_built) {
+        _built->setGeometry(rect());
+        return;
+    }
+    const bool dark = isDark();
+    const QRectF box = rect();
+    switch (_phase) {
+        case Phase::placeholder:
+            AppImagePainting::paintPlaceholder(p, QRectF(QPointF(), placeholderSize()), dark);
+            break;
+        case Phase::loading:
+            if (_request->remote)
+                AppImagePainting::paintPlaceholder(p, QRectF(QPointF(), placeholderSize()), dark);
+            break;
+        case Phase::loaded:
+            if (_fade->value() < 1 && !_placeholderBuilder)
+                AppImagePainting::paintPlaceholder(p, box, dark);
+            AppImagePainting::paintImage(p, box, _image, _fade->value());
+            break;
+        case Phase::failed:
+            AppImagePainting::paintError(p, box, dark);
+            break;
+    }
+}
+
+}  // namespace vornex

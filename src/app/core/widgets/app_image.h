@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+
+#include "core/theme/argb.h"
+
+namespace vornex {
+
+namespace platform {
+class ImageCache;
+}
+
+class ZuvaTween;
+
+// What to load for a source shown at a target size: remote when the source
+// starts with http:// or https:// in any case, else a file path; the decode
+// size is the target times the device pixel ratio, rounded.
+struct AppImageRequest {
+    bool remote = false;
+    QString key;       // source + "@" + width + "x" + height
+    QString location;  // the address to fetch (resized by the CDN) or the file path
+    QSize decodeSize;
+
+    // None for a missing or empty source.
+    static std::optional<AppImageRequest> of(const QString& source, QSize target, qreal dpr);
+};
+
+// The theme's placeholder and error colours.
+struct AppImageColors {
+    Argb shimmerBase;
+    Argb shimmerHighlight;
+    Argb errorFill;
+    Argb errorIcon;
+
+    static AppImageColors of(bool dark);
+};
+
+// Decoded pictures kept in memory, least recently used first out, within a
+// count and a byte limit. Loads of one key in flight are shared; decoding
+// runs off the UI thread at the decode size. Lives on the UI thread.
+class AppImageMemoryCache {
+public:
+    static constexpr int defaultMaxCount = 240;
+    static constexpr qint64 defaultMaxBytes = 157286400;
+
+    explicit AppImageMemoryCache(platform::ImageCache& network, int maxCount = defaultMaxCount,
+                                 qint64 maxBytes = defaultMaxBytes);
+    ~AppImageMemoryCache();
+
+    // The app's, over the app's network image cache.
+    static AppImageMemoryCache& shared();
+
+    void setLimits(int maxCount, qint64 maxBytes);
+    int count() const;
+    qint64 bytes() const;
+
+    // The decoded picture under `key`, now; a hit becomes the most recent.
+    std::optional<QImage> find(const QString& key);
+    void insert(const QString& key, const QImage& image);
+
+    // Loads the request unless it is on its way already, then calls `done` on
+    // the UI thread with the key and the picture, null when it failed.
+    // Nothing is called once `receiver` is gone.
+    using Done = std::function<void(const QString& key, const QImage& image)>;
+    void request(const AppImageRequest& request, QObject* receiver, Done done);
+
+private:
+    struct State;
+    std::shared_ptr<State> _state;
+};
+
+// For list delegates, which draw pictures without a widget per row.
+namespace AppImagePainting {
+
+// The pixel ratio the painter really draws at: that of the image or screen
+// underneath, also while a widget is rendered into an image.
+qreal pixelRatio(const QPainter& painter);
+
+// The picture drawn to cover `box` (cut to the box), at `opacity`.
+void paintImage(QPainter& painter, const QRectF& box, const QImage& image, qreal opacity = 1);
+// The default placeholder: a still shimmer.
+void paintPlaceholder(QPainter& painter, const QRectF& box, bool dark);
+// The default error view: a box with a centred broken-image icon.
+void paintError(QPainter& painter, const QRectF& box, bool dark);
+
+}  // namespace AppImagePainting
+
+// The one image view for remote and local pictures, drawn to cover its box.
+// The decode size follows the device pixel ratio it is painted at. A remote
+// picture shows the placeholder while it loads and fades in over 80 ms; a
+// local one (a regular file only) shows nothing until it is read. Either
+// shows the error view when it fails.
+class AppImage : public QWidget {
+    Q_OBJECT
+
+public:
+    // A display size that is missing or not finite fills what the layout
+    // gives, and the placeholder then takes the target size.
+    AppImage(const QString& source, QSize target, std::optional<QSizeF> display = std::nullopt,
+             QWidget* parent = nullptr);
+
+    enum class Phase { placeholder, loading, loaded, failed };
+
+    // Replace the default views; the error builder gets the error text.
+    void setPlaceholderBuilder(std::function<QWidget*()> build);
+    void setErrorBuilder(std::function<QWidget*(const QString& error)> build);
+    void setMemoryCache(AppImageMemoryCache* cache) { _cache = cache; }
+
+    QString source() const { return _source; }
+    Phase phase() const { return _phase; }
+    std::optional<AppImageRequest> currentRequest() const { return _request; }
+    QSize placeholderSize() const;
+    ZuvaTween& fadeTween() const { return *_fade; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void phaseChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void resolve(qreal dpr);
+    void arrived(const QString& key, const QImage& image);
+    void setPhase(Phase phase);
+    bool isDark() const;
+    void showBuilt(QWidget* view);
+
+    QString _source;
+    QSize _target;
+    std::optional<QSizeF> _display;
+    AppImageMemoryCache* _cache = nullptr;
+    std::function<QWidget*()> _placeholderBuilder;
+    std::function<QWidget*(const QString&)> _errorBuilder;
+    std::optional<AppImageRequest> _request;
+    Phase _phase = Phase::placeholder;
+    QImage _image;
+    ZuvaTween* _fade;
+    QWidget* _built = nullptr;
+};
+
+}  // namespace vornex

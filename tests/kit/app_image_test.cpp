@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+#include "core/services/image_url_transformer.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_host.h"
+#include "core/widgets/app_image.h"
+#include "recording_image_cache.h"
+
+using namespace vornex;
+
+namespace {
+
+const QString photo = QStringLiteral("https://img.example/deal.png");
+
+// Paints the widget as a screen of the given pixel ratio would.
+QImage paint(QWidget& widget, qreal dpr = 1) {
+    QImage image((QSizeF(widget.size()) * dpr).toSize(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    widget.render(&image, {}, {}, QWidget::RenderFlags());
+    return image;
+}
+
+class AppImageTest : public ::testing::Test {
+protected:
+    AppImage* image(const QString& source, QSize target, ThemeScope& scope,
+                    std::optional<QSizeF> display = std::nullopt) {
+        auto* view = new AppImage(source, target, display, &scope);
+        view->setMemoryCache(&memory);
+        view->resize(view->sizeHint().isEmpty() ? target : view->sizeHint());
+        return view;
+    }
+
+    static void settle(AppImage* view) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return view->phase() != AppImage::Phase::loading; }, 5000));
+    }
+
+    kit_testing::RecordingImageCache network;
+    AppImageMemoryCache memory{network};
+    ThemeScope dark{AppTheme::darkTheme()};
+    ThemeScope light{AppTheme::lightTheme()};
+};
+
+TEST(AppImageRequest, KeysBySourceAndDecodeSize) {
+    const auto remote = AppImageRequest::of(photo, {42, 42}, 2);
+    ASSERT_TRUE(remote);
+    EXPECT_TRUE(remote->remote);
+    EXPECT_EQ(remote->key, photo + "@84x84");
+    EXPECT_EQ(remote->location, ImageUrlTransformer::transform(photo, 84, 84));
+    EXPECT_EQ(remote->decodeSize, QSize(84, 84));
+
+    const struct {
+        const char* source;
+        bool remote;
+    } cases[] = {{"HTTPS://img.example/a.png", true},
+                 {"Http://127.0.0.1/a.png", true},
+                 {"/home/pilot/a.png", false},
+                 {"httpsfoo", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AppImageRequest::of(QString::fromLatin1(c.source), {10, 10}, 1)->remote, c.remote)
+            << c.source;
+    EXPECT_FALSE(AppImageRequest::of(QString(), {10, 10}, 1));
+    EXPECT_EQ(AppImageRequest::of(photo, {21, 21}, 1.5)->key, photo + "@32x32");
+}
+
+TEST_F(AppImageTest, AsksForTheDecodeSizeOfThePixelRatioAndCachesUnderTheSourceKey) {
+    network.add(ImageUrlTransformer::transform(photo, 84, 84), {300, 200});
+    AppImage* view = image(photo, {42, 42}, dark);
+    paint(*view, 2);
+    EXPECT_EQ(network.asked, QStringList{ImageUrlTransformer::transform(photo, 84, 84)});
+    settle(view);
+    EXPECT_EQ(view->phase(), AppImage::Phase::loaded);
+    EXPECT_EQ(view->currentRequest()->key, photo + "@84x84");
+    const std::optional<QImage> decoded = memory.find(photo + "@84x84");
+    ASSERT_TRUE(decoded);
+    // Decoded just large enough to cover the box, never at full size.
+    EXPECT_EQ(decoded->size(), QSize(126, 84));
+}
+
+TEST_F(AppImageTest, LoadsEachSizeOnceAndSharesALoadInFlight) {
+    network.add(photo, {64, 64});
+    AppImage* first = image(photo, {42, 42}, dark);
+    AppImage* twin = image(photo, {42, 42}, dark);
+    AppImage* small = image(photo, {21, 21}, dark);
+    AppImage* gone = image(photo, {10, 10}, dark);
+    for (AppImage* view : {first, twin, small, gone}) paint(*view);
+    delete gone;  // nothing happens for it when its picture arrives
+    EXPECT_EQ(network.asked.size(), 3);
+    for (AppImage* view : {first, twin, small}) settle(view);
+    EXPECT_EQ(twin->phase(), AppImage::Phase::loaded);
+    EXPECT_TRUE(memory.find(photo + "@42x42"));
+    EXPECT_TRUE(memory.find(photo + "@21x21"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memory.find(photo + "@10x10").has_value(); }));
+}
+
+TEST_F(AppImageTest, PlaceholderAndErrorViewsFollowTheTheme) {
+    const struct {
+        ThemeScope* scope;
+        Argb base, highlight, fill, icon;
+    } cases[] = {{&dark, 0xFF1A1F26, 0xFF242A33, 0xFF11151D, 0xFF757575},
+                 {&light, 0xFFE8ECF1, 0xFFF5F7FA, 0xFFE8ECF1, 0xFF9E9E9E}};
+    for (const auto& c : cases) {
+        const AppImageColors colors = AppImageColors::of(appTheme(c.scope).isDark());
+        EXPECT_EQ(colors.shimmerBase, c.base);
+        EXPECT_EQ(colors.shimmerHighlight, c.highlight);
+        EXPECT_EQ(colors.errorFill, c.fill);
+        EXPECT_EQ(colors.errorIcon, c.icon);
+
+        AppImage* loading = image(photo + "?slow", {40, 40}, *c.scope);
+        network.asked.clear();
+        AppImage* empty = image(QString(), {40, 40}, *c.scope);
+        EXPECT_EQ(QColor(paint(*empty).pixel(0, 20)), c.base.color());
+        EXPECT_EQ(empty->phase(), AppImage::Phase::placeholder);
+        EXPECT_TRUE(network.asked.isEmpty());
+
+        paint(*loading);  // no such picture: fails
+        settle(loading);
+        EXPECT_EQ(loading->phase(), AppImage::Phase::failed);
+        const QImage failed = paint(*loading);
+        EXPECT_EQ(QColor(failed.pixel(0, 0)), c.fill.color());
+    }
+}
+
+TEST_F(AppImageTest, AnInfiniteDisplayWidthGivesThePlaceholderTheTargetWidth) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(AppImage(photo, {42, 30}, QSizeF(infinity, 50)).placeholderSize(), QSize(42, 50));
+    EXPECT_EQ(AppImage(photo, {42, 30}).placeholderSize(), QSize(42, 30));
+    EXPECT_EQ(AppImage(photo, {42, 30}, QSizeF(60, 20)).placeholderSize(), QSize(60, 20));
+}
+
+TEST(AppImageMemoryCache, DropsTheLeastRecentlyUsedWithinBothLimits) {
+    kit_testing::RecordingImageCache network;
+    QImage picture(100, 100, QImage::Format_ARGB32);  // 40000 bytes
+    picture.fill(Qt::blue);
+
+    AppImageMemoryCache byCount(network, 2, 1'000'000);
+    byCount.insert("a", picture);
+    byCount.insert("b", picture);
+    EXPECT_TRUE(byCount.find("a"));  // now the most recent
+    byCount.insert("c", picture);
+    EXPECT_EQ(byCount.count(), 2);
+    EXPECT_FALSE(byCount.find("b"));
+    EXPECT_TRUE(byCount.find("a"));
+    EXPECT_TRUE(byCount.find("c"));
+
+    AppImageMemoryCache byBytes(network, 100, 90'000);
+    for (const char* key : {"a", "b", "c", "d"}) {
+        byBytes.insert(key, picture);
+        EXPECT_LE(byBytes.bytes(), 90'000);
+    }
+    EXPECT_EQ(byBytes.count(), 2);
+    EXPECT_TRUE(byBytes.find("d"));
+    EXPECT_FALSE(byBytes.find("b"));
+    byBytes.insert("huge", QImage(200, 200, QImage::Format_ARGB32));  // never fits
+    EXPECT_FALSE(byBytes.find("huge"));
+    byBytes.setLimits(1, 90'000);
+    EXPECT_EQ(byBytes.count(), 1);
+}
+
+TEST_F(AppImageTest, ReadsOnlyRegularFilesAndNeverOnTheUiThread) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("photo.png");
+    QImage(30, 30, QImage::Format_ARGB32).save(file);
+    const QString fifo = folder.filePath("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+
+    const struct {
+        QString source;
+        AppImage::Phase phase;
+    } cases[] = {{file, AppImage::Phase::loaded},
+                 {fifo, AppImage::Phase::failed},
+                 {QStringLiteral("/dev/tty"), AppImage::Phase::failed},
+                 {folder.path(), AppImage::Phase::failed},
+                 {folder.filePath("missing.png"), AppImage::Phase::failed}};
+    for (const auto& c : cases) {
+        AppImage* view = image(c.source, {30, 30}, dark);
+        QElapsedTimer painting;
+        painting.start();
+        paint(*view);
+        EXPECT_LT(painting.elapsed(), 1000) << c.source.toStdString();
+        settle(view);
+        EXPECT_EQ(view->phase(), c.phase) << c.source.toStdString();
+    }
+    EXPECT_TRUE(network.asked.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QLayout>
+#include <stdexcept>
+
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_host.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_error_state.h"
+#include "l10n/app_localizations.h"
+#include "platform/http/http_client.h"
+
+using namespace vornex;
+
+namespace {
+
+TEST(LooksOffline, TestsTheLowerCasedTextForTheOfflineWords) {
+    const struct {
+        const char* text;
+        bool offline;
+    } cases[] = {
+        {"SOCKETEXCEPTION: Connection refused", true},
+        {"Connection timed out", true},
+        {"Failed host lookup: 'api.example'", true},
+        {"Bad state: No element", false},
+        {"disconnection", true},
+        {"Host unreachable", true},
+        {"Request TIMEOUT", true},
+        {"Network is down", true},
+        {"", false},
+        {"Host api.example not found", false},  // only as a transport failure
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZuvaErrorState::looksOffline(QString::fromUtf8(c.text)), c.offline) << c.text;
+        const std::runtime_error error(c.text);
+        EXPECT_EQ(ZuvaErrorState::looksOffline(error), c.offline) << c.text;
+        EXPECT_EQ(ZuvaErrorState::looksOffline(std::make_exception_ptr(error)), c.offline)
+            << c.text;
+    }
+}
+
+TEST(LooksOffline, NoErrorIsNotOfflineAndATransportFailureAlwaysIs) {
+    EXPECT_FALSE(ZuvaErrorState::looksOffline(nullptr));
+    EXPECT_FALSE(ZuvaErrorState::looksOffline(std::exception_ptr()));
+    EXPECT_FALSE(ZuvaErrorState::looksOffline(std::make_exception_ptr(42)));
+
+    const platform::HttpFailure failure("Host api.example not found");
+    EXPECT_EQ(ZuvaErrorState::textOf(failure), "Network error: Host api.example not found");
+    EXPECT_TRUE(ZuvaErrorState::looksOffline(failure));
+    EXPECT_TRUE(ZuvaErrorState::looksOffline(std::make_exception_ptr(failure)));
+}
+
+class ErrorStateTest : public ::testing::Test {
+protected:
+    ErrorStateTest() : root(AppTheme::darkTheme()) {
+        AppLocalizations::install(root, lookupAppLocalizations(QStringLiteral("en")));
+    }
+
+    ZuvaErrorState* place(ZuvaErrorState* state) {
+        state->setParent(&root);
+        state->ensurePolished();
+        return state;
+    }
+
+    ThemeScope root;
+};
+
+TEST_F(ErrorStateTest, ShowsTheTextsOfItsState) {
+    const struct {
+        bool offline;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        {true, "You're offline", "Check your connection and try again."},
+        {false, "Something went wrong", "We couldn't load this. Please try again."},
+    };
+    for (const auto& c : cases) {
+        ZuvaErrorState* state = place(new ZuvaErrorState(c.offline, {}, [] {}));
+        EXPECT_EQ(state->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(state->message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(state->retryButton()->label(), "Retry");
+        EXPECT_FALSE(state->retryButton()->isDisabledLook());
+    }
+    ZuvaErrorState* given = place(new ZuvaErrorState(false, QStringLiteral("Gone"), {}));
+    EXPECT_EQ(given->message(), "Gone");
+}
+
+TEST_F(ErrorStateTest, FromNeverOverridesTheMessageAndPadsByCompactness) {
+    int retries = 0;
+    ZuvaErrorState* full = place(ZuvaErrorState::from(
+        std::make_exception_ptr(std::runtime_error("Connection reset")), [&] { ++retries; }));
+    EXPECT_TRUE(full->isOffline());
+    EXPECT_EQ(full->message(), "Check your connection and try again.");
+    EXPECT_EQ(full->layout()->contentsMargins(), QMargins(24, 72, 24, 72));
+
+    ZuvaErrorState* compact =
+        place(ZuvaErrorState::from(std::runtime_error("Bad state: No element"), {}, true));
+    EXPECT_FALSE(compact->isOffline());
+    EXPECT_EQ(compact->message(), "We couldn't load this. Please try again.");
+    EXPECT_EQ(compact->layout()->contentsMargins(), QMargins(24, 40, 24, 40));
+    // Without on-retry the button is still there, in its disabled look.
+    EXPECT_TRUE(compact->retryButton()->isDisabledLook());
+}
+
+}  // namespace
