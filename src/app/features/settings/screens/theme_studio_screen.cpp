@@ -19,6 +19,7 @@
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "features/settings/screens/custom_theme_screen.h"
 #include "features/settings/settings_style.h"
@@ -153,6 +154,15 @@ void WrapRow::resizeEvent(QResizeEvent*) {
     place(width(), true);
 }
 
+bool WrapRow::event(QEvent* event) {
+    // A child's size changed (a new theme's fonts, a chip turned on).
+    if (event->type() == QEvent::LayoutRequest) {
+        place(width(), true);
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
 // Mode chip.
 
 ThemeModeChip::ThemeModeChip(const QString& label, AppThemeMode mode, QWidget* parent)
@@ -169,7 +179,8 @@ QSize ThemeModeChip::sizeHint() const {
     const QSizeF text =
         measureText(_label, textStyle(this, style::chipLabelSize, 600, &ZuvaTokens::inkMute));
     const int check = _on ? style::chipCheck + style::chipCheckGap : 0;
-    return {int(std::ceil(text.width())) + check + 2 * style::chipPadX,
+    // One pixel of slack: a label exactly as wide as its box would wrap.
+    return {int(std::ceil(text.width())) + 1 + check + 2 * style::chipPadX,
             int(std::ceil(text.height())) + 2 * style::chipPadY};
 }
 
@@ -198,13 +209,16 @@ void ThemeModeChip::paintEvent(QPaintEvent*) {
     drawText(painter, content, _label,
              textStyle(this, style::chipLabelSize, _on ? 600 : 500,
                        _on ? &ZuvaTokens::voltageDeep : &ZuvaTokens::inkMute),
-             Qt::AlignLeft | Qt::AlignVCenter);
+             Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
 // Preview card.
 
 ThemePreviewCard::ThemePreviewCard(const AppThemeOption& option, QWidget* parent)
-    : ZuvaInkWell(parent), _option(option), _tokens(option.tokens()) {
+    : ZuvaInkWell(parent),
+      _option(option),
+      _tokens(option.tokens()),
+      _frame(new ZuvaTween(this, std::chrono::milliseconds(style::frameAnimationMs))) {
     const qreal reach = style::cardGlowBlur;
     setLayoutOverflow(this, QMargins(reach, reach, reach, reach));
     connect(&platform::FontService::instance(), &platform::FontService::familyLoaded, this,
@@ -214,7 +228,12 @@ ThemePreviewCard::ThemePreviewCard(const AppThemeOption& option, QWidget* parent
 void ThemePreviewCard::setSelected(bool selected) {
     if (selected == _selected) return;
     _selected = selected;
-    update();
+    // The first look is shown as it is; later changes animate.
+    if (isVisible()) {
+        _frame->animateTo(selected ? 1 : 0);
+    } else {
+        _frame->jumpTo(selected ? 1 : 0);
+    }
 }
 
 QString ThemePreviewCard::sansFamily() const {
@@ -243,12 +262,24 @@ void ThemePreviewCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const ZuvaTokens& t = _tokens;
     const QRectF box = boxRect();
-    if (_selected) {
+    // The frame blends between its two looks.
+    const double on = _frame->value();
+    if (on > 0) {
+        QColor glow = t.voltageGlow;
+        glow.setAlphaF(glow.alphaF() * on);
         paintZuvaShadow(painter, box, style::cardRadius,
-                        {t.voltageGlow, {}, style::cardGlowBlur, style::cardGlowSpread});
+                        {Argb(glow.rgba()), {}, style::cardGlowBlur, style::cardGlowSpread});
     }
-    paintBox(painter, box, style::cardRadius, t.paper, _selected ? t.voltage : t.line,
-             _selected ? style::selectedBorder : style::plainBorder);
+    const QColor off = t.line, lit = t.voltage;
+    const QColor border = QColor::fromRgbF(off.redF() + (lit.redF() - off.redF()) * on,
+                                           off.greenF() + (lit.greenF() - off.greenF()) * on,
+                                           off.blueF() + (lit.blueF() - off.blueF()) * on,
+                                           off.alphaF() + (lit.alphaF() - off.alphaF()) * on);
+    const qreal width = style::plainBorder + (style::selectedBorder - style::plainBorder) * on;
+    painter.setPen(QPen(border, width));
+    painter.setBrush(QColor(t.paper));
+    painter.drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2),
+                            style::cardRadius, style::cardRadius);
     paintInk(painter, box, style::cardRadius);
     const QRectF inner = box.adjusted(style::cardPadding, style::cardPadding, -style::cardPadding,
                                       -style::cardPadding);

@@ -15,6 +15,7 @@
 namespace vornex {
 
 class ProviderContainer;
+class ZuvaTween;
 
 // A run of text in a style read from the widget's theme when painting.
 class StudioText : public QWidget {
@@ -53,6 +54,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -106,6 +108,7 @@ protected:
 private:
     const AppThemeOption& _option;
     ZuvaTokens _tokens;
+    ZuvaTween* _frame;
     bool _selected = false;
 };
 
