@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <ctime>
 
-#include "features/pactoras/utils/last_message_preview.h"
+#include "core/utils/last_message_preview.h"
 #include "platform/async/manual_clock.h"
 #include "printing.h"
 

@@ -30,6 +30,7 @@ constexpr int gap = 8;
 constexpr double lineHeightFactor = 1.4;
 constexpr qreal caretWidth = 2;
 constexpr double ringSpread = 4;
+constexpr double pillRingSpread = 3;
 constexpr std::chrono::milliseconds focusDuration(140);
 // The focus ring reaches 4 px past the box.
 constexpr QMargins overflow(4, 4, 4, 4);
@@ -319,8 +320,9 @@ QRect ZuvaInput::boxRect() const {
 ZuvaDecoration ZuvaInput::decoration() const {
     const ZuvaTokens& tokens = zuva(this);
     const ZuvaDecoration rest{tokens.paper2, 0x00000000, border, {}};
+    const double spread = _options.shape == ZuvaInputShape::pill ? pillRingSpread : ringSpread;
     const ZuvaDecoration focused{
-        tokens.paper2, tokens.voltage, border, {{tokens.voltageDim, {0, 0}, 0, ringSpread}}};
+        tokens.paper2, tokens.voltage, border, {{tokens.voltageDim, {0, 0}, 0, spread}}};
     return ZuvaDecoration::lerp(rest, focused, _focus->value());
 }
 
@@ -380,7 +382,9 @@ bool ZuvaInput::eventFilter(QObject* watched, QEvent* event) {
 
 void ZuvaInput::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    decoration().paint(painter, boxRect(), radius);
+    const QRect box = boxRect();
+    decoration().paint(painter, box,
+                       _options.shape == ZuvaInputShape::pill ? box.height() / 2.0 : radius);
 }
 
 void ZuvaInput::mousePressEvent(QMouseEvent* event) {

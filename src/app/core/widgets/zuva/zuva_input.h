@@ -17,6 +17,10 @@ class ZuvaTween;
 
 enum class ZuvaInputDensity { compact, comfortable };
 
+// A box with corners of 10 px and a 4-px focus ring, or a pill with fully
+// rounded ends and a 3-px ring.
+enum class ZuvaInputShape { box, pill };
+
 // The input types a field asks the platform's keyboard for.
 enum class ZuvaKeyboardType { text, multiline, number, phone, emailAddress };
 
@@ -36,6 +40,7 @@ struct ZuvaInputOptions {
     bool readOnly = false;
     bool enabled = true;
     ZuvaInputDensity density = ZuvaInputDensity::compact;
+    ZuvaInputShape shape = ZuvaInputShape::box;
 };
 
 // The kit's text input: a recessed rounded box holding a borderless editor,

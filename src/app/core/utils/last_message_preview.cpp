@@ -1,4 +1,4 @@
-#include "features/pactoras/utils/last_message_preview.h"
+#include "core/utils/last_message_preview.h"
 
 #include <QLocale>
 #include <optional>

@@ -1,0 +1,209 @@
+#include "core/widgets/zuva/zuva_pa_action_bar.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_host.h"
+#include "core/theme/zuva_text_layout.h"
+#include "core/theme/zuva_tokens.h"
+#include "core/widgets/zuva/zuva_deal_text.h"
+#include "core/widgets/zuva/zuva_pulse.h"
+
+namespace vornex {
+
+namespace {
+
+constexpr int padX = 14;
+constexpr int padY = 9;
+constexpr double iconSize = 12;
+constexpr double iconGap = 5;
+constexpr double dotSize = 6;
+constexpr double dotGap = 6;
+constexpr double headerToHeadline = 6;
+constexpr double headlineToDescription = 2;
+constexpr int textsToActions = 8;
+constexpr int actionGap = 8;
+constexpr double turnBorder = 2;
+constexpr double turnEdge = 3;
+
+struct BarStyles {
+    ZuvaTextStyle label, step, headline, description;
+};
+
+BarStyles textStyles(const QWidget* widget, const ZuvaPaActionBar::Styles& look) {
+    const ZuvaTextStyles& s = zuvaText(widget);
+    ZuvaTextStyle headline = zuvaSansText(s, 14, 700, look.headline, -0.15);
+    headline.lineHeight = 1.2;
+    ZuvaTextStyle description = zuvaSansText(s, 12, 400, look.description);
+    description.lineHeight = 1.3;
+    return {
+        zuvaMonoText(s, 9.5, 700, look.accent, 1.2),
+        zuvaMonoText(s, 9.5, 600, look.accent.withOpacity(0.7 * look.accent.alpha() / 255.0), 1.0),
+        headline, description};
+}
+
+ZuvaPaActionBar::Styles looksOf(const QWidget* widget, ZuvaPaActionVariant variant) {
+    return ZuvaPaActionBar::stylesFor(variant, zuva(widget), appTheme(widget).isDark());
+}
+
+}  // namespace
+
+// The painted header, headline and description; its height follows the
+// width, as the description wraps to two lines.
+class ZuvaPaActionBar::Texts final : public QWidget {
+public:
+    explicit Texts(ZuvaPaActionBar* bar) : QWidget(bar), _bar(bar) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const BarStyles s = textStyles(this, looksOf(this, _bar->_fields.variant));
+        const double header =
+            std::max(measureText(QStringLiteral("Ag"), s.label).height(), iconSize);
+        const Fields& f = _bar->_fields;
+        const double headline = measureText(f.headline, s.headline, width, 0).height();
+        const double description =
+            f.description.isEmpty() ? 0
+                                    : measureText(f.description, s.description, width, 2).height();
+        return int(
+            std::ceil(header + headerToHeadline + headline + headlineToDescription + description));
+    }
+    QSize sizeHint() const override { return {320, heightForWidth(320)}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == themeChangeEvent()) updateGeometry();
+        return QWidget::event(event);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        const Fields& f = _bar->_fields;
+        const Styles look = looksOf(this, f.variant);
+        const BarStyles s = textStyles(this, look);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double header =
+            std::max(measureText(QStringLiteral("Ag"), s.label).height(), iconSize);
+        double left = 0;
+        if (f.variant == ZuvaPaActionVariant::waiting) {
+            const double opacity = 0.35 + 0.65 * (_bar->_dotPulse ? _bar->_dotPulse->value() : 1);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(zuva(this).inkMute.withOpacity(opacity)));
+            p.drawEllipse(QRectF(0, (header - dotSize) / 2, dotSize, dotSize));
+            left = dotSize + dotGap;
+        } else {
+            paintZuvaIcon(p, QRectF(0, (header - iconSize) / 2, iconSize, iconSize), look.icon,
+                          iconSize, look.accent);
+            left = iconSize + iconGap;
+        }
+        const QString step = _bar->stepLine();
+        const double stepWidth = measureText(step, s.step).width();
+        drawText(p, QRectF(left, 0, std::max(0.0, width() - left - stepWidth), header),
+                 _bar->label(), s.label, Qt::AlignLeft | Qt::AlignVCenter, 1);
+        drawText(p, QRectF(width() - stepWidth, 0, stepWidth, header), step, s.step,
+                 Qt::AlignLeft | Qt::AlignVCenter, 1);
+
+        double top = header + headerToHeadline;
+        const double headline = measureText(f.headline, s.headline, width(), 0).height();
+        drawText(p, QRectF(0, top, width(), headline), f.headline, s.headline);
+        top += headline + headlineToDescription;
+        if (!f.description.isEmpty())
+            drawText(p, QRectF(0, top, width(), height() - top), f.description, s.description,
+                     Qt::AlignLeft | Qt::AlignTop, 2);
+    }
+
+private:
+    ZuvaPaActionBar* _bar;
+};
+
+ZuvaPaActionBar::ZuvaPaActionBar(Fields fields, QWidget* primary, QWidget* secondary,
+                                 QWidget* parent)
+    : QWidget(parent), _fields(std::move(fields)), _texts(new Texts(this)) {
+    // As tall as its texts and actions at its width, never taller.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    const bool turn = _fields.variant == ZuvaPaActionVariant::turn;
+    auto* column = new QVBoxLayout(this);
+    // The turn's edge bar and thicker border take their room from the padding.
+    column->setContentsMargins(padX, padY, padX, padY + (turn ? int(turnBorder) : 1));
+    column->setSpacing(0);
+    column->addWidget(_texts);
+    if (primary || secondary) {
+        column->addSpacing(textsToActions);
+        _actions = new QHBoxLayout;
+        _actions->setSpacing(actionGap);
+        if (primary) {
+            primary->setSizePolicy(QSizePolicy::Expanding, primary->sizePolicy().verticalPolicy());
+            _actions->addWidget(primary, 1);
+        }
+        if (secondary) _actions->addWidget(secondary, 0);
+        column->addLayout(_actions);
+    }
+    if (_fields.variant == ZuvaPaActionVariant::waiting) {
+        _dotPulse = new ZuvaPulse(dotHalfPeriod, this);
+        connect(_dotPulse, &ZuvaPulse::changed, _texts, [this] {
+            _texts->update(QRect(0, 0, int(std::ceil(dotSize)) + 1, _texts->height()));
+        });
+        _dotPulse->start();
+    }
+}
+
+QString ZuvaPaActionBar::label() const {
+    return stylesFor(_fields.variant, zuva(this), appTheme(this).isDark()).label;
+}
+
+QString ZuvaPaActionBar::stepLine() const {
+    return QStringLiteral("STEP %1 / %2 · %3")
+        .arg(_fields.stepNumber)
+        .arg(_fields.total)
+        .arg(_fields.stepName.toUpper());
+}
+
+ZuvaPaActionBar::Styles ZuvaPaActionBar::stylesFor(ZuvaPaActionVariant variant, const ZuvaTokens& t,
+                                                   bool dark) {
+    switch (variant) {
+        case ZuvaPaActionVariant::turn:
+            if (dark)
+                return {t.voltageDim,
+                        QStringLiteral("YOUR TURN"),
+                        ZuvaIcons::yourTurn,
+                        t.voltage,
+                        t.ink,
+                        t.inkMute};
+            return {Argb::lerp(t.panel, t.voltage, 0.16),
+                    QStringLiteral("YOUR TURN"),
+                    ZuvaIcons::yourTurn,
+                    t.voltageDeep,
+                    t.ink,
+                    t.inkMute};
+        case ZuvaPaActionVariant::waiting:
+            return {t.paper2, QStringLiteral("WAITING"), {}, t.inkSoft, t.ink, t.inkSoft};
+        case ZuvaPaActionVariant::complete:
+            break;
+    }
+    return {t.mintDim, QStringLiteral("STEP COMPLETE"), ZuvaIcons::completed, t.mintDeep, t.ink,
+            t.inkSoft};
+}
+
+void ZuvaPaActionBar::paintEvent(QPaintEvent*) {
+    const ZuvaTokens& t = zuva(this);
+    const Styles look = stylesFor(_fields.variant, t, appTheme(this).isDark());
+    QPainter p(this);
+    p.fillRect(rect(), QColor(look.background));
+    if (_fields.variant == ZuvaPaActionVariant::turn) {
+        p.fillRect(QRectF(0, height() - turnBorder, width(), turnBorder), QColor(t.voltage));
+        p.fillRect(QRectF(0, 0, turnEdge, height()), QColor(t.voltageDeep));
+    } else {
+        p.fillRect(QRectF(0, height() - 1, width(), 1), QColor(t.line));
+    }
+}
+
+}  // namespace vornex

@@ -1,0 +1,672 @@
+#include "core/widgets/zuva/zuva_pa_row.h"
+
+#include <QContextMenuEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSet>
+#include <QTimer>
+#include <cmath>
+
+#include "core/theme/theme_host.h"
+#include "core/theme/zuva_text_layout.h"
+#include "core/theme/zuva_tokens.h"
+#include "core/utils/number_format.h"
+#include "core/widgets/app_image.h"
+#include "core/widgets/zuva/zuva_deal_text.h"
+#include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_pulse.h"
+#include "core/widgets/zuva/zuva_shadow.h"
+#include "core/widgets/zuva/zuva_step_scrubber.h"
+#include "data/models/pactora_step_info.h"
+#include "platform/async/clock.h"
+
+namespace vornex {
+
+namespace {
+
+constexpr double padX = 14;
+constexpr double padY = 12;
+constexpr double thumbSide = 42;
+constexpr double thumbGap = 12;
+constexpr double edgeBar = 3;
+constexpr double titleGap = 3;
+constexpr double lastLineGap = 3;
+constexpr double bottomGap = 7;
+constexpr double scrubberHeight = 10;
+constexpr double pillPadX = 7;
+constexpr double pillPadY = 2;
+constexpr double nameGap = 8;
+constexpr double chipPadX = 10;
+constexpr double chipPadY = 3;
+constexpr double badgeMinWidth = 20;
+constexpr double badgePadX = 6;
+constexpr double badgePadY = 2;
+constexpr double alertIcon = 12;
+constexpr double mutedIcon = 13;
+constexpr auto backgroundDuration = std::chrono::milliseconds(200);
+
+struct RowStyles {
+    ZuvaTextStyle thumb, pill, name, amount, title, prefix, content, chip, time, badge, step,
+        stepCount, deletion;
+};
+
+RowStyles stylesOf(const QWidget* source, const ZuvaPaRow::View& v) {
+    const ZuvaTokens& t = zuva(source);
+    const ZuvaTextStyles& s = zuvaText(source);
+    const Argb scheme = v.cancelled ? t.magma : v.complete ? t.inkSoft : t.voltageDeep;
+    ZuvaTextStyle badge = zuvaMonoText(s, 10, 700, t.voltageInk);
+    badge.lineHeight = 1.1;
+    return {
+        zuvaMonoText(s, 9, 700, scheme, 0.6),
+        zuvaMonoText(s, 10.5, 700, scheme, 0.6),
+        zuvaSansText(s, 12.5, 500, t.inkSoft),
+        zuvaMonoText(s, 12.5, 700, t.ink),
+        zuvaSansText(s, 13, 600, t.ink),
+        zuvaSansText(s, 12, 600, t.ink),
+        v.unread ? zuvaSansText(s, 12, 600, t.voltage) : zuvaSansText(s, 12, 400, t.inkMute),
+        zuvaSansText(s, 11, 600, t.voltageDeep),
+        v.unread ? zuvaMonoText(s, 10, 600, t.voltage) : zuvaMonoText(s, 10, 500, t.inkSoft),
+        badge,
+        zuvaMonoText(s, 9.5, 600, v.cancelled ? t.magma : t.voltageDeep, 0.6),
+        zuvaMonoText(s, 9.5, 500, t.inkSoft, 0.6),
+        zuvaMonoText(s, 10, 700, t.magma, 0.6),
+    };
+}
+
+struct Scheme {
+    Argb border, text, fill;
+};
+
+Scheme schemeOf(const ZuvaTokens& t, const ZuvaPaRow::View& v) {
+    if (v.cancelled) return {t.magma, t.magma, t.magmaDim};
+    if (v.complete) return {t.line, t.inkSoft, t.paper2};
+    return {t.voltageDeep, t.voltageDeep, t.voltageDim};
+}
+
+double lineOf(const ZuvaTextStyle& style) {
+    return measureText(QStringLiteral("Ag"), style).height();
+}
+
+double widthOf(const QString& text, const ZuvaTextStyle& style) {
+    return measureText(text, style).width();
+}
+
+// The heights of the column's lines.
+struct Lines {
+    double top, title, last, bottom;
+};
+
+// Line heights depend on the theme's text styles alone, so they are measured
+// once per set of styles rather than per row.
+struct RowMetrics {
+    double pill, name, amount, title, prefix, contentRead, contentUnread, chip, timeRead,
+        timeUnread, badge, step, stepCount, deletion;
+};
+
+const RowMetrics& metricsOf(const QWidget* source) {
+    static std::optional<ZuvaTextStyles> measured;
+    static RowMetrics metrics;
+    const ZuvaTextStyles& styles = zuvaText(source);
+    if (!measured || !(*measured == styles)) {
+        ZuvaPaRow::View read, unread;
+        unread.unread = true;
+        const RowStyles r = stylesOf(source, read);
+        const RowStyles u = stylesOf(source, unread);
+        metrics = {lineOf(r.pill),      lineOf(r.name),    lineOf(r.amount),  lineOf(r.title),
+                   lineOf(r.prefix),    lineOf(r.content), lineOf(u.content), lineOf(r.chip),
+                   lineOf(r.time),      lineOf(u.time),    lineOf(r.badge),   lineOf(r.step),
+                   lineOf(r.stepCount), lineOf(r.deletion)};
+        measured = styles;
+    }
+    return metrics;
+}
+
+// What the row's height depends on.
+struct RowShape {
+    bool lastLine, sayHello, muted, unread, pendingDeletion;
+};
+
+Lines linesOf(const RowMetrics& m, const RowShape& v) {
+    Lines l;
+    l.top = std::max({m.pill + 2 * pillPadY, m.name, m.amount});
+    l.title = m.title;
+    l.last = 0;
+    if (v.lastLine) {
+        const double message = v.sayHello
+                                   ? m.chip + 2 * chipPadY
+                                   : std::max(m.prefix, v.unread ? m.contentUnread : m.contentRead);
+        l.last = std::max({message, v.unread ? m.timeUnread : m.timeRead, v.muted ? mutedIcon : 0.0,
+                           v.unread ? m.badge + 2 * badgePadY : 0.0});
+    }
+    l.bottom = v.pendingDeletion ? std::max(alertIcon, m.deletion)
+                                 : std::max({scrubberHeight, m.step, m.stepCount});
+    return l;
+}
+
+RowShape shapeOf(const ZuvaPaRow::View& v) {
+    return {v.hasLastMessageLine(), v.showsSayHello(), v.muted, v.unread, v.pendingDeletion};
+}
+
+Lines linesOf(const QWidget* source, const ZuvaPaRow::View& v) {
+    return linesOf(metricsOf(source), shapeOf(v));
+}
+
+double columnHeight(const Lines& l) {
+    return l.top + titleGap + l.title + (l.last > 0 ? lastLineGap + l.last : 0) + bottomGap +
+           l.bottom;
+}
+
+QRectF centredIn(double left, double top, double lineHeight, double width, double height) {
+    return QRectF(left, top + (lineHeight - height) / 2, width, height);
+}
+
+Argb backgroundFor(const ZuvaTokens& t, const ZuvaPaRow::View& v, bool selected) {
+    if (v.pendingDeletion) return Argb::lerp(t.paper, t.magma.withOpacity(1), 0.06);
+    if (selected) return t.panel2;
+    return 0x00000000;
+}
+
+// The bottom line's geometry, shared by painting and the pulse's repaints.
+struct BottomLine {
+    QRectF scrubber;
+    QRectF stepText;
+};
+
+BottomLine bottomLineOf(const QRectF& column, double top, const Lines& l, const RowStyles& s,
+                        const ZuvaPaRow::View& v) {
+    BottomLine b;
+    double right = column.right();
+    if (v.stepInfo) {
+        const double natural = widthOf(v.stepTitle(), s.step) + widthOf(v.stepCount(), s.stepCount);
+        const double width = std::min(natural, column.width() * 0.6);
+        b.stepText = QRectF(right - width, top, width, l.bottom);
+        right -= width + 8;
+    }
+    b.scrubber = centredIn(column.left(), top, l.bottom, std::max(0.0, right - column.left()),
+                           scrubberHeight);
+    return b;
+}
+
+}  // namespace
+
+QString ZuvaPaRow::View::badgeText() const {
+    return unreadCount >= 100 ? QStringLiteral("99+") : QString::number(unreadCount);
+}
+
+QString ZuvaPaRow::View::stepTitle() const {
+    return stepInfo ? stepInfo->title.toUpper() : QString();
+}
+
+QString ZuvaPaRow::View::stepCount() const {
+    return QStringLiteral(" · %1/%2").arg(clampedStep + 1).arg(saleSteps);
+}
+
+QString ZuvaPaRow::formatInr(double value) {
+    const QString digits = QString::number(numbers::roundHalfAway(value));
+    if (digits.size() <= 3) return digits;
+    QString rest = digits.left(digits.size() - 3);
+    for (qsizetype at = rest.size() - 2; at > 0 && rest[at - 1].isDigit(); at -= 2)
+        rest.insert(at, QLatin1Char(','));
+    return rest + QLatin1Char(',') + digits.right(3);
+}
+
+QString ZuvaPaRow::amountText(std::optional<double> total) {
+    // A total from outside may be any number; one that does not fit in 64
+    // bits is no amount.
+    if (!total || !(*total > 0) || !(std::round(*total) < 9223372036854775808.0)) return {};
+    return QStringLiteral("₹") + formatInr(*total);
+}
+
+ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QString>& viewerId,
+                                  bool selected, const Clock& clock) {
+    View v;
+    v.numberLabel = e.paID && !e.paID->isEmpty() ? *e.paID : QStringLiteral("—");
+    const QString title = e.productTitle.value_or(QString()).trimmed();
+    v.itemTitle = title.isEmpty() ? QStringLiteral("—") : title;
+    v.amount = amountText(e.totalAmount);
+    if (viewerId) {
+        const bool isBuyer = e.buyerMongoId && *e.buyerMongoId == *viewerId;
+        v.counterparty =
+            (isBuyer ? e.sellerCallSign : e.buyerCallSign).value_or(QString()).trimmed();
+    }
+    v.complete = e.paStatus && *e.paStatus != QStringLiteral("active");
+    v.cancelled = e.paStatus && *e.paStatus == QStringLiteral("cancelled");
+    v.pendingDeletion = e.isPendingDeletion;
+    v.muted = e.isMuted;
+    v.unreadCount = e.unreadCount;
+    v.unread = e.unreadCount >= 1 && !selected;
+    v.clampedStep = int(std::clamp<qint64>(e.paStep.value_or(0), 0, saleSteps - 1));
+    if (e.paStep && *e.paStep >= 0 && *e.paStep < saleSteps)
+        v.stepInfo = getStepInfo(*e.paStep, false);
+    v.imageUrl = e.productImageUrl.value_or(QString()).trimmed();
+    v.preview = formatLastMessagePreview(
+        {e.buyerCallSign.value_or(QString()), e.buyerMongoId.value_or(QString()),
+         e.lastMessageContent.value_or(QString()), viewerId.value_or(QString()),
+         e.sellerCallSign.value_or(QString()), e.sellerMongoId.value_or(QString()),
+         e.lastMessageSenderType.value_or(QString()), e.lastMessageAt},
+        clock);
+    return v;
+}
+
+int ZuvaPaRow::rowHeight(const QWidget* source, const View& v) {
+    const double content = std::max(thumbSide, columnHeight(linesOf(source, v)));
+    return int(std::ceil(padY + content + padY + 1));
+}
+
+int ZuvaPaRow::rowHeight(const QWidget* source, const ChatModel& e, bool selected) {
+    // The preview has a line with content or a valid time, as its builder says.
+    const bool content = !e.lastMessageContent.value_or(QString()).isEmpty();
+    const bool time = e.lastMessageAt && e.lastMessageAt->isValid();
+    const RowShape shape{content || time, !content, e.isMuted, e.unreadCount >= 1 && !selected,
+                         e.isPendingDeletion};
+    const double height = std::max(thumbSide, columnHeight(linesOf(metricsOf(source), shape)));
+    return int(std::ceil(padY + height + padY + 1));
+}
+
+QRectF ZuvaPaRow::pulseRect(const QRectF& rect, const View& v, const QWidget* source) {
+    if (v.pendingDeletion) return {};
+    const RowStyles s = stylesOf(source, v);
+    const Lines l = linesOf(source, v);
+    const QRectF column(rect.left() + padX + thumbSide + thumbGap, rect.top() + padY,
+                        rect.width() - 2 * padX - thumbSide - thumbGap, 0);
+    const double top = column.top() + columnHeight(l) - l.bottom;
+    const QRectF dot = ZuvaStepScrubber::dotRect(bottomLineOf(column, top, l, s, v).scrubber,
+                                                 v.clampedStep + 1, saleSteps);
+    const double reach = ZuvaStepScrubber::haloMax + 1;
+    return dot.isEmpty() ? QRectF() : dot.adjusted(-reach, -reach, reach, reach);
+}
+
+void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const State& state,
+                      const QWidget* source) {
+    const ZuvaTokens& t = zuva(source);
+    const RowStyles s = stylesOf(source, v);
+    const Scheme scheme = schemeOf(t, v);
+    const RowMetrics& m = metricsOf(source);
+    const Lines l = linesOf(m, shapeOf(v));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // Background, ink and the left bar.
+    Argb background = backgroundFor(t, v, state.selected);
+    if (state.fromBackground)
+        background = Argb::lerp(*state.fromBackground, background, state.backgroundProgress);
+    if (background.alpha() > 0) p.fillRect(rect, QColor(background));
+    paintZuvaInk(p, rect, 0, state.hovered, state.pressed, {t.paper2, t.voltageDim}, source);
+    if (v.pendingDeletion || state.selected) {
+        const QRectF bar(rect.left(), rect.top(), edgeBar, rect.height());
+        if (!v.pendingDeletion) paintZuvaShadow(p, bar, 0, {t.voltageGlow, {}, 16, 0});
+        p.fillRect(bar, QColor(v.pendingDeletion ? t.magma : t.voltage));
+    }
+    p.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), QColor(t.line));
+
+    // The thumb: the number on the fill.
+    const QRectF thumb(rect.left() + padX, rect.top() + padY, thumbSide, thumbSide);
+    p.setPen(QPen(QColor(scheme.border), 1));
+    p.setBrush(QColor(scheme.fill));
+    p.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    if (state.thumbnail) {
+        QPainterPath clip;
+        clip.addRoundedRect(thumb.adjusted(1, 1, -1, -1), 9, 9);
+        p.save();
+        p.setClipPath(clip, Qt::IntersectClip);
+        AppImagePainting::paintImage(p, thumb.adjusted(1, 1, -1, -1), *state.thumbnail);
+        p.restore();
+    } else {
+        drawText(p, thumb.adjusted(2, 0, -2, 0), v.numberLabel, s.thumb, Qt::AlignCenter, 1);
+    }
+
+    const QRectF column(thumb.right() + thumbGap, thumb.top(),
+                        rect.right() - padX - thumb.right() - thumbGap, 0);
+    double top = column.top();
+
+    // Pill, counterparty, amount.
+    const QString pill = v.pillText();
+    const double pillWidth = widthOf(pill, s.pill) + 2 * pillPadX;
+    const QRectF pillBox = centredIn(column.left(), top, l.top, pillWidth, m.pill + 2 * pillPadY);
+    p.setPen(QPen(QColor(scheme.border), 0.75));
+    p.setBrush(QColor(scheme.fill));
+    p.drawRoundedRect(pillBox.adjusted(0.375, 0.375, -0.375, -0.375), 6, 6);
+    drawText(p, pillBox, pill, s.pill, Qt::AlignCenter, 1);
+    const double amountWidth = v.amount.isEmpty() ? 0 : widthOf(v.amount, s.amount);
+    if (amountWidth > 0)
+        drawText(p, QRectF(column.right() - amountWidth, top, amountWidth, l.top), v.amount,
+                 s.amount, Qt::AlignLeft | Qt::AlignVCenter, 1);
+    if (!v.counterparty.isEmpty()) {
+        const double left = pillBox.right() + nameGap;
+        const double free = column.right() - amountWidth - left;
+        const double width = std::min(widthOf(v.counterparty, s.name), std::max(0.0, free / 2));
+        drawText(p, QRectF(left, top, width, l.top), v.counterparty, s.name,
+                 Qt::AlignLeft | Qt::AlignVCenter, 1);
+    }
+    top += l.top + titleGap;
+
+    drawText(p, QRectF(column.left(), top, column.width(), l.title), v.itemTitle, s.title,
+             Qt::AlignLeft | Qt::AlignVCenter, 1);
+    top += l.title;
+
+    // The last message, then from the right: badge, bell, time.
+    if (l.last > 0) {
+        top += lastLineGap;
+        double right = column.right();
+        if (v.unread) {
+            const QString badge = v.badgeText();
+            const double h = m.badge + 2 * badgePadY;
+            const double w = std::max(badgeMinWidth, widthOf(badge, s.badge) + 2 * badgePadX);
+            const QRectF box = centredIn(right - w, top, l.last, w, h);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(t.voltage));
+            p.drawRoundedRect(box, h / 2, h / 2);
+            drawText(p, box, badge, s.badge, Qt::AlignCenter, 1);
+            right = box.left() - 8;
+        }
+        if (v.muted) {
+            paintZuvaIcon(p, centredIn(right - mutedIcon, top, l.last, mutedIcon, mutedIcon),
+                          ZuvaIcons::mutedBell, mutedIcon, t.inkSoft);
+            right -= mutedIcon + 6;
+        }
+        if (!v.preview.timeLabel.isEmpty()) {
+            const double w = widthOf(v.preview.timeLabel, s.time);
+            drawText(p, QRectF(right - w, top, w, l.last), v.preview.timeLabel, s.time,
+                     Qt::AlignLeft | Qt::AlignVCenter, 1);
+            right -= w + 8;
+        }
+        const double free = std::max(0.0, right - column.left());
+        if (v.showsSayHello()) {
+            const QString hello = QStringLiteral("Say hello 👋");
+            const double h = m.chip + 2 * chipPadY;
+            const double w = std::min(free, widthOf(hello, s.chip) + 2 * chipPadX);
+            const QRectF chip = centredIn(column.left(), top, l.last, w, h);
+            p.setPen(QPen(QColor(t.voltage.withOpacity(0.5)), 1));
+            p.setBrush(QColor(t.voltageDim));
+            p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), h / 2 - 0.5, h / 2 - 0.5);
+            drawText(p, chip, hello, s.chip, Qt::AlignCenter, 1);
+        } else {
+            double left = column.left();
+            if (!v.preview.senderPrefix.isEmpty()) {
+                const double w = std::min(free, widthOf(v.preview.senderPrefix, s.prefix));
+                drawText(p, QRectF(left, top, w, l.last), v.preview.senderPrefix, s.prefix,
+                         Qt::AlignLeft | Qt::AlignVCenter, 1);
+                left += w;
+            }
+            if (right > left)
+                drawText(p, QRectF(left, top, right - left, l.last), v.preview.content, s.content,
+                         Qt::AlignLeft | Qt::AlignVCenter, 1);
+        }
+        top += l.last;
+    }
+
+    // Progress, or the deletion notice.
+    top += bottomGap;
+    if (v.pendingDeletion) {
+        paintZuvaIcon(p, centredIn(column.left(), top, l.bottom, alertIcon, alertIcon),
+                      ZuvaIcons::alert, alertIcon, t.magma);
+        const double left = column.left() + alertIcon + 5;
+        drawText(p, QRectF(left, top, std::max(0.0, column.right() - left), l.bottom),
+                 QStringLiteral("UNDER DELETION"), s.deletion, Qt::AlignLeft | Qt::AlignVCenter, 1);
+    } else {
+        const BottomLine b = bottomLineOf(column, top, l, s, v);
+        ZuvaStepScrubber::paint(p, b.scrubber, v.clampedStep + 1, saleSteps, v.cancelled,
+                                state.pulse, t);
+        if (v.stepInfo) {
+            const QString title = v.stepTitle();
+            const double w = std::min(b.stepText.width(), widthOf(title, s.step));
+            drawText(p, QRectF(b.stepText.left(), top, w, l.bottom), title, s.step,
+                     Qt::AlignLeft | Qt::AlignVCenter, 1);
+            if (b.stepText.width() > w)
+                drawText(p, QRectF(b.stepText.left() + w, top, b.stepText.width() - w, l.bottom),
+                         v.stepCount(), s.stepCount, Qt::AlignLeft | Qt::AlignVCenter, 1);
+        }
+    }
+    p.restore();
+}
+
+std::optional<QImage> ZuvaPaRow::thumbnail(const View& v, qreal dpr, QObject* receiver,
+                                           std::function<void()> arrived) {
+    const auto request =
+        AppImageRequest::of(v.imageUrl, QSize(int(thumbSide), int(thumbSide)), dpr);
+    if (!request) return std::nullopt;
+    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
+    if (auto image = cache.find(request->key)) return image;
+    // A picture that failed keeps the label tile instead of being asked for
+    // again on every repaint.
+    static QSet<QString> failed;
+    if (failed.contains(request->key)) return std::nullopt;
+    cache.request(*request, receiver,
+                  [arrived = std::move(arrived)](const QString& key, const QImage& image) {
+                      if (image.isNull())
+                          failed.insert(key);
+                      else
+                          arrived();
+                  });
+    return std::nullopt;
+}
+
+ZuvaPulse& ZuvaPaRow::sharedPulse() {
+    static ZuvaPulse* pulse = [] {
+        auto* created = new ZuvaPulse(ZuvaStepScrubber::pulseHalfPeriod, qApp);
+        created->start();
+        return created;
+    }();
+    return *pulse;
+}
+
+ZuvaPaRow::ZuvaPaRow(ChatModel entry, std::optional<QString> viewerId, bool selected,
+                     std::function<void()> onTap, std::function<void()> onLongPress,
+                     QWidget* parent)
+    : ZuvaInkWell(parent),
+      _entry(std::move(entry)),
+      _viewerId(std::move(viewerId)),
+      _selected(selected),
+      _onLongPress(std::move(onLongPress)),
+      _clock(&Clock::system()),
+      _background(new ZuvaTween(this, backgroundDuration, 1)),
+      _longPress(new QTimer(this)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setOnTap(std::move(onTap));
+    _longPress->setSingleShot(true);
+    _longPress->setInterval(longPressDelay);
+    connect(_longPress, &QTimer::timeout, this, [this] {
+        _longPressed = true;
+        setDown(false);
+        if (_onLongPress) _onLongPress();
+    });
+    connect(&sharedPulse(), &ZuvaPulse::changed, this, [this] {
+        const QRectF dot = pulseRect(QRectF(rect()), _view, this);
+        if (!dot.isEmpty() && !_view.cancelled) update(dot.toAlignedRect());
+    });
+    rebuild();
+}
+
+ZuvaPaRow::~ZuvaPaRow() = default;
+
+void ZuvaPaRow::rebuild() {
+    _view = viewOf(_entry, _viewerId, _selected, *_clock);
+    updateGeometry();
+    update();
+}
+
+void ZuvaPaRow::setClock(const Clock& clock) {
+    _clock = &clock;
+    rebuild();
+}
+
+Argb ZuvaPaRow::backgroundOf(bool selected) const {
+    return backgroundFor(zuva(this), _view, selected);
+}
+
+void ZuvaPaRow::setSelected(bool selected) {
+    if (_selected == selected) return;
+    _fromBackground = backgroundOf(_selected);
+    _selected = selected;
+    _background->jumpTo(0);
+    _background->animateTo(1);
+    rebuild();
+}
+
+QSize ZuvaPaRow::sizeHint() const {
+    return QSize(360, rowHeight(this, _view));
+}
+
+QSize ZuvaPaRow::minimumSizeHint() const {
+    return QSize(0, rowHeight(this, _view));
+}
+
+bool ZuvaPaRow::event(QEvent* event) {
+    if (event->type() == themeChangeEvent()) updateGeometry();
+    return ZuvaInkWell::event(event);
+}
+
+void ZuvaPaRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    State state{_selected, isHovered(), isDown(), sharedPulse().value(), _background->value(), {}};
+    if (_background->value() < 1) state.fromBackground = _fromBackground;
+    state.thumbnail = thumbnail(_view, AppImagePainting::pixelRatio(p), this, [this] { update(); });
+    paint(p, QRectF(rect()), _view, state, this);
+}
+
+void ZuvaPaRow::mousePressEvent(QMouseEvent* event) {
+    _longPressed = false;
+    if (event->button() == Qt::LeftButton && _onLongPress) _longPress->start();
+    ZuvaInkWell::mousePressEvent(event);
+}
+
+void ZuvaPaRow::mouseReleaseEvent(QMouseEvent* event) {
+    _longPress->stop();
+    // A press that became a long press does not also tap.
+    if (std::exchange(_longPressed, false)) return;
+    ZuvaInkWell::mouseReleaseEvent(event);
+}
+
+void ZuvaPaRow::contextMenuEvent(QContextMenuEvent* event) {
+    if (!_onLongPress) return ZuvaInkWell::contextMenuEvent(event);
+    _onLongPress();
+    event->accept();
+}
+
+ZuvaPaRowDelegate::ZuvaPaRowDelegate(QListView* list, EntryAt entryAt, QObject* parent)
+    : QStyledItemDelegate(parent),
+      _list(list),
+      _entryAt(std::move(entryAt)),
+      _clock(&Clock::system()),
+      _longPress(new QTimer(this)) {
+    list->viewport()->setAttribute(Qt::WA_Hover);
+    list->setMouseTracking(true);
+    _longPress->setSingleShot(true);
+    _longPress->setInterval(ZuvaPaRow::longPressDelay);
+    connect(_longPress, &QTimer::timeout, this, [this] {
+        const QModelIndex index = std::exchange(_pressed, {});
+        if (index.isValid() && _onLongPress) _onLongPress(index);
+    });
+    connect(&ZuvaPaRow::sharedPulse(), &ZuvaPulse::changed, this, [this] { repaintDots(); });
+}
+
+ZuvaPaRowDelegate::~ZuvaPaRowDelegate() = default;
+
+void ZuvaPaRowDelegate::setViewerId(std::optional<QString> viewerId) {
+    _viewerId = std::move(viewerId);
+    _list->viewport()->update();
+}
+
+void ZuvaPaRowDelegate::setSelectedDealId(std::optional<QString> dealId) {
+    _selectedDealId = std::move(dealId);
+    _list->viewport()->update();
+}
+
+void ZuvaPaRowDelegate::setClock(const Clock& clock) {
+    _clock = &clock;
+}
+
+void ZuvaPaRowDelegate::setOnTap(std::function<void(const QModelIndex&)> onTap) {
+    _onTap = std::move(onTap);
+}
+
+void ZuvaPaRowDelegate::setOnLongPress(std::function<void(const QModelIndex&)> onLongPress) {
+    _onLongPress = std::move(onLongPress);
+}
+
+ZuvaPaRow::View ZuvaPaRowDelegate::viewAt(const QModelIndex& index) const {
+    const ChatModel* entry = _entryAt(index);
+    if (!entry) return {};
+    const bool selected = _selectedDealId && entry->paID == _selectedDealId;
+    return ZuvaPaRow::viewOf(*entry, _viewerId, selected, *_clock);
+}
+
+void ZuvaPaRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const ChatModel* entry = _entryAt(index);
+    if (!entry) return;
+    const bool selected = _selectedDealId && entry->paID == _selectedDealId;
+    const ZuvaPaRow::View view = ZuvaPaRow::viewOf(*entry, _viewerId, selected, *_clock);
+    ZuvaPaRow::State state;
+    state.selected = selected;
+    state.hovered = option.state & QStyle::State_MouseOver;
+    state.pressed = _pressed.isValid() && _pressed == index;
+    state.pulse = ZuvaPaRow::sharedPulse().value();
+    // The row repaints when its picture arrives, wherever it has scrolled to.
+    const QPersistentModelIndex at(index);
+    state.thumbnail = ZuvaPaRow::thumbnail(view, AppImagePainting::pixelRatio(*painter),
+                                           _list->viewport(), [list = _list, at] {
+                                               if (at.isValid())
+                                                   list->viewport()->update(list->visualRect(at));
+                                           });
+    ZuvaPaRow::paint(*painter, QRectF(option.rect), view, state, _list);
+}
+
+QSize ZuvaPaRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    const ChatModel* entry = _entryAt(index);
+    if (!entry) return QSize(option.rect.width(), 0);
+    const bool selected = _selectedDealId && entry->paID == _selectedDealId;
+    return QSize(option.rect.width(), ZuvaPaRow::rowHeight(_list, *entry, selected));
+}
+
+bool ZuvaPaRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                if (_onLongPress) _onLongPress(index);
+                return true;
+            }
+            if (mouse->button() != Qt::LeftButton) return false;
+            _pressed = index;
+            if (_onLongPress) _longPress->start();
+            _list->viewport()->update(option.rect);
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            _longPress->stop();
+            const QModelIndex pressed = std::exchange(_pressed, {});
+            _list->viewport()->update(option.rect);
+            // Only a press that neither long-pressed nor moved to another row taps.
+            if (pressed.isValid() && pressed == index &&
+                option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint()) &&
+                _onTap)
+                _onTap(index);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void ZuvaPaRowDelegate::repaintDots() {
+    QWidget* viewport = _list->viewport();
+    if (!viewport->isVisible()) return;
+    // Only the rows on screen, and in them only the dots.
+    for (QModelIndex index = _list->indexAt(QPoint(0, 0)); index.isValid();
+         index = index.siblingAtRow(index.row() + 1)) {
+        const QRect row = _list->visualRect(index);
+        if (row.top() > viewport->height()) break;
+        const ZuvaPaRow::View view = viewAt(index);
+        if (view.cancelled) continue;
+        const QRectF dot = ZuvaPaRow::pulseRect(QRectF(row), view, _list);
+        if (!dot.isEmpty()) viewport->update(dot.toAlignedRect());
+    }
+}
+
+}  // namespace vornex

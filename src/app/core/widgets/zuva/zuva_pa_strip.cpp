@@ -1,0 +1,122 @@
+#include "core/widgets/zuva/zuva_pa_strip.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "core/theme/theme_host.h"
+#include "core/theme/zuva_text_layout.h"
+#include "core/theme/zuva_tokens.h"
+#include "core/widgets/zuva/zuva_deal_text.h"
+#include "core/widgets/zuva/zuva_pulse.h"
+#include "core/widgets/zuva/zuva_step_scrubber.h"
+
+namespace vornex {
+
+namespace {
+
+constexpr double padX = 14;
+constexpr double padY = 10;
+constexpr double gap = 10;
+constexpr double rowGap = 6;
+constexpr double scrubberHeight = 14;
+
+struct StripStyles {
+    ZuvaTextStyle number, title, amount, step, count;
+};
+
+StripStyles stylesOf(const QWidget* widget) {
+    const ZuvaTokens& t = zuva(widget);
+    const ZuvaTextStyles& s = zuvaText(widget);
+    return {zuvaMonoText(s, 10, 500, t.inkMute, 0.9), zuvaSansText(s, 12.5, 600, t.ink),
+            zuvaMonoText(s, 13, 700, t.ink), zuvaMonoText(s, 9.5, 600, t.voltageDeep, 1.0),
+            zuvaMonoText(s, 9.5, 500, t.inkSoft, 1.0)};
+}
+
+double lineHeight(const ZuvaTextStyle& style) {
+    return measureText(QStringLiteral("Ag"), style).height();
+}
+
+}  // namespace
+
+ZuvaPaStrip::ZuvaPaStrip(Fields fields, QWidget* parent)
+    : QWidget(parent),
+      _fields(std::move(fields)),
+      _pulse(new ZuvaPulse(ZuvaStepScrubber::pulseHalfPeriod, this)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(_pulse, &ZuvaPulse::changed, this, [this] { update(); });
+    _pulse->start();
+}
+
+void ZuvaPaStrip::setFields(Fields fields) {
+    _fields = std::move(fields);
+    updateGeometry();
+    update();
+}
+
+QString ZuvaPaStrip::countText() const {
+    return QStringLiteral("%1 / %2").arg(_fields.current).arg(_fields.total);
+}
+
+QSize ZuvaPaStrip::sizeHint() const {
+    const StripStyles s = stylesOf(this);
+    const double top = std::max({lineHeight(s.number), lineHeight(s.title), lineHeight(s.amount)});
+    const double bottom = std::max(lineHeight(s.step), lineHeight(s.count));
+    const double height = padY + top + rowGap + scrubberHeight + rowGap + bottom + padY + 1;
+    return QSize(360, int(std::ceil(height)));
+}
+
+QSize ZuvaPaStrip::minimumSizeHint() const {
+    return QSize(0, sizeHint().height());
+}
+
+bool ZuvaPaStrip::event(QEvent* event) {
+    if (event->type() == themeChangeEvent()) updateGeometry();
+    return QWidget::event(event);
+}
+
+void ZuvaPaStrip::paintEvent(QPaintEvent*) {
+    const ZuvaTokens& t = zuva(this);
+    const StripStyles s = stylesOf(this);
+    QPainter p(this);
+    p.fillRect(rect(), QColor(t.panel2));
+    p.fillRect(QRectF(0, height() - 1, width(), 1), QColor(t.line));
+
+    const QRectF content = QRectF(rect()).adjusted(padX, padY, -padX, -padY - 1);
+    // The top row sits on one baseline.
+    const double ascent =
+        std::max({zuvaAscent(s.number), zuvaAscent(s.title), zuvaAscent(s.amount)});
+    const double topHeight =
+        std::max({lineHeight(s.number), lineHeight(s.title), lineHeight(s.amount)});
+    auto place = [&](const ZuvaTextStyle& style, double left, double width) {
+        return QRectF(left, content.top() + ascent - zuvaAscent(style), width, lineHeight(style));
+    };
+    const QString number = numberText();
+    const double numberWidth = measureText(number, s.number).width();
+    const double amountWidth =
+        _fields.amountText.isEmpty() ? 0 : measureText(_fields.amountText, s.amount).width();
+    drawText(p, place(s.number, content.left(), numberWidth), number, s.number, Qt::AlignLeft, 1);
+    const double titleLeft = content.left() + numberWidth + gap;
+    const double titleRight = content.right() - (amountWidth > 0 ? amountWidth + gap : 0);
+    if (titleRight > titleLeft)
+        drawText(p, place(s.title, titleLeft, titleRight - titleLeft), _fields.title, s.title,
+                 Qt::AlignLeft, 1);
+    if (amountWidth > 0)
+        drawText(p, place(s.amount, content.right() - amountWidth, amountWidth), _fields.amountText,
+                 s.amount, Qt::AlignLeft, 1);
+
+    const double scrubberTop = content.top() + topHeight + rowGap;
+    ZuvaStepScrubber::paint(p, QRectF(content.left(), scrubberTop, content.width(), scrubberHeight),
+                            _fields.current, _fields.total, false, _pulse->value(), t);
+
+    const double bottomTop = scrubberTop + scrubberHeight + rowGap;
+    const QString count = countText();
+    const double countWidth = measureText(count, s.count).width();
+    drawText(
+        p,
+        QRectF(content.left(), bottomTop, content.width() - countWidth - gap, lineHeight(s.step)),
+        stepText(), s.step, Qt::AlignLeft, 1);
+    drawText(p, QRectF(content.right() - countWidth, bottomTop, countWidth, lineHeight(s.count)),
+             count, s.count, Qt::AlignLeft, 1);
+}
+
+}  // namespace vornex

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vornex {
+
+class ZuvaPulse;
+
+// The deal room's progress strip under its header: "PA " + the deal number,
+// the title and the amount on one line, the step scrubber, then the step
+// name and "current / total".
+class ZuvaPaStrip : public QWidget {
+public:
+    struct Fields {
+        QString dealNumber;
+        QString title;
+        QString amountText;  // ready made, e.g. "₹ 1500"
+        QString stepName;
+        int current = 1;  // 1-based
+        int total = 11;
+    };
+
+    explicit ZuvaPaStrip(Fields fields, QWidget* parent = nullptr);
+
+    const Fields& fields() const { return _fields; }
+    void setFields(Fields fields);
+    ZuvaPulse* pulse() const { return _pulse; }
+
+    QString numberText() const { return QStringLiteral("PA ") + _fields.dealNumber; }
+    QString countText() const;
+    QString stepText() const { return _fields.stepName.toUpper(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Fields _fields;
+    ZuvaPulse* _pulse;
+};
+
+}  // namespace vornex

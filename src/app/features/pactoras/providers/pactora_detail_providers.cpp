@@ -1,0 +1,60 @@
+#include "features/pactoras/providers/pactora_detail_providers.h"
+
+#include "data/models/pactora_step_info.h"
+
+namespace vornex {
+
+namespace {
+
+const QList<PactoraStepInfo>& stepsOf(const PactoraGroup& deal) {
+    return deal.isExchange ? pactoraExchangeSteps() : pactoraSteps();
+}
+
+}  // namespace
+
+void keepAliveForRecentlyViewed(Ref& ref) {
+    ref.keepAliveFor(recentlyViewedGrace);
+}
+
+const StreamProviderFamily<QString, std::optional<PactoraGroup>> pactoraGroupProvider(
+    [](Ref& ref, const QString& paID) {
+        keepAliveForRecentlyViewed(ref);
+        return ref.watch(pactoraRepositoryProvider)->watchPactoraGroup(paID);
+    },
+    {.autoDispose = true});
+
+const StreamProviderFamily<QString, std::vector<PactoraMessage>> pactoraMessagesProvider(
+    [](Ref& ref, const QString& paID) {
+        keepAliveForRecentlyViewed(ref);
+        return ref.watch(pactoraRepositoryProvider)->watchMessages(paID);
+    },
+    {.autoDispose = true});
+
+const FutureProviderFamily<QString, std::optional<QString>> userRoleInPactoraProvider(
+    [](Ref& ref, const QString& paID) {
+        return ref.watch(pactoraRepositoryProvider)->getUserRole(paID);
+    },
+    {.autoDispose = true});
+
+bool isUserTurn(qint64 step, const std::optional<QString>& role, const PactoraGroup& deal) {
+    if (!role || role->isEmpty()) return false;
+    const QList<PactoraStepInfo>& steps = stepsOf(deal);
+    if (step < 0 || step >= steps.size()) return false;
+    if (*role == QLatin1String("admin")) return true;
+    const QString& actor = steps[step].actor;
+    return actor == QLatin1String("all") || actor == *role;
+}
+
+QString calculateWhoseTurn(qint64 step, const PactoraGroup& deal) {
+    const QList<PactoraStepInfo>& steps = stepsOf(deal);
+    if (step >= steps.size()) return QStringLiteral("Completed");
+    if (step < 0) return QStringLiteral("Unknown");
+    const QString& actor = steps[step].actor;
+    if (actor == QLatin1String("buyer")) return deal.buyerCallSign;
+    if (actor == QLatin1String("seller")) return deal.sellerCallSign;
+    if (actor == QLatin1String("admin")) return QStringLiteral("Admin");
+    if (actor == QLatin1String("all")) return QStringLiteral("Both");
+    return QStringLiteral("Unknown");
+}
+
+}  // namespace vornex

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QStringListModel>
+#include <QTest>
+
+#include "core/theme/zuva_tokens.h"
+#include "core/widgets/app_image.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_pa_action_bar.h"
+#include "core/widgets/zuva/zuva_pa_row.h"
+#include "core/widgets/zuva/zuva_pa_strip.h"
+
+using namespace vornex;
+
+namespace {
+
+ChatModel deal() {
+    ChatModel e;
+    e.id = QStringLiteral("c1");
+    e.isPactora = true;
+    e.paID = QStringLiteral("1042");
+    e.paStep = 3;
+    e.paStatus = QStringLiteral("active");
+    e.productTitle = QStringLiteral("  DJI Mini 4 Pro  ");
+    e.totalAmount = 150000;
+    e.buyerCallSign = QStringLiteral("Hawk");
+    e.sellerCallSign = QStringLiteral("Falcon");
+    e.buyerMongoId = QStringLiteral("b1");
+    e.sellerMongoId = QStringLiteral("s1");
+    e.lastMessageContent = QStringLiteral("Sent the money");
+    e.lastMessageSenderType = QStringLiteral("buyer");
+    e.lastMessageAt = QDateTime::currentDateTime();
+    return e;
+}
+
+ZuvaPaRow::View viewOf(const ChatModel& e, std::optional<QString> viewer = QStringLiteral("s1"),
+                       bool selected = false) {
+    return ZuvaPaRow::viewOf(e, viewer, selected, Clock::system());
+}
+
+}  // namespace
+
+TEST(ZuvaPaRow, FormatsRupeesTheIndianWay) {
+    const std::pair<double, const char*> grouped[] = {
+        {999, "999"},     {1000, "1,000"},   {123456, "1,23,456"}, {12345678, "1,23,45,678"},
+        {999.5, "1,000"}, {-1234, "-1,234"},
+    };
+    for (const auto& [value, expected] : grouped)
+        EXPECT_EQ(ZuvaPaRow::formatInr(value), QString::fromUtf8(expected)) << value;
+
+    const std::pair<std::optional<double>, const char*> amounts[] = {
+        {999.4, "₹999"}, {150000, "₹1,50,000"}, {0, ""},      {std::nullopt, ""}, {1e300, ""},
+        {-5, ""},        {qQNaN(), ""},         {9.3e18, ""},
+    };
+    for (const auto& [total, expected] : amounts)
+        EXPECT_EQ(ZuvaPaRow::amountText(total), QString::fromUtf8(expected)) << total.value_or(-1);
+}
+
+TEST(ZuvaPaRow, DerivesItsTexts) {
+    ChatModel e = deal();
+    ZuvaPaRow::View v = viewOf(e);
+    EXPECT_EQ(v.pillText(), QStringLiteral("PA 1042"));
+    EXPECT_EQ(v.itemTitle, QStringLiteral("DJI Mini 4 Pro"));
+    EXPECT_EQ(v.amount, QStringLiteral("₹1,50,000"));
+    EXPECT_EQ(v.stepTitle(), QStringLiteral("PAYMENT"));
+    EXPECT_EQ(v.stepCount(), QStringLiteral(" · 4/11"));
+
+    // The counterparty: the other side; an administrator sees the buyer.
+    EXPECT_EQ(viewOf(e, QStringLiteral("s1")).counterparty, QStringLiteral("Hawk"));
+    EXPECT_EQ(viewOf(e, QStringLiteral("b1")).counterparty, QStringLiteral("Falcon"));
+    EXPECT_EQ(viewOf(e, QStringLiteral("admin")).counterparty, QStringLiteral("Hawk"));
+    EXPECT_EQ(viewOf(e, std::nullopt).counterparty, QString());
+
+    e.paID.reset();
+    e.productTitle = QStringLiteral("   ");
+    v = viewOf(e);
+    EXPECT_EQ(v.pillText(), QStringLiteral("PA —"));
+    EXPECT_EQ(v.itemTitle, QStringLiteral("—"));
+}
+
+TEST(ZuvaPaRow, ClampsTheStepAndNamesOnlyKnownSteps) {
+    const struct {
+        std::optional<qint64> step;
+        int clamped;
+        bool named;
+    } cases[] = {
+        {-1, 0, false}, {12, 10, false}, {std::nullopt, 0, false}, {0, 0, true}, {10, 10, true}};
+    for (const auto& c : cases) {
+        ChatModel e = deal();
+        e.paStep = c.step;
+        const ZuvaPaRow::View v = viewOf(e);
+        EXPECT_EQ(v.clampedStep, c.clamped) << c.step.value_or(-99);
+        EXPECT_EQ(v.stepInfo != nullptr, c.named) << c.step.value_or(-99);
+    }
+}
+
+TEST(ZuvaPaRow, StatusesAndUnreadCounts) {
+    ChatModel e = deal();
+    const std::pair<const char*, std::pair<bool, bool>> statuses[] = {
+        {"active", {false, false}}, {"cancelled", {true, true}}, {"completed", {true, false}}};
+    for (const auto& [status, flags] : statuses) {
+        e.paStatus = QString::fromUtf8(status);
+        EXPECT_EQ(viewOf(e).complete, flags.first) << status;
+        EXPECT_EQ(viewOf(e).cancelled, flags.second) << status;
+    }
+
+    e.unreadCount = 5;
+    EXPECT_FALSE(viewOf(e, QStringLiteral("s1"), true).unread);
+    EXPECT_TRUE(viewOf(e).unread);
+    EXPECT_EQ(viewOf(e).badgeText(), QStringLiteral("5"));
+    e.unreadCount = 120;
+    EXPECT_EQ(viewOf(e).badgeText(), QStringLiteral("99+"));
+}
+
+TEST(ZuvaPaRow, LastMessageLine) {
+    ChatModel e = deal();
+    EXPECT_TRUE(viewOf(e).hasLastMessageLine());
+    EXPECT_FALSE(viewOf(e).showsSayHello());
+
+    e.lastMessageContent.reset();
+    ZuvaPaRow::View v = viewOf(e);
+    EXPECT_TRUE(v.hasLastMessageLine());
+    EXPECT_TRUE(v.showsSayHello());
+    EXPECT_FALSE(v.preview.timeLabel.isEmpty());
+
+    e.lastMessageAt.reset();
+    v = viewOf(e);
+    EXPECT_FALSE(v.hasLastMessageLine());
+    // Without the line the row is shorter.
+    QWidget source;
+    EXPECT_LT(ZuvaPaRow::rowHeight(&source, v), ZuvaPaRow::rowHeight(&source, viewOf(deal())));
+}
+
+TEST(ZuvaPaRow, PaintsThumbAndProgressInTheStatusColours) {
+    QWidget source;
+    const ZuvaTokens& t = zuva(&source);
+    const struct {
+        const char* status;
+        bool pendingDeletion;
+        std::optional<Argb> thumbFill;  // over a transparent background
+        bool dot;
+    } cases[] = {
+        {"active", false, t.voltageDim, true},
+        {"cancelled", false, t.magmaDim, true},
+        {"completed", false, t.paper2, true},
+        // The notice replaces the scrubber whatever the status.
+        {"active", true, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        ChatModel e = deal();
+        e.paStatus = QString::fromUtf8(c.status);
+        e.isPendingDeletion = c.pendingDeletion;
+        const ZuvaPaRow::View v = viewOf(e);
+        const QRectF rect(0, 0, 400, ZuvaPaRow::rowHeight(&source, v));
+        QImage image(rect.size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ZuvaPaRow::paint(painter, rect, v, {}, &source);
+        painter.end();
+        // Inside the thumb, clear of its number (translucent fills lose a
+        // little in the unpremultiplied image).
+        const QColor pixel = QColor::fromRgba(image.pixel(18, 16));
+        if (c.thumbFill) {
+            const QColor expected = *c.thumbFill;
+            for (auto channel : {&QColor::alpha, &QColor::red, &QColor::green, &QColor::blue})
+                EXPECT_NEAR((pixel.*channel)(), (expected.*channel)(), 6) << c.status;
+        }
+        EXPECT_EQ(!ZuvaPaRow::pulseRect(rect, v, &source).isEmpty(), c.dot) << c.status;
+    }
+}
+
+TEST(ZuvaPaRowDelegate, TapsAndLongPressesRowsAndSizesThemByTheirContent) {
+    std::vector<ChatModel> entries(3, deal());
+    entries[1].paID = QStringLiteral("2");
+    entries[2].lastMessageContent.reset();
+    entries[2].lastMessageAt.reset();
+    QStringListModel model(QStringList{"a", "b", "c"});
+    QListView list;
+    list.resize(400, 400);
+    list.setModel(&model);
+    ZuvaPaRowDelegate delegate(&list, [&](const QModelIndex& i) {
+        return i.row() < int(entries.size()) ? &entries[size_t(i.row())] : nullptr;
+    });
+    std::vector<int> taps, longPresses;
+    delegate.setOnTap([&](const QModelIndex& i) { taps.push_back(i.row()); });
+    delegate.setOnLongPress([&](const QModelIndex& i) { longPresses.push_back(i.row()); });
+    list.setItemDelegate(&delegate);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    const QRect second = list.visualRect(model.index(1));
+    EXPECT_EQ(second.height(), ZuvaPaRow::rowHeight(&list, ZuvaPaRow::viewOf(entries[1], {}, false,
+                                                                             Clock::system())));
+    EXPECT_LT(list.visualRect(model.index(2)).height(), second.height());
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, second.center());
+    EXPECT_EQ(taps, std::vector<int>{1});
+    EXPECT_EQ(longPresses, std::vector<int>{1});
+
+    // Held down, the press long-presses and does not tap.
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return longPresses.size() == 2; }, 3000));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(taps, std::vector<int>{1});
+}
+
+TEST(ZuvaPaStripAndActionBar, ReadTheirTexts) {
+    const ZuvaPaStrip strip({QStringLiteral("1042"), QStringLiteral("DJI Mini"),
+                             QStringLiteral("₹ 1500"), QStringLiteral("Payment"), 3, 11});
+    EXPECT_EQ(strip.numberText(), QStringLiteral("PA 1042"));
+    EXPECT_EQ(strip.countText(), QStringLiteral("3 / 11"));
+    EXPECT_EQ(strip.stepText(), QStringLiteral("PAYMENT"));
+
+    const std::pair<ZuvaPaActionVariant, const char*> labels[] = {
+        {ZuvaPaActionVariant::turn, "YOUR TURN"},
+        {ZuvaPaActionVariant::waiting, "WAITING"},
+        {ZuvaPaActionVariant::complete, "STEP COMPLETE"}};
+    for (const auto& [variant, label] : labels) {
+        const ZuvaPaActionBar bar({variant, QStringLiteral("Payment"), 3, 11,
+                                   QStringLiteral("Pay the seller"), QStringLiteral("Details")});
+        EXPECT_EQ(bar.label(), QString::fromUtf8(label));
+        EXPECT_EQ(bar.stepLine(), QStringLiteral("STEP 3 / 11 · PAYMENT"));
+        EXPECT_EQ(bar.dotPulse() != nullptr, variant == ZuvaPaActionVariant::waiting);
+    }
+
+    // Without actions the bar ends after the description.
+    const ZuvaPaActionBar::Fields fields{
+        ZuvaPaActionVariant::turn, QStringLiteral("Payment"), 3, 11,
+        QStringLiteral("Pay"),     QStringLiteral("Details")};
+    ZuvaPaActionBar bare(fields);
+    ZuvaPaActionBar withActions(fields, new ZuvaButton(QStringLiteral("Pay now")),
+                                new ZuvaButton(QStringLiteral("Help")));
+    EXPECT_FALSE(bare.hasActions());
+    EXPECT_TRUE(withActions.hasActions());
+    EXPECT_LT(bare.sizeHint().height() + 20, withActions.sizeHint().height());
+}
+
+TEST(ZuvaPaActionBar, TurnFollowsTheThemesBrightness) {
+    const ZuvaTokens& t = ZuvaTokens::light;
+    const auto dark = ZuvaPaActionBar::stylesFor(ZuvaPaActionVariant::turn, t, true);
+    const auto light = ZuvaPaActionBar::stylesFor(ZuvaPaActionVariant::turn, t, false);
+    EXPECT_EQ(dark.background, t.voltageDim);
+    EXPECT_EQ(dark.accent, t.voltage);
+    EXPECT_EQ(light.background, Argb::lerp(t.panel, t.voltage, 0.16));
+    EXPECT_EQ(light.accent, t.voltageDeep);
+    const auto waiting = ZuvaPaActionBar::stylesFor(ZuvaPaActionVariant::waiting, t, true);
+    EXPECT_TRUE(waiting.icon.isNull());
+    EXPECT_EQ(waiting.accent, t.inkSoft);
+}
+
+TEST(ZuvaPaRow, TheWidgetTapsAndLongPresses) {
+    int taps = 0, longPresses = 0;
+    ZuvaPaRow row(
+        deal(), QStringLiteral("s1"), false, [&] { ++taps; }, [&] { ++longPresses; });
+    row.resize(400, row.sizeHint().height());
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    EXPECT_EQ(row.sizeHint().height(), ZuvaPaRow::rowHeight(&row, row.view()));
+    EXPECT_EQ(row.sizeHint().height(), ZuvaPaRow::rowHeight(&row, deal(), false));
+
+    QTest::mouseClick(&row, Qt::LeftButton, {}, row.rect().center());
+    EXPECT_EQ(taps, 1);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, row.rect().center());
+    QCoreApplication::sendEvent(&row, &menu);
+    EXPECT_EQ(longPresses, 1);
+
+    QTest::mousePress(&row, Qt::LeftButton, {}, row.rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return longPresses == 2; }, 3000));
+    QTest::mouseRelease(&row, Qt::LeftButton, {}, row.rect().center());
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(ZuvaPaRow, ThumbnailComesFromTheImageCache) {
+    ChatModel e = deal();
+    EXPECT_FALSE(ZuvaPaRow::thumbnail(viewOf(e), 1, nullptr, [] {}));  // no picture: the label
+
+    e.productImageUrl = QStringLiteral(" /no/such/picture.png ");
+    const auto request = AppImageRequest::of(QStringLiteral("/no/such/picture.png"), {42, 42}, 1);
+    ASSERT_TRUE(request);
+    QImage picture(42, 42, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    AppImageMemoryCache::shared().insert(request->key, picture);
+    const auto shown = ZuvaPaRow::thumbnail(viewOf(e), 1, nullptr, [] {});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size(), QSize(42, 42));
+}
