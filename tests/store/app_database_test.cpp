@@ -393,3 +393,33 @@ TEST_F(AppDatabaseTest, ClearAllDataEmptiesEverythingOrNothing) {
     EXPECT_EQ(scalar(raw, QStringLiteral("SELECT count(*) FROM users")), 1);
     EXPECT_EQ(scalar(raw, QStringLiteral("SELECT count(*) FROM messages_fts('battery')")), 1);
 }
+
+TEST_F(AppDatabaseTest, TwoStoresOpeningOneNewFileTogetherBothSucceed) {
+    // Every schema object with its statement, and the version.
+    auto schemaOf = [](AppDatabase& store) {
+        return test::await(store.connection().run([](Database& db) {
+            QStringList objects;
+            Statement s = db.query(QStringLiteral(
+                "SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_master "
+                "ORDER BY type, name"));
+            while (s.step()) objects << s.columnText(0);
+            return objects << QString::number(db.userVersion());
+        }));
+    };
+    AppDatabase alone(AppDatabase::Location{path(QStringLiteral("alone.db")), dir()}, clock);
+    const QStringList single = schemaOf(alone);
+
+    auto selectOne = [](Database& db) { db.execute(QStringLiteral("SELECT 1")); };
+    for (int round = 0; round < 20; ++round) {
+        const AppDatabase::Location file{path(QStringLiteral("new-%1.db").arg(round)), dir()};
+        // Start-up and a pushed message's own connection, opening together.
+        AppDatabase app(file, clock);
+        AppDatabase push(file, clock);
+        DatabaseService service([&]() -> AppDatabase& { return app; }, clock);
+        auto starting = service.initialize();
+        auto pushing = push.connection().run(selectOne);
+        EXPECT_NO_THROW(test::await(std::move(starting))) << "round " << round;
+        EXPECT_NO_THROW(test::await(std::move(pushing))) << "round " << round;
+        EXPECT_EQ(schemaOf(push), single) << "round " << round;
+    }
+}

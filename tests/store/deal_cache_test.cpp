@@ -70,6 +70,101 @@ TEST_F(DealCacheTest, EmptyBatchesNeverTouchTheDatabase) {
                  platform::SqlError);
 }
 
+TEST_F(DealCacheTest, AFileThatWillNotOpenCountsAsMissingDealTables) {
+    enum Outcome { Completes, MigrationPending, SqliteFailure };
+    struct Operation {
+        const char* name;
+        std::function<void(AppDatabase&)> run;
+        Outcome outcome = Completes;
+    };
+    const auto message = dealMessage("a", "7", "x", at(0));
+    const auto group = deal("7", "b", "s", at(0));
+    const QString id = QStringLiteral("7");
+    using test::await;
+    const std::vector<Operation> operations = {
+        // Guarded: as when the deal tables are missing.
+        {"cachePactoraMessage", [&](AppDatabase& s) { await(s.cachePactoraMessage(message)); }},
+        {"addOptimisticPactoraMessage",
+         [&](AppDatabase& s) { await(s.addOptimisticPactoraMessage(message)); }},
+        {"markOptimisticMessageAsFailed",
+         [&](AppDatabase& s) { await(s.markOptimisticMessageAsFailed(id)); }},
+        {"deletePactoraMessage", [&](AppDatabase& s) { await(s.deletePactoraMessage(id)); }},
+        {"deletePactoraGroup", [&](AppDatabase& s) { await(s.deletePactoraGroup(id)); }},
+        {"getCachedPactoraMessages",
+         [&](AppDatabase& s) {
+             if (!await(s.getCachedPactoraMessages(id)).empty()) throw std::logic_error("rows");
+         }},
+        {"cachePactoraMessages", [&](AppDatabase& s) { await(s.cachePactoraMessages({message})); },
+         MigrationPending},
+        {"clearOldPactoraCache", [&](AppDatabase& s) { await(s.clearOldPactoraCache()); }},
+        // The others pass SQLite's failure on.
+        {"cachePactoraGroup", [&](AppDatabase& s) { await(s.cachePactoraGroup(group)); },
+         SqliteFailure},
+        {"cachePactoraGroups", [&](AppDatabase& s) { await(s.cachePactoraGroups({group})); },
+         SqliteFailure},
+        {"getCachedPactoraGroup", [&](AppDatabase& s) { await(s.getCachedPactoraGroup(id)); },
+         SqliteFailure},
+        {"getCachedPactoraGroupsForUser",
+         [&](AppDatabase& s) { await(s.getCachedPactoraGroupsForUser(id)); }, SqliteFailure},
+        {"getCachedAllPactoraGroups", [&](AppDatabase& s) { await(s.getCachedAllPactoraGroups()); },
+         SqliteFailure},
+        {"updatePactoraLastMessage", [&](AppDatabase& s) { await(s.updatePactoraLastMessage(id)); },
+         SqliteFailure},
+        {"updatePactoraUnreadCount",
+         [&](AppDatabase& s) { await(s.updatePactoraUnreadCount(id, QStringLiteral("{}"))); },
+         SqliteFailure},
+        {"getUserById", [&](AppDatabase& s) { await(s.getUserById(id)); }, SqliteFailure},
+        {"getMessagesForChat", [&](AppDatabase& s) { await(s.getMessagesForChat(id, 50)); },
+         SqliteFailure},
+        {"searchMessages", [&](AppDatabase& s) { await(s.searchMessages(id)); }, SqliteFailure},
+        {"getPendingOutboundMessages",
+         [&](AppDatabase& s) { await(s.getPendingOutboundMessages()); }, SqliteFailure},
+        {"ensurePactoraTablesExist", [&](AppDatabase& s) { await(s.ensurePactoraTablesExist()); },
+         SqliteFailure},
+        {"clearAllData", [&](AppDatabase& s) { await(s.clearAllData()); }, SqliteFailure},
+    };
+
+    QFile garbage(path(QStringLiteral("garbage.db")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    const struct {
+        QString file;
+        QString sqliteMessage;
+    } files[] = {
+        {garbage.fileName(), QStringLiteral("file is not a database")},
+        // A folder that cannot be made: its place is taken by a file.
+        {garbage.fileName() + QStringLiteral("/vornex.db"),
+         QStringLiteral("unable to open database file")},
+    };
+    for (const auto& [file, sqliteMessage] : files) {
+        AppDatabase broken(AppDatabase::Location{file, dir()}, clock);
+        for (const Operation& operation : operations) {
+            test::LogCapture log;
+            try {
+                operation.run(broken);
+                EXPECT_EQ(operation.outcome, Completes)
+                    << operation.name << " on " << file.toStdString();
+            } catch (const platform::SqlError& e) {
+                EXPECT_EQ(operation.outcome, SqliteFailure)
+                    << operation.name << " on " << file.toStdString();
+                EXPECT_EQ(QString::fromUtf8(e.what()), sqliteMessage) << operation.name;
+            } catch (const std::exception& e) {
+                EXPECT_EQ(operation.outcome, MigrationPending)
+                    << operation.name << " on " << file.toStdString();
+                EXPECT_STREQ(e.what(),
+                             "pactora_messages table does not exist yet (migration pending). "
+                             "Cannot cache 1 messages.");
+            }
+            if (operation.name == std::string_view("getCachedPactoraMessages")) {
+                EXPECT_TRUE(std::any_of(log.contexts.begin(), log.contexts.end(), [](auto& c) {
+                    return c.value(QStringLiteral("paID")) == QStringLiteral("7");
+                }));
+            }
+        }
+    }
+}
+
 TEST_F(DealCacheTest, OptimisticMessageLifecycle) {
     auto first = dealMessage("m1", "7", "sending…", at(0));
     first.isOptimistic = false;

@@ -361,3 +361,42 @@ TEST_F(RecordsTest, RowReaderFindsColumnsByLabel) {
         EXPECT_THROW(readAll<User>(bad), RowReadError) << sql;
     }
 }
+
+TEST_F(RecordsTest, RowsReadBackWhateverRepeatsDownAColumn) {
+    // Texts that repeat, alternate, are empty or NULL between equal values;
+    // zeros beside NULLs.
+    Statement s = db.query(
+        QStringLiteral("WITH v(id, email, display_name, mongo_user_id, photo_url, phone_number, "
+                       "last_seen, is_online, created_at, updated_at) AS (VALUES "
+                       "('a', 'same', '', 'm', NULL, 'p', 0, 0, 0, 5), "
+                       "('b', 'same', '', NULL, 'x', 'p', NULL, 1, 0, 5), "
+                       "('c', 'other', 'd', 'm', 'x', '', 7, 0, -1, 5), "
+                       "('d', 'same', 'd', 'm', NULL, '', 0, 1, 0, 5)) SELECT * FROM v"));
+    const auto at = [](qint64 seconds) {
+        return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+    };
+    const QString same = QStringLiteral("same"), empty = QStringLiteral(""),
+                  d = QStringLiteral("d"), m = QStringLiteral("m"), x = QStringLiteral("x"),
+                  p = QStringLiteral("p");
+    const std::vector<User> expected = {
+        {QStringLiteral("a"), same, empty, m, std::nullopt, p, at(0), false, at(0), at(5)},
+        {QStringLiteral("b"), same, empty, std::nullopt, x, p, std::nullopt, true, at(0), at(5)},
+        {QStringLiteral("c"), QStringLiteral("other"), d, m, x, empty, at(7), false, at(-1), at(5)},
+        {QStringLiteral("d"), same, d, m, std::nullopt, empty, at(0), true, at(0), at(5)},
+    };
+    const std::vector<User> rows = readAll<User>(s);
+    EXPECT_EQ(rows, expected);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_FALSE(rows[0].displayName.isNull()) << "an empty text is not NULL";
+
+    // NULL where a NOT NULL column reads zero fails as a NULL text does.
+    for (const char* nulls : {"NULL AS is_online, 1 AS created_at",
+                              "0 AS is_online, NULL AS "
+                              "created_at"}) {
+        Statement bad =
+            db.query(QStringLiteral("SELECT 'a' AS id, 'e' AS email, 'd' AS display_name, %1, "
+                                    "1 AS updated_at")
+                         .arg(QLatin1String(nulls)));
+        EXPECT_THROW(readAll<User>(bad), RowReadError) << nulls;
+    }
+}

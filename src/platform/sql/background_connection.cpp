@@ -2,9 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QThread>
 
@@ -14,117 +13,211 @@ namespace vornex::platform {
 namespace detail {
 namespace {
 
-// Each calling thread gets its results delivered through one object of its own.
-QObject* callerContext() {
-    thread_local QObject context;
-    return &context;
+QEvent::Type wakeUpEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 }  // namespace
 
-struct ConnectionCore::Worker {
-    QThread thread;
-    QObject* object = nullptr;  // lives in thread
-    QObject* owner = nullptr;   // lives in the thread that made the connection
-    Opener opener;
-    Database db;  // touched on the connection's thread only
-    bool closed = false;
-    bool stopped = false;
-
-    QMutex mutex;
-    QSet<QString> dirty;
-    bool deliveryPosted = false;
+struct Inbox::Receiver : QObject {
+    explicit Receiver(Inbox& inbox) : inbox(inbox) {}
+    bool event(QEvent* e) override {
+        if (e->type() != wakeUpEvent()) return QObject::event(e);
+        inbox.drain();
+        return true;
+    }
+    Inbox& inbox;
 };
 
-ConnectionCore::ConnectionCore(Opener opener) : _worker(std::make_unique<Worker>()) {
-    _worker->opener = std::move(opener);
-    _worker->owner = new QObject;
-    _worker->object = new QObject;
-    _worker->object->moveToThread(&_worker->thread);
-    _worker->thread.setObjectName(QStringLiteral("sqlite"));
-    _worker->thread.start();
+Inbox::Inbox() : _receiver(std::make_unique<Receiver>(*this)) {}
+
+Inbox::~Inbox() = default;
+
+Inbox& Inbox::current() {
+    thread_local Inbox inbox;
+    return inbox;
+}
+
+void Inbox::post(Handover* node) {
+    node->next = nullptr;
+    bool wakeUp = false;
+    {
+        std::lock_guard lock(_mutex);
+        (_tail ? _tail->next : _head) = node;
+        _tail = node;
+        ++_count;
+        wakeUp = !std::exchange(_wakePosted, true);
+    }
+    // One wake-up serves every node that arrives before the loop gets to it.
+    if (wakeUp) QCoreApplication::postEvent(_receiver.get(), new QEvent(wakeUpEvent()));
+}
+
+void Inbox::withdraw(Handover* node) {
+    std::lock_guard lock(_mutex);
+    Handover* previous = nullptr;
+    for (Handover* n = _head; n; previous = n, n = n->next) {
+        if (n != node) continue;
+        (previous ? previous->next : _head) = n->next;
+        if (_tail == n) _tail = previous;
+        --_count;
+        return;
+    }
+}
+
+void Inbox::drain() {
+    // Only what is here now: nodes posted meanwhile come with a wake-up of
+    // their own, so a steady stream of them cannot starve the event loop.
+    std::size_t due = 0;
+    {
+        std::lock_guard lock(_mutex);
+        due = _count;
+        _wakePosted = false;
+    }
+    for (; due > 0; --due) {
+        Handover* node = nullptr;
+        {
+            // One at a time: an arrival may withdraw the nodes behind it.
+            std::lock_guard lock(_mutex);
+            node = _head;
+            if (!node) return;
+            _head = node->next;
+            if (!_head) _tail = nullptr;
+            --_count;
+        }
+        node->arrive();
+    }
+}
+
+class ConnectionCore::Thread : public QThread {
+public:
+    explicit Thread(ConnectionCore& core) : _core(core) {}
+
+private:
+    void run() override { _core.serve(); }
+    ConnectionCore& _core;
+};
+
+ConnectionCore::ConnectionCore(Opener opener)
+    : _opener(std::move(opener)),
+      _ownerInbox(Inbox::current()),
+      _thread(std::make_unique<Thread>(*this)) {
+    _thread->setObjectName(QStringLiteral("sqlite"));
+    _thread->start();
 }
 
 ConnectionCore::~ConnectionCore() {
     shutdown();
-    if (_worker->owner->thread() == QThread::currentThread()) {
-        delete _worker->owner;
-    } else {
-        _worker->owner->deleteLater();
-    }
+    _ownerInbox.withdraw(&_delivery);
 }
 
 bool ConnectionCore::isConnectionThread() const {
-    return QThread::currentThread() == &_worker->thread;
+    return QThread::currentThread() == _thread.get();
 }
 
 Database& ConnectionCore::database() {
-    Worker& w = *_worker;
-    if (w.closed) throw SqlError(SQLITE_MISUSE, "database is closed");
-    if (!w.db.isOpen()) w.db = w.opener();
-    return w.db;
+    if (_closed) throw SqlError(SQLITE_MISUSE, "database is closed");
+    if (!_db.isOpen()) _db = _opener();
+    return _db;
+}
+
+Database* ConnectionCore::databaseIfAny() noexcept {
+    if (_closed) return nullptr;
+    if (!_db.isOpen()) {
+        try {
+            _db = _opener();
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    return &_db;
 }
 
 void ConnectionCore::markClosed() {
-    _worker->db.close();
-    _worker->closed = true;
+    _db.close();
+    _closed = true;
 }
 
-void ConnectionCore::submit(std::function<void()> job, std::coroutine_handle<> caller) {
-    QObject* context = callerContext();
-    auto task = [this, job = std::move(job), caller, context] {
-        job();
-        publishChanges();
-        QMetaObject::invokeMethod(
-            context, [caller] { caller.resume(); }, Qt::QueuedConnection);
-    };
-    if (_worker->stopped) {
-        // The thread is gone; the job can only report the closed connection.
-        task();
-        return;
-    }
-    QMetaObject::invokeMethod(_worker->object, std::move(task), Qt::QueuedConnection);
-}
-
-void ConnectionCore::publishChanges() {
-    QSet<QString> changed = _worker->db.takeChangedTables();
-    if (changed.isEmpty()) return;
-    QMutexLocker lock(&_worker->mutex);
-    _worker->dirty.unite(changed);
-    if (_worker->deliveryPosted) return;
-    _worker->deliveryPosted = true;
-    // Changes arriving before the owner's loop gets here join this delivery.
-    QMetaObject::invokeMethod(
-        _worker->owner, [this] { deliverChanges(); }, Qt::QueuedConnection);
-}
-
-void ConnectionCore::deliverChanges() {
-    QSet<QString> changed;
+void ConnectionCore::submit(Job& job, std::coroutine_handle<> caller) {
+    job._caller = caller;
+    job._home = &Inbox::current();
+    job.next = nullptr;
     {
-        QMutexLocker lock(&_worker->mutex);
-        changed = std::exchange(_worker->dirty, {});
-        _worker->deliveryPosted = false;
+        std::unique_lock lock(_mutex);
+        if (!_stopped) {
+            if (_tail) {
+                _tail->next = &job;
+            } else {
+                _head = &job;
+            }
+            _tail = &job;
+            lock.unlock();
+            _wake.notify_one();
+            return;
+        }
     }
-    if (!changed.isEmpty()) _updates.add(std::move(changed));
+    // The thread is gone and the connection closed: the job can only report that.
+    job.run(*this);
+    job._home->post(&job);
+}
+
+void ConnectionCore::serve() {
+    bool closed = false;
+    for (;;) {
+        Job* job = nullptr;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _head || _stopping; });
+            if (!_head) {
+                if (closed) {
+                    _stopped = true;
+                    return;
+                }
+                // Work submitted while the connection closes still runs here,
+                // and fails.
+                lock.unlock();
+                markClosed();
+                closed = true;
+                continue;
+            }
+            job = _head;
+            _head = static_cast<Job*>(job->next);
+            if (!_head) _tail = nullptr;
+        }
+        job->run(*this);
+        // Changes go out before the caller resumes, through the same inbox
+        // when the caller is the connection's owner.
+        publishChanges();
+        job->_home->post(job);
+    }
 }
 
 void ConnectionCore::shutdown() {
-    Worker& w = *_worker;
-    if (w.stopped) return;
-    if (isConnectionThread()) {
-        markClosed();
-        w.stopped = true;
-        w.thread.quit();
-        return;
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
     }
-    // Work already queued runs first; the close comes after it.
-    QMetaObject::invokeMethod(
-        w.object, [this] { markClosed(); }, Qt::BlockingQueuedConnection);
-    w.stopped = true;
-    w.thread.quit();
-    w.thread.wait();
-    delete w.object;
-    w.object = nullptr;
+    _wake.notify_one();
+    _thread->wait();
+}
+
+void ConnectionCore::publishChanges() {
+    QSet<QString> changed = _db.takeChangedTables();
+    if (changed.isEmpty()) return;
+    std::lock_guard lock(_mutex);
+    _dirty.unite(changed);
+    // Changes arriving before the owner's loop gets here join this delivery.
+    if (!std::exchange(_deliveryQueued, true)) _ownerInbox.post(&_delivery);
+}
+
+void ConnectionCore::ChangeDelivery::arrive() {
+    QSet<QString> changed;
+    {
+        std::lock_guard lock(_core._mutex);
+        changed = std::exchange(_core._dirty, {});
+        _core._deliveryQueued = false;
+    }
+    if (!changed.isEmpty()) _core._updates.add(std::move(changed));
 }
 
 }  // namespace detail
@@ -140,10 +233,7 @@ BackgroundConnection::~BackgroundConnection() {
 }
 
 QCoro::Task<> BackgroundConnection::close() {
-    auto core = _core;
-    detail::ConnectionCore* c = core.get();
-    detail::JobAwaiter awaiter{c, [c] { c->markClosed(); }};
-    co_await awaiter;
+    return detail::runOn<void>(_core, [](detail::ConnectionCore& core) { core.markClosed(); });
 }
 
 }  // namespace vornex::platform

@@ -4,6 +4,8 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -81,9 +83,7 @@ Database::Database(const QString& path) : Database() {
     sqlite3_extended_result_codes(_d->db, 1);
     sqlite3_busy_timeout(_d->db, busyTimeoutMs);
     try {
-        // Reading the mode also tells whether the file is a database at all.
-        Statement journal = prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
-        journal.execute();
+        switchToWal();
     } catch (...) {
         close();
         throw;
@@ -91,6 +91,26 @@ Database::Database(const QString& path) : Database() {
     sqlite3_update_hook(_d->db, &Impl::onUpdate, _d.get());
     sqlite3_commit_hook(_d->db, &Impl::onCommit, _d.get());
     sqlite3_rollback_hook(_d->db, &Impl::onRollback, _d.get());
+}
+
+void Database::switchToWal() {
+    // Two connections switching a new file at the same moment: the loser is
+    // told "database is locked" at once, without the busy handler, so it
+    // tries again, with growing pauses, for as long as the busy timeout.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
+    for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 32)) {
+        try {
+            // Reading the mode also tells whether the file is a database at all.
+            Statement journal = prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
+            journal.execute();
+            return;
+        } catch (const SqlError& e) {
+            if ((e.code() & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+                throw;
+        }
+        sqlite3_sleep(pauseMs);
+    }
 }
 
 Database::Database(Database&& other) noexcept

@@ -96,6 +96,7 @@ public:
 
 private:
     struct Impl;
+    void switchToWal();
     void begin(bool nested);
     void commit(bool nested);
     void rollback(bool nested);

@@ -107,6 +107,12 @@ std::string_view Statement::columnLabel(int column) const {
     return label ? std::string_view(label) : std::string_view();
 }
 
+std::string_view Statement::columnUtf8(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, column));
+    if (!text) return {};
+    return {text, std::size_t(sqlite3_column_bytes(_stmt, column))};
+}
+
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(_stmt, column) == SQLITE_NULL;
 }

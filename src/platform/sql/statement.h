@@ -55,6 +55,9 @@ public:
     QString columnName(int column) const;
     // The same label as SQLite holds it, UTF-8, valid while the statement is.
     std::string_view columnLabel(int column) const;
+    // The text as SQLite holds it, UTF-8, valid until the next step; no data
+    // (a null pointer) for NULL.
+    std::string_view columnUtf8(int column) const;
     bool isNull(int column) const;
     qint64 columnInt64(int column) const;
     double columnDouble(int column) const;

@@ -204,11 +204,14 @@ Database AppDatabase::open(const Location& location, const MigrationStrategy& mi
         Database::setTemporaryDirectory(location.temporaryDirectory);
     }
     Database db(prepareStoreFile(location.file, location.formerFile));
-    const int stored = db.userVersion();
-    if (stored == schemaVersion) return db;
+    if (db.userVersion() == schemaVersion) return db;
     // One transaction: a strategy that fails leaves the file as it was, so
     // the next opening starts it again from the same version.
     db.transaction([&] {
+        // Read again under the write lock: another connection to the file may
+        // have created or upgraded it meanwhile.
+        const int stored = db.userVersion();
+        if (stored == schemaVersion) return;
         if (stored == 0) {
             migration.onCreate(db);
         } else {
@@ -296,9 +299,10 @@ void AppDatabase::_createPactoraIndexes(Database& db) {
     for (const char* sql : dealIndexes) db.exec(QString::fromLatin1(sql));
 }
 
-bool AppDatabase::_pactoraTablesExist(Database& db) {
+bool AppDatabase::_pactoraTablesExist(Database* db) {
+    if (!db) return false;
     try {
-        return names(db, dealTablesQuery).size() == 2;
+        return names(*db, dealTablesQuery).size() == 2;
     } catch (...) {
         return false;
     }
@@ -306,7 +310,7 @@ bool AppDatabase::_pactoraTablesExist(Database& db) {
 
 QCoro::Task<> AppDatabase::ensurePactoraTablesExist() {
     return _connection->run([](Database& db) {
-        if (_pactoraTablesExist(db)) return;
+        if (_pactoraTablesExist(&db)) return;
         db.transaction([&] {
             const std::pair<const char*, const char*> tables[] = {
                 {"SELECT name FROM sqlite_master WHERE type='table' AND name='pactora_groups'",
@@ -346,20 +350,21 @@ QCoro::Task<> AppDatabase::ensureMessagesFtsExists() {
 
 QCoro::Task<> AppDatabase::clearOldPactoraCache() {
     const qint64 cutoff = db::toStoredSeconds(_clock.now().addSecs(-cacheLifetimeSeconds));
-    return _connection->run([logger = _logger, cutoff](Database& db) {
-        try {
-            if (names(db, dealTablesQuery).isEmpty()) return;
-            db.transaction([&] {
-                db.execute(QStringLiteral("DELETE FROM pactora_groups WHERE cached_at < ?"),
-                           cutoff);
-                db.execute(QStringLiteral("DELETE FROM pactora_messages WHERE cached_at < ?"),
-                           cutoff);
-            });
-        } catch (const std::exception& e) {
-            logger.error(QStringLiteral("Could not clear the old deal cache"),
-                         {{QStringLiteral("error"), QString::fromUtf8(e.what())}});
-        }
+    const LoggerService logger = _logger;  // this store may be gone when the purge ends
+    auto purge = _connection->run([cutoff](Database& db) {
+        if (names(db, dealTablesQuery).isEmpty()) return;
+        db.transaction([&] {
+            db.execute(QStringLiteral("DELETE FROM pactora_groups WHERE cached_at < ?"), cutoff);
+            db.execute(QStringLiteral("DELETE FROM pactora_messages WHERE cached_at < ?"), cutoff);
+        });
     });
+    try {
+        co_await std::move(purge);
+    } catch (const std::exception& e) {
+        // An opening that fails is logged like any other failure of the purge.
+        logger.error(QStringLiteral("Could not clear the old deal cache"),
+                     {{QStringLiteral("error"), QString::fromUtf8(e.what())}});
+    }
 }
 
 QCoro::Task<> AppDatabase::clearAllData() {

@@ -145,7 +145,9 @@ public:
 private:
     static void _createIndexes(platform::Database& db);
     static void _createPactoraIndexes(platform::Database& db);
-    static bool _pactoraTablesExist(platform::Database& db);
+    // False on any failure, also when there is no connection (the file cannot
+    // be opened).
+    static bool _pactoraTablesExist(platform::Database* db);
 
     static platform::Database open(const Location& location, const MigrationStrategy& migration);
     void upgrade(platform::Database& db, int from, int to) const;

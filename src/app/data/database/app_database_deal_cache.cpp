@@ -86,24 +86,24 @@ QCoro::Task<> AppDatabase::updatePactoraUnreadCount(QString id, QString unreadCo
 }
 
 QCoro::Task<> AppDatabase::deletePactoraGroup(QString paID) {
-    return _connection->run([logger = _logger, paID = std::move(paID)](Database& db) {
+    return _connection->runEvenUnopened([logger = _logger, paID = std::move(paID)](Database* db) {
         logger.info(QStringLiteral("Deleting Pactora group from cache: ") + paID);
         if (!_pactoraTablesExist(db)) return;
-        db.transaction([&] {
+        db->transaction([&] {
             const int messages =
-                db.execute(QStringLiteral("DELETE FROM pactora_messages WHERE pa_i_d = ?"), paID);
+                db->execute(QStringLiteral("DELETE FROM pactora_messages WHERE pa_i_d = ?"), paID);
             logger.info(QStringLiteral("Deleted %1 messages for PA %2").arg(messages).arg(paID));
             const int groups =
-                db.execute(QStringLiteral("DELETE FROM pactora_groups WHERE pa_i_d = ?"), paID);
+                db->execute(QStringLiteral("DELETE FROM pactora_groups WHERE pa_i_d = ?"), paID);
             logger.info(QStringLiteral("Deleted %1 groups for PA %2").arg(groups).arg(paID));
         });
     });
 }
 
 QCoro::Task<> AppDatabase::cachePactoraMessage(db::PactoraMessagesCompanion message) {
-    return _connection->run([message = std::move(message)](Database& db) {
+    return _connection->runEvenUnopened([message = std::move(message)](Database* db) {
         try {
-            if (_pactoraTablesExist(db)) db::insertRow(db, message, db::WriteMode::Upsert);
+            if (_pactoraTablesExist(db)) db::insertRow(*db, message, db::WriteMode::Upsert);
         } catch (...) {
             // The cache is best effort here; the live messages stay the truth.
         }
@@ -111,20 +111,21 @@ QCoro::Task<> AppDatabase::cachePactoraMessage(db::PactoraMessagesCompanion mess
 }
 
 QCoro::Task<> AppDatabase::addOptimisticPactoraMessage(db::PactoraMessagesCompanion message) {
-    return _connection->run([message = message.copyWith({.isOptimistic = true})](Database& db) {
-        try {
-            // A plain insert: a message already cached under this id stays.
-            if (_pactoraTablesExist(db)) db::insertRow(db, message, db::WriteMode::Insert);
-        } catch (...) {
-        }
-    });
+    return _connection->runEvenUnopened(
+        [message = message.copyWith({.isOptimistic = true})](Database* db) {
+            try {
+                // A plain insert: a message already cached under this id stays.
+                if (_pactoraTablesExist(db)) db::insertRow(*db, message, db::WriteMode::Insert);
+            } catch (...) {
+            }
+        });
 }
 
 QCoro::Task<> AppDatabase::markOptimisticMessageAsFailed(QString messageId) {
-    return _connection->run([id = std::move(messageId)](Database& db) {
+    return _connection->runEvenUnopened([id = std::move(messageId)](Database* db) {
         try {
             if (!_pactoraTablesExist(db)) return;
-            db::updateRows(db, db::PactoraMessagesCompanion{.status = QStringLiteral("failed")},
+            db::updateRows(*db, db::PactoraMessagesCompanion{.status = QStringLiteral("failed")},
                            "\"id\" = ?", id);
         } catch (...) {
         }
@@ -132,10 +133,10 @@ QCoro::Task<> AppDatabase::markOptimisticMessageAsFailed(QString messageId) {
 }
 
 QCoro::Task<> AppDatabase::deletePactoraMessage(QString messageId) {
-    return _connection->run([id = std::move(messageId)](Database& db) {
+    return _connection->runEvenUnopened([id = std::move(messageId)](Database* db) {
         try {
             if (_pactoraTablesExist(db))
-                db.execute(QStringLiteral("DELETE FROM pactora_messages WHERE id = ?"), id);
+                db->execute(QStringLiteral("DELETE FROM pactora_messages WHERE id = ?"), id);
         } catch (...) {
         }
     });
@@ -144,7 +145,7 @@ QCoro::Task<> AppDatabase::deletePactoraMessage(QString messageId) {
 QCoro::Task<> AppDatabase::cachePactoraMessages(
     std::vector<db::PactoraMessagesCompanion> messages) {
     if (messages.empty()) return nothingToDo();
-    return _connection->run([messages = std::move(messages)](Database& db) {
+    return _connection->runEvenUnopened([messages = std::move(messages)](Database* db) {
         const QString count = QString::number(messages.size());
         if (!_pactoraTablesExist(db)) {
             throw std::runtime_error((QStringLiteral("pactora_messages table does not exist yet "
@@ -153,8 +154,8 @@ QCoro::Task<> AppDatabase::cachePactoraMessages(
                                          .toStdString());
         }
         try {
-            db.transaction([&] {
-                db::RowWriter writer(db, db::pactoraMessagesSchema, db::WriteMode::Upsert);
+            db->transaction([&] {
+                db::RowWriter writer(*db, db::pactoraMessagesSchema, db::WriteMode::Upsert);
                 for (const auto& message : messages) writer.write(message);
             });
         } catch (const std::exception& e) {
@@ -167,14 +168,14 @@ QCoro::Task<> AppDatabase::cachePactoraMessages(
 }
 
 QCoro::Task<std::vector<db::PactoraMessage>> AppDatabase::getCachedPactoraMessages(QString paID) {
-    return _connection->run([logger = _logger, paID = std::move(paID)](Database& db) {
+    return _connection->runEvenUnopened([logger = _logger, paID = std::move(paID)](Database* db) {
         try {
             if (!_pactoraTablesExist(db)) {
                 logger.warning(QStringLiteral("Deal tables missing, no cached messages"),
                                {{QStringLiteral("paID"), paID}});
                 return std::vector<db::PactoraMessage>();
             }
-            Statement s = db.query(
+            Statement s = db->query(
                 QStringLiteral(
                     "SELECT * FROM pactora_messages WHERE pa_i_d = ? ORDER BY timestamp ASC"),
                 paID);

@@ -4,10 +4,12 @@
 #include <QHashFunctions>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <concepts>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -247,23 +249,63 @@ platform::SqlValue toSql(const std::optional<T>& v) {
 
 [[noreturn]] void failNull(const TableSchema& table, const ColumnSchema& column);
 
+// The text a column held in the row before: a text that repeats down the
+// column (the deal of each of its messages, their sender, type and status)
+// shares that row's string instead of making one of its own.
+class RepeatedText {
+public:
+    QString take(std::string_view utf8) {
+        if (!_held || utf8 != _utf8) {
+            _text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            _utf8.assign(utf8);
+            _held = true;
+        }
+        return _text;
+    }
+
+private:
+    std::string _utf8;
+    QString _text;
+    bool _held = false;
+};
+
 template <typename T>
-T decode(const platform::Statement& row, int index, const TableSchema& table, int column) {
+T decode(const platform::Statement& row, int index, const TableSchema& table, int column,
+         RepeatedText* repeated) {
     using U = typename Unwrap<T>::type;
-    const ColumnSchema& schema = table.columns[column];
-    if (index < 0 || row.isNull(index)) {
+    auto null = [&]() -> T {
         if constexpr (Unwrap<T>::nullable) {
             return std::nullopt;
         } else {
-            failNull(table, schema);
+            failNull(table, table.columns[column]);
         }
+    };
+    if (index < 0) return null();
+    // A nullable column asks for the type first. A NOT NULL one, normally not
+    // NULL, reads the value at once: SQLite gives NULL as no text or as zero,
+    // and only then is the type asked.
+    if constexpr (Unwrap<T>::nullable) {
+        if (row.isNull(index)) return null();
     }
-    if constexpr (std::is_same_v<U, QString>) return row.columnText(index);
-    if constexpr (std::is_same_v<U, qint64>) return row.columnInt64(index);
-    if constexpr (std::is_same_v<U, double>) return row.columnDouble(index);
-    if constexpr (std::is_same_v<U, bool>) return row.columnInt64(index) != 0;
-    if constexpr (std::is_same_v<U, QDateTime>) {
-        return fromStoredSeconds(row.columnInt64(index), table, schema);
+    if constexpr (std::is_same_v<U, QString>) {
+        const std::string_view utf8 = row.columnUtf8(index);
+        if (!Unwrap<T>::nullable && !utf8.data() && row.isNull(index)) return null();
+        if (repeated) return repeated->take(utf8);
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    } else if constexpr (std::is_same_v<U, double>) {
+        const double value = row.columnDouble(index);
+        if (!Unwrap<T>::nullable && value == 0 && row.isNull(index)) return null();
+        return value;
+    } else {
+        const qint64 value = row.columnInt64(index);
+        if (!Unwrap<T>::nullable && value == 0 && row.isNull(index)) return null();
+        if constexpr (std::is_same_v<U, bool>) {
+            return value != 0;
+        } else if constexpr (std::is_same_v<U, QDateTime>) {
+            return fromStoredSeconds(value, table, table.columns[column]);
+        } else {
+            return value;
+        }
     }
 }
 
@@ -355,19 +397,30 @@ ColumnMap columnMap(const C& companion) {
 std::vector<int> columnLookup(const TableSchema& table, const platform::Statement& row,
                               QStringView prefix = {});
 
+namespace detail {
+
+// Fills record from the row; repeated, when given, holds one entry per field.
 template <RowRecord R>
-R readRecord(const platform::Statement& row, const std::vector<int>& lookup) {
+void readInto(R& record, const platform::Statement& row, const std::vector<int>& lookup,
+              RepeatedText* repeated) {
     const TableSchema& table = RecordTraits<R>::table();
-    R record;
     int i = 0;
     std::apply(
         [&](auto... member) {
-            ((record.*member = detail::decode<std::remove_cvref_t<decltype(record.*member)>>(
-                  row, lookup[i], table, i),
+            ((record.*member = decode<std::remove_cvref_t<decltype(record.*member)>>(
+                  row, lookup[i], table, i, repeated ? repeated + i : nullptr),
               ++i),
              ...);
         },
         RecordTraits<R>::fields);
+}
+
+}  // namespace detail
+
+template <RowRecord R>
+R readRecord(const platform::Statement& row, const std::vector<int>& lookup) {
+    R record;
+    detail::readInto(record, row, lookup, nullptr);
     return record;
 }
 
@@ -377,8 +430,9 @@ std::vector<R> readAll(platform::Statement& statement, QStringView prefix = {}) 
     std::vector<R> rows;
     if (!statement.step()) return rows;
     const std::vector<int> lookup = columnLookup(RecordTraits<R>::table(), statement, prefix);
+    std::array<detail::RepeatedText, std::tuple_size_v<decltype(RecordTraits<R>::fields)>> repeated;
     do {
-        rows.push_back(readRecord<R>(statement, lookup));
+        detail::readInto(rows.emplace_back(), statement, lookup, repeated.data());
     } while (statement.step());
     return rows;
 }
