@@ -181,16 +181,7 @@ QCoro::Task<UserModel> UserRepository::signInWithVornCredentials(QString email, 
         model.createdAt = now;
         model.updatedAt = now;
 
-        // Merged: fields kept by others in the same document, such as the
-        // payout details, stay.
-        const firestore::DocumentReference document = _firestore.doc(userPath(model.id));
-        const firestore::SetOptions merged{.merge = true};
-        Map fields = model.toFirestore();
-        co_await document.set(std::move(fields), merged);
-        ensureAlive(alive);
-        co_await _saveUser(model);
-        ensureAlive(alive);
-        _startUserSync(model.id);
+        co_await _storeUser(model);
         co_return model;
     } catch (const RepositoryGone&) {
         throw;
@@ -287,16 +278,7 @@ QCoro::Task<UserModel> UserRepository::ensureUserDocument(firebase::AuthUser use
     model.createdAt = now;
     model.updatedAt = now;
 
-    // Merged, as the sign-in writes it: the payout details kept in the same
-    // document must survive.
-    const firestore::DocumentReference document = _firestore.doc(userPath(model.id));
-    const firestore::SetOptions merged{.merge = true};
-    Map fields = model.toFirestore();
-    co_await document.set(std::move(fields), merged);
-    ensureAlive(alive);
-    co_await _saveUser(model);
-    ensureAlive(alive);
-    _startUserSync(model.id);
+    co_await _storeUser(model);
     co_return model;
 }
 
@@ -474,6 +456,20 @@ QCoro::Task<> UserRepository::_markOfflineBeforeSignOut(QString uid) {
 
 QCoro::Task<> UserRepository::clearAllData() {
     co_await _db().clearAllData();
+}
+
+// Writes the user's document merged, so that fields others keep there (the
+// payout details) survive, then the local row, and follows the document.
+QCoro::Task<> UserRepository::_storeUser(UserModel model) {
+    const AliveToken alive = _alive.token();
+    const firestore::DocumentReference document = _firestore.doc(userPath(model.id));
+    const firestore::SetOptions merged{.merge = true};
+    Map fields = model.toFirestore();
+    co_await document.set(std::move(fields), merged);
+    ensureAlive(alive);
+    co_await _saveUser(model);
+    ensureAlive(alive);
+    _startUserSync(model.id);
 }
 
 QCoro::Task<> UserRepository::_saveUser(UserModel user) {

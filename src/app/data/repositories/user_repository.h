@@ -112,6 +112,7 @@ public:
 private:
     AppDatabase& _db() const;
     bool _isSignedIn(const QString& uid) const;
+    QCoro::Task<> _storeUser(UserModel model);
     QCoro::Task<> _saveUser(UserModel user);
     UserModel _userToModel(const db::User& row) const;
     QCoro::Task<> _writePresenceRow(QString uid, bool online, QDateTime now);
