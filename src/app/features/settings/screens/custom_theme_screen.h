@@ -111,7 +111,7 @@ private:
     bool _serif = false;
 };
 
-// The custom theme editor: it changes only its own copy of the spec until
+// The custom theme editor: it changes only its own copy of the CustomThemeSpec until
 // "Apply theme" stores and selects it, then closes.
 class CustomThemeScreen : public ZuvaPageFrame {
     Q_OBJECT
