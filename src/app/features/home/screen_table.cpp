@@ -1,0 +1,10 @@
+#include "features/home/screen_table.h"
+
+namespace vornex {
+
+ScreenTable& ScreenTable::shared() {
+    static ScreenTable table;
+    return table;
+}
+
+}  // namespace vornex
