@@ -1,17 +1,44 @@
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
-#include <cstdio>
+#include <csignal>
 #include <exception>
 
 #include "main.h"
 #include "main_window.h"
-#include "platform/firebase/local_firestore.h"
-#include "platform/plugins/channels.h"
-#include "platform/plugins/plugin_registry.h"
-#include "plugins.h"
 #include "sample/program/sample_program.h"
 
 using namespace vornex;
+
+namespace {
+
+int interruptSocket[2] = {-1, -1};
+
+// Ctrl+C or a termination ends the event loop like a closed window, so the
+// temporary data folder is removed on the way out.
+void quitOnInterrupt() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, interruptSocket) != 0) return;
+    auto* notifier = new QSocketNotifier(interruptSocket[1], QSocketNotifier::Read,
+                                         QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
+        notifier->setEnabled(false);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        const char byte = 1;
+        (void)!::write(interruptSocket[0], &byte, 1);
+    };
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -34,23 +61,15 @@ int main(int argc, char** argv) {
     }
 
     try {
-        const sample::SampleDataFolder folder(options.dataFolder);
-        folder.applyToProcess();
-
-        // The registry outlives the window, the service the app's last request.
-        platform::PluginRegistry registry;
+        // Destroyed in reverse: the window, then the app's services, the
+        // sample service, the plug-ins and last the data folder.
+        sample::SampleApp sample(options.dataFolder);
+        sample::printSampleAccounts(out, sample.service(), sample.folder());
         MainWindow window;
         window.placeOnScreen();
-        registerPlugins(registry, sample::samplePluginReplacements());
-        auto* store = registry.get<firestore::LocalFirestore>(
-            QString::fromLatin1(platform::channels::firestore));
-        sample::SampleService service(*store,
-                                      {.imagesFolder = folder.folder(QStringLiteral("pictures"))});
-        sample::printSampleAccounts(out, service, folder);
-
-        runApp(window, registry);
-        window.setWindowTitle(window.windowTitle() + QString::fromUtf8(sample::titleSuffix));
-        window.show();
+        // The window shows once the root view runs.
+        launchApp(window, sample.services());
+        quitOnInterrupt();
         return QApplication::exec();
     } catch (const std::exception& e) {
         err << "vornex-sample: " << e.what() << '\n';

@@ -8,8 +8,10 @@
 #include <QTextStream>
 #include <stdexcept>
 
+#include "core/config/app_config.h"
+#include "platform/firebase/local_firebase_storage.h"
+#include "platform/firebase/local_firestore.h"
 #include "platform/plugins/channels.h"
-#include "platform/plugins/plugin_registry.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
 
 namespace vornex::sample {
@@ -72,7 +74,7 @@ QString sampleUsage() {
 SampleDataFolder::SampleDataFolder(const QString& given) {
     if (given.isEmpty()) {
         _temporary = std::make_unique<QTemporaryDir>(
-            QDir::temp().filePath(QStringLiteral("vornex-sample-")));
+            QDir::temp().filePath(QStringLiteral("vornex-sample-XXXXXX")));
         if (!_temporary->isValid())
             throw std::runtime_error("Cannot make a temporary folder: " +
                                      _temporary->errorString().toStdString());
@@ -108,10 +110,40 @@ void SampleDataFolder::applyToProcess() const {
                        folder(QStringLiteral("preferences")));
 }
 
-std::map<QString, PluginFactory> samplePluginReplacements() {
-    return {{QString::fromLatin1(platform::channels::secureStorage),
-             [](platform::PluginRegistry&) { return std::make_unique<ProcessSecureStorage>(); }}};
+std::map<QString, PluginFactory> samplePluginReplacements(const SampleDataFolder& folder) {
+    namespace ch = platform::channels;
+    const QString uploads = folder.folder(QStringLiteral("uploads"));
+    return {
+        {QString::fromLatin1(ch::secureStorage),
+         [](platform::PluginRegistry&) { return std::make_unique<ProcessSecureStorage>(); }},
+        {QString::fromLatin1(ch::firebaseStorage),
+         [uploads](platform::PluginRegistry&) {
+             return std::make_unique<firebase::LocalFirebaseStorage>(uploads);
+         }},
+    };
 }
+
+SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
+    _folder.applyToProcess();
+    registerPlugins(_registry, samplePluginReplacements(_folder));
+    auto* store = _registry.get<firestore::LocalFirestore>(
+        QString::fromLatin1(platform::channels::firestore));
+    if (!store) throw std::runtime_error("The host registered no local Cloud Firestore");
+    _service = std::make_unique<SampleService>(
+        *store, SampleService::Options{.imagesFolder = _folder.folder(QStringLiteral("pictures"))});
+
+    AppEnvironment environment;
+    environment.baseUrl = _service->baseUrl();
+    // The local Firebase stand-ins take any options; the installed app's are
+    // not this run's business.
+    environment.firebaseOptions = AppConfig::defaults().firebase;
+    environment.dataFolder = _folder.folder(QStringLiteral("data"));
+    environment.preferencesFile = QDir(_folder.path()).filePath(QStringLiteral("preferences.ini"));
+    environment.windowTitle += QString::fromUtf8(titleSuffix);
+    _services = composeApp(_registry, std::move(environment));
+}
+
+SampleApp::~SampleApp() = default;
 
 void printSampleAccounts(QTextStream& out, const SampleService& service,
                          const SampleDataFolder& folder) {

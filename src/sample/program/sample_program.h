@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "composition_root.h"
+#include "platform/plugins/plugin_registry.h"
 #include "plugins.h"
 #include "sample/sample_service.h"
 
@@ -57,8 +59,34 @@ private:
 // The plug-ins the sample program puts in place of the host's stand-ins: a
 // secure store that lives as long as the process, since the session's tokens
 // are signed with this run's key and must never reach the user's keychain,
-// where the real app keeps its own under the same names.
-std::map<QString, PluginFactory> samplePluginReplacements();
+// where the real app keeps its own under the same names; and uploads kept in
+// the data folder.
+std::map<QString, PluginFactory> samplePluginReplacements(const SampleDataFolder& folder);
+
+// The sample program's composition: its data folder, the host's plug-ins with
+// the sample's replacements, the sample service seeded into their Cloud
+// Firestore, and the app's services against that service. The program and the
+// end-to-end tests build it alike; a window then runs the app on services().
+class SampleApp {
+public:
+    // Throws std::runtime_error (SampleDataError for a fault in the sample
+    // data) when any part cannot start.
+    explicit SampleApp(const QString& dataFolder = {});
+    ~SampleApp();
+    SampleApp(const SampleApp&) = delete;
+    SampleApp& operator=(const SampleApp&) = delete;
+
+    const SampleDataFolder& folder() const { return _folder; }
+    platform::PluginRegistry& registry() { return _registry; }
+    SampleService& service() { return *_service; }
+    AppServices& services() { return *_services; }
+
+private:
+    SampleDataFolder _folder;
+    platform::PluginRegistry _registry;
+    std::unique_ptr<SampleService> _service;
+    std::unique_ptr<AppServices> _services;
+};
 
 // The service's address, the data folder and each account with its password,
 // for the user's terminal only.
