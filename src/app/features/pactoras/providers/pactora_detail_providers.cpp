@@ -1,6 +1,7 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 
 #include "data/models/pactora_step_info.h"
+#include "features/auth/providers/session_invalidation.h"
 
 namespace vornex {
 
@@ -29,6 +30,15 @@ const StreamProviderFamily<QString, std::vector<PactoraMessage>> pactoraMessages
         return ref.watch(pactoraRepositoryProvider)->watchMessages(paID);
     },
     {.autoDispose = true});
+
+namespace {
+
+const UserScopedRegistration groupRegistration(UserScopedSlot::pactoraGroupProvider,
+                                               pactoraGroupProvider);
+const UserScopedRegistration messagesRegistration(UserScopedSlot::pactoraMessagesProvider,
+                                                  pactoraMessagesProvider);
+
+}  // namespace
 
 const FutureProviderFamily<QString, std::optional<QString>> userRoleInPactoraProvider(
     [](Ref& ref, const QString& paID) {
