@@ -223,6 +223,20 @@ TEST_F(HomeShell, LeavingTheDealsTabDuringASearchAndComingBackShowsNoSearch) {
     EXPECT_EQ(home->dealsState().searchText(), "");
 }
 
+TEST_F(HomeShell, ATapThatNothingElseTakesRemovesTheKeyboardFocus) {
+    mount();
+    chooseOnRail(1);
+    click(action("home_search_toggle"));
+    ASSERT_TRUE(searchField()->hasFocus());
+    QTest::keyClicks(searchField(), "quad");
+    // The rail's free space between its destinations and the hub button.
+    HomeRail* rail = home->rail();
+    QTest::mouseClick(rail, Qt::LeftButton, {}, QPoint(rail->width() / 2, rail->height() * 3 / 4));
+    EXPECT_FALSE(searchField()->hasFocus());
+    EXPECT_TRUE(home->searchMode()) << "only the focus goes";
+    EXPECT_EQ(searchField()->text(), "quad");
+}
+
 TEST_F(HomeShell, ARepeatedTabRequestStillMovesTheScreen) {
     mount();
     HomeTabNotifier& tabs = container->notifier(homeTabIndexProvider);

@@ -27,6 +27,7 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/providers/chat_provider.h"
 #include "features/home/home_deals_state.h"
+#include "features/home/home_style.h"
 #include "features/home/pactoras_tab.h"
 #include "features/home/screen_table.h"
 #include "features/home/widgets/home_app_bar.h"
@@ -49,7 +50,9 @@ const HomeScreen* linkOwner = nullptr;
 // The one-pixel line between the rail and the content.
 class VerticalDivider final : public QWidget {
 public:
-    explicit VerticalDivider(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
+    explicit VerticalDivider(QWidget* parent) : QWidget(parent) {
+        setFixedWidth(home_style::dividerWidth);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

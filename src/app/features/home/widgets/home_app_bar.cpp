@@ -67,7 +67,7 @@ HomeAppBar::HomeAppBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("home_app_bar"));
     setFixedHeight(ZuvaPageFrame::barHeight);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(st::titleGap + st::titleGap / 2, 0, st::titleGap / 2, 0);
+    row->setContentsMargins(st::appBarPadding);
     row->setSpacing(0);
     _brand = new ZuvaBrandMark(st::brandMarkSize, this);
     row->addWidget(_brand);
@@ -130,7 +130,10 @@ ZuvaIconButton* HomeAppBar::action(const QString& name) const {
 }
 
 bool HomeAppBar::event(QEvent* event) {
-    if (event->type() == themeChangeEvent() || event->type() == QEvent::Polish) restyleSearch();
+    // The theme is the one of wherever the bar is now (a scope may hold it).
+    if (event->type() == themeChangeEvent() || event->type() == QEvent::Polish ||
+        event->type() == QEvent::Show)
+        restyleSearch();
     return QWidget::event(event);
 }
 
