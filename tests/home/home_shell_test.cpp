@@ -287,7 +287,7 @@ TEST_F(HomeShell, HubRequestsOpenTheSheetEachTimeAndATileClosesItBeforeOpening) 
 
     HubSheet* sheet = hubSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_LE(sheet->maximumWidth(), 460);
+    EXPECT_EQ(sheet->width(), 460) << "at most 460 pixels wide";
     std::vector<QString> labels;
     for (HubTile* tile : sheet->tiles()) labels.push_back(tile->label());
     EXPECT_EQ(labels, (std::vector<QString>{"Profile", "Circuit League", "Theme Studio"}));

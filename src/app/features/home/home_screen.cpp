@@ -23,6 +23,7 @@
 #include "core/utils/deal_id.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/keyboard_utils.h"
+#include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/providers/chat_provider.h"
@@ -259,6 +260,8 @@ void HomeScreen::_retranslate() {
     _l10n = AppLocalizations::of(this);
     _appBar->searchField()->setPlaceholderText(_l10n->homeSearchHint());
     _updateRail();
+    // The actions' tooltips are in the language too.
+    _actions = ActionSet::none;
     _updateAppBar();
 }
 
@@ -294,18 +297,29 @@ void HomeScreen::_updateAppBar() {
     _appBar->setSearching(searching);
     _appBar->setTitle(_selected == dealsTab ? _l10n->homeAppBarPactoras()
                                             : _l10n->homeAppBarAcademy());
+    const ActionSet actions = _selected == dealsTab ? ActionSet::deals
+                              : _isAdmin            ? ActionSet::academyAdmin
+                                                    : ActionSet::academy;
+    if (actions != _actions) {
+        _actions = actions;
+        _buildActions();
+    }
+    if (ZuvaIconButton* toggle = _appBar->action(QStringLiteral("home_search_toggle")))
+        toggle->setIcon(searching ? ZuvaIcons::close : ZuvaIcons::search);
+}
+
+void HomeScreen::_buildActions() {
     _appBar->clearActions();
-    if (_selected == dealsTab) {
+    if (_actions == ActionSet::deals) {
         _appBar->addAction(QStringLiteral("home_new_pactora"), ZuvaIcons::plus,
                            _l10n->homeTooltipNewPactora(), [this] { _newPactora(); });
-        _appBar->addAction(QStringLiteral("home_search_toggle"),
-                           searching ? ZuvaIcons::close : ZuvaIcons::search, {}, [this] {
-                               if (searchMode()) {
-                                   _leaveSearchMode();
-                               } else {
-                                   _enterSearchMode();
-                               }
-                           });
+        _appBar->addAction(QStringLiteral("home_search_toggle"), ZuvaIcons::search, {}, [this] {
+            if (searchMode()) {
+                _leaveSearchMode();
+            } else {
+                _enterSearchMode();
+            }
+        });
         return;
     }
     _appBar->addAction(QStringLiteral("home_ai_tutor"), ZuvaIcons::aiTutor,
@@ -314,7 +328,7 @@ void HomeScreen::_updateAppBar() {
     _appBar->addAction(QStringLiteral("home_league"), ZuvaIcons::league,
                        QStringLiteral("Circuit League"),
                        [this] { _push(ScreenTable::shared().leaderboard(_container)); });
-    if (_isAdmin)
+    if (_actions == ActionSet::academyAdmin)
         _appBar->addAction(QStringLiteral("home_admin"), ZuvaIcons::admin, QStringLiteral("Admin"),
                            [this] { _push(ScreenTable::shared().adminDashboard(_container)); });
 }

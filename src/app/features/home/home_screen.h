@@ -70,6 +70,7 @@ private:
     void _retranslate();
     void _updateRail();
     void _updateAppBar();
+    void _buildActions();
     void _updateBadge();
 
     void _select(int tab);
@@ -87,6 +88,9 @@ private:
     void _onMessage(const QVariantMap& data);
     void _onLifecycle(AppLifecycleState state);
 
+    // The app bar's actions as they are built now.
+    enum class ActionSet { none, deals, academy, academyAdmin };
+
     ProviderContainer& _container;
     std::unique_ptr<HomeDealsState> _dealsState;
     std::optional<AppLocalizations> _l10n;
@@ -98,6 +102,7 @@ private:
     int _selected = -1;
     qint64 _badge = 0;
     bool _isAdmin = false;
+    ActionSet _actions = ActionSet::none;
     bool _quickLaunchApplied = false;
     bool _mounted = false;  // shown in its window once
     LoggerService _logger;
