@@ -293,6 +293,7 @@ TEST_F(HomeShell, HubRequestsOpenTheSheetEachTimeAndATileClosesItBeforeOpening) 
     EXPECT_EQ(labels, (std::vector<QString>{"Profile", "Circuit League", "Theme Studio"}));
     auto* title = sheet->findChild<QWidget*>("hub_sheet_title");
     ASSERT_TRUE(title);
+    EXPECT_EQ(title->accessibleName(), "Vornex");
 
     // A tile closes its sheet first, then opens its screen.
     int overlaysWhenPushed = -1;

@@ -101,12 +101,10 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
 }
 
 HomeScreen::~HomeScreen() {
-    if (linkOwner == this) {
+    if (linkOwner == this && _links) {
         linkOwner = nullptr;
-        if (DeepLinkHandler* links = _container.read(deepLinkHandlerProvider)) {
-            links->unregisterPaHandler();
-            links->unregisterMarketHandlers();
-        }
+        _links->unregisterPaHandler();
+        _links->unregisterMarketHandlers();
     }
     // The tab contents hold on to the deals state: they go first.
     delete _contentArea;
@@ -131,6 +129,7 @@ void HomeScreen::_registerNavigation() {
     }
     DeepLinkHandler* links = _container.read(deepLinkHandlerProvider);
     if (!links) return;
+    _links = links;
     linkOwner = this;
     links->registerPaHandler([self](const QString& paID) {
         if (self) self->_openPactora(paID);

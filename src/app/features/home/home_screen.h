@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace vornex {
 
+class DeepLinkHandler;
 class HomeAppBar;
 class HomeDealsState;
 class HomeRail;
@@ -104,7 +105,8 @@ private:
     bool _isAdmin = false;
     ActionSet _actions = ActionSet::none;
     bool _quickLaunchApplied = false;
-    bool _mounted = false;  // shown in its window once
+    bool _mounted = false;              // shown in its window once
+    DeepLinkHandler* _links = nullptr;  // where its link handlers are registered
     LoggerService _logger;
 
     Subscription _tabRequests;

@@ -28,6 +28,7 @@ class SheetTitle final : public QWidget {
 public:
     SheetTitle(const QString& text, QWidget* parent) : QWidget(parent), _text(text) {
         setObjectName(QStringLiteral("hub_sheet_title"));
+        setAccessibleName(text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     QString text() const { return _text; }
