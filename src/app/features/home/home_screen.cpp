@@ -62,6 +62,7 @@ protected:
     }
 };
 
+// The hub sheet's tiles, in the order of hubDestinations().
 enum class HubChoice { profile, league, themeStudio };
 
 }  // namespace
