@@ -259,8 +259,11 @@ void StatCard::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), st::statRadius,
                             st::statRadius);
     const QRectF content = QRectF(rect()).marginsRemoved(st::statPadding);
-    const ZuvaTextStyle value = valueStyle();
-    const qreal valueHeight = measureText(_value, value).height();
+    ZuvaTextStyle value = valueStyle();
+    // A long amount shrinks to fit its card rather than losing digits.
+    if (const qreal width = measureText(_value, value).width(); width > content.width())
+        value.size = std::max(st::statValueMinSize, value.size * content.width() / width);
+    const qreal valueHeight = measureText(QStringLiteral("0"), valueStyle()).height();
     drawText(painter, QRectF(content.left(), content.top(), content.width(), valueHeight), _value,
              value, Qt::AlignLeft | Qt::AlignTop, 1);
     drawText(painter, content.adjusted(0, valueHeight + st::statLineGap, 0, 0), _label.toUpper(),
@@ -338,10 +341,20 @@ PaDetailPane::PaDetailPane(ProviderContainer& container, QWidget* parent)
     _layout->setSpacing(0);
     _placeholder = new QWidget(this);
     _placeholder->setObjectName(QStringLiteral("paDetailPlaceholder"));
-    auto* column = new QVBoxLayout(_placeholder);
-    column->setContentsMargins(st::emptyPadding);
+    auto* outer = new QVBoxLayout(_placeholder);
+    outer->setContentsMargins(st::emptyPadding);
+    QHBoxLayout* middle = nullptr;
+    outer->addStretch(1);
+    outer->addWidget(row(_placeholder, {}, 0, &middle));
+    outer->addStretch(1);
+    auto* content = new QWidget;
+    content->setMaximumWidth(st::placeholderMaxWidth);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins({});
     column->setSpacing(st::placeholderGap);
-    column->addStretch(1);
+    middle->addStretch(1);
+    middle->addWidget(content, 100);
+    middle->addStretch(1);
     column->addWidget(
         new TabIcon(ZuvaIcons::deals, st::placeholderIconSize,
                     [](const QWidget* w) {
@@ -360,11 +373,8 @@ PaDetailPane::PaDetailPane(ProviderContainer& container, QWidget* parent)
         },
         Qt::AlignHCenter);
     _body->setObjectName(QStringLiteral("paDetailBody"));
-    _title->setMaximumWidth(st::placeholderMaxWidth);
-    _body->setMaximumWidth(st::placeholderMaxWidth);
-    column->addWidget(_title, 0, Qt::AlignHCenter);
-    column->addWidget(_body, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    column->addWidget(_title);
+    column->addWidget(_body);
     _layout->addWidget(_placeholder);
 }
 

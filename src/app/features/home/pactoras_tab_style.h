@@ -35,6 +35,7 @@ inline constexpr int stripGap = 8;
 inline constexpr QMargins statPadding{10, 9, 10, 9};
 inline constexpr double statRadius = 10;
 inline constexpr double statValueSize = 15;
+inline constexpr double statValueMinSize = 9;
 inline constexpr double statLabelSize = 9;
 inline constexpr double statLabelSpacing = 0.8;
 inline constexpr int statLineGap = 4;
