@@ -293,8 +293,11 @@ TEST_F(DealsTab, TheDetailPaneFollowsTheSelection) {
     EXPECT_TRUE(first->property("embedded").toBool());
     EXPECT_FALSE(title->isVisible());
 
+    // Selected from elsewhere, without a prewarm: the pane itself opens its streams.
     container->notifier(selectedPactoraIdProvider).setState(QStringLiteral("3"));
     settle();
+    EXPECT_TRUE(container->exists(pactoraGroupProvider(QStringLiteral("3"))));
+    EXPECT_TRUE(container->exists(pactoraMessagesProvider(QStringLiteral("3"))));
     ASSERT_TRUE(room());
     EXPECT_EQ(room()->property("paID").toString(), QStringLiteral("3"));
     EXPECT_TRUE(first.isNull());
@@ -354,6 +357,48 @@ TEST_F(DealsTab, AnEntryThatIsNotADealOpensItsChat) {
     EXPECT_EQ(host->openCount(), 0);
 }
 
+TEST_F(DealsTab, F5AndTheRefreshButtonStartBothListsOverFromTheTop) {
+    signInAndSettle();
+    for (int n = 1; n <= 45; ++n) liveDeal(n);
+    liveDeal(900, {{"closed", true}});
+    openTab();
+    click(tab->tabs()->tab(1));
+    click(tab->tabs()->tab(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !active().isSyncing && !container->read(completedPaListProvider).isSyncing;
+    }));
+    settle();
+    auto& activeList = container->notifier(activePaListProvider);
+    activeList.loadMore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !active().isLoadingMore; }));
+    settle();
+    QScrollBar* bar = tab->activeList()->listView()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 300; }));
+
+    const auto press = [&](const std::function<void()>& refresh) {
+        bar->setValue(300);
+        ASSERT_EQ(container->notifier(activePaListProvider).limit(), 40);
+        const int loads = log.lines.count("✅ refreshLists completed");
+        refresh();
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(container->notifier(activePaListProvider).limit(), 20);
+        EXPECT_TRUE(active().isSyncing);
+        EXPECT_TRUE(container->read(completedPaListProvider).isSyncing);
+        // The chats are reloaded last.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return log.lines.count("✅ refreshLists completed") == loads + 1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !active().isSyncing; }));
+        container->notifier(activePaListProvider).loadMore();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !active().isLoadingMore; }));
+        settle();
+    };
+    press([&] { click(tab->findChild<QWidget*>(QStringLiteral("paRefresh"))); });
+    press([&] {
+        tab->activeList()->listView()->setFocus();
+        QTest::keyClick(tab->activeList()->listView(), Qt::Key_F5);
+    });
+}
+
 class DealsTabRowActions : public DealsTabTest {
 protected:
     void SetUp() override {
@@ -386,6 +431,9 @@ TEST_F(DealsTabRowActions, TheSheetOffersDeleteOrForAPendingDeletionResume) {
         ASSERT_TRUE(action);
         EXPECT_EQ(action->accessibleName(),
                   pending ? QStringLiteral("Resume Pactora") : QStringLiteral("Delete Pactora"));
+        EXPECT_EQ(action->accessibleDescription(),
+                  pending ? QStringLiteral("Cancel the pending deletion")
+                          : QStringLiteral("Requests deletion · ~6h grace to undo"));
         QStringList names;
         for (auto* widget : host->topOverlay()->findChildren<QWidget*>())
             names << widget->accessibleName();

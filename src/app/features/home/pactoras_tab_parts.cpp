@@ -434,6 +434,7 @@ public:
                 PaRowAction action)
         : _icon(icon), _title(title), _subtitle(subtitle), _colour(std::move(colour)) {
         setAccessibleName(title);
+        setAccessibleDescription(subtitle);
         setOnTap([this, action] {
             if (OverlayHost* host = OverlayHost::of(this)) host->close(this, int(action));
         });
