@@ -216,6 +216,8 @@ void PactorasListView::setEmptyTexts(const QString& empty, const QString& noResu
 }
 
 void PactorasListView::setViewerId(std::optional<QString> mongoUserId) {
+    if (mongoUserId == _viewerId) return;
+    _viewerId = mongoUserId;
     _delegate->setViewerId(std::move(mongoUserId));
 }
 

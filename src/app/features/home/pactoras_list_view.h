@@ -118,6 +118,7 @@ private:
     std::vector<ChatModel> _entries;
     bool _loading = false;
     bool _bottomLoaderOn = false;
+    std::optional<QString> _viewerId;
     std::optional<QString> _selectedId;
     QStackedLayout* _stack;
     QListView* _list;

@@ -111,8 +111,8 @@ PactorasTab::PactorasTab(ProviderContainer& container, HomeDealsState& state, QW
 
     _errorPage = new QScrollArea;
     _errorPage->setObjectName(QStringLiteral("paLoadError"));
-    static_cast<QScrollArea*>(_errorPage)->setWidgetResizable(true);
-    static_cast<QScrollArea*>(_errorPage)->setFrameShape(QFrame::NoFrame);
+    _errorPage->setWidgetResizable(true);
+    _errorPage->setFrameShape(QFrame::NoFrame);
     _body->addWidget(_errorPage);
 
     _loaderPage = new ZuvaDroneLoaderCentered(st::bigLoaderSize);
@@ -208,8 +208,10 @@ void PactorasTab::_refresh() {
     const DealsViewer viewer = _container.read(dealsViewerProvider);
 
     const auto loaded = [](const PaListState& list) { return qint64(list.items.size()); };
-    _activeCount = totals && totals->activeCount ? *totals->activeCount : loaded(active);
-    _completeCount = totals && totals->closedCount ? *totals->closedCount : loaded(completed);
+    const qint64 activeCount =
+        totals && totals->activeCount ? *totals->activeCount : loaded(active);
+    const qint64 completeCount =
+        totals && totals->closedCount ? *totals->closedCount : loaded(completed);
     qint64 activeFigure = 0;
     if (totals && totals->activeCount) {
         activeFigure = *totals->activeCount;
@@ -222,8 +224,8 @@ void PactorasTab::_refresh() {
     _banner->setVisible(banner);
     _strip->setFigures(activeFigure, isAdmin, totals);
     const AppLocalizations texts = AppLocalizations::of(this);
-    _tabs->setItems({{texts.homeTabActive(), int(_activeCount)},
-                     {texts.homeTabComplete(), int(_completeCount)}});
+    _tabs->setItems(
+        {{texts.homeTabActive(), int(activeCount)}, {texts.homeTabComplete(), int(completeCount)}});
     _tabs->setSelectedIndex(_state.subTab());
     _syncBar->setSyncing(_state.subTab() == 1 ? completed.isSyncing : active.isSyncing);
 
@@ -262,7 +264,7 @@ void PactorasTab::_refresh() {
             layout->addWidget(_errorState);
             layout->addStretch(1);
             // The scroll area deletes the view it held.
-            static_cast<QScrollArea*>(_errorPage)->setWidget(holder);
+            _errorPage->setWidget(holder);
         }
         _body->setCurrentWidget(_errorPage);
     } else if (active.isLoading && active.items.empty()) {

@@ -8,6 +8,7 @@
 #include "data/models/chat_model.h"
 #include "data/models/pactora_group.h"
 
+class QScrollArea;
 class QStackedWidget;
 
 namespace vornex {
@@ -85,7 +86,7 @@ private:
     QWidget* _searchPage;
     ZuvaLoadingScan* _searchProgress;
     pactoras_tab::PactorasListView* _searchList;
-    QWidget* _errorPage;
+    QScrollArea* _errorPage;
     QWidget* _errorState = nullptr;
     QString _errorShown;
     QWidget* _loaderPage;
@@ -95,8 +96,6 @@ private:
     pactoras_tab::PaDetailPane* _detail;
     std::vector<PactoraGroup> _searchResults;
     bool _polished = false;
-    qint64 _activeCount = 0;
-    qint64 _completeCount = 0;
 };
 
 }  // namespace vornex
