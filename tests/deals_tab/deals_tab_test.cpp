@@ -450,6 +450,17 @@ TEST_F(DealsTabRowActions, TheSheetOffersDeleteOrForAPendingDeletionResume) {
     EXPECT_TRUE(sent("api/v7/pactora/resume").isEmpty());
 }
 
+TEST_F(DealsTabRowActions, APressHeldHalfASecondOpensTheSheetWithoutSelecting) {
+    openTab();
+    setActive(loaded({dealEntry(1042)}));
+    QWidget* viewport = tab->activeList()->listView()->viewport();
+    const QPoint at = rowRect(tab->activeList(), 0).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(container->read(selectedPactoraIdProvider).has_value());
+}
+
 TEST_F(DealsTabRowActions, ConfirmedDeletionSendsTheDealNumberAndTellsTheOutcome) {
     const struct {
         Json reply;
