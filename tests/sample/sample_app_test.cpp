@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QListView>
 #include <QSet>
 #include <QTest>
 
 #include "core/navigation/overlay_host.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_sheet.h"
@@ -11,6 +13,9 @@
 #include "data/repositories/pactora_repository.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/home/home_screen.h"
+#include "features/home/pactoras_list_view.h"
+#include "features/home/pactoras_tab.h"
+#include "features/home/pactoras_tab_parts.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "main.h"
@@ -68,39 +73,50 @@ TEST_F(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
     ASSERT_TRUE(app.services().auth().currentUser());
     EXPECT_EQ(app.services().auth().currentUser()->uid, buyer.userId);
 
-    // The buyer's open deals of the sample data, through the deals tab's providers.
+    // The deals tab lists the buyer's open deals of the sample data under the
+    // totals they imply: purchases are the paid deals' agreed prices and
+    // shipping with the fee; the buyer sold nothing.
     QSet<QString> open;
     for (const sample::SampleDeal& deal : app.service().world().deals())
         if (deal.isMember(buyer.userId) && !deal.closed) open << QString::number(deal.paID);
     ASSERT_FALSE(open.isEmpty());
-    const Subscription list = container().watch(activePaListProvider, [](const auto&) {});
-    const Subscription totals = container().watch(paTotalsProvider, [](const auto&) {});
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QSet<QString> listed;
-        for (const ChatModel& item : container().read(activePaListProvider).items)
-            listed << item.paID.value_or(QString());
-        return listed == open;
-    }));
-    // Purchases are the paid deals' agreed prices and shipping with the fee;
-    // the counts are the buyer's open and completed deals.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto value = container().read(paTotalsProvider);
-        return value.hasValue() && value.value() &&
-               *value.value() == PaTotalsResponse{0.0, 99788.0, 1938.0, open.size(), 2};
-    }));
+    auto* dealsItem =
+        shown<QWidget>(window, QStringLiteral("home_rail_item_%1").arg(HomeScreen::dealsTab));
+    ASSERT_NE(dealsItem, nullptr);
+    QTest::mouseClick(dealsItem, Qt::LeftButton, {}, dealsItem->rect().center());
+    PactorasTab* tab = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tab = shown<PactorasTab>(window)) != nullptr; }));
+    const auto listed = [&] {
+        QSet<QString> ids;
+        for (const ChatModel& entry : tab->activeList()->shownEntries())
+            ids << entry.paID.value_or(QString());
+        return ids;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed() == open; })) << listed().size();
+    const auto figure = [&](int card) {
+        return tab->findChild<pactoras_tab::PaOverviewStrip*>()->card(card)->value();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure(2) == numbers::fmtMoney(99788.0); }))
+        << figure(2).toStdString();
+    EXPECT_EQ(figure(0), QString::number(open.size()));
+    EXPECT_EQ(figure(1), numbers::fmtMoney(0.0));
 
-    // Opens a deal, then says something in it through the repository.
+    // Opens a deal from the list, then says something in it through the repository.
     const QString paID = QStringLiteral("1201");
-    ASSERT_TRUE(open.contains(paID));
-    prewarmPactora(container(), paID);
-    container().notifier(selectedPactoraIdProvider).setState(paID);
-    const Subscription room = container().watch(pactoraGroupProvider(paID), [](const auto&) {});
-    const Subscription chat = container().watch(pactoraMessagesProvider(paID), [](const auto&) {});
+    const auto& entries = tab->activeList()->shownEntries();
+    const auto row = std::find_if(entries.begin(), entries.end(),
+                                  [&](const ChatModel& e) { return e.paID == paID; });
+    ASSERT_NE(row, entries.end());
+    QListView* list = tab->activeList()->listView();
+    const QModelIndex index = list->model()->index(int(row - entries.begin()), 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    EXPECT_EQ(container().read(selectedPactoraIdProvider), paID);
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto deal = container().read(pactoraGroupProvider(paID));
-        return deal.hasValue() && deal.value() &&
-               deal.value()->productTitle == app.service().world().deal(1201)->productTitle;
+        auto* room = shown<QWidget>(window, QStringLiteral("PactoraDetailScreen"));
+        return room && room->property("paID").toString() == paID;
     }));
+    const Subscription chat = container().watch(pactoraMessagesProvider(paID), [](const auto&) {});
     const QString text = QStringLiteral("Shipping it tomorrow?");
     await(app.services().pactoras().sendMessage(text, paID));
     const auto sent = [&]() -> std::optional<PactoraMessage> {
