@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "sample/program/sample_program.h"
 
@@ -87,4 +89,85 @@ TEST(SampleProgram, PutsTheAppsFilesInTheDataFolder) {
     QStandardPaths::setTestModeEnabled(testMode);
     for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}})
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
+}
+
+namespace {
+
+// The program as scripts/run starts it, offscreen, with every folder it could
+// touch inside `home`. Its standard output holds passwords: tests read it and
+// never print it.
+struct SampleRun {
+    explicit SampleRun(const QTemporaryDir& home, const QStringList& arguments = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QDir().mkpath(home.filePath(QStringLiteral("tmp")));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VORNEX_SAMPLE_PROGRAM), arguments);
+    }
+    // Until the root view has decided on the login screen.
+    bool waitForLogin() {
+        return QTest::qWaitFor(
+            [&] {
+                output += process.readAllStandardOutput();
+                errors += process.readAllStandardError();
+                return errors.contains("[AuthWrapper] _initializeAuth completed");
+            },
+            60000);
+    }
+    QString dataFolder() const {
+        const QString text = QString::fromUtf8(output);
+        const qsizetype at = text.indexOf(QStringLiteral("Its files are in "));
+        if (at < 0) return {};
+        return text.mid(at + 17, text.indexOf('\n', at) - at - 17)
+            .section(QStringLiteral(" ("), 0, 0);
+    }
+
+    QProcess process;
+    QByteArray output;
+    QByteArray errors;
+};
+
+}  // namespace
+
+TEST(SampleProgram, RunsUntilStoppedAndThenRemovesItsTemporaryFolder) {
+    QTemporaryDir home;
+    SampleRun run(home);
+    ASSERT_TRUE(run.waitForLogin()) << "the program did not reach its login screen";
+    for (const char* email : {"asha@vornex.test", "vikram@vornex.test", "meera@vornex.test"})
+        EXPECT_TRUE(run.output.contains(email)) << email;
+    const QString folder = run.dataFolder();
+    EXPECT_TRUE(folder.startsWith(home.filePath(QStringLiteral("tmp/vornex-sample-"))));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/data/vornex.db")));
+
+    run.process.terminate();
+    ASSERT_TRUE(run.process.waitForFinished(30000));
+    EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process.exitCode(), 0);
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("tmp")))
+                    .entryList({QStringLiteral("vornex-sample-*")}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+}
+
+TEST(SampleProgram, KeepsTheFolderItIsGivenAndRefusesWhatItCannotRead) {
+    QTemporaryDir home;
+    const QString kept = home.filePath(QStringLiteral("kept"));
+    SampleRun run(home, {QStringLiteral("--data"), kept});
+    ASSERT_TRUE(run.waitForLogin());
+    EXPECT_EQ(run.dataFolder(), kept);
+    run.process.terminate();
+    ASSERT_TRUE(run.process.waitForFinished(30000));
+    EXPECT_EQ(run.process.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(kept + QStringLiteral("/data/vornex.db")));
+    EXPECT_TRUE(QFile::exists(kept + QStringLiteral("/pictures/avatar-buyer.png")));
+
+    SampleRun refused(home, {QStringLiteral("--data")});
+    ASSERT_TRUE(refused.process.waitForFinished(30000));
+    EXPECT_EQ(refused.process.exitCode(), 2);
+    EXPECT_TRUE(refused.process.readAllStandardError().contains("--data needs a folder"));
+    EXPECT_TRUE(refused.process.readAllStandardOutput().isEmpty());
 }
