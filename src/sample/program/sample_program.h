@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include "composition_root.h"
 #include "platform/plugins/plugin_registry.h"
