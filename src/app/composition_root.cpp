@@ -11,6 +11,7 @@
 #include "core/providers/app_services_provider.h"
 #include "core/providers/language_provider.h"
 #include "core/providers/quick_launch_provider.h"
+#include "core/providers/shell_services_provider.h"
 #include "core/providers/theme_provider.h"
 #include "core/services/deep_link_handler.h"
 #include "core/services/notification_service.h"
@@ -159,6 +160,10 @@ void AppServices::_overrideProviders() {
     const AppEnvironment* environment = &_environment;
     const PreferencesFactory preferences = [environment] { return environment->openPreferences(); };
     c.overrideWith(vornApiServiceProvider, [api = _api.get()](Ref&) { return api; });
+    c.overrideWith(notificationServiceProvider,
+                   [notifications = _notifications.get()](Ref&) { return notifications; });
+    c.overrideWith(deepLinkHandlerProvider,
+                   [deepLinks = _deepLinks.get()](Ref&) { return deepLinks; });
     c.overrideWith(pactoraRepositoryProvider,
                    [pactoras = _pactoras.get()](Ref&) { return pactoras; });
     c.overrideWith(appPreferencesProvider, [preferences](Ref&) { return preferences; });

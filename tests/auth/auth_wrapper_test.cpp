@@ -6,6 +6,7 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/providers/app_services_provider.h"
+#include "core/providers/shell_services_provider.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/call_manager.h"
 #include "core/widgets/zuva/zuva_input.h"
@@ -39,6 +40,9 @@ protected:
         container->overrideWith(vornApiServiceProvider, [this](Ref&) { return api.get(); });
         container->overrideWith(pactoraRepositoryProvider, [this](Ref&) { return pactoras.get(); });
         container->overrideWith(appLifecycleProvider, [this](Ref&) { return &lifecycle; });
+        container->overrideWith(notificationServiceProvider,
+                                [this](Ref&) { return notifications.get(); });
+        container->overrideWith(deepLinkHandlerProvider, [this](Ref&) { return &links; });
         answerRefresh(
             {FakeReply::json(200, {{"token", toStd(sessionToken({{"email", "new@example.in"}}))},
                                    {"refreshToken", "refresh-2"}})});
@@ -108,6 +112,7 @@ protected:
         QStringLiteral("[AuthSessionSync] refresh-mobile on mount");
 
     AppLifecycle lifecycle;
+    DeepLinkHandler links{nullptr};
     RecordingUrlLauncher launcher;
     std::unique_ptr<QWidget> window;
     Navigator* navigator = nullptr;

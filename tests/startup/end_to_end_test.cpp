@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 
 #include "core/services/vorn_api_service.h"
 #include "core/widgets/zuva/zuva_input.h"
@@ -9,6 +10,11 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/auth_wrapper.h"
 #include "features/auth/screens/login_screen.h"
+#include "features/auth/widgets/auth_session_sync.h"
+#include "features/home/home_screen.h"
+#include "features/home/pactoras_list_view.h"
+#include "features/home/pactoras_tab.h"
+#include "features/home/pactoras_tab_parts.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "platform/firebase/local_firebase_auth.h"
@@ -70,13 +76,22 @@ TEST_F(EndToEndTest, SignsInSeesAndMessagesASeededDealAndSignsOutCleanly) {
     EXPECT_EQ(idToken.textClaim(QStringLiteral("mongoUserId")), buyer.id);
     EXPECT_EQ(container().read(authProvider).user->id, buyer.id);
 
-    // The deal seeded in Firestore reaches the deal lists, and opens.
-    Subscription deals = container().watch(pactorasProvider, [](const PactorasState&) {});
+    // On the deals tab the deal seeded in Firestore appears, and a click opens it.
+    HomeScreen* home = root->authWrapper()->home()->findChild<HomeScreen*>();
+    ASSERT_NE(home, nullptr);
+    home->chooseTab(HomeScreen::dealsTab);
+    auto* tab = qobject_cast<PactorasTab*>(home->tabContent());
+    ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto list = container().read(pactorasProvider).pactoras;
-        return !list.empty() && list.front().paID == 7;
+        const auto& rows = tab->activeList()->shownEntries();
+        return rows.size() == 1 && rows.front().paID == "7";
     }));
-    container().notifier(selectedPactoraIdProvider).setState(QStringLiteral("7"));
+    EXPECT_EQ(tab->activeList()->shownEntries().front().name, "PA 7 - Mavic 3 Classic");
+    QListView* list = tab->activeList()->listView();
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(container().read(selectedPactoraIdProvider), QStringLiteral("7"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->detailPane()->shownId() == "7"; }));
     Subscription deal =
         container().watch(pactoraGroupProvider(QStringLiteral("7")), [](const auto&) {});
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -106,7 +121,6 @@ TEST_F(EndToEndTest, SignsInSeesAndMessagesASeededDealAndSignsOutCleanly) {
     // Signing out.
     messages.cancel();
     deal.cancel();
-    deals.cancel();
     await(container().notifier(authProvider).signOut());
     ASSERT_TRUE(shows(Gate::login));
     EXPECT_EQ(plugins.auth->currentUser(), std::nullopt);

@@ -15,6 +15,8 @@
 #include "features/auth/screens/auth_wrapper.h"
 #include "features/auth/widgets/auth_session_sync.h"
 #include "features/home/home_screen.h"
+#include "features/home/pactoras_tab.h"
+#include "features/home/pactoras_tab_parts.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "features/settings/screens/theme_studio_screen.h"
 #include "l10n/app_localizations.h"
@@ -182,6 +184,7 @@ TEST_F(RootViewTest, AClickOutsideATextFieldTakesItsFocusAndStillReachesTheWidge
 }
 
 TEST_F(RootViewTest, AThemeOrLanguageChangeKeepsTheRouteStackTheTabAndTheSelectedDeal) {
+    server->seedDeal(7, buyer, seller, QStringLiteral("Mavic 3 Classic"), clock.now());
     start();
     ASSERT_TRUE(
         await(container().notifier(authProvider).signInWithEmail(buyer.email, buyer.password)));
@@ -189,9 +192,12 @@ TEST_F(RootViewTest, AThemeOrLanguageChangeKeepsTheRouteStackTheTabAndTheSelecte
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->gate() == AuthWrapper::Gate::home; }));
     HomeScreen* home = gate->home()->findChild<HomeScreen*>();
     ASSERT_NE(home, nullptr);
-
-    container().notifier(homeTabIndexProvider).set(1);
+    home->chooseTab(HomeScreen::dealsTab);
+    auto* tab = qobject_cast<PactorasTab*>(home->tabContent());
+    ASSERT_NE(tab, nullptr);
     container().notifier(selectedPactoraIdProvider).setState(QStringLiteral("7"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->detailPane()->shownId() == "7"; }));
+
     auto* studio = new ThemeStudioScreen(container());
     root->navigator()->push(studio);
     int languageChanges = 0;
@@ -203,7 +209,7 @@ TEST_F(RootViewTest, AThemeOrLanguageChangeKeepsTheRouteStackTheTabAndTheSelecte
             return false;
         }
     } counter(languageChanges);
-    studio->installEventFilter(&counter);
+    tab->installEventFilter(&counter);
 
     await(container().notifier(themeProvider).setThemeId(QStringLiteral("aurora-light")));
     await(container().notifier(languageProvider).setLanguage(AppLocale::hi));
@@ -212,17 +218,20 @@ TEST_F(RootViewTest, AThemeOrLanguageChangeKeepsTheRouteStackTheTabAndTheSelecte
     EXPECT_EQ(root->navigator()->currentPage(), studio);
     EXPECT_EQ(root->navigator()->depth(), 2);
     EXPECT_EQ(root->languageCode(), "hi");
-    EXPECT_GE(languageChanges, 1);
     EXPECT_TRUE(QTest::qWaitFor([] { return !ThemeHost::instance().isAnimating(); }));
     EXPECT_EQ(ThemeHost::instance().theme(),
               LocaleFonts::applyToTheme(root->themes().light, AppLocale::hi));
 
     root->navigator()->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return root->navigator()->depth() == 1; }));
+    // The same screens, retranslated in place rather than rebuilt.
     EXPECT_EQ(gate->gate(), AuthWrapper::Gate::home);
     EXPECT_EQ(gate->home()->findChild<HomeScreen*>(), home);
-    EXPECT_TRUE(home->isVisible());
-    EXPECT_EQ(container().read(homeTabIndexProvider), 1);
+    EXPECT_EQ(home->tabContent(), tab);
+    EXPECT_GE(languageChanges, 1);
+    EXPECT_TRUE(tab->isVisible());
+    EXPECT_EQ(home->selectedTab(), HomeScreen::dealsTab);
+    EXPECT_EQ(tab->detailPane()->shownId(), QStringLiteral("7"));
     EXPECT_EQ(container().read(selectedPactoraIdProvider), QStringLiteral("7"));
 }
 

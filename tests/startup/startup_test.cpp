@@ -50,10 +50,12 @@ QString failureOf(QCoro::Task<> task) {
 TEST(Startup, RunsItsStepsInOrderWithTheDatabaseOverlappingFirebase) {
     RecordedStartup startup;
     bool ended = false;
-    auto run = [&]() -> QCoro::Task<> {
+    // Named, so that the coroutine's captures outlive its suspension.
+    auto body = [&]() -> QCoro::Task<> {
         co_await runStartup(startup.make());
         ended = true;
-    }();
+    };
+    auto run = body();
     EXPECT_EQ(startup.steps, QStringList({"database start", "firebase"}));
 
     startup.firebase.complete();
