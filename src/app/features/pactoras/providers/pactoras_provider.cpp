@@ -322,7 +322,9 @@ void PaListNotifier::_onPage(const Page& page) {
     std::vector<ChatModel> items;
     items.reserve(page.deals.size());
     for (const PactoraGroup& deal : page.deals) {
-        items.push_back(ChatModel::fromPactoraGroup(deal, uid));
+        // The rows preview the deal's newest message; only search results go without.
+        items.push_back(ChatModel::fromPactoraGroup(deal, uid, deal.lastMessageContent,
+                                                    deal.lastMessageSenderType));
     }
     std::stable_sort(items.begin(), items.end(), [](const ChatModel& a, const ChatModel& b) {
         return recency(a) > recency(b);
