@@ -51,18 +51,32 @@ std::vector<PathSpan> droneTail(double phase) {
 }
 
 FlatPath::FlatPath(const QPainterPath& path) : _path(path) {
-    // Sampled by the curve parameter, then measured: fine enough that the cut
-    // ends sit within a fraction of a pixel of the true arc length.
-    const int steps = stepsPerCurve * std::max(1, path.elementCount() - 1);
-    _points.reserve(steps + 1);
-    _lengths.reserve(steps + 1);
+    // Each curve sampled by its own parameter (pointAtPercent would measure
+    // the whole path again for every point), then measured: fine enough that
+    // the cut ends sit within a fraction of a pixel of the true arc length.
     double running = 0;
-    for (int i = 0; i <= steps; ++i) {
-        const QPointF point = path.pointAtPercent(double(i) / steps);
+    const auto add = [&](QPointF point) {
         if (!_points.isEmpty())
             running += std::hypot(point.x() - _points.back().x(), point.y() - _points.back().y());
         _points.append(point);
         _lengths.append(running);
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (!element.isCurveTo() || i + 2 >= path.elementCount() || _points.isEmpty()) {
+            add(element);
+            continue;
+        }
+        const QPointF p0 = _points.back();
+        const QPointF p1 = element;
+        const QPointF p2 = path.elementAt(i + 1);
+        const QPointF p3 = path.elementAt(i + 2);
+        for (int step = 1; step <= stepsPerCurve; ++step) {
+            const double t = double(step) / stepsPerCurve;
+            const double s = 1 - t;
+            add(p0 * (s * s * s) + p1 * (3 * s * s * t) + p2 * (3 * s * t * t) + p3 * (t * t * t));
+        }
+        i += 2;
     }
 }
 
