@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
@@ -23,6 +24,13 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
     return path;
+}
+
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool loaded(const QByteArray& name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return false;
+    return maps.readAll().contains('/' + name);
 }
 
 // A loopback port that nothing listens on.
@@ -202,6 +210,17 @@ TEST(HttpClient, RefusesAnUnsafeRequestWithoutSendingIt) {
             EXPECT_THAT(failure.what(), StartsWith(c.failure)) << c.url;
         }
     }
+}
+
+// Start-up makes no request, so it loads neither libcurl nor the libraries
+// that come with it.
+TEST(HttpClient, LoadsLibcurlWithItsFirstRequestOnly) {
+    if (loaded("libcurl")) GTEST_SKIP() << "an earlier request of this process loaded it";
+    platform::HttpClient client;
+    EXPECT_FALSE(loaded("libcurl"));
+    EXPECT_THROW(await(client.send({.method = "GET", .url = QUrl("http://192.0.2.7/")})),
+                 platform::HttpFailure);
+    EXPECT_TRUE(loaded("libcurl"));
 }
 
 TEST(HttpClient, ARequestRunningWhenTheClientGoesEndsAsAFailure) {

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -12,9 +13,6 @@
 #include <utility>
 
 namespace vornex::platform {
-
-class CurlDriver;
-struct HttpTransfer;
 
 // A request that brought no usable reply: no connection, a reply cut off or
 // unreadable, the deadline. what() is the text shown after "Network error: ".
@@ -45,6 +43,19 @@ struct MultipartFile {
     QString path;
 };
 
+// The engine under HttpClient. The desktop's (HTTP/1.1 over libcurl) is in
+// the module "http" (platform/modules), loaded on the first request.
+class HttpTransport {
+public:
+    HttpTransport() = default;
+    virtual ~HttpTransport() = default;
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+    virtual QCoro::Task<HttpResponse> send(HttpRequest request) = 0;
+    virtual QCoro::Task<HttpResponse> sendMultipart(HttpRequest request, MultipartFile file) = 0;
+};
+
 // The HTTP layer under the REST client (HTTP/1.1 over libcurl, on the event
 // loop of the thread that made it).
 // - Each request is sent once and started at once, however many run to one
@@ -58,6 +69,7 @@ struct MultipartFile {
 // - Only https, and plain http to a loopback host; certificates are checked.
 // - Besides the request's own headers, only those HTTP needs are sent (Host,
 //   Content-Length, Content-Type of a form, Accept-Encoding).
+// - libcurl is loaded with the first request, not with the program.
 class HttpClient {
 public:
     HttpClient();
@@ -74,18 +86,23 @@ public:
     QCoro::Task<HttpResponse> sendMultipart(HttpRequest request, MultipartFile file);
 
 private:
-    enum class Deadline { wholeReply, untilHead };
+    HttpTransport& _transport();
 
-    QCoro::Task<HttpResponse> _perform(std::unique_ptr<HttpTransfer> transfer,
-                                       std::chrono::milliseconds limit, Deadline deadline);
-
-    std::unique_ptr<CurlDriver> _driver;
+    std::unique_ptr<HttpTransport> _loaded;
 };
 
 // "30s", or "250ms" when not whole seconds.
-QString durationText(std::chrono::milliseconds duration);
+inline QString durationText(std::chrono::milliseconds duration) {
+    const auto ms = duration.count();
+    if (ms % 1000 == 0) return QStringLiteral("%1s").arg(ms / 1000);
+    return QStringLiteral("%1ms").arg(ms);
+}
 
 // localhost, 127.0.0.0/8 or ::1: the hosts that plain http may reach.
-bool isLoopbackHost(const QString& host);
+inline bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
 
 }  // namespace vornex::platform

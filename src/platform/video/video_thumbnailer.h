@@ -27,10 +27,13 @@ public:
 };
 
 // Decodes with Qt Multimedia. A file that brings no frame within the limit
-// fails, so a stream that never starts cannot hold its caller for ever.
+// fails, so a stream that never starts cannot hold its caller for ever. Lives
+// in the module "video" (platform/modules), which system() loads on first use.
 class MultimediaVideoThumbnailer final : public VideoThumbnailer {
 public:
-    explicit MultimediaVideoThumbnailer(std::chrono::milliseconds limit = std::chrono::seconds(15))
+    static constexpr std::chrono::milliseconds defaultLimit = std::chrono::seconds(15);
+
+    explicit MultimediaVideoThumbnailer(std::chrono::milliseconds limit = defaultLimit)
         : _limit(limit) {}
 
     QCoro::Task<QByteArray> thumbnail(QString path) override;

@@ -1,4 +1,4 @@
-#include "platform/http/curl_driver.h"
+#include "platform/http/curl/curl_driver.h"
 
 #include <QSocketNotifier>
 #include <memory>

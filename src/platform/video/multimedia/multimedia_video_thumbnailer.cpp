@@ -78,10 +78,10 @@ QCoro::Task<QByteArray> MultimediaVideoThumbnailer::thumbnail(QString path) {
     co_return bytes;
 }
 
-VideoThumbnailer& VideoThumbnailer::system() {
-    // Never destroyed: a thumbnail may still be decoding while the process ends.
-    static auto* thumbnailer = new MultimediaVideoThumbnailer;
-    return *thumbnailer;
-}
-
 }  // namespace vornex::platform
+
+// The module's entry point (platform/modules/platform_module.h).
+extern "C" Q_DECL_EXPORT vornex::platform::VideoThumbnailer* vornexVideoThumbnailer(
+    qint64 limitMs) {
+    return new vornex::platform::MultimediaVideoThumbnailer(std::chrono::milliseconds(limitMs));
+}
