@@ -129,7 +129,9 @@ QImage renderFrame(QWidget& frame) {
     const int height =
         frame.hasHeightForWidth() ? frame.heightForWidth(frame.width()) : frame.sizeHint().height();
     frame.resize(frame.width(), qMax(height, frame.minimumSizeHint().height()));
-    QCoreApplication::sendPostedEvents();
+    // A layout settles over a few rounds: a scroll area chooses its bars only
+    // after the layout request that its content's resize posts.
+    for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
     QImage image(frame.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     frame.render(&image);

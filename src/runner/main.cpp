@@ -1,5 +1,9 @@
 #include <QApplication>
+#include <cstdio>
+#include <exception>
+#include <memory>
 
+#include "composition_root.h"
 #include "main.h"
 #include "main_window.h"
 #include "platform/plugins/plugin_registry.h"
@@ -12,12 +16,19 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VORNEX_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    // The registry outlives the window: plug-ins live as long as the window does.
+    // Destroyed in reverse: the window, then the services, then the plug-ins.
     vornex::platform::PluginRegistry registry;
+    vornex::registerPlugins(registry);
+    std::unique_ptr<vornex::AppServices> services;
+    try {
+        services = vornex::composeApp(registry, vornex::AppEnvironment::fromConfiguration());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     vornex::MainWindow window;
     window.placeOnScreen();
-    vornex::registerPlugins(registry);
-    vornex::runApp(window, registry);
-    window.show();
+    // The window shows once the root view runs.
+    vornex::launchApp(window, *services);
     return QApplication::exec();
 }

@@ -19,8 +19,6 @@ namespace vornex {
 
 using platform::Plugin;
 using platform::PluginRegistry;
-// A factory may look up plug-ins through the registry once they are all registered.
-using PluginFactory = std::function<std::unique_ptr<Plugin>(PluginRegistry&)>;
 
 namespace {
 
@@ -67,9 +65,13 @@ PluginFactory factoryFor(const QString& channel) {
 
 }  // namespace
 
-void registerPlugins(PluginRegistry& registry) {
-    for (const char* channel : platform::channels::registrationOrder) {
-        if (auto factory = factoryFor(QString::fromLatin1(channel)))
+void registerPlugins(PluginRegistry& registry,
+                     const std::map<QString, PluginFactory>& replacements) {
+    for (const char* name : platform::channels::registrationOrder) {
+        const QString channel = QString::fromLatin1(name);
+        const auto replacement = replacements.find(channel);
+        if (auto factory =
+                replacement != replacements.end() ? replacement->second : factoryFor(channel))
             registry.registerPlugin(factory(registry));
     }
 }

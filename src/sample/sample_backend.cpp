@@ -1,6 +1,9 @@
 #include "sample/sample_backend.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtDebug>
 #include <array>
@@ -131,6 +134,18 @@ void SampleBackend::handle(const HttpRequest& request, const HttpExchange& excha
     exchange.respond(dispatch(request));
 }
 
+HttpResponse SampleBackend::picture(const QByteArray& name) const {
+    // A plain file name of the folder: nothing that could climb out of it.
+    static const QRegularExpression fileName(QStringLiteral("^[A-Za-z0-9_-]+\\.(png|jpg)$"));
+    const QString file = QString::fromLatin1(name);
+    QFile picture(QDir(_settings.picturesFolder).filePath(file));
+    if (_settings.picturesFolder.isEmpty() || !fileName.match(file).hasMatch() ||
+        !picture.open(QIODevice::ReadOnly))
+        return HttpResponse::json(404, Json{{"error", "No such picture"}});
+    return HttpResponse::text(200, picture.readAll(),
+                              file.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg");
+}
+
 HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     static const std::array routes{
         Route{"POST", "api/v7/vornex/auth", Bearer::None, Shape::SignIn, &SampleBackend::signIn},
@@ -160,6 +175,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         Route{"PATCH", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::moveReturn},
     };
+    if (request.method == "GET" && request.path.startsWith(picturesPath))
+        return picture(request.path.mid(qstrlen(picturesPath)));
     const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
         return request.method == r.method && request.path == r.path;
     });

@@ -37,7 +37,13 @@ public:
         // How long a deal marked for deletion waits before it is removed.
         std::chrono::milliseconds deletionGrace{6 * 3600 * 1000};
         HttpServer::Limits limits;
+        // The world's pictures, answered to GET picturesPath + <file name>;
+        // none when empty.
+        QString picturesFolder;
     };
+
+    // Where the pictures are served, after the base URL.
+    static constexpr auto picturesPath = "sample/pictures/";
 
     // Throws std::runtime_error when 127.0.0.1 cannot be listened on.
     SampleBackend(SampleWorld& world, firestore::LocalFirestore& store, Clock& clock,
@@ -63,6 +69,7 @@ public:
 private:
     void handle(const HttpRequest& request, const HttpExchange& exchange);
     HttpResponse dispatch(const HttpRequest& request);
+    HttpResponse picture(const QByteArray& name) const;
     const SamplePilot* sessionCaller(const HttpRequest& request) const;
     const SamplePilot* idTokenCaller(const HttpRequest& request) const;
 

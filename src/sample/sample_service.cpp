@@ -46,7 +46,9 @@ SampleService::SampleService(firestore::LocalFirestore& store, Options options) 
     SampleBackend::Settings settings;
     settings.signingKey =
         options.signingKey.isEmpty() ? randomBytes(signingKeyBytes) : options.signingKey;
+    settings.picturesFolder = imagesFolder;
     _backend = std::make_unique<SampleBackend>(*_world, store, clock, std::move(settings));
+    _world->servePicturesAt(imagesFolder, _backend->baseUrl() + SampleBackend::picturesPath);
     _backend->seed();
 }
 

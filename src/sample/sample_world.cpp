@@ -314,6 +314,21 @@ const SampleMessage* SampleDeal::message(const QString& id) const {
     return it == messages.end() ? nullptr : &*it;
 }
 
+void SampleWorld::servePicturesAt(const QString& folder, const QString& address) {
+    // Formed as the pictures' own addresses are, up to their file names.
+    const QString drawn =
+        QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("_"))).toString().chopped(1);
+    const auto move = [&](QString& url) {
+        if (url.startsWith(drawn)) url = address + url.mid(drawn.size());
+    };
+    for (SamplePilot& pilot : _pilots) move(pilot.photoUrl);
+    for (SampleDeal& deal : _deals) {
+        move(deal.productImageUrl);
+        for (SampleMessage& message : deal.messages)
+            for (QString& url : message.mediaUrls) move(url);
+    }
+}
+
 SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder) {
     return fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
                     readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder);

@@ -125,6 +125,10 @@ public:
     // Takes the deal's last-message fields and times from its messages.
     static void touch(SampleDeal& deal, const QDateTime& now);
 
+    // Gives the pictures drawn into `folder` their addresses under `address`,
+    // where the service answers them: the app loads no picture from a file.
+    void servePicturesAt(const QString& folder, const QString& address);
+
     static QString dealPath(qint64 paID);
     static QString messagePath(qint64 paID, const QString& messageId);
 

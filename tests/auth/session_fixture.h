@@ -107,6 +107,7 @@ class SessionStorage : public platform::InMemorySecureStorage {
 public:
     QSet<QString> hangingReads;
     bool failWrites = false;
+    bool hangingRemovals = false;
 
     QCoro::Task<std::optional<QString>> read(QString key) override {
         if (hangingReads.contains(key)) co_await Completer<>().future();
@@ -117,6 +118,7 @@ public:
         co_await InMemorySecureStorage::write(key, value);
     }
     QCoro::Task<> remove(QString key) override {
+        if (hangingRemovals) co_await Completer<>().future();
         if (failWrites) throw platform::SecureStorageError("keychain locked");
         co_await InMemorySecureStorage::remove(key);
     }

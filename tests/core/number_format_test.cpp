@@ -71,3 +71,27 @@ TEST(Numbers, AmountsBeyondSixtyFourBitPaiseAreNoAmount) {
     EXPECT_EQ(rupees(9.2e16), QStringLiteral("₹92,00,00,00,00,00,00,000"));
     EXPECT_EQ(rupeesWithPaise(-9.2e16), QStringLiteral("₹-92,00,00,00,00,00,00,000.00"));
 }
+
+TEST(Numbers, TotalsMoneyShowsPaiseOnlyWhenThereAreAny) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double amount;
+        const char* text;
+    } cases[] = {
+        {0, "₹0"},
+        {-5, "₹0"},
+        {1000, "₹1,000"},
+        {12345.678, "₹12,345.68"},
+        {250.1, "₹250.10"},
+        {1234567.5, "₹12,34,567.50"},
+        {100000, "₹1,00,000"},
+        {999.999, "₹1,000"},
+        {0.004, "₹0"},
+        {0.005, "₹0.01"},
+        {std::nan(""), "₹0"},
+        {inf, "₹0"},
+        {-inf, "₹0"},
+        {1e20, "₹10,00,00,00,00,00,00,00,00,000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fmtMoney(c.amount).toStdString(), c.text) << c.amount;
+}

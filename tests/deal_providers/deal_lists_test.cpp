@@ -194,6 +194,25 @@ TEST_F(DealLists, EntriesSortByTheirLastMessageOnlyWhenItIsNewerThanTheUpdate) {
     EXPECT_EQ(idsOf(states.back().items), (QStringList{"1", "2", "3"}));
 }
 
+TEST_F(DealLists, EntriesCarryTheirDealsNewestMessage) {
+    signInAndSettle();
+    liveDeal(1,
+             {{"lastMessageContent", "Packed and shipped"}, {"lastMessageSenderType", "seller"}});
+    liveDeal(2, {});
+    std::vector<PaListState> states;
+    const Subscription watching = record(activePaListProvider, states);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !states.back().isSyncing; }));
+    ASSERT_EQ(states.back().items.size(), 2u);
+    for (const ChatModel& item : states.back().items) {
+        if (item.paID == QStringLiteral("1")) {
+            EXPECT_EQ(item.lastMessageContent, QStringLiteral("Packed and shipped"));
+            EXPECT_EQ(item.lastMessageSenderType, QStringLiteral("seller"));
+        } else {
+            EXPECT_FALSE(item.lastMessageContent.has_value());
+        }
+    }
+}
+
 TEST_F(DealLists, APagedListsLiveErrorStopsTheLoaderAndKeepsTheItems) {
     pagedListFails(3, false);
 }

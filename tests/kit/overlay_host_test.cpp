@@ -142,6 +142,22 @@ TEST_F(OverlayHostTest, ATallSheetStopsAtNineSixteenthsAndScrolls) {
     host->dismissTop();
 }
 
+TEST_F(OverlayHostTest, ASheetIsAsWideAsTheWindowUpToItsOwnMaximum) {
+    struct Case {
+        int maximum;  // of the sheet; none when 0
+        int width;
+    };
+    window.resize(900, 640);
+    for (const Case& c : {Case{0, OverlayHost::maxSheetWidth}, Case{460, 460}, Case{1200, 640}}) {
+        auto* card = sheet(1);
+        if (c.maximum) card->setMaximumWidth(c.maximum);
+        auto result = host->showModalBottomSheet(card);
+        EXPECT_EQ(card->width(), c.width) << c.maximum;
+        EXPECT_EQ(card->geometry().center().x(), window.rect().center().x()) << c.maximum;
+        host->dismissTop();
+    }
+}
+
 TEST_F(OverlayHostTest, TheDatePickerStartsInsideItsRangeAndGivesThePickedDay) {
     const QDate today(2024, 3, 10);
     auto picked = host->showDatePicker(today.addDays(7), today.addDays(1), today.addDays(3));

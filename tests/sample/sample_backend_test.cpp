@@ -68,6 +68,12 @@ TEST_F(SampleTest, RefusesWhatIsNotARequestItCanReadAndKeepsAnswering) {
         EXPECT_TRUE(jsonText(reply.body, "error")) << c.name;
     }
 
+    // Pictures are only the world's own files.
+    for (const char* path :
+         {"sample/pictures/nothing.png", "sample/pictures/..%2Fpilots.json",
+          "sample/pictures/%2Fetc%2Fpasswd", "sample/pictures/avatar-buyer.png/"})
+        EXPECT_EQ(sendBytes(QByteArray("GET /") + path + " HTTP/1.1\r\n\r\n").status, 404) << path;
+
     ConsoleCapture console;
     const RawReply unknown = send("POST", "api/v7/market/listings", Json::object());
     EXPECT_EQ(unknown.status, 501);
@@ -86,7 +92,8 @@ TEST_F(SampleTest, SignsInEachAccountWithTokensTheAppAndTheIdentityServiceRead) 
         EXPECT_EQ(response.user->id, account.userId);
         EXPECT_EQ(response.user->email, account.email);
         EXPECT_EQ(response.user->callSign, account.callSign);
-        EXPECT_TRUE(response.user->dpURL.startsWith(QLatin1String("file://")));
+        EXPECT_TRUE(response.user->dpURL.startsWith(service.baseUrl() +
+                                                    sample::SampleBackend::picturesPath));
         EXPECT_EQ(api.token(), response.token);
         EXPECT_FALSE(storage.values().value(QStringLiteral("vorn_refresh_token")).isEmpty());
 

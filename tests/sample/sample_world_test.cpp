@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <set>
@@ -8,6 +8,7 @@
 #include "data/models/pactora_group.h"
 #include "data/models/pactora_message.h"
 #include "data/models/user_model.h"
+#include "sample/sample_backend.h"
 #include "sample/sample_fixture.h"
 #include "sample/sample_world.h"
 
@@ -16,16 +17,22 @@ using namespace vornex::test;
 
 namespace {
 
-bool isDrawnFile(const QString& url) {
-    return QFile(QUrl(url).toLocalFile()).size() > 0;
-}
+// A picture the app can load: one the service answers, on its own address.
+class WorldTest : public SampleTest {
+protected:
+    bool isServedPicture(const QString& url) {
+        if (!url.startsWith(service.baseUrl() + sample::SampleBackend::picturesPath)) return false;
+        const platform::HttpResponse reply = await(http.send({"GET", QUrl(url)}));
+        return reply.status == 200 && !QImage::fromData(reply.body).isNull();
+    }
+};
 
 }  // namespace
 
 // Every document reads through the app's own readers, every reference inside
 // the world holds, and the world shows each state the deals tab and the deal
 // chat have to draw.
-TEST_F(SampleTest, SeedsAWorldTheAppsReadersTakeWhole) {
+TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
     std::set<std::string> seen;
     std::set<qint64> saleSteps, exchangeSteps;
     const auto deals = collection(QStringLiteral("pactora_groups"));
@@ -36,7 +43,7 @@ TEST_F(SampleTest, SeedsAWorldTheAppsReadersTakeWhole) {
         EXPECT_EQ(deal.id, QString::number(deal.paID));
         EXPECT_EQ(deal.members, (QStringList{deal.buyerMongoId, deal.sellerMongoId}));
         EXPECT_FALSE(deal.buyerCallSign.isEmpty() || deal.sellerCallSign.isEmpty());
-        EXPECT_TRUE(isDrawnFile(deal.productImageUrl));
+        EXPECT_TRUE(isServedPicture(deal.productImageUrl));
         (deal.isExchange ? exchangeSteps : saleSteps).insert(deal.step);
 
         QStringList ids;
@@ -49,7 +56,7 @@ TEST_F(SampleTest, SeedsAWorldTheAppsReadersTakeWhole) {
                 EXPECT_FALSE(m.replyTo->contentPreview.isEmpty());
                 seen.insert("reply");
             }
-            for (const QString& url : m.mediaUrls) EXPECT_TRUE(isDrawnFile(url));
+            for (const QString& url : m.mediaUrls) EXPECT_TRUE(isServedPicture(url));
             if (m.type == QLatin1String("image")) seen.insert("image");
             if (!m.reactions.empty()) seen.insert("reaction");
             if (!m.mentions.isEmpty()) seen.insert("mention");
@@ -91,7 +98,7 @@ TEST_F(SampleTest, SeedsAWorldTheAppsReadersTakeWhole) {
         const UserModel user = UserModel::fromFirestore(profile.data, profile.id, clock);
         EXPECT_EQ(user.callSign, account.callSign);
         EXPECT_EQ(user.mongoUserId, account.userId);
-        EXPECT_TRUE(isDrawnFile(user.photoUrl.value_or(QString())));
+        EXPECT_TRUE(isServedPicture(user.photoUrl.value_or(QString())));
     }
 }
 

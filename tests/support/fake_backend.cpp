@@ -141,7 +141,13 @@ QString FakeBackend::baseUrl() const {
 }
 
 void FakeBackend::on(const QByteArray& method, const QByteArray& path, QList<FakeReply> replies) {
+    _responders.remove(routeKey(method, path));
     _routes.insert(routeKey(method, path), std::move(replies));
+}
+
+void FakeBackend::on(const QByteArray& method, const QByteArray& path, Responder answer) {
+    _routes.remove(routeKey(method, path));
+    _responders.insert(routeKey(method, path), std::move(answer));
 }
 
 QList<RecordedRequest> FakeBackend::requestsTo(const QByteArray& method,
@@ -174,6 +180,9 @@ void FakeBackend::handle(const sample::HttpRequest& request, sample::HttpExchang
 }
 
 FakeReply FakeBackend::nextReply(const RecordedRequest& request) {
+    if (auto responder = _responders.find(routeKey(request.method, request.path));
+        responder != _responders.end())
+        return (*responder)(request);
     auto it = _routes.find(routeKey(request.method, request.path));
     if (it == _routes.end() || it->isEmpty())
         return FakeReply::json(404, Json{{"error", "not scripted"}});

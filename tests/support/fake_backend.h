@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -76,6 +77,10 @@ public:
     // Answers method and path (as recorded, without query) with the replies in
     // turn; the last one answers every further request.
     void on(const QByteArray& method, const QByteArray& path, QList<FakeReply> replies);
+    // Answers method and path with what `answer` makes of each request, as the
+    // real backend would (it may write into the local Firestore first).
+    using Responder = std::function<FakeReply(const RecordedRequest& request)>;
+    void on(const QByteArray& method, const QByteArray& path, Responder answer);
 
     const QList<RecordedRequest>& requests() const { return _requests; }
     QList<RecordedRequest> requestsTo(const QByteArray& method, const QByteArray& path) const;
@@ -94,6 +99,7 @@ private:
     FakeReply nextReply(const RecordedRequest& request);
 
     QHash<QByteArray, QList<FakeReply>> _routes;
+    QHash<QByteArray, Responder> _responders;
     QList<RecordedRequest> _requests;
     QList<std::pair<sample::HttpExchange, FakeReply>> _held;
     sample::HttpServer* _server;

@@ -60,7 +60,9 @@ public:
         setGeometry(_host->rect());
         const QRect area = rect();
         if (_kind == Kind::sheet) {
-            const int width = std::min(area.width(), OverlayHost::maxSheetWidth);
+            // A sheet may ask for less width than the host gives sheets.
+            const int width =
+                std::min({area.width(), OverlayHost::maxSheetWidth, _content->maximumWidth()});
             const int limit =
                 _scrollControlled ? area.height() : int(area.height() * sheetHeightShare);
             const int wanted = _content->hasHeightForWidth() ? _content->heightForWidth(width)

@@ -72,8 +72,8 @@ public:
     Clock& clock() const { return _clock; }
 
     // The sheet sits at the bottom, centred, as wide as the window up to
-    // `maxSheetWidth`, as tall as it asks within its limit. A transparent
-    // widget draws its own card (ZuvaSheetCard). The host owns `sheet`.
+    // `maxSheetWidth` (or the sheet's own maximum width), as tall as it asks within its limit. A
+    // transparent widget draws its own card (ZuvaSheetCard). The host owns `sheet`.
     QCoro::Task<QVariant> showModalBottomSheet(QWidget* sheet, SheetOptions options = {});
     // `dialog` is centred and drawn as given (ZuvaDialogCard draws the card).
     QCoro::Task<QVariant> showDialog(QWidget* dialog, DialogOptions options = {});

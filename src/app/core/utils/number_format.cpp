@@ -57,11 +57,10 @@ std::optional<qint64> rupeesToPaise(double rupees) {
     return static_cast<qint64>(paise);
 }
 
-QString groupIndian(qint64 value) {
-    const bool negative = value < 0;
-    // Through the unsigned magnitude so the smallest qint64 survives negation.
-    quint64 magnitude = negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-    QString digits = QString::number(magnitude);
+namespace {
+
+// Digits without a sign, grouped the Indian way.
+QString groupIndianDigits(const QString& digits) {
     QString out;
     const qsizetype n = digits.size();
     if (n <= 3) {
@@ -78,6 +77,17 @@ QString groupIndian(qint64 value) {
         pairs.prepend(head);
         out = pairs.join(',') + ',' + tail;
     }
+    return out;
+}
+
+}  // namespace
+
+QString groupIndian(qint64 value) {
+    const bool negative = value < 0;
+    // Through the unsigned magnitude so the smallest qint64 survives negation.
+    const quint64 magnitude =
+        negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    const QString out = groupIndianDigits(QString::number(magnitude));
     return negative ? '-' + out : out;
 }
 
@@ -100,6 +110,20 @@ QString rupees(double amount) {
 QString rupeesWithPaise(double amount) {
     const QString grouped = groupIndianWithPaise(amount);
     return grouped.isEmpty() ? QString() : QStringLiteral("₹") + grouped;
+}
+
+QString fmtMoney(double amount) {
+    const QString zero = QStringLiteral("₹0");
+    if (!std::isfinite(amount) || amount <= 0) return zero;
+    if (const std::optional<qint64> paise = rupeesToPaise(amount)) {
+        const QString whole = groupIndian(*paise / 100);
+        const qint64 fraction = *paise % 100;
+        if (fraction == 0) return QStringLiteral("₹") + whole;
+        return QStringLiteral("₹") + whole + '.' +
+               QStringLiteral("%1").arg(fraction, 2, 10, QChar('0'));
+    }
+    // Past 64-bit paise a double holds no paise at all: the whole rupees' digits.
+    return QStringLiteral("₹") + groupIndianDigits(QString::number(amount, 'f', 0));
 }
 
 }  // namespace vornex::numbers

@@ -32,4 +32,10 @@ QString groupIndianWithPaise(double rupees);
 QString rupees(double amount);
 QString rupeesWithPaise(double amount);
 
+// The deals tab's totals: "₹" with the grouped whole rupees, and ".xx" only
+// when the paise (rounded, halves away from zero) are not zero. "₹0" for an
+// amount that is zero, negative or not a number; any finite amount above
+// that shows all its digits, however large.
+QString fmtMoney(double amount);
+
 }  // namespace vornex::numbers

@@ -1,14 +1,377 @@
 #include "features/home/pactoras_tab.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
+#include "core/providers/app_services_provider.h"
+#include "core/utils/future_extensions.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_error_state.h"
+#include "core/widgets/zuva/zuva_hairline.h"
+#include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_tabs.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/chat/providers/chat_provider.h"
 #include "features/home/home_deals_state.h"
+#include "features/home/pactoras_list_view.h"
+#include "features/home/pactoras_tab_parts.h"
+#include "features/home/pactoras_tab_style.h"
+#include "features/home/providers/deals_viewer_provider.h"
+#include "features/home/screen_table.h"
+#include "features/pactoras/providers/pactoras_provider.h"
+#include "l10n/app_localizations.h"
+#include "platform/state/widget_watch.h"
 
 namespace vornex {
+
+using namespace pactoras_tab;
+
+namespace {
+
+QWidget* column(QWidget* parent = nullptr) {
+    auto* widget = new QWidget(parent);
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins({});
+    layout->setSpacing(0);
+    return widget;
+}
+
+std::optional<PaTotalsResponse> totalsOf(const AsyncValue<std::optional<PaTotalsResponse>>& v) {
+    if (v.hasError()) return std::nullopt;
+    const auto* totals = v.valueOrNull();
+    return totals ? *totals : std::nullopt;
+}
+
+}  // namespace
 
 PactorasTab::PactorasTab(ProviderContainer& container, HomeDealsState& state, QWidget* parent)
     : QWidget(parent), _container(container), _state(state) {
     setObjectName(QStringLiteral("PactorasTab"));
+    auto* split = new QHBoxLayout(this);
+    split->setContentsMargins({});
+    split->setSpacing(0);
+
+    QWidget* pane = column(this);
+    pane->setObjectName(QStringLiteral("paListPane"));
+    pane->setFixedWidth(st::listPaneWidth);
+    auto* paneLayout = static_cast<QVBoxLayout*>(pane->layout());
+    split->addWidget(pane);
+    auto* divider = new ZuvaHairline(this);
+    divider->setFixedWidth(st::dividerWidth);
+    split->addWidget(divider);
+    _detail = new PaDetailPane(container, this);
+    split->addWidget(_detail, 1);
+
+    _banner = new PaErrorBanner([this] { _retry(); }, pane);
+    _banner->hide();
+    paneLayout->addWidget(_banner);
+    _strip = new PaOverviewStrip(pane);
+    paneLayout->addWidget(_strip);
+
+    auto* tabsRow = new QWidget(pane);
+    auto* tabsLayout = new QHBoxLayout(tabsRow);
+    tabsLayout->setContentsMargins(st::tabsPadding);
+    tabsLayout->setSpacing(st::tabsGap);
+    _tabs = new ZuvaTabs({}, _state.subTab(), [this](int index) { _subTabChosen(index); });
+    _tabs->setObjectName(QStringLiteral("paTabs"));
+    tabsLayout->addWidget(_tabs, 1);
+    auto* refresh = new ZuvaIconButton(
+        ZuvaIcons::refresh,
+        [this] {
+            FutureExtensions::logIgnored(refreshLists(), QStringLiteral("refreshLists"),
+                                         LoggerService());
+        },
+        st::refreshButtonBox, st::refreshIconSize, ZuvaIconTone::mute, QStringLiteral("Refresh"));
+    refresh->setObjectName(QStringLiteral("paRefresh"));
+    tabsLayout->addWidget(refresh, 0, Qt::AlignVCenter);
+    paneLayout->addWidget(tabsRow);
+    _syncBar = new PaSyncBar(pane);
+    paneLayout->addWidget(_syncBar);
+
+    _body = new QStackedWidget(pane);
+    _body->setObjectName(QStringLiteral("paBody"));
+    paneLayout->addWidget(_body, 1);
+
+    _searchPage = column();
+    _searchPage->setObjectName(QStringLiteral("paSearchPage"));
+    _searchProgress = new ZuvaLoadingScan(st::searchBarHeight);
+    _searchProgress->setObjectName(QStringLiteral("paSearchProgress"));
+    _searchProgress->hide();
+    _searchPage->layout()->addWidget(_searchProgress);
+    _searchList = new PactorasListView(
+        _state, {.storageKey = QStringLiteral("pa_search_results"), .alreadyFiltered = true});
+    _searchPage->layout()->addWidget(_searchList);
+    _body->addWidget(_searchPage);
+
+    _errorPage = new QScrollArea;
+    _errorPage->setObjectName(QStringLiteral("paLoadError"));
+    _errorPage->setWidgetResizable(true);
+    _errorPage->setFrameShape(QFrame::NoFrame);
+    _body->addWidget(_errorPage);
+
+    _loaderPage = new ZuvaDroneLoaderCentered(st::bigLoaderSize);
+    _loaderPage->setObjectName(QStringLiteral("paLoader"));
+    _body->addWidget(_loaderPage);
+
+    _tabView = new QStackedWidget;
+    _tabView->setObjectName(QStringLiteral("paTabView"));
+    _activeList = new PactorasListView(
+        _state, {.storageKey = QStringLiteral("active_list"), .scrollable = true});
+    _completeList = new PactorasListView(
+        _state, {.storageKey = QStringLiteral("complete_list"), .scrollable = true});
+    _tabView->addWidget(_activeList);
+    _tabView->addWidget(_completeList);
+    _body->addWidget(_tabView);
+
+    for (PactorasListView* list : {_activeList, _completeList, _searchList}) {
+        list->onTap = [this](const ChatModel& entry) { _tap(entry); };
+        list->onLongPress = [this](const ChatModel& entry) {
+            FutureExtensions::logIgnored(showRowActions(entry), QStringLiteral("showRowActions"),
+                                         LoggerService());
+        };
+    }
+    _activeList->onNearEnd = [this] { _container.notifier(activePaListProvider).loadMore(); };
+    _completeList->onNearEnd = [this] { _container.notifier(completedPaListProvider).loadMore(); };
+
+    connect(&_state, &HomeDealsState::searchChanged, this, [this] {
+        for (PactorasListView* list : {_activeList, _completeList, _searchList}) list->refilter();
+    });
+    connect(&_state, &HomeDealsState::subTabChanged, this, [this] { _showSubTab(); });
+    connect(&_state, &HomeDealsState::scrollToTopRequested, this, [this] {
+        if (_body->currentWidget() == _tabView) currentList()->scrollToTop();
+    });
+
+    _watch = new WidgetWatch(this, container, [this] { _refresh(); });
+    _watch->watch(activePaListProvider)
+        .watch(completedPaListProvider)
+        .watch(paTotalsProvider)
+        .watch(paSearchProvider)
+        .watch(selectedPactoraIdProvider)
+        .watch(isAdminProvider)
+        .watch(dealsViewerProvider);
+    if (_state.subTab() == 1) _container.notifier(completedPaListProvider).ensureStarted();
+    _showSubTab();
 }
 
 PactorasTab::~PactorasTab() = default;
+
+QWidget* PactorasTab::currentBody() const {
+    return _body->currentWidget();
+}
+
+PactorasListView* PactorasTab::currentList() const {
+    return _state.subTab() == 1 ? _completeList : _activeList;
+}
+
+bool PactorasTab::event(QEvent* event) {
+    // Texts come from the catalogue above the tab, there once it is polished.
+    if (event->type() == QEvent::Polish) _polished = true;
+    if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange) _retext();
+    return QWidget::event(event);
+}
+
+void PactorasTab::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        FutureExtensions::logIgnored(refreshLists(), QStringLiteral("refreshLists"),
+                                     LoggerService());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PactorasTab::_retext() {
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString noResults = texts.homeEmptySearchResults();
+    _activeList->setEmptyTexts(texts.homeEmptyActive(), noResults);
+    _completeList->setEmptyTexts(texts.homeEmptyComplete(), noResults);
+    _searchList->setEmptyTexts(noResults, noResults);
+    _banner->retext();
+    _detail->retext();
+    _refresh();
+}
+
+void PactorasTab::_refresh() {
+    if (!_polished) return;
+    const PaListState active = _container.read(activePaListProvider);
+    const PaListState completed = _container.read(completedPaListProvider);
+    const std::optional<PaTotalsResponse> totals = totalsOf(_container.read(paTotalsProvider));
+    const PaSearchState search = _container.read(paSearchProvider);
+    const std::optional<QString> selected = _container.read(selectedPactoraIdProvider);
+    const AsyncValue<bool> admin = _container.read(isAdminProvider);
+    const bool isAdmin = !admin.hasError() && admin.valueOrNull() && *admin.valueOrNull();
+    const DealsViewer viewer = _container.read(dealsViewerProvider);
+
+    const auto loaded = [](const PaListState& list) { return qint64(list.items.size()); };
+    const qint64 activeCount =
+        totals && totals->activeCount ? *totals->activeCount : loaded(active);
+    const qint64 completeCount =
+        totals && totals->closedCount ? *totals->closedCount : loaded(completed);
+    qint64 activeFigure = 0;
+    if (totals && totals->activeCount) {
+        activeFigure = *totals->activeCount;
+    } else {
+        for (const ChatModel& item : active.items) activeFigure += item.isPactora ? 1 : 0;
+    }
+
+    const bool banner = active.error && !active.items.empty();
+    if (banner) _banner->setError(*active.error);
+    _banner->setVisible(banner);
+    _strip->setFigures(activeFigure, isAdmin, totals);
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _tabs->setItems(
+        {{texts.homeTabActive(), int(activeCount)}, {texts.homeTabComplete(), int(completeCount)}});
+    _tabs->setSelectedIndex(_state.subTab());
+    _syncBar->setSyncing(_state.subTab() == 1 ? completed.isSyncing : active.isSyncing);
+
+    for (PactorasListView* list : {_activeList, _completeList, _searchList}) {
+        list->setViewerId(viewer.mongoUserId);
+        list->setSelectedDealId(selected);
+    }
+    _activeList->setEntries(active.items);
+    _activeList->setLoading(active.isLoading);
+    _activeList->setBottomLoader(active.isLoadingMore && active.hasMore);
+    _completeList->setEntries(completed.items);
+    _completeList->setLoading(completed.isLoading || !completed.started);
+    _completeList->setBottomLoader(completed.isLoadingMore && completed.hasMore);
+
+    if (search.results != _searchResults) {
+        _searchResults = search.results;
+        std::vector<ChatModel> entries;
+        entries.reserve(_searchResults.size());
+        for (const PactoraGroup& group : _searchResults)
+            entries.push_back(ChatModel::fromPactoraGroup(group, viewer.uid));
+        _searchList->setEntries(std::move(entries));
+    }
+    _searchList->setLoading(search.isSearching);
+    _searchProgress->setVisible(search.isSearching && !search.results.empty());
+
+    if (!search.query.isEmpty()) {
+        _body->setCurrentWidget(_searchPage);
+    } else if (active.error && active.items.empty()) {
+        if (!_errorState || *active.error != _errorShown) {
+            _errorShown = *active.error;
+            auto* holder = new QWidget;
+            auto* layout = new QVBoxLayout(holder);
+            layout->addStretch(1);
+            _errorState = ZuvaErrorState::from(_errorShown, [this] { _retry(); });
+            _errorState->setObjectName(QStringLiteral("paLoadErrorState"));
+            layout->addWidget(_errorState);
+            layout->addStretch(1);
+            // The scroll area deletes the view it held.
+            _errorPage->setWidget(holder);
+        }
+        _body->setCurrentWidget(_errorPage);
+    } else if (active.isLoading && active.items.empty()) {
+        _body->setCurrentWidget(_loaderPage);
+    } else {
+        _body->setCurrentWidget(_tabView);
+    }
+
+    _detail->setSelected(selected);
+}
+
+void PactorasTab::_subTabChosen(int index) {
+    if (index == _state.subTab()) return;
+    _state.setSubTab(index);
+    // The closed deals load only once they are first shown.
+    if (index == 1) _container.notifier(completedPaListProvider).ensureStarted();
+}
+
+void PactorasTab::_showSubTab() {
+    _tabView->setCurrentWidget(currentList());
+    _refresh();
+}
+
+void PactorasTab::_tap(const ChatModel& entry) {
+    if (entry.isPactora && entry.paID) {
+        prewarmPactora(_container, *entry.paID);
+        _container.notifier(selectedPactoraIdProvider).setState(*entry.paID);
+        return;
+    }
+    const auto& chat = ScreenTable::shared().chat;
+    Navigator* navigator = Navigator::of(this);
+    if (!chat || !navigator) return;
+    const QString title =
+        entry.type == ChatType::direct ? QString() : entry.name.value_or(QString());
+    if (QWidget* screen = chat(_container, entry.id, title)) navigator->push(screen);
+}
+
+void PactorasTab::_retry() {
+    _container.invalidate(activePaListProvider);
+}
+
+QCoro::Task<> PactorasTab::refreshLists() {
+    _activeList->scrollToTop(false);
+    _completeList->scrollToTop(false);
+    _container.notifier(activePaListProvider).refresh();
+    _container.notifier(completedPaListProvider).refresh();
+    co_await _container.notifier(chatProvider).loadChats();
+}
+
+QCoro::Task<> PactorasTab::showRowActions(ChatModel entry) {
+    bool isNumber = false;
+    const qint64 number = entry.paID.value_or(QString()).toLongLong(&isNumber);
+    const std::optional<QString> uid = _container.read(dealsViewerProvider).mongoUserId;
+    if (!isNumber || !uid || uid->isEmpty()) co_return;
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host) co_return;
+    QPointer<PactorasTab> self(this);
+    const QString header = QStringLiteral("PA ") + *entry.paID + QStringLiteral(" · ") +
+                           entry.productTitle.value_or(QString());
+    const QVariant chosen =
+        co_await host->showModalBottomSheet(paRowActionsSheet(header, entry.isPendingDeletion));
+    if (!self || !chosen.isValid()) co_return;
+    switch (PaRowAction(chosen.toInt())) {
+        case PaRowAction::remove:
+            co_await _confirmDelete(number, *uid);
+            break;
+        case PaRowAction::resume:
+            co_await _resume(number, *uid);
+            break;
+    }
+}
+
+QCoro::Task<> PactorasTab::_confirmDelete(qint64 number, QString uid) {
+    QPointer<PactorasTab> self(this);
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host) co_return;
+    const QVariant confirmed = co_await host->showDialog(paDeleteConfirmation(number));
+    if (!self || !confirmed.toBool()) co_return;
+    bool deleted = false;
+    try {
+        deleted = co_await _container.read(vornApiServiceProvider)->deletePactora(number, uid);
+    } catch (const std::exception&) {
+        deleted = false;
+    }
+    if (!self) co_return;
+    _snack(deleted ? QStringLiteral("PA %1 marked for deletion").arg(number)
+                   : QStringLiteral("Could not delete PA %1").arg(number));
+}
+
+QCoro::Task<> PactorasTab::_resume(qint64 number, QString uid) {
+    QPointer<PactorasTab> self(this);
+    bool resumed = false;
+    try {
+        resumed = co_await _container.read(vornApiServiceProvider)->resumePactora(number, uid);
+    } catch (const std::exception&) {
+        resumed = false;
+    }
+    if (!self) co_return;
+    _snack(resumed ? QStringLiteral("PA %1 resumed").arg(number)
+                   : QStringLiteral("Could not resume PA %1").arg(number));
+}
+
+void PactorasTab::_snack(const QString& message) {
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host) return;
+    FutureExtensions::logIgnored(host->showSnackBar({.message = message}),
+                                 QStringLiteral("showSnackBar"), LoggerService());
+}
 
 }  // namespace vornex

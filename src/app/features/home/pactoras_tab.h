@@ -1,22 +1,101 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "data/models/chat_model.h"
+#include "data/models/pactora_group.h"
+
+class QScrollArea;
+class QStackedWidget;
 
 namespace vornex {
 
 class HomeDealsState;
 class ProviderContainer;
+class WidgetWatch;
+class ZuvaLoadingScan;
+class ZuvaTabs;
 
-// Tab 1 of the home screen: the deal list pane and the detail pane.
+namespace pactoras_tab {
+class PaDetailPane;
+class PaErrorBanner;
+class PaOverviewStrip;
+class PaSyncBar;
+class PactorasListView;
+}  // namespace pactoras_tab
+
+// Tab 1 of the home screen: the deal list pane (totals, the open and closed
+// lists, search results) and the detail pane with the selected deal's room.
+// Everything it shows lives in the deal providers and the home screen's
+// HomeDealsState, so the tab can be discarded and rebuilt at any time.
 class PactorasTab : public QWidget {
     Q_OBJECT
 public:
     PactorasTab(ProviderContainer& container, HomeDealsState& state, QWidget* parent = nullptr);
     ~PactorasTab() override;
 
+    // The desktop's pull to refresh (F5, the refresh button): both lists back
+    // to their top and first page, then the chats reloaded.
+    QCoro::Task<> refreshLists();
+    // The long press on a deal's row: the action sheet, then the deletion or
+    // the resume. Does nothing for a deal id that is not a number or a user
+    // without a backend id.
+    QCoro::Task<> showRowActions(ChatModel entry);
+
+    pactoras_tab::PactorasListView* activeList() const { return _activeList; }
+    pactoras_tab::PactorasListView* completeList() const { return _completeList; }
+    pactoras_tab::PactorasListView* searchList() const { return _searchList; }
+    pactoras_tab::PaOverviewStrip* strip() const { return _strip; }
+    pactoras_tab::PaErrorBanner* banner() const { return _banner; }
+    pactoras_tab::PaSyncBar* syncBar() const { return _syncBar; }
+    pactoras_tab::PaDetailPane* detailPane() const { return _detail; }
+    ZuvaTabs* tabs() const { return _tabs; }
+    // The body shown under the tabs: the search page, the load error, the
+    // loader or the two lists.
+    QWidget* currentBody() const;
+    // The list of the current sub-tab.
+    pactoras_tab::PactorasListView* currentList() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void _retext();
+    void _refresh();
+    void _showBody();
+    void _subTabChosen(int index);
+    void _showSubTab();
+    void _tap(const ChatModel& entry);
+    void _retry();
+    QCoro::Task<> _confirmDelete(qint64 number, QString uid);
+    QCoro::Task<> _resume(qint64 number, QString uid);
+    void _snack(const QString& message);
+
     ProviderContainer& _container;
     HomeDealsState& _state;
+    WidgetWatch* _watch;
+    pactoras_tab::PaErrorBanner* _banner;
+    pactoras_tab::PaOverviewStrip* _strip;
+    ZuvaTabs* _tabs;
+    pactoras_tab::PaSyncBar* _syncBar;
+    QStackedWidget* _body;
+    QWidget* _searchPage;
+    ZuvaLoadingScan* _searchProgress;
+    pactoras_tab::PactorasListView* _searchList;
+    QScrollArea* _errorPage;
+    QWidget* _errorState = nullptr;
+    QString _errorShown;
+    QWidget* _loaderPage;
+    QStackedWidget* _tabView;
+    pactoras_tab::PactorasListView* _activeList;
+    pactoras_tab::PactorasListView* _completeList;
+    pactoras_tab::PaDetailPane* _detail;
+    std::vector<PactoraGroup> _searchResults;
+    bool _polished = false;
 };
 
 }  // namespace vornex

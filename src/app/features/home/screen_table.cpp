@@ -1,10 +1,86 @@
 #include "features/home/screen_table.h"
 
+#include <QWidget>
+#include <initializer_list>
+#include <utility>
+
+#include "core/widgets/zuva/zuva_page_frame.h"
+#include "features/settings/screens/theme_studio_screen.h"
+
 namespace vornex {
+namespace {
+
+using Arguments = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// The place of a screen whose feature has not landed: nothing to show, named
+// after the screen, holding what it was opened with.
+QWidget* named(QWidget* place, const char* screen, Arguments arguments) {
+    place->setObjectName(QString::fromLatin1(screen));
+    for (const auto& [name, value] : arguments) place->setProperty(name, value);
+    return place;
+}
+
+// A tab's content or an embedded pane.
+QWidget* emptyPane(const char* screen, Arguments arguments = {}) {
+    return named(new QWidget, screen, arguments);
+}
+
+// A pushed page: an empty bar whose back button leads home again.
+QWidget* emptyPage(const char* screen, Arguments arguments = {}) {
+    return named(new ZuvaPageFrame(QString(), new QWidget), screen, arguments);
+}
+
+ScreenTable withEmptyPlaces() {
+    ScreenTable table;
+    table.zerudiZer = [](ProviderContainer&) { return emptyPane("ZerudiZerScreen"); };
+    table.academyHub = [](ProviderContainer&) { return emptyPane("AcademyHubScreen"); };
+    table.airspaceMap = [](ProviderContainer&) { return emptyPane("AirspaceMapScreen"); };
+    table.newsfeedHub = [](ProviderContainer&) { return emptyPane("NewsfeedHubScreen"); };
+    table.profile = [](ProviderContainer&) { return emptyPage("ProfileScreen"); };
+    table.pilotProfile = [](ProviderContainer&, const QString& slug) {
+        return emptyPage("PilotProfileScreen", {{"slug", slug}});
+    };
+    table.leaderboard = [](ProviderContainer&) { return emptyPage("LeaderboardScreen"); };
+    table.aiTutor = [](ProviderContainer&) { return emptyPage("AITutorScreen"); };
+    table.adminDashboard = [](ProviderContainer&) { return emptyPage("AdminDashboardScreen"); };
+    table.newsfeedPost = [](ProviderContainer&, const QString& postId) {
+        return emptyPage("NewsfeedPostScreen", {{"postId", postId}});
+    };
+    table.marketListingDetail = [](ProviderContainer&, const QVariant& listing) {
+        return emptyPage("MarketListingDetailScreen", {{"listing", listing}});
+    };
+    table.sellerStore = [](ProviderContainer&, const QString& slug) {
+        return emptyPage("SellerStoreScreen", {{"slug", slug}});
+    };
+    table.review = [](ProviderContainer&, const QString& slug) {
+        return emptyPage("ReviewScreen", {{"slug", slug}});
+    };
+    table.auctionDetail = [](ProviderContainer&, const QString& auctionId) {
+        return emptyPage("AuctionDetailScreen", {{"auctionId", auctionId}});
+    };
+    table.chat = [](ProviderContainer&, const QString& chatId, const QString& title) {
+        return emptyPage("ChatScreen", {{"chatId", chatId}, {"title", title}});
+    };
+    table.themeStudio = [](ProviderContainer& container) -> QWidget* {
+        return new ThemeStudioScreen(container);
+    };
+    table.pactoraDetail = [](ProviderContainer&, const QString& paID, bool embedded) {
+        const Arguments arguments{{"paID", paID}, {"embedded", embedded}};
+        return embedded ? emptyPane("PactoraDetailScreen", arguments)
+                        : emptyPage("PactoraDetailScreen", arguments);
+    };
+    return table;
+}
+
+}  // namespace
 
 ScreenTable& ScreenTable::shared() {
-    static ScreenTable table;
+    static ScreenTable table = withEmptyPlaces();
     return table;
+}
+
+ScreenTable ScreenTable::defaults() {
+    return withEmptyPlaces();
 }
 
 }  // namespace vornex

@@ -29,7 +29,8 @@ struct ScreenTable {
     Plain aiTutor;
     Plain adminDashboard;
     ById newsfeedPost;  // post id
-    // The listing as the market reads it (a MarketListingItem in a QVariant).
+    // The listing as the REST service gave it (a MarketListing in a QVariant);
+    // the market's factory makes its MarketListingItem from it.
     std::function<QWidget*(ProviderContainer&, const QVariant& listing)> marketListingDetail;
     ById sellerStore;    // seller slug
     ById review;         // seller slug
@@ -40,6 +41,8 @@ struct ScreenTable {
 
     // The process's table; features replace entries before the first screen opens.
     static ScreenTable& shared();
+    // Every entry as it is before any feature replaced it (tests put it back with this).
+    static ScreenTable defaults();
 };
 
 }  // namespace vornex

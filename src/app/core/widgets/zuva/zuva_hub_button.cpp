@@ -54,8 +54,15 @@ ZuvaDecoration ZuvaCenterHubButton::decoration() const {
     return ZuvaDecoration::lerp(restLook(tokens), pressedLook(tokens), _decoration->value());
 }
 
+void ZuvaCenterHubButton::setCircleDiameter(int diameter) {
+    if (_diameter == diameter) return;
+    _diameter = diameter;
+    updateGeometry();
+    update();
+}
+
 QSize ZuvaCenterHubButton::sizeHint() const {
-    return QSize(diameter, diameter).grownBy(layoutOverflow(this));
+    return QSize(_diameter, _diameter).grownBy(layoutOverflow(this));
 }
 
 bool ZuvaCenterHubButton::event(QEvent* event) {

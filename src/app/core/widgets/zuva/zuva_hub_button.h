@@ -19,6 +19,10 @@ public:
 
     explicit ZuvaCenterHubButton(std::function<void()> onTap = {}, QWidget* parent = nullptr);
 
+    // The circle's diameter; the bottom bar's is `diameter`.
+    int circleDiameter() const { return _diameter; }
+    void setCircleDiameter(int diameter);
+
     // The scale and decoration painted now, animation included.
     qreal scale() const;
     ZuvaDecoration decoration() const;
@@ -37,6 +41,7 @@ private:
 
     ZuvaTween* _scale;
     ZuvaTween* _decoration;
+    int _diameter = diameter;
 };
 
 }  // namespace vornex

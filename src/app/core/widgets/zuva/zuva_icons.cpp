@@ -57,6 +57,9 @@ std::span<const Entry> all() {
         {"admin", admin},
         {"aiTutor", aiTutor},
         {"settings", settings},
+        {"remove", remove},
+        {"restore", restore},
+        {"refresh", refresh},
     };
     return entries;
 }

@@ -69,6 +69,9 @@ inline constexpr ZuvaIcon league{0xE67E};       // trophy
 inline constexpr ZuvaIcon admin{0xE40C};        // shield check
 inline constexpr ZuvaIcon aiTutor{0xE762};      // robot
 inline constexpr ZuvaIcon settings{0xE270};     // gear
+inline constexpr ZuvaIcon remove{0xE4A6};       // trash
+inline constexpr ZuvaIcon restore{0xE038};      // arrow counter-clockwise
+inline constexpr ZuvaIcon refresh{0xE094};      // arrows clockwise
 
 struct Entry {
     const char* name;

@@ -36,9 +36,13 @@ enum class UserScopedSlot {
     activePaListProvider,
     completedPaListProvider,
     paSearchProvider,
+    // The streams of a recently viewed deal outlive their screens for a while;
+    // they must not outlive the session that opened them.
+    pactoraGroupProvider,
+    pactoraMessagesProvider,
 };
 
-inline constexpr int userScopedSlotCount = 25;
+inline constexpr int userScopedSlotCount = 27;
 
 // The reset list: one slot per user-scoped provider, filled once each.
 class UserScopedProviders {

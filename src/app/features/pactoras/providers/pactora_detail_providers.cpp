@@ -1,6 +1,8 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 
 #include "data/models/pactora_step_info.h"
+#include "features/auth/providers/session_invalidation.h"
+#include "features/pactoras/providers/realtime_providers.h"
 
 namespace vornex {
 
@@ -16,9 +18,16 @@ void keepAliveForRecentlyViewed(Ref& ref) {
     ref.keepAliveFor(recentlyViewedGrace);
 }
 
+// A deal's streams belong to the session that opened them: without a signed-in
+// user (sign-out resets them while the deal is still shown) they follow nothing.
 const StreamProviderFamily<QString, std::optional<PactoraGroup>> pactoraGroupProvider(
     [](Ref& ref, const QString& paID) {
         keepAliveForRecentlyViewed(ref);
+        if (!ref.watch(currentUserIdProvider)) {
+            return StreamController<std::optional<PactoraGroup>>::seeded(
+                       std::optional<std::optional<PactoraGroup>>(std::in_place))
+                .stream();
+        }
         return ref.watch(pactoraRepositoryProvider)->watchPactoraGroup(paID);
     },
     {.autoDispose = true});
@@ -26,9 +35,22 @@ const StreamProviderFamily<QString, std::optional<PactoraGroup>> pactoraGroupPro
 const StreamProviderFamily<QString, std::vector<PactoraMessage>> pactoraMessagesProvider(
     [](Ref& ref, const QString& paID) {
         keepAliveForRecentlyViewed(ref);
+        if (!ref.watch(currentUserIdProvider))
+            return StreamController<std::vector<PactoraMessage>>::seeded(
+                       std::vector<PactoraMessage>())
+                .stream();
         return ref.watch(pactoraRepositoryProvider)->watchMessages(paID);
     },
     {.autoDispose = true});
+
+namespace {
+
+const UserScopedRegistration groupRegistration(UserScopedSlot::pactoraGroupProvider,
+                                               pactoraGroupProvider);
+const UserScopedRegistration messagesRegistration(UserScopedSlot::pactoraMessagesProvider,
+                                                  pactoraMessagesProvider);
+
+}  // namespace
 
 const FutureProviderFamily<QString, std::optional<QString>> userRoleInPactoraProvider(
     [](Ref& ref, const QString& paID) {

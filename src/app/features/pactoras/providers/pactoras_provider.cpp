@@ -8,6 +8,7 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/providers/session_invalidation.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
+#include "features/pactoras/providers/realtime_providers.h"
 #include "platform/json/json.h"
 
 namespace vornex {
@@ -210,7 +211,14 @@ const Provider<PactoraImagePreloader> pactoraImagePreloaderProvider([](Ref&) {
 });
 
 const StreamProvider<std::vector<PactoraGroup>> userPactorasStreamProvider(
-    [](Ref& ref) { return userPactoras(*ref.watch(pactoraRepositoryProvider)); },
+    [](Ref& ref) {
+        // One session's deals. Sign-out resets the list while its screens still
+        // watch it: without a user it must not start a live query of its own,
+        // which nothing would end before the next session.
+        if (!ref.watch(currentUserIdProvider))
+            return StreamController<Deals>::seeded(Deals{}).stream();
+        return userPactoras(*ref.watch(pactoraRepositoryProvider));
+    },
     {.autoDispose = true});
 
 // The user's deals.
@@ -272,13 +280,15 @@ PaListState PaListState::copyWith(Changes changes) const {
 
 PaListState PaListNotifier::build() {
     ref().onDispose([this] { _subscription.cancel(); });
-    if (!startsAtOnce()) return {};
+    // One session's list: sign-out resets it while the deals tab still watches
+    // it, and without a user it must not subscribe for the leaving one.
+    if (!ref().watch(currentUserIdProvider) || !startsAtOnce()) return {};
     _subscribe();
     return {.isLoading = true, .isSyncing = true, .started = true};
 }
 
 void PaListNotifier::ensureStarted() {
-    if (state().started) return;
+    if (state().started || !ref().read(currentUserIdProvider)) return;
     setState(state().copyWith({.isLoading = true, .isSyncing = true, .started = true}));
     _subscribe();
 }
@@ -312,7 +322,9 @@ void PaListNotifier::_onPage(const Page& page) {
     std::vector<ChatModel> items;
     items.reserve(page.deals.size());
     for (const PactoraGroup& deal : page.deals) {
-        items.push_back(ChatModel::fromPactoraGroup(deal, uid));
+        // The rows preview the deal's newest message; only search results go without.
+        items.push_back(ChatModel::fromPactoraGroup(deal, uid, deal.lastMessageContent,
+                                                    deal.lastMessageSenderType));
     }
     std::stable_sort(items.begin(), items.end(), [](const ChatModel& a, const ChatModel& b) {
         return recency(a) > recency(b);

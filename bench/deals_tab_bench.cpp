@@ -1,0 +1,290 @@
+// The deals tab's list pane offscreen, on stand-ins in the process: building
+// the open list's view with 1,000 deals and showing its first screen; one
+// scroll step (scrolling by a row's height, then repainting the viewport);
+// and opening the whole tab for a user with 1,000 cached deals, from its
+// construction to the first rows shown. Each figure is the median of its runs.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/providers/app_services_provider.h"
+#include "core/services/notification_service.h"
+#include "core/services/retry_queue_service.h"
+#include "core/services/vorn_api_service.h"
+#include "core/theme/design_kit.h"
+#include "data/database/app_database.h"
+#include "data/database/database_service.h"
+#include "data/repositories/pactora_repository.h"
+#include "data/repositories/user_repository.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/home/home_deals_state.h"
+#include "features/home/pactoras_list_view.h"
+#include "features/home/pactoras_tab.h"
+#include "features/home/providers/deals_viewer_provider.h"
+#include "features/pactoras/providers/pactoras_provider.h"
+#include "l10n/app_localizations.h"
+#include "platform/firebase/firebase_auth.h"
+#include "platform/firebase/local_firestore.h"
+#include "platform/http/http_client.h"
+#include "platform/secure_storage/in_memory_secure_storage.h"
+
+using namespace vornex;
+using pactoras_tab::PactorasListView;
+
+namespace {
+
+constexpr int dealCount = 1'000;
+constexpr QSize paneSize(360, 820);
+constexpr QSize tabSize(1280, 820);
+constexpr int buildRuns = 30;
+constexpr int scrollSteps = 300;
+constexpr int openRuns = 30;
+const QString benchUser = QStringLiteral("m-bench");
+const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename T>
+T wait(QCoro::Task<T> task) {
+    std::optional<T> result;
+    std::exception_ptr failure;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    };
+    auto running = runner();
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (failure) std::rethrow_exception(failure);
+    return std::move(*result);
+}
+
+void wait(QCoro::Task<> task) {
+    wait([&]() -> QCoro::Task<bool> {
+        co_await std::move(task);
+        co_return true;
+    }());
+}
+
+void spinUntil(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+ChatModel entry(int i) {
+    ChatModel e;
+    e.id = QString::number(10'000 + i);
+    e.isPactora = true;
+    e.type = ChatType::group;
+    e.paID = e.id;
+    e.paStep = i % 11;
+    e.paStatus = QStringLiteral("active");
+    e.productTitle = QStringLiteral("Racing quad frame %1").arg(i);
+    e.name = QStringLiteral("PA %1 - %2").arg(*e.paID, *e.productTitle);
+    e.totalAmount = 15'000.0 + i;
+    e.buyerCallSign = QStringLiteral("KITE");
+    e.sellerCallSign = QStringLiteral("FALCON");
+    e.buyerMongoId = i % 2 ? benchUser : QStringLiteral("m-buyer");
+    e.sellerMongoId = i % 2 ? QStringLiteral("m-seller") : benchUser;
+    if (i % 5) e.lastMessageContent = QStringLiteral("Shipped today, tracking to follow");
+    e.lastMessageSenderType = QStringLiteral("seller");
+    e.lastMessageAt = start.addSecs(i * 60);
+    e.updatedAt = start.addSecs(i * 60);
+    e.unreadCount = i % 4;
+    e.isPendingDeletion = i % 23 == 0;
+    return e;
+}
+
+// A signed-in user whose ID token carries the backend id and no other right.
+class SignedIn final : public firebase::FirebaseAuth {
+public:
+    std::optional<firebase::AuthUser> user = firebase::AuthUser{QStringLiteral("uid-bench")};
+
+    std::optional<firebase::AuthUser> currentUser() const override { return user; }
+    QCoro::Task<firebase::AuthUser> signInWithCustomToken(QString) override { co_return *user; }
+    QCoro::Task<QString> getIdToken(bool) override { co_return QStringLiteral("id-token"); }
+    QCoro::Task<firebase::IdTokenResult> getIdTokenResult(bool) override {
+        firebase::IdTokenResult result{QStringLiteral("id-token"),
+                                       {{QStringLiteral("mongoUserId"), benchUser},
+                                        {QStringLiteral("callSign"), QStringLiteral("KITE")}}};
+        co_return result;
+    }
+    QCoro::Task<> updateDisplayName(QString) override { co_return; }
+    QCoro::Task<> updatePhotoURL(QString) override { co_return; }
+    QCoro::Task<> reload() override { co_return; }
+    QCoro::Task<> signOut() override { co_return; }
+    Stream<std::optional<firebase::AuthUser>> authStateChanges() override {
+        return StreamController<std::optional<firebase::AuthUser>>::seeded(user).stream();
+    }
+};
+
+db::PactoraGroupsCompanion cachedDeal(int i) {
+    const QString id = QString::number(10'000 + i);
+    auto g = db::PactoraGroupsCompanion::insert(
+        id, id, i % 2 ? benchUser : QStringLiteral("m-buyer-%1").arg(i),
+        i % 2 ? QStringLiteral("m-seller-%1").arg(i) : benchUser, QStringLiteral("KITE"),
+        QStringLiteral("FALCON"), QStringLiteral("p%1").arg(i),
+        QStringLiteral("Racing quad frame %1").arg(i), 15000.0 + i, i % 11,
+        QStringLiteral("active"), QStringLiteral(R"(["uid-bench","uid-other"])"),
+        QStringLiteral(R"({"uid-bench":2,"uid-other":0})"));
+    g.updatedAt = start.addSecs(i * 60);
+    g.createdAt = start;
+    g.closed = false;
+    g.lastMessageContent = QStringLiteral("Shipped today, tracking to follow");
+    g.lastMessageSenderType = QStringLiteral("seller");
+    g.lastMessageAt = start.addSecs(i * 60);
+    return g;
+}
+
+// The user's repositories over a store holding 1,000 of their deals.
+struct World {
+    QTemporaryDir dir;
+    std::unique_ptr<AppDatabase> store;
+    firestore::LocalFirestore firestore;
+    SignedIn auth;
+    platform::InMemorySecureStorage secureStorage;
+    platform::HttpClient http;
+    RetryQueueService retryQueue{Clock::system()};
+    std::unique_ptr<VornApiService> api;
+    std::unique_ptr<PactoraRepository> pactoras;
+    std::unique_ptr<DatabaseService> databaseService;
+    std::unique_ptr<UserRepository> users;
+    std::unique_ptr<NotificationService> notifications;
+
+    World() {
+        store = std::make_unique<AppDatabase>(
+            AppDatabase::Location{dir.filePath(QStringLiteral("vornex.db")), dir.path()});
+        wait(store->ensurePactoraTablesExist());
+        std::vector<db::PactoraGroupsCompanion> deals;
+        for (int i = 0; i < dealCount; ++i) deals.push_back(cachedDeal(i));
+        wait(store->cachePactoraGroups(std::move(deals)));
+        api = std::make_unique<VornApiService>(VornApiService::Collaborators{
+            http, secureStorage, auth, Clock::system(), QStringLiteral("https://api.example/")});
+        pactoras = std::make_unique<PactoraRepository>(PactoraRepository::Collaborators{
+            firestore, auth, *store, *api, retryQueue, Clock::system()});
+        databaseService = std::make_unique<DatabaseService>(
+            [this]() -> AppDatabase& { return *store; }, Clock::system());
+        users = std::make_unique<UserRepository>(UserRepository::Collaborators{
+            auth, firestore, *databaseService, *api, *pactoras, Clock::system()});
+        notifications = std::make_unique<NotificationService>(
+            NotificationService::Collaborators{nullptr, nullptr, &auth, *api, Clock::system()});
+    }
+
+    void prepare(ProviderContainer& container) {
+        container.overrideWith(pactoraRepositoryProvider, [this](Ref&) { return pactoras.get(); });
+        container.overrideWith(vornApiServiceProvider, [this](Ref&) { return api.get(); });
+        container.overrideWith(authProvider, [this](Ref&) {
+            return std::make_unique<AuthNotifier>(
+                AuthNotifier::Collaborators{*users, *api, *notifications});
+        });
+        container.overrideWith(dealsViewerProvider, [](Ref&) {
+            return DealsViewer{QStringLiteral("uid-bench"), benchUser};
+        });
+        container.overrideWith(pactoraImagePreloaderProvider,
+                               [](Ref&) { return PactoraImagePreloader(); });
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installDesignKit();
+
+    std::vector<ChatModel> deals;
+    for (int i = 0; i < dealCount; ++i) deals.push_back(entry(i));
+
+    // Building the open list's view and showing its first screen.
+    std::vector<double> builds;
+    for (int run = 0; run < buildRuns; ++run) {
+        HomeDealsState state;
+        QElapsedTimer timer;
+        timer.start();
+        PactorasListView view(state, {.storageKey = QStringLiteral("active_list"),
+                                      .emptyText = QStringLiteral("No active items"),
+                                      .scrollable = true});
+        view.setViewerId(benchUser);
+        view.setEntries(deals);
+        view.resize(paneSize);
+        view.show();
+        view.listView()->viewport()->repaint();
+        builds.push_back(timer.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+    }
+
+    // One scroll step: a row's height down, then the viewport painted.
+    std::vector<double> steps;
+    {
+        HomeDealsState state;
+        PactorasListView view(state,
+                              {.storageKey = QStringLiteral("active_list"), .scrollable = true});
+        view.setViewerId(benchUser);
+        view.setEntries(deals);
+        view.resize(paneSize);
+        view.show();
+        QCoreApplication::processEvents();
+        QListView* list = view.listView();
+        QScrollBar* bar = list->verticalScrollBar();
+        const int rowStep = list->visualRect(list->model()->index(0, 0)).height();
+        for (int s = 0; s < scrollSteps; ++s) {
+            QElapsedTimer timer;
+            timer.start();
+            bar->setValue(bar->value() + rowStep);
+            list->viewport()->repaint();
+            steps.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+
+    // Opening the tab for a user whose 1,000 deals are cached.
+    std::vector<double> opens;
+    {
+        World world;
+        QWidget root;
+        root.resize(tabSize);
+        AppLocalizations::install(root, lookupAppLocalizations(QStringLiteral("en")));
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins({});
+        root.show();
+        QCoreApplication::processEvents();
+        for (int run = 0; run < openRuns; ++run) {
+            auto container = std::make_unique<ProviderContainer>();
+            world.prepare(*container);
+            HomeDealsState state;
+            QElapsedTimer timer;
+            timer.start();
+            auto* tab = new PactorasTab(*container, state, &root);
+            layout->addWidget(tab);
+            tab->show();
+            spinUntil([&] { return tab->activeList()->showsRows(); });
+            tab->activeList()->listView()->viewport()->repaint();
+            opens.push_back(timer.nsecsElapsed() / 1e6);
+            delete tab;
+            container.reset();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    std::printf("build the open list's view with %d deals and show its first screen: %.1f ms\n",
+                dealCount, median(builds));
+    std::printf("one scroll step (a row's height, then the viewport painted): %.2f ms\n",
+                median(steps));
+    std::printf("open the tab with %d cached deals, to the first rows shown: %.1f ms\n", dealCount,
+                median(opens));
+    return 0;
+}

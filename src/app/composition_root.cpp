@@ -1,0 +1,189 @@
+#include "composition_root.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <stdexcept>
+
+#include "core/config/app_config.h"
+#include "core/config/environment_config.h"
+#include "core/providers/app_services_provider.h"
+#include "core/providers/language_provider.h"
+#include "core/providers/quick_launch_provider.h"
+#include "core/providers/shell_services_provider.h"
+#include "core/providers/theme_provider.h"
+#include "core/services/deep_link_handler.h"
+#include "core/services/notification_service.h"
+#include "core/services/retry_queue_service.h"
+#include "core/services/vorn_api_service.h"
+#include "data/database/database_service.h"
+#include "data/repositories/pactora_repository.h"
+#include "data/repositories/user_repository.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/chat/providers/chat_provider.h"
+#include "features/pactoras/providers/pactoras_provider.h"
+#include "platform/app_links/app_links.h"
+#include "platform/async/clock.h"
+#include "platform/firebase/firebase_auth.h"
+#include "platform/firebase/firebase_messaging.h"
+#include "platform/firebase/firebase_storage.h"
+#include "platform/firebase/firestore.h"
+#include "platform/http/http_client.h"
+#include "platform/notifications/local_notifications.h"
+#include "platform/plugins/channels.h"
+#include "platform/plugins/plugin_registry.h"
+#include "platform/secure_storage/secure_storage.h"
+#include "platform/state/provider_container.h"
+
+namespace vornex {
+namespace {
+
+template <typename T>
+T* optionalPlugin(const platform::PluginRegistry& registry, const char* channel) {
+    return registry.get<T>(QString::fromLatin1(channel));
+}
+
+template <typename T>
+T& requiredPlugin(const platform::PluginRegistry& registry, const char* channel) {
+    if (T* plugin = optionalPlugin<T>(registry, channel)) return *plugin;
+    throw std::runtime_error(QStringLiteral("The app cannot run without a plug-in on %1")
+                                 .arg(QString::fromLatin1(channel))
+                                 .toStdString());
+}
+
+// Leaves the app's instance alone when another composition installed its own since.
+template <typename T>
+void uninstall(const T* mine) {
+    try {
+        if (&T::instance() == mine) T::setInstance(nullptr);
+    } catch (const std::logic_error&) {
+        // Nothing installed.
+    }
+}
+
+}  // namespace
+
+AppEnvironment AppEnvironment::fromConfiguration() {
+    const AppConfig& config = AppConfig::instance();
+    const AppDatabase::Location store = AppDatabase::defaultLocation();
+    AppEnvironment environment;
+    environment.baseUrl = EnvironmentConfig::baseUrl();
+    environment.firebaseOptions = config.firebase;
+    environment.dataFolder = QFileInfo(store.file).absolutePath();
+    environment.formerDatabaseFile = store.formerFile;
+    environment.temporaryFolder = store.temporaryDirectory;
+    return environment;
+}
+
+AppDatabase::Location AppEnvironment::databaseLocation() const {
+    return {QDir(dataFolder).filePath(QStringLiteral("vornex.db")),
+            temporaryFolder.isEmpty()
+                ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+                : temporaryFolder,
+            formerDatabaseFile};
+}
+
+std::unique_ptr<QSettings> AppEnvironment::openPreferences() const {
+    if (preferencesFile.isEmpty()) return openAppPreferences();
+    return std::make_unique<QSettings>(preferencesFile, QSettings::IniFormat);
+}
+
+AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment environment)
+    : _registry(registry),
+      _environment(std::move(environment)),
+      _clock(_environment.clock ? _environment.clock : &Clock::system()) {
+    namespace ch = platform::channels;
+    if (!isAcceptableServiceUrl(_environment.baseUrl))
+        throw std::runtime_error(
+            QStringLiteral("Not a service address the app may use: \"%1\" (https, or http "
+                           "for this machine only)")
+                .arg(_environment.baseUrl)
+                .toStdString());
+    if (!_environment.baseUrl.endsWith('/')) _environment.baseUrl += '/';
+    if (_environment.dataFolder.isEmpty()) throw std::runtime_error("The app needs a data folder");
+
+    _secureStorage = &requiredPlugin<platform::SecureStorage>(registry, ch::secureStorage);
+    _auth = &requiredPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);
+    _firestore = &requiredPlugin<firestore::FirebaseFirestore>(registry, ch::firestore);
+    _firebaseCore = optionalPlugin<firebase::FirebaseCore>(registry, ch::firebaseCore);
+    _storage = optionalPlugin<firebase::FirebaseStorage>(registry, ch::firebaseStorage);
+    _messaging = optionalPlugin<firebase::FirebaseMessaging>(registry, ch::firebaseMessaging);
+    _localNotifications =
+        optionalPlugin<platform::LocalNotifications>(registry, ch::localNotifications);
+    _appLinks = optionalPlugin<platform::AppLinks>(registry, ch::appLinks);
+
+    _http = std::make_unique<platform::HttpClient>();
+    _database = std::make_unique<AppDatabase>(_environment.databaseLocation(), *_clock);
+    _databaseService = std::make_unique<DatabaseService>(
+        [database = _database.get()]() -> AppDatabase& { return *database; }, *_clock);
+    _retryQueue = std::make_unique<RetryQueueService>(*_clock);
+    _api = std::make_unique<VornApiService>(VornApiService::Collaborators{
+        *_http, *_secureStorage, *_auth, *_clock, _environment.baseUrl});
+    _pactoras = std::make_unique<PactoraRepository>(PactoraRepository::Collaborators{
+        *_firestore, *_auth, *_database, *_api, *_retryQueue, *_clock});
+    _users = std::make_unique<UserRepository>(UserRepository::Collaborators{
+        *_auth, *_firestore, *_databaseService, *_api, *_pactoras, *_clock});
+    _notifications = std::make_unique<NotificationService>(
+        NotificationService::Collaborators{_messaging, _localNotifications, _auth, *_api, *_clock});
+    _deepLinks = std::make_unique<DeepLinkHandler>(_appLinks);
+
+    _installInstances();
+    _container = std::make_unique<ProviderContainer>(*_clock);
+    _overrideProviders();
+}
+
+AppServices::~AppServices() {
+    // The state holders go first: they hold subscriptions to the services.
+    _container.reset();
+    uninstall<firestore::FirebaseFirestore>(_firestore);
+    if (_storage) uninstall<firebase::FirebaseStorage>(_storage);
+    uninstall<VornApiService>(_api.get());
+    uninstall<PactoraRepository>(_pactoras.get());
+    uninstall<UserRepository>(_users.get());
+    uninstall<NotificationService>(_notifications.get());
+    uninstall<DeepLinkHandler>(_deepLinks.get());
+}
+
+void AppServices::_installInstances() {
+    firestore::FirebaseFirestore::setInstance(_firestore);
+    if (_storage) firebase::FirebaseStorage::setInstance(_storage);
+    VornApiService::setInstance(_api.get());
+    PactoraRepository::setInstance(_pactoras.get());
+    UserRepository::setInstance(_users.get());
+    NotificationService::setInstance(_notifications.get());
+    DeepLinkHandler::setInstance(_deepLinks.get());
+}
+
+void AppServices::_overrideProviders() {
+    ProviderContainer& c = *_container;
+    const AppEnvironment* environment = &_environment;
+    const PreferencesFactory preferences = [environment] { return environment->openPreferences(); };
+    c.overrideWith(vornApiServiceProvider, [api = _api.get()](Ref&) { return api; });
+    c.overrideWith(notificationServiceProvider,
+                   [notifications = _notifications.get()](Ref&) { return notifications; });
+    c.overrideWith(deepLinkHandlerProvider,
+                   [deepLinks = _deepLinks.get()](Ref&) { return deepLinks; });
+    c.overrideWith(pactoraRepositoryProvider,
+                   [pactoras = _pactoras.get()](Ref&) { return pactoras; });
+    c.overrideWith(appPreferencesProvider, [preferences](Ref&) { return preferences; });
+    c.overrideWith(themeProvider,
+                   [preferences](Ref&) { return std::make_unique<ThemeNotifier>(preferences); });
+    c.overrideWith(languageProvider,
+                   [preferences](Ref&) { return std::make_unique<LanguageNotifier>(preferences); });
+    c.overrideWith(quickLaunchProvider, [preferences](Ref&) {
+        return std::make_unique<QuickLaunchNotifier>(preferences);
+    });
+    c.overrideWith(authProvider, [this](Ref&) {
+        return std::make_unique<AuthNotifier>(
+            AuthNotifier::Collaborators{*_users, *_api, *_notifications});
+    });
+    c.overrideWith(chatProvider, [this](Ref&) { return std::make_unique<ChatNotifier>(*_users); });
+}
+
+std::unique_ptr<AppServices> composeApp(platform::PluginRegistry& registry,
+                                        AppEnvironment environment) {
+    return std::unique_ptr<AppServices>(new AppServices(registry, std::move(environment)));
+}
+
+}  // namespace vornex

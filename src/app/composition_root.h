@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "data/database/app_database.h"
+#include "platform/firebase/firebase_core.h"
+
+// The composition root: the one place where the process-wide services are
+// built and wired. A host calls it once, after registering its plug-ins:
+//
+//     platform::PluginRegistry registry;  // outlives the services
+//     registerPlugins(registry);
+//     AppEnvironment environment = AppEnvironment::fromConfiguration();
+//     // A host with its own backend (the sample program) changes what it must:
+//     //   environment.baseUrl = sample.baseUrl();
+//     //   environment.dataFolder = <its own folder>;
+//     //   environment.windowTitle += " — sample service";
+//     std::unique_ptr<AppServices> services = composeApp(registry, environment);
+//     MainWindow window;  // declared after the services, so it goes first
+//     launchApp(window, *services);  // main.h: start-up, then the root view
+//     return QApplication::exec();
+//
+// Tests call composeApp the same way, with local plug-ins, temporary folders,
+// the fake backend's address and the manual clock.
+
+class QSettings;
+
+namespace vornex {
+
+class AppDatabase;
+class Clock;
+class DatabaseService;
+class DeepLinkHandler;
+class NotificationService;
+class PactoraRepository;
+class ProviderContainer;
+class RetryQueueService;
+class UserRepository;
+class VornApiService;
+namespace firebase {
+class FirebaseAuth;
+class FirebaseMessaging;
+class FirebaseStorage;
+}  // namespace firebase
+namespace firestore {
+class FirebaseFirestore;
+}
+namespace platform {
+class AppLinks;
+class HttpClient;
+class LocalNotifications;
+class PluginRegistry;
+class SecureStorage;
+}  // namespace platform
+
+// Where and against what the app runs: everything the services take from
+// outside the plug-ins.
+struct AppEnvironment {
+    QString baseUrl;  // the REST service, ending in "/"
+    firebase::FirebaseOptions firebaseOptions;
+    // The app's own data: "vornex.db" lives here.
+    QString dataFolder;
+    // Where earlier versions kept the store; moved from once. Empty for none.
+    QString formerDatabaseFile;
+    // SQLite's temporary files; the system's temporary folder when empty.
+    QString temporaryFolder;
+    // The preferences (INI); the application's own file when empty.
+    QString preferencesFile;
+    QString windowTitle = QStringLiteral("Vornex");
+    Clock* clock = nullptr;  // the system clock when none
+
+    // The installed app: the configuration (AppConfig), the platform's
+    // folders and the system clock.
+    static AppEnvironment fromConfiguration();
+
+    AppDatabase::Location databaseLocation() const;
+    std::unique_ptr<QSettings> openPreferences() const;
+};
+
+// The process-wide services, built from the registry's plug-ins, the
+// environment and the clock, and installed as the app's instances for as long
+// as this object lives. Destroy it before the registry and after every window
+// that shows the app.
+class AppServices {
+public:
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    const AppEnvironment& environment() const { return _environment; }
+    platform::PluginRegistry& registry() const { return _registry; }
+    Clock& clock() const { return *_clock; }
+    // The one provider container of the process.
+    ProviderContainer& container() const { return *_container; }
+
+    // Plug-ins. Those without a registered plug-in are null.
+    firebase::FirebaseCore* firebaseCore() const { return _firebaseCore; }
+    firebase::FirebaseAuth& auth() const { return *_auth; }
+    firestore::FirebaseFirestore& firestore() const { return *_firestore; }
+    firebase::FirebaseStorage* storage() const { return _storage; }
+    firebase::FirebaseMessaging* messaging() const { return _messaging; }
+    platform::LocalNotifications* localNotifications() const { return _localNotifications; }
+    platform::AppLinks* appLinks() const { return _appLinks; }
+    platform::SecureStorage& secureStorage() const { return *_secureStorage; }
+
+    // Services.
+    DatabaseService& databaseService() const { return *_databaseService; }
+    AppDatabase& database() const { return *_database; }
+    RetryQueueService& retryQueue() const { return *_retryQueue; }
+    VornApiService& api() const { return *_api; }
+    PactoraRepository& pactoras() const { return *_pactoras; }
+    UserRepository& users() const { return *_users; }
+    NotificationService& notifications() const { return *_notifications; }
+    DeepLinkHandler& deepLinks() const { return *_deepLinks; }
+
+private:
+    AppServices(platform::PluginRegistry& registry, AppEnvironment environment);
+    void _installInstances();
+    void _overrideProviders();
+    friend std::unique_ptr<AppServices> composeApp(platform::PluginRegistry&, AppEnvironment);
+
+    platform::PluginRegistry& _registry;
+    AppEnvironment _environment;
+    Clock* _clock;
+
+    firebase::FirebaseCore* _firebaseCore = nullptr;
+    firebase::FirebaseAuth* _auth = nullptr;
+    firestore::FirebaseFirestore* _firestore = nullptr;
+    firebase::FirebaseStorage* _storage = nullptr;
+    firebase::FirebaseMessaging* _messaging = nullptr;
+    platform::LocalNotifications* _localNotifications = nullptr;
+    platform::AppLinks* _appLinks = nullptr;
+    platform::SecureStorage* _secureStorage = nullptr;
+
+    std::unique_ptr<platform::HttpClient> _http;
+    std::unique_ptr<AppDatabase> _database;
+    std::unique_ptr<DatabaseService> _databaseService;
+    std::unique_ptr<RetryQueueService> _retryQueue;
+    std::unique_ptr<VornApiService> _api;
+    std::unique_ptr<PactoraRepository> _pactoras;
+    std::unique_ptr<UserRepository> _users;
+    std::unique_ptr<NotificationService> _notifications;
+    std::unique_ptr<DeepLinkHandler> _deepLinks;
+    std::unique_ptr<ProviderContainer> _container;
+};
+
+// Builds the process-wide services and the provider container. Throws
+// std::runtime_error when a plug-in the app cannot run without (secure
+// storage, Firebase Authentication, Cloud Firestore) is not registered, or
+// when the base URL is not an acceptable service address.
+std::unique_ptr<AppServices> composeApp(platform::PluginRegistry& registry,
+                                        AppEnvironment environment);
+
+}  // namespace vornex

@@ -1,0 +1,144 @@
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
+#include "core/widgets/zuva/zuva_form.h"
+#include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_value_fields.h"
+#include "features/auth/screens/login_screen.h"
+#include "features/auth/screens/sign_up_screen.h"
+#include "gallery.h"
+#include "l10n/app_localizations.h"
+#include "sample/sample_world.h"
+
+// The sign-in screens as the sample program's window shows them, at its size,
+// filled in by the pilots of the sample world.
+namespace vornex::gallery {
+namespace {
+
+constexpr QSize windowSize{1280, 820};
+
+const sample::SampleWorld& world() {
+    static QTemporaryDir pictures;
+    static const sample::SampleWorld loaded =
+        sample::SampleWorld::load(QDateTime::currentDateTimeUtc(), pictures.path());
+    return loaded;
+}
+
+const sample::SamplePilot& pilot(const char* key) {
+    const sample::SamplePilot* found = world().pilotByKey(QString::fromLatin1(key));
+    if (!found) throw std::logic_error(std::string("no sample pilot ") + key);
+    return *found;
+}
+
+// Stands for a password typed in: the field shows only its length.
+const QString typedPassword(14, QLatin1Char('x'));
+
+AuthScreenServices services() {
+    static ProviderContainer container;
+    return {container};
+}
+
+// The window's content: a navigator with the screen on top (over `below`,
+// when given) and the overlay host above it, under an English catalogue.
+struct Window {
+    QWidget* root;
+    OverlayHost* overlays;
+};
+
+Window window(QWidget* screen, QWidget* below = nullptr) {
+    auto* root = new QWidget;
+    root->setFixedHeight(windowSize.height());
+    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
+    auto* navigator = new Navigator;
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins({});
+    layout->addWidget(navigator);
+    if (below) navigator->push(below);
+    navigator->push(screen);
+    auto* overlays = new OverlayHost(root, navigator);
+    screen->ensurePolished();
+    return {root, overlays};
+}
+
+void type(QWidget* screen, const QString& name, const QString& text) {
+    auto* input = screen->findChild<ZuvaInput*>(name);
+    if (!input) throw std::logic_error("no input " + name.toStdString());
+    input->controller()->setText(text);
+}
+
+void choose(QWidget* screen, const QString& name, const QString& option) {
+    auto* field = screen->findChild<ZuvaDropdownField*>(name);
+    if (!field) throw std::logic_error("no choice " + name.toStdString());
+    field->setValue(option);
+}
+
+class SignUpPage : public SignUpScreen {
+public:
+    explicit SignUpPage(const QString& email) : SignUpScreen(services(), email) {}
+    using SignUpScreen::showStep;
+};
+
+QWidget* login(bool filled, std::optional<QString> snackBar = {}) {
+    auto* screen = new LoginScreen(services());
+    const Window shown = window(screen);
+    if (filled) {
+        type(screen, QStringLiteral("login_email"), pilot("buyer").email);
+        type(screen, QStringLiteral("login_password"), typedPassword);
+    }
+    // The bar as it stays until its time ends.
+    if (snackBar) (void)shown.overlays->showSnackBar({.message = *snackBar, .persistent = true});
+    return shown.root;
+}
+
+// A pilot of the world without an account, sent from the login screen to sign
+// up with the address typed there, on the step given, filled up to it.
+QWidget* signUp(int step) {
+    const sample::SamplePilot& kabir = pilot("kabir");
+    auto* screen = new SignUpPage(kabir.email);
+    const Window shown = window(screen, new LoginScreen(services()));
+    const QStringList names = kabir.displayName.split(QLatin1Char(' '));
+    type(screen, QStringLiteral("signup_fName"), names.value(0));
+    type(screen, QStringLiteral("signup_lName"), names.mid(1).join(QLatin1Char(' ')));
+    type(screen, QStringLiteral("signup_callSign"), kabir.callSign);
+    type(screen, QStringLiteral("signup_password"), typedPassword);
+    type(screen, QStringLiteral("signup_passwordConfirmation"), typedPassword);
+    if (step >= SignUpScreen::profile) {
+        type(screen, QStringLiteral("signup_dob"), QStringLiteral("14 Aug 1996"));
+        choose(screen, QStringLiteral("signup_gender"), QStringLiteral("Male"));
+        type(screen, QStringLiteral("signup_phone"), kabir.phone.mid(3));
+        choose(screen, QStringLiteral("signup_level"), kabir.level);
+        type(screen, QStringLiteral("signup_exp"),
+             QStringLiteral("Five years of FPV freestyle and two of mapping flights."));
+    }
+    if (step >= SignUpScreen::location) {
+        type(screen, QStringLiteral("signup_address"), QStringLiteral("14 Baner Road"));
+        type(screen, QStringLiteral("signup_city"), QStringLiteral("Pune"));
+        choose(screen, QStringLiteral("signup_region"), QStringLiteral("Maharashtra"));
+        type(screen, QStringLiteral("signup_zip"), QStringLiteral("411045"));
+    }
+    screen->showStep(step);
+    for (auto* field : screen->findChildren<ZuvaFormField*>()) {
+        QVariantAnimation* fade = field->supportAnimation();
+        fade->setCurrentTime(fade->totalDuration());
+    }
+    return shown.root;
+}
+
+const SceneRegistration loginEmpty{"screen-login", windowSize.width(), [] { return login(false); }};
+const SceneRegistration loginFilled{"screen-login-filled", windowSize.width(),
+                                    [] { return login(true); }};
+const SceneRegistration loginRefused{"screen-login-refused", windowSize.width(), [] {
+                                         return login(true, QStringLiteral("Incorrect password"));
+                                     }};
+const SceneRegistration signUpAccount{"screen-signup-account", windowSize.width(),
+                                      [] { return signUp(SignUpScreen::account); }};
+const SceneRegistration signUpProfile{"screen-signup-profile", windowSize.width(),
+                                      [] { return signUp(SignUpScreen::profile); }};
+const SceneRegistration signUpLocation{"screen-signup-location", windowSize.width(),
+                                       [] { return signUp(SignUpScreen::location); }};
+
+}  // namespace
+}  // namespace vornex::gallery

@@ -1,0 +1,166 @@
+#include "sample/program/sample_program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <stdexcept>
+
+#include "core/config/app_config.h"
+#include "platform/firebase/local_firebase_storage.h"
+#include "platform/firebase/local_firestore.h"
+#include "platform/plugins/channels.h"
+#include "platform/secure_storage/in_memory_secure_storage.h"
+
+namespace vornex::sample {
+namespace {
+
+const QString dataOption = QStringLiteral("--data");
+
+class ProcessSecureStorage : public platform::Plugin, public platform::InMemorySecureStorage {
+public:
+    QString channel() const override {
+        return QString::fromLatin1(platform::channels::secureStorage);
+    }
+};
+
+}  // namespace
+
+SampleProgramOptions parseSampleArguments(const QStringList& arguments) {
+    SampleProgramOptions options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            options.help = true;
+        } else if (argument == dataOption || argument.startsWith(dataOption + '=')) {
+            const bool inline_ = argument != dataOption;
+            if (!inline_ && i + 1 == arguments.size()) {
+                options.error = QStringLiteral("--data needs a folder");
+                break;
+            }
+            const QString folder = inline_ ? argument.mid(dataOption.size() + 1) : arguments[++i];
+            if (folder.isEmpty()) {
+                options.error = QStringLiteral("--data needs a folder");
+                break;
+            }
+            if (!options.dataFolder.isEmpty()) {
+                options.error = QStringLiteral("--data is given twice");
+                break;
+            }
+            options.dataFolder = folder;
+        } else if (argument.startsWith('-')) {
+            options.error = QStringLiteral("Unknown option: %1").arg(argument);
+            break;
+        }
+    }
+    return options;
+}
+
+QString sampleUsage() {
+    return QStringLiteral(
+        "Usage: vornex-sample [--data DIR] [LINK]\n"
+        "Runs Vornex against the sample service, in this process, with its sample pilots,\n"
+        "deals and messages. It prints the sample accounts and this run's passwords.\n"
+        "\n"
+        "  --data DIR  keep the app's files (local store, preferences, pictures, uploads)\n"
+        "              in DIR; without it a fresh temporary folder is used and removed\n"
+        "              when the window closes\n"
+        "  LINK        an app link to open once signed in\n"
+        "  -h, --help  show this text\n");
+}
+
+SampleDataFolder::SampleDataFolder(const QString& given) {
+    if (given.isEmpty()) {
+        _temporary = std::make_unique<QTemporaryDir>(
+            QDir::temp().filePath(QStringLiteral("vornex-sample-XXXXXX")));
+        if (!_temporary->isValid())
+            throw std::runtime_error("Cannot make a temporary folder: " +
+                                     _temporary->errorString().toStdString());
+        _path = _temporary->path();
+        return;
+    }
+    _path = QDir::cleanPath(QDir(given).absolutePath());
+    const QFileInfo info(_path);
+    if (info.exists() && !info.isDir())
+        throw std::runtime_error("Not a folder: " + _path.toStdString());
+    if (!info.exists()) {
+        if (!QDir().mkpath(_path))
+            throw std::runtime_error("Cannot make the folder " + _path.toStdString());
+        // Sessions and messages of the run go in it: for its owner only.
+        QFile::setPermissions(_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    if (!QFileInfo(_path).isWritable())
+        throw std::runtime_error("Cannot write in the folder " + _path.toStdString());
+}
+
+SampleDataFolder::~SampleDataFolder() = default;
+
+QString SampleDataFolder::folder(const QString& name) const {
+    const QString path = QDir(_path).filePath(name);
+    QDir().mkpath(path);
+    return path;
+}
+
+void SampleDataFolder::applyToProcess() const {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder(QStringLiteral("cache"))));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       folder(QStringLiteral("preferences")));
+}
+
+std::map<QString, PluginFactory> samplePluginReplacements(const SampleDataFolder& folder) {
+    namespace ch = platform::channels;
+    const QString uploads = folder.folder(QStringLiteral("uploads"));
+    return {
+        {QString::fromLatin1(ch::secureStorage),
+         [](platform::PluginRegistry&) { return std::make_unique<ProcessSecureStorage>(); }},
+        {QString::fromLatin1(ch::firebaseStorage),
+         [uploads](platform::PluginRegistry&) {
+             return std::make_unique<firebase::LocalFirebaseStorage>(uploads);
+         }},
+    };
+}
+
+SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
+    _folder.applyToProcess();
+    registerPlugins(_registry, samplePluginReplacements(_folder));
+    auto* store = _registry.get<firestore::LocalFirestore>(
+        QString::fromLatin1(platform::channels::firestore));
+    if (!store) throw std::runtime_error("The host registered no local Cloud Firestore");
+    _service = std::make_unique<SampleService>(
+        *store, SampleService::Options{.imagesFolder = _folder.folder(QStringLiteral("pictures"))});
+
+    AppEnvironment environment;
+    environment.baseUrl = _service->baseUrl();
+    // The local Firebase stand-ins take any options; the installed app's are
+    // not this run's business.
+    environment.firebaseOptions = AppConfig::defaults().firebase;
+    environment.dataFolder = _folder.folder(QStringLiteral("data"));
+    environment.preferencesFile = QDir(_folder.path()).filePath(QStringLiteral("preferences.ini"));
+    environment.windowTitle += QString::fromUtf8(titleSuffix);
+    _services = composeApp(_registry, std::move(environment));
+}
+
+SampleApp::~SampleApp() = default;
+
+void printSampleAccounts(QTextStream& out, const SampleService& service,
+                         const SampleDataFolder& folder) {
+    out << "Vornex runs against the sample service at " << service.baseUrl() << '\n';
+    out << "Its files are in " << QDir::toNativeSeparators(folder.path())
+        << (folder.isTemporary() ? " (removed when the window closes)" : "") << '\n';
+    out << "Sign in with a sample account (the passwords are new on every run):\n";
+    const QList<SampleAccount> accounts = service.accounts();
+    qsizetype emailWidth = 0;
+    for (const SampleAccount& account : accounts)
+        emailWidth = std::max(emailWidth, account.email.size());
+    for (const SampleAccount& account : accounts) {
+        out << "  " << account.role.leftJustified(7) << account.email.leftJustified(emailWidth + 2)
+            << account.password << "   " << account.displayName << " (" << account.callSign
+            << ")\n";
+    }
+    out.flush();
+}
+
+}  // namespace vornex::sample

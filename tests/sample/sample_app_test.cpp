@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QListView>
+#include <QSet>
+#include <QTest>
+
+#include "core/navigation/overlay_host.h"
+#include "core/utils/number_format.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_sheet.h"
+#include "data/models/pactora_message.h"
+#include "data/repositories/pactora_repository.h"
+#include "features/auth/screens/login_screen.h"
+#include "features/home/home_screen.h"
+#include "features/home/pactoras_list_view.h"
+#include "features/home/pactoras_tab.h"
+#include "features/home/pactoras_tab_parts.h"
+#include "features/pactoras/providers/pactora_detail_providers.h"
+#include "features/pactoras/providers/pactoras_provider.h"
+#include "main.h"
+#include "main_window.h"
+#include "platform/firebase/firebase_auth.h"
+#include "platform/state/provider_container.h"
+#include "sample/program/sample_program.h"
+#include "sample/sample_world.h"
+#include "support/async.h"
+
+using namespace vornex;
+using namespace vornex::test;
+
+namespace {
+
+template <typename W>
+W* shown(QWidget& window, const QString& name = {}) {
+    W* widget = window.findChild<W*>(name);
+    return widget && widget->isVisible() ? widget : nullptr;
+}
+
+// The sample program as its main starts it, in this process, offscreen.
+class SampleAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(MainWindow::initialContentSize);
+        await(runApp(window, app.services()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown<LoginScreen>(window) != nullptr; }));
+    }
+
+    ProviderContainer& container() { return app.services().container(); }
+
+    // Types into the login screen's fields and presses its button, as a user does.
+    void signInOnScreen(const QString& email, const QString& password) {
+        for (const auto& [name, text] : {std::pair{QStringLiteral("login_email"), email},
+                                         {QStringLiteral("login_password"), password}}) {
+            auto* input = shown<ZuvaInput>(window, name);
+            ASSERT_NE(input, nullptr) << name.toStdString();
+            QTest::keyClicks(input->editor(), text);
+        }
+        auto* submit = shown<ZuvaButton>(window, QStringLiteral("login_submit"));
+        ASSERT_NE(submit, nullptr);
+        QTest::mouseClick(submit, Qt::LeftButton);
+    }
+
+    sample::SampleApp app;
+    MainWindow window;  // goes before the services it shows
+};
+
+TEST_F(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Vornex — sample service"));
+    const sample::SampleAccount buyer = app.service().account(QStringLiteral("buyer"));
+    signInOnScreen(buyer.email, buyer.password);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown<HomeScreen>(window) != nullptr; }));
+    ASSERT_TRUE(app.services().auth().currentUser());
+    EXPECT_EQ(app.services().auth().currentUser()->uid, buyer.userId);
+
+    // The deals tab lists the buyer's open deals of the sample data under the
+    // totals they imply: purchases are the paid deals' agreed prices and
+    // shipping with the fee; the buyer sold nothing.
+    QSet<QString> open;
+    for (const sample::SampleDeal& deal : app.service().world().deals())
+        if (deal.isMember(buyer.userId) && !deal.closed) open << QString::number(deal.paID);
+    ASSERT_FALSE(open.isEmpty());
+    auto* dealsItem =
+        shown<QWidget>(window, QStringLiteral("home_rail_item_%1").arg(HomeScreen::dealsTab));
+    ASSERT_NE(dealsItem, nullptr);
+    QTest::mouseClick(dealsItem, Qt::LeftButton, {}, dealsItem->rect().center());
+    PactorasTab* tab = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tab = shown<PactorasTab>(window)) != nullptr; }));
+    const auto listed = [&] {
+        QSet<QString> ids;
+        for (const ChatModel& entry : tab->activeList()->shownEntries())
+            ids << entry.paID.value_or(QString());
+        return ids;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed() == open; })) << listed().size();
+    const auto figure = [&](int card) {
+        return tab->findChild<pactoras_tab::PaOverviewStrip*>()->card(card)->value();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure(2) == numbers::fmtMoney(99788.0); }))
+        << figure(2).toStdString();
+    EXPECT_EQ(figure(0), QString::number(open.size()));
+    EXPECT_EQ(figure(1), numbers::fmtMoney(0.0));
+
+    // Opens a deal from the list, then says something in it through the repository.
+    const QString paID = QStringLiteral("1201");
+    const auto& entries = tab->activeList()->shownEntries();
+    const auto row = std::find_if(entries.begin(), entries.end(),
+                                  [&](const ChatModel& e) { return e.paID == paID; });
+    ASSERT_NE(row, entries.end());
+    QListView* list = tab->activeList()->listView();
+    const QModelIndex index = list->model()->index(int(row - entries.begin()), 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    EXPECT_EQ(container().read(selectedPactoraIdProvider), paID);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* room = shown<QWidget>(window, QStringLiteral("PactoraDetailScreen"));
+        return room && room->property("paID").toString() == paID;
+    }));
+    const Subscription chat = container().watch(pactoraMessagesProvider(paID), [](const auto&) {});
+    const QString text = QStringLiteral("Shipping it tomorrow?");
+    await(app.services().pactoras().sendMessage(text, paID));
+    const auto sent = [&]() -> std::optional<PactoraMessage> {
+        const auto messages = container().read(pactoraMessagesProvider(paID));
+        if (!messages.hasValue()) return std::nullopt;
+        for (const PactoraMessage& m : messages.value())
+            if (m.content == text) return m;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto m = sent();
+        return m && m->status == QLatin1String("sent") && !m->isOptimistic;
+    }));
+    EXPECT_EQ(sent()->senderId, buyer.userId);
+    const sample::SampleDeal* stored = app.service().world().deal(1201);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->messages.back().content, text);
+}
+
+TEST_F(SampleAppTest, AWrongPasswordShowsTheLoginScreensRefusal) {
+    const sample::SampleAccount buyer = app.service().account(QStringLiteral("buyer"));
+    signInOnScreen(buyer.email, buyer.password + QStringLiteral("-wrong"));
+    auto* login = shown<LoginScreen>(window);
+    ASSERT_NE(login, nullptr);
+    OverlayHost* overlays = OverlayHost::of(login);
+    ASSERT_NE(overlays, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlays->currentSnackBar() != nullptr; }));
+    EXPECT_EQ(overlays->currentSnackBar()->message(), QStringLiteral("Incorrect password"));
+    EXPECT_TRUE(shown<LoginScreen>(window));
+    EXPECT_FALSE(app.services().auth().currentUser());
+}
+
+}  // namespace
