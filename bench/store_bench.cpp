@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -24,6 +26,8 @@ namespace {
 constexpr int dealMessageCount = 10'000;
 constexpr int directMessageCount = 100'000;
 const QString dealId = QStringLiteral("4242");
+// A deal whose messages were each cached at a time of their own.
+const QString spreadDealId = QStringLiteral("4343");
 
 template <typename T>
 T wait(QCoro::Task<T> task) {
@@ -253,14 +257,22 @@ void seedDeal(Files& f) {
     seeded = true;
     wait(f.store->cachePactoraMessages(dealBatch(dealId)));
     bareCacheDealMessages(f.bare, plainDealBatch(dealId));
+    // A batch is cached within a second or two, so its rows share their
+    // cached_at; this deal's rows each have their own, as if cached one by one.
+    wait(f.store->cachePactoraMessages(dealBatch(spreadDealId)));
+    bareCacheDealMessages(f.bare, plainDealBatch(spreadDealId));
+    const char* spread =
+        "UPDATE pactora_messages SET cached_at = timestamp + 60 WHERE pa_i_d = '4343'";
+    wait(f.store->connection().run([&](Database& db) { db.exec(QString::fromLatin1(spread)); }));
+    f.bareExec(spread);
 }
 
-void BM_NewestFiftyOfADeal_Store(benchmark::State& state) {
+void newestFiftyStore(benchmark::State& state, const QString& deal) {
     Files& f = files();
     seedDeal(f);
     for (auto _ : state) {
-        auto page = wait(f.store->connection().run([](Database& db) {
-            Statement s = db.query(QString::fromLatin1(newestPage), dealId);
+        auto page = wait(f.store->connection().run([&deal](Database& db) {
+            Statement s = db.query(QString::fromLatin1(newestPage), deal);
             return db::readAll<db::PactoraMessage>(s);
         }));
         if (page.size() != 50) state.SkipWithError("wrong page");
@@ -268,8 +280,16 @@ void BM_NewestFiftyOfADeal_Store(benchmark::State& state) {
     }
 }
 
-std::vector<PlainDealMessage> bareNewestPage(sqlite3_stmt* s) {
-    bindText(s, 1, dealId);
+void BM_NewestFiftyOfADeal_Store(benchmark::State& state) {
+    newestFiftyStore(state, dealId);
+}
+
+void BM_NewestFiftyEachCachedApart_Store(benchmark::State& state) {
+    newestFiftyStore(state, spreadDealId);
+}
+
+std::vector<PlainDealMessage> bareNewestPage(sqlite3_stmt* s, const QString& deal = dealId) {
+    bindText(s, 1, deal);
     std::vector<PlainDealMessage> page;
     while (sqlite3_step(s) == SQLITE_ROW) {
         PlainDealMessage r;
@@ -301,16 +321,24 @@ std::vector<PlainDealMessage> bareNewestPage(sqlite3_stmt* s) {
     return page;
 }
 
-void BM_NewestFiftyOfADeal_Baseline(benchmark::State& state) {
+void newestFiftyBaseline(benchmark::State& state, const QString& deal) {
     Files& f = files();
     seedDeal(f);
     sqlite3_stmt* s = prepare(f.bare, newestPage);
     for (auto _ : state) {
-        auto page = bareNewestPage(s);
+        auto page = bareNewestPage(s, deal);
         if (page.size() != 50) state.SkipWithError("wrong page");
         benchmark::DoNotOptimize(page);
     }
     sqlite3_finalize(s);
+}
+
+void BM_NewestFiftyOfADeal_Baseline(benchmark::State& state) {
+    newestFiftyBaseline(state, dealId);
+}
+
+void BM_NewestFiftyEachCachedApart_Baseline(benchmark::State& state) {
+    newestFiftyBaseline(state, spreadDealId);
 }
 
 // The same bare read handed to the store's connection thread and back: what
@@ -434,52 +462,67 @@ BENCHMARK(BM_CacheDealMessages_Baseline)->Apply(inMilliseconds);
 BENCHMARK(BM_NewestFiftyOfADeal_Store)->Apply(inMicroseconds);
 BENCHMARK(BM_NewestFiftyOfADeal_Baseline)->Apply(inMicroseconds);
 BENCHMARK(BM_NewestFiftyOfADeal_BaselineOnConnectionThread)->Apply(inMicroseconds);
+BENCHMARK(BM_NewestFiftyEachCachedApart_Store)->Apply(inMicroseconds);
+BENCHMARK(BM_NewestFiftyEachCachedApart_Baseline)->Apply(inMicroseconds);
 BENCHMARK(BM_SearchDirectMessages_Store)->Apply(inMicroseconds);
 BENCHMARK(BM_SearchDirectMessages_Baseline)->Apply(inMicroseconds);
 
-// Keeps each benchmark's best times per iteration over its repetitions, the
-// ones least disturbed by other work on the machine, to print the
-// store-to-baseline ratios.
+// Keeps each benchmark's times per iteration over its repetitions to print
+// the store-to-baseline ratios of the medians and of the best repetitions
+// (the ones least disturbed by other work on the machine).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const Times times{run.cpu_accumulated_time / double(run.iterations),
-                              run.real_accumulated_time / double(run.iterations)};
-            auto [it, added] = _best.try_emplace(run.run_name.function_name, times);
-            if (!added) {
-                it->second.cpu = std::min(it->second.cpu, times.cpu);
-                it->second.real = std::min(it->second.real, times.real);
-            }
+            Times& times = _times[run.run_name.function_name];
+            times.cpu.push_back(run.cpu_accumulated_time / double(run.iterations));
+            times.real.push_back(run.real_accumulated_time / double(run.iterations));
         }
     }
 
     // The store against each other variant of the same work.
     void printRatios() const {
-        std::printf("\n%-50s %6s %6s\n", "store / ...", "cpu", "real");
-        for (const auto& [name, times] : _best) {
+        std::printf("\n%-46s %7s %7s %7s %7s\n", "store / ...", "cpu", "real", "cpu", "real");
+        std::printf("%-46s %15s %15s\n", "", "(medians)", "(best)");
+        for (const auto& [name, times] : _times) {
             const auto cut = name.rfind("_Store");
             if (cut == std::string::npos) continue;
             const std::string prefix = name.substr(0, cut + 1);
-            for (const auto& [other, base] : _best) {
+            for (const auto& [other, base] : _times) {
                 if (other == name || other.rfind(prefix, 0) != 0) continue;
                 const std::string label =
                     name.substr(3, cut - 3) + " / " + other.substr(prefix.size());
-                std::printf("%-50s %6.2f %6.2f\n", label.c_str(), times.cpu / base.cpu,
-                            times.real / base.real);
+                std::printf("%-46s %7.2f %7.2f %7.2f %7.2f\n", label.c_str(),
+                            median(times.cpu) / median(base.cpu),
+                            median(times.real) / median(base.real),
+                            best(times.cpu) / best(base.cpu), best(times.real) / best(base.real));
             }
         }
     }
 
 private:
     struct Times {
-        double cpu;
-        double real;
+        std::vector<double> cpu;
+        std::vector<double> real;
     };
-    std::map<std::string, Times> _best;
+    static double median(std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+    static double best(const std::vector<double>& values) {
+        return *std::min_element(values.begin(), values.end());
+    }
+    std::map<std::string, Times> _times;
 };
+
+void printLoad(const char* when) {
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
+}
 
 }  // namespace
 
@@ -495,7 +538,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     RatioReporter reporter;
+    printLoad("before");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    printLoad("after");
     reporter.printRatios();
     benchmark::Shutdown();
     return 0;

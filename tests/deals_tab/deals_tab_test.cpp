@@ -2,10 +2,12 @@
 
 #include <QVariantAnimation>
 
+#include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "deals_tab_fixture.h"
+#include "features/home/pactoras_tab_style.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -268,6 +270,19 @@ TEST_F(DealsTab, TheNextPageIsAskedFor400PixelsBeforeTheEnd) {
     settle();
     EXPECT_TRUE(tab->activeList()->listView()->model()->rowCount() == 21);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->activeList()->shownEntries().size() == 40; }));
+}
+
+TEST_F(DealsTab, ALinePixelAsTallAsTheTabSplitsTheListFromTheDetail) {
+    openTab();
+    settle();
+    QWidget* divider = tab->layout()->itemAt(1)->widget();
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->geometry(), QRect(st::listPaneWidth, 0, 1, tab->height()));
+    QImage image(divider->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    divider->render(&image, {}, {}, QWidget::DrawChildren);
+    for (int y : {0, tab->height() / 2, tab->height() - 1})
+        EXPECT_EQ(image.pixel(0, y), zuva(tab).line.value()) << y;
 }
 
 TEST_F(DealsTab, TheDetailPaneFollowsTheSelection) {

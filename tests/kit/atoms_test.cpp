@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QImage>
 #include <QVBoxLayout>
 
@@ -73,4 +74,21 @@ TEST(ZuvaHairline, IsOneLinePixelAcrossItsParent) {
     image.fill(Qt::transparent);
     hairline->render(&image, {}, {}, QWidget::DrawChildren);
     for (int x : {0, 60, 119}) EXPECT_EQ(image.pixel(x, 0), ZuvaTokens::dark.line.value());
+}
+
+TEST(ZuvaHairline, VerticalIsOneLinePixelDownItsParent) {
+    ThemeScope scope(AppTheme::darkTheme());
+    auto* row = new QHBoxLayout(&scope);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* hairline = new ZuvaHairline(Qt::Vertical);
+    row->addWidget(hairline);
+    row->addStretch();
+    scope.resize(120, 40);
+    row->activate();
+    ASSERT_EQ(hairline->geometry(), QRect(0, 0, 1, 40));
+
+    QImage image(hairline->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    hairline->render(&image, {}, {}, QWidget::DrawChildren);
+    for (int y : {0, 20, 39}) EXPECT_EQ(image.pixel(0, y), ZuvaTokens::dark.line.value());
 }

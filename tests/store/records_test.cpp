@@ -363,8 +363,8 @@ TEST_F(RecordsTest, RowReaderFindsColumnsByLabel) {
 }
 
 TEST_F(RecordsTest, RowsReadBackWhateverRepeatsDownAColumn) {
-    // Texts that repeat, alternate, are empty or NULL between equal values;
-    // zeros beside NULLs.
+    // Texts and date-times that repeat, alternate, are empty or NULL between
+    // equal values; zeros beside NULLs.
     Statement s = db.query(
         QStringLiteral("WITH v(id, email, display_name, mongo_user_id, photo_url, phone_number, "
                        "last_seen, is_online, created_at, updated_at) AS (VALUES "

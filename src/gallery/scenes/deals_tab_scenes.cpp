@@ -8,6 +8,7 @@
 #include "core/services/retry_queue_service.h"
 #include "core/services/vorn_api_service.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_pulse.h"
 #include "data/database/app_database.h"
 #include "data/database/database_service.h"
@@ -169,7 +170,8 @@ public:
         _tab = new PactorasTab(_container, _state);
         layout->addWidget(_tab);
         _tab->ensurePolished();
-        // Still pictures: the bars at their end, the loaders and dots at one frame.
+        // Still pictures: the bars and the tabs at their end, the loaders and dots at one frame.
+        for (auto* tween : _tab->findChildren<ZuvaTween*>()) tween->finish();
         _tab->syncBar()->heightAnimation()->setCurrentTime(
             _tab->syncBar()->heightAnimation()->totalDuration());
         for (auto* loader : _tab->findChildren<ZuvaDroneLoader*>()) loader->pin(0.35);

@@ -1,20 +1,34 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_pa_row.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/auth/screens/sign_up_screen.h"
+#include "features/home/home_screen.h"
+#include "features/home/pactoras_list_view.h"
+#include "features/home/pactoras_tab_parts.h"
+#include "features/home/widgets/home_app_bar.h"
+#include "features/pactoras/providers/pactoras_provider.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
+#include "platform/state/provider_container.h"
 #include "sample/sample_world.h"
+#include "sample_session.h"
 
-// The sign-in screens as the sample program's window shows them, at its size,
-// filled in by the pilots of the sample world.
+// The sign-in screens and the home screen as the sample program's window shows
+// them, at its size, filled in by the pilots of the sample world; the home
+// screen with one of them signed in to the sample service.
 namespace vornex::gallery {
 namespace {
 
@@ -126,6 +140,82 @@ QWidget* signUp(int step) {
     }
     return shown.root;
 }
+
+// Every animation of the subtree at its end.
+void settle(QWidget* widget) {
+    for (ZuvaTween* tween : widget->findChildren<ZuvaTween*>()) tween->finish();
+    for (auto* bar : widget->findChildren<pactoras_tab::PaSyncBar*>())
+        bar->heightAnimation()->setCurrentTime(bar->heightAnimation()->totalDuration());
+}
+
+// Waits until the pictures of the rows the lists show are in the image cache,
+// as they are once the window has been open a moment.
+void awaitPictures(QWidget* widget, Clock& clock) {
+    std::vector<ZuvaPaRow::View> rows;
+    for (auto* list : widget->findChildren<pactoras_tab::PactorasListView*>())
+        for (const ChatModel& entry : list->shownEntries())
+            rows.push_back(ZuvaPaRow::viewOf(entry, std::nullopt, false, clock));
+    QObject asking;
+    waitUntil(
+        [&] {
+            return std::all_of(rows.begin(), rows.end(), [&](const ZuvaPaRow::View& row) {
+                return row.imageUrl.isEmpty() || ZuvaPaRow::thumbnail(row, 1.0, &asking, [] {});
+            });
+        },
+        "delivered the deals' pictures");
+}
+
+// The home screen on its deals tab, as the sample buyer finds it once signed
+// in: with the deal `selected` open, or searching for `search`.
+struct HomeScene {
+    std::optional<QString> selected;
+    QString search;
+};
+
+QWidget* homeOnDeals(const HomeScene& scene) {
+    SampleSession& session = SampleSession::shared();
+    ProviderContainer& container = session.container();
+    // The selection and the search live in the container: not what an earlier scene left.
+    container.notifier(paSearchProvider).clear();
+    container.notifier(selectedPactoraIdProvider).setState(scene.selected);
+
+    auto* screen = new HomeScreen(container);
+    const Window shown = window(screen);
+    screen->chooseTab(HomeScreen::dealsTab);
+    // The tab fills itself once polished, as it is when placed in the window.
+    screen->tabContent()->ensurePolished();
+    if (!scene.search.isEmpty()) {
+        // As the user does it: the search button, then the words typed.
+        ZuvaIconButton* toggle = screen->appBar()->action(QStringLiteral("home_search_toggle"));
+        if (!toggle) throw std::logic_error("no search button");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(toggle, &enter);
+        screen->appBar()->searchField()->insert(scene.search);
+        waitUntil(
+            [&] {
+                const PaSearchState search = container.read(paSearchProvider);
+                return search.query == scene.search && !search.isSearching;
+            },
+            "answered the search");
+    }
+    awaitPictures(screen, session.clock());
+    settle(shown.root);
+    return shown.root;
+}
+
+const SceneRegistration homeDeals{"screen-home-deals", windowSize.width(),
+                                  [] { return homeOnDeals({}); }};
+const SceneRegistration homeDealSelected{
+    "screen-home-deals-selected", windowSize.width(),
+    [] { return homeOnDeals({.selected = QStringLiteral("1203")}); }};
+const SceneRegistration homeDealsSearch{"screen-home-deals-search", windowSize.width(), [] {
+                                            return homeOnDeals({.search = QStringLiteral("DJI")});
+                                        }};
+// Every pilot who can sign in to the sample service has open and closed
+// deals: the empty state the sample world shows is a search that finds nothing.
+const SceneRegistration homeDealsNoResults{
+    "screen-home-deals-search-empty", windowSize.width(),
+    [] { return homeOnDeals({.search = QStringLiteral("Matrice 350")}); }};
 
 const SceneRegistration loginEmpty{"screen-login", windowSize.width(), [] { return login(false); }};
 const SceneRegistration loginFilled{"screen-login-filled", windowSize.width(),

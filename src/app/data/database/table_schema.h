@@ -249,29 +249,42 @@ platform::SqlValue toSql(const std::optional<T>& v) {
 
 [[noreturn]] void failNull(const TableSchema& table, const ColumnSchema& column);
 
-// The text a column held in the row before: a text that repeats down the
-// column (the deal of each of its messages, their sender, type and status)
-// shares that row's string instead of making one of its own.
-class RepeatedText {
+// The value a column held in the row before: a text or a date-time that
+// repeats down the column (the deal of each of its messages, their sender,
+// type and status, the time their batch was cached) shares that row's value
+// instead of making one of its own. A date-time made afresh costs a look at
+// the system's time zone.
+class RepeatedValue {
 public:
-    QString take(std::string_view utf8) {
-        if (!_held || utf8 != _utf8) {
+    QString text(std::string_view utf8) {
+        if (!_heldText || utf8 != _utf8) {
             _text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
             _utf8.assign(utf8);
-            _held = true;
+            _heldText = true;
         }
         return _text;
+    }
+
+    template <typename Make>
+    QDateTime dateTime(qint64 seconds, Make make) {
+        if (!_dateTime || seconds != _seconds) {
+            _dateTime = make();
+            _seconds = seconds;
+        }
+        return *_dateTime;
     }
 
 private:
     std::string _utf8;
     QString _text;
-    bool _held = false;
+    bool _heldText = false;
+    qint64 _seconds = 0;
+    std::optional<QDateTime> _dateTime;
 };
 
 template <typename T>
 T decode(const platform::Statement& row, int index, const TableSchema& table, int column,
-         RepeatedText* repeated) {
+         RepeatedValue* repeated) {
     using U = typename Unwrap<T>::type;
     auto null = [&]() -> T {
         if constexpr (Unwrap<T>::nullable) {
@@ -290,7 +303,7 @@ T decode(const platform::Statement& row, int index, const TableSchema& table, in
     if constexpr (std::is_same_v<U, QString>) {
         const std::string_view utf8 = row.columnUtf8(index);
         if (!Unwrap<T>::nullable && !utf8.data() && row.isNull(index)) return null();
-        if (repeated) return repeated->take(utf8);
+        if (repeated) return repeated->text(utf8);
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     } else if constexpr (std::is_same_v<U, double>) {
         const double value = row.columnDouble(index);
@@ -302,7 +315,10 @@ T decode(const platform::Statement& row, int index, const TableSchema& table, in
         if constexpr (std::is_same_v<U, bool>) {
             return value != 0;
         } else if constexpr (std::is_same_v<U, QDateTime>) {
-            return fromStoredSeconds(value, table, table.columns[column]);
+            const auto make = [&] {
+                return fromStoredSeconds(value, table, table.columns[column]);
+            };
+            return repeated ? repeated->dateTime(value, make) : make();
         } else {
             return value;
         }
@@ -402,7 +418,7 @@ namespace detail {
 // Fills record from the row; repeated, when given, holds one entry per field.
 template <RowRecord R>
 void readInto(R& record, const platform::Statement& row, const std::vector<int>& lookup,
-              RepeatedText* repeated) {
+              RepeatedValue* repeated) {
     const TableSchema& table = RecordTraits<R>::table();
     int i = 0;
     std::apply(
@@ -430,7 +446,8 @@ std::vector<R> readAll(platform::Statement& statement, QStringView prefix = {}) 
     std::vector<R> rows;
     if (!statement.step()) return rows;
     const std::vector<int> lookup = columnLookup(RecordTraits<R>::table(), statement, prefix);
-    std::array<detail::RepeatedText, std::tuple_size_v<decltype(RecordTraits<R>::fields)>> repeated;
+    std::array<detail::RepeatedValue, std::tuple_size_v<decltype(RecordTraits<R>::fields)>>
+        repeated;
     do {
         detail::readInto(rows.emplace_back(), statement, lookup, repeated.data());
     } while (statement.step());

@@ -24,6 +24,7 @@
 #include "core/utils/future_extensions.h"
 #include "core/utils/keyboard_utils.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/providers/chat_provider.h"
@@ -49,19 +50,6 @@ constexpr int newsfeedTab = 4;
 const HomeScreen* linkOwner = nullptr;
 
 // The one-pixel line between the rail and the content.
-class VerticalDivider final : public QWidget {
-public:
-    explicit VerticalDivider(QWidget* parent) : QWidget(parent) {
-        setFixedWidth(home_style::dividerWidth);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), zuva(this).line.color());
-    }
-};
-
 // The hub sheet's tiles, in the order of hubDestinations().
 enum class HubChoice { profile, league, themeStudio };
 
@@ -78,7 +66,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
         [this](int tab) { chooseTab(tab); },
         [this] { FutureExtensions::logIgnored(openHubSheet(), "openHubSheet", _logger); }, this);
     row->addWidget(_rail);
-    row->addWidget(new VerticalDivider(this));
+    row->addWidget(new ZuvaHairline(Qt::Vertical, this));
     auto* column = new QVBoxLayout;
     column->setContentsMargins({});
     column->setSpacing(0);

@@ -12,7 +12,6 @@ inline constexpr QMargins railPadding{6, 12, 6, 16};
 inline constexpr int railItemHeight = 62;
 inline constexpr int railItemGap = 4;
 inline constexpr int hubDiameter = 48;
-inline constexpr int dividerWidth = 1;
 
 // App bar.
 inline constexpr QMargins appBarPadding{14, 0, 6, 0};

@@ -62,7 +62,7 @@ PactorasTab::PactorasTab(ProviderContainer& container, HomeDealsState& state, QW
     pane->setFixedWidth(st::listPaneWidth);
     auto* paneLayout = static_cast<QVBoxLayout*>(pane->layout());
     split->addWidget(pane);
-    auto* divider = new ZuvaHairline(this);
+    auto* divider = new ZuvaHairline(Qt::Vertical, this);
     divider->setFixedWidth(st::dividerWidth);
     split->addWidget(divider);
     _detail = new PaDetailPane(container, this);

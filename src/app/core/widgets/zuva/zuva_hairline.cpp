@@ -6,8 +6,12 @@
 
 namespace vornex {
 
-ZuvaHairline::ZuvaHairline(QWidget* parent) : QWidget(parent) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+ZuvaHairline::ZuvaHairline(Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), _orientation(orientation) {
+    if (orientation == Qt::Horizontal)
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    else
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 }
 
 void ZuvaHairline::paint(QPainter& painter, const QRectF& rect, const ZuvaTokens& tokens) {
@@ -16,7 +20,10 @@ void ZuvaHairline::paint(QPainter& painter, const QRectF& rect, const ZuvaTokens
 
 void ZuvaHairline::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint(painter, rect(), zuva(this));
+    if (_orientation == Qt::Horizontal)
+        paint(painter, rect(), zuva(this));
+    else
+        painter.fillRect(QRect(0, 0, 1, height()), zuva(this).line.color());
 }
 
 }  // namespace vornex

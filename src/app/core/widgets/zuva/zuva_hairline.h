@@ -8,10 +8,12 @@ namespace vornex {
 
 struct ZuvaTokens;
 
-// The one-pixel divider: as wide as its parent allows, filled with `line`.
+// The one-pixel divider, filled with `line`: as wide as its parent allows, or,
+// vertical, as tall.
 class ZuvaHairline : public QWidget {
 public:
-    explicit ZuvaHairline(QWidget* parent = nullptr);
+    explicit ZuvaHairline(QWidget* parent = nullptr) : ZuvaHairline(Qt::Horizontal, parent) {}
+    explicit ZuvaHairline(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {1, 1}; }
 
@@ -20,6 +22,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::Orientation _orientation;
 };
 
 }  // namespace vornex

@@ -6,6 +6,7 @@ class QHBoxLayout;
 
 namespace vornex {
 
+class ZuvaAppBarTitle;
 class ZuvaIconButton;
 
 // A page with the app bar of the theme's app-bar record over its body: the
@@ -19,7 +20,7 @@ public:
 
     ZuvaPageFrame(const QString& title, QWidget* body, QWidget* parent = nullptr);
 
-    QString title() const { return _title; }
+    QString title() const;
     void setTitle(const QString& title);
     QWidget* body() const { return _body; }
     ZuvaIconButton* backButton() const { return _back; }
@@ -33,9 +34,8 @@ protected:
 private:
     void updateBack();
 
-    QString _title;
     QWidget* _body;
-    QWidget* _titleView;
+    ZuvaAppBarTitle* _titleView;
     ZuvaIconButton* _back;
     QHBoxLayout* _bar;
     bool _watching = false;

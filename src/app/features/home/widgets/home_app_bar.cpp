@@ -8,60 +8,14 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
+#include "core/widgets/zuva/zuva_app_bar.h"
 #include "core/widgets/zuva/zuva_brand_mark.h"
-#include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "features/home/home_style.h"
 
 namespace vornex {
-namespace {
 
 namespace st = home_style;
-
-class TitleText final : public QWidget {
-public:
-    explicit TitleText(const HomeAppBar* bar, QWidget* parent) : QWidget(parent), _bar(bar) {
-        setObjectName(QStringLiteral("home_app_bar_title"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-    QSize sizeHint() const override {
-        const QSizeF size = measureText(_bar->title(), appTheme(this).appBarTheme.titleStyle);
-        return {qCeil(size.width()), qCeil(size.height())};
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == themeChangeEvent()) updateGeometry();
-        return QWidget::event(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        drawText(painter, rect(), _bar->title(), appTheme(this).appBarTheme.titleStyle,
-                 Qt::AlignLeft | Qt::AlignVCenter, 1);
-    }
-
-private:
-    const HomeAppBar* _bar;
-};
-
-// An action in the app-bar record's icon colour and size.
-class ActionButton final : public ZuvaIconButton {
-public:
-    ActionButton(ZuvaIcon icon, std::function<void()> onTap, const QString& tooltip)
-        : ZuvaIconButton(icon, std::move(onTap), st::actionBox, st::actionIconSize,
-                         ZuvaIconTone::mute, tooltip) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const auto& icons = appTheme(this).appBarTheme.icons;
-        paintInk(painter, boxRect(), st::actionBox / 2.0);
-        paintZuvaIcon(painter, boxRect(), icon(), icons.size, icons.color.color());
-    }
-};
-
-}  // namespace
 
 HomeAppBar::HomeAppBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("home_app_bar"));
@@ -72,7 +26,8 @@ HomeAppBar::HomeAppBar(QWidget* parent) : QWidget(parent) {
     _brand = new ZuvaBrandMark(st::brandMarkSize, this);
     row->addWidget(_brand);
     row->addSpacing(st::titleGap);
-    _titleView = new TitleText(this, this);
+    _titleView = new ZuvaAppBarTitle(this);
+    _titleView->setObjectName(QStringLiteral("home_app_bar_title"));
     row->addWidget(_titleView, 1);
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("home_search_field"));
@@ -86,10 +41,12 @@ HomeAppBar::HomeAppBar(QWidget* parent) : QWidget(parent) {
     restyleSearch();
 }
 
+QString HomeAppBar::title() const {
+    return _titleView->text();
+}
+
 void HomeAppBar::setTitle(const QString& title) {
-    _title = title;
-    _titleView->updateGeometry();
-    _titleView->update();
+    _titleView->setText(title);
 }
 
 void HomeAppBar::setSearching(bool searching) {
@@ -104,7 +61,8 @@ bool HomeAppBar::isSearching() const {
 
 ZuvaIconButton* HomeAppBar::addAction(const QString& name, ZuvaIcon icon, const QString& tooltip,
                                       std::function<void()> onTap) {
-    auto* button = new ActionButton(icon, std::move(onTap), tooltip);
+    auto* button = new ZuvaAppBarIcon(icon, std::move(onTap), st::actionBox, st::actionIconSize,
+                                      ZuvaIconTone::mute, tooltip);
     button->setObjectName(name);
     _actions->addWidget(button);
     return button;

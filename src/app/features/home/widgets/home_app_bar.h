@@ -8,6 +8,7 @@ class QLineEdit;
 
 namespace vornex {
 
+class ZuvaAppBarTitle;
 class ZuvaIconButton;
 enum class ZuvaIconTone;
 struct ZuvaIcon;
@@ -21,7 +22,7 @@ class HomeAppBar final : public QWidget {
 public:
     explicit HomeAppBar(QWidget* parent = nullptr);
 
-    QString title() const { return _title; }
+    QString title() const;
     void setTitle(const QString& title);
 
     // Shows the search field in place of the brand mark and title, or hides it.
@@ -44,9 +45,8 @@ protected:
 private:
     void restyleSearch();
 
-    QString _title;
     QWidget* _brand;
-    QWidget* _titleView;
+    ZuvaAppBarTitle* _titleView;
     QLineEdit* _search;
     QHBoxLayout* _actions;
 };

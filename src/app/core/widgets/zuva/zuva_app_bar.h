@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "core/widgets/zuva/zuva_button.h"
+
+namespace vornex {
+
+// An app bar's title: one line in the app-bar record's title style, elided
+// when the bar is narrow.
+class ZuvaAppBarTitle : public QWidget {
+    Q_OBJECT
+public:
+    explicit ZuvaAppBarTitle(QWidget* parent = nullptr);
+
+    QString text() const { return _text; }
+    void setText(const QString& text);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+};
+
+// An app bar's icon button, in the app-bar record's icon colour and size.
+class ZuvaAppBarIcon : public ZuvaIconButton {
+    Q_OBJECT
+public:
+    using ZuvaIconButton::ZuvaIconButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace vornex
