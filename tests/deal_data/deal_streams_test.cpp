@@ -82,7 +82,9 @@ TEST_F(DealStreams, TheLiveListShowsTheCachedDealsFirstThenFollowsTheQuery) {
         signInAs(c.mongoUserId, "HAWK", c.admin);
         StreamLog<Deals> list(repository->watchUserPactorasRealtime());
         size_t n = 1;
-        if (!c.seed.isEmpty()) EXPECT_EQ(idsOf(list.value(n++)), c.seed);
+        if (!c.seed.isEmpty()) {
+            EXPECT_EQ(idsOf(list.value(n++)), c.seed);
+        }
         EXPECT_EQ(idsOf(list.value(n)), c.live);
         settle();
         EXPECT_EQ(list.events.size(), n);

@@ -44,7 +44,7 @@ protected:
         StreamLog<Messages>& stream, const QString& id,
         const std::function<bool(const PactoraMessage&)>& pred) {
         std::optional<PactoraMessage> found;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 if (stream.events.empty() || !stream.events.back().value) return false;
                 for (const PactoraMessage& m : *stream.events.back().value)

@@ -265,7 +265,8 @@ TEST(ZuvaPaRow, TheWidgetTapsAndLongPresses) {
 
     QTest::mouseClick(&row, Qt::LeftButton, {}, row.rect().center());
     EXPECT_EQ(taps, 1);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, row.rect().center());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, row.rect().center(),
+                           row.mapToGlobal(row.rect().center()));
     QCoreApplication::sendEvent(&row, &menu);
     EXPECT_EQ(longPresses, 1);
 

@@ -42,7 +42,9 @@ TEST(FormStepBar, ShowsTheButtonsOfEachStep) {
         bar.resize(480, bar.sizeHint().height());
         bar.show();
         EXPECT_EQ(bar.backButton()->isVisible(), c.backShown);
-        if (c.backShown) EXPECT_EQ(bar.backButton()->isInteractive(), c.backEnabled);
+        if (c.backShown) {
+            EXPECT_EQ(bar.backButton()->isInteractive(), c.backEnabled);
+        }
         EXPECT_EQ(bar.continueButton()->label(), c.continueText);
         EXPECT_EQ(bar.continueButton()->trailingIcon() == ZuvaIcons::forward, c.arrow);
         EXPECT_EQ(bar.continueButton()->isInteractive(), c.continueEnabled);
