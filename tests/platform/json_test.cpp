@@ -38,7 +38,9 @@ TEST(JsonReading, RefusesNestingPastTheLimitAsMalformed) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(jsonTooDeepAt(c.text), c.tooDeepAt) << c.name;
-        if (c.tooDeepAt) EXPECT_EQ(parseJson(c.text), std::nullopt) << c.name;
+        if (c.tooDeepAt) {
+            EXPECT_EQ(parseJson(c.text), std::nullopt) << c.name;
+        }
     }
     EXPECT_TRUE(parseJson(nestedJson(maxJsonDepth - 1)));
     EXPECT_TRUE(parseJson(repeated("[", 256) + repeated("]", 256)));

@@ -142,7 +142,9 @@ TEST_F(AppDatabaseTest, TheStoreMovesFromItsFormerPlaceWithItsJournalLosingNothi
             initialize(fresh);
         }
         // The -wal file moves first; a directory where the -shm file goes stops the move there.
-        if (c.setup == moveBlocked) ASSERT_TRUE(QDir().mkpath(file + "-shm"));
+        if (c.setup == moveBlocked) {
+            ASSERT_TRUE(QDir().mkpath(file + "-shm"));
+        }
 
         AppDatabase store(AppDatabase::Location{file, dir(), former}, clock);
         initialize(store);

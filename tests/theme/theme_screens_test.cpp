@@ -121,7 +121,9 @@ protected:
         tap(studio->createCard());
         auto* editor = window.findChild<CustomThemeScreen*>();
         EXPECT_NE(editor, nullptr);
-        if (editor) QTest::qWaitForWindowExposed(&window);
+        if (editor) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
         return editor;
     }
 
