@@ -128,7 +128,7 @@ TEST_F(LoginScreenTest, OtherRefusalsShowASnackBarAndClearTheSession) {
 }
 
 TEST_F(LoginScreenTest, ForgotPasswordOpensTheResetPage) {
-    const QUrl page(EnvironmentConfig::baseUrl() + "auth/forgotpassvornacct");
+    const QUrl page(backend.baseUrl() + "auth/forgotpassvornacct");
     auto* forgot = login->findChildren<ZuvaButton*>().at(0);
     ASSERT_EQ(forgot->label(), "Forgot Password?");
     click(forgot);

@@ -1,4 +1,5 @@
 #include "auth/session_fixture.h"
+#include "core/providers/app_services_provider.h"
 
 namespace vornex::test {
 
@@ -23,6 +24,7 @@ void SessionTest::SetUp() {
         return std::make_unique<AuthNotifier>(
             AuthNotifier::Collaborators{*users, *api, *notifications});
     });
+    container->overrideWith(vornApiServiceProvider, [this](Ref&) { return api.get(); });
     container->overrideWith(chatProvider,
                             [this](Ref&) { return std::make_unique<ChatNotifier>(*users); });
     container->overrideWith(quickLaunchProvider, [this](Ref&) {

@@ -104,6 +104,8 @@ public:
     static VornApiService& instance();
     static void setInstance(VornApiService* service);
 
+    // The service's address, ending in "/".
+    const QString& baseUrl() const { return _baseUrl; }
     const std::optional<QString>& token() const { return _token; }
 
     // Token pair: memory changes at once; each completes when the store has.

@@ -6,9 +6,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/config/environment_config.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/providers/app_services_provider.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/keyboard_utils.h"
 #include "core/widgets/zuva/text_editing_controller.h"
@@ -120,8 +120,8 @@ LoginScreen::LoginScreen(AuthScreenServices services, QWidget* parent)
 
 LoginScreen::~LoginScreen() = default;
 
-QUrl LoginScreen::forgotPasswordUrl() {
-    QUrl url(EnvironmentConfig::baseUrl());
+QUrl LoginScreen::forgotPasswordUrl() const {
+    QUrl url(_services.container.read(vornApiServiceProvider)->baseUrl());
     url.setPath(QStringLiteral("/auth/forgotpassvornacct"));
     url.setQuery(QString());
     url.setFragment(QString());

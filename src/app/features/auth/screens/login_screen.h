@@ -24,8 +24,9 @@ public:
     explicit LoginScreen(AuthScreenServices services, QWidget* parent = nullptr);
     ~LoginScreen() override;
 
-    // The service's password-reset page, on the REST service's web origin.
-    static QUrl forgotPasswordUrl();
+    // The service's password-reset page, on the web origin of the REST
+    // service this session talks to.
+    QUrl forgotPasswordUrl() const;
 
     bool isLoading() const { return _loading; }
     QString emailError() const { return _emailError; }
