@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "bench_support.h"
 #include "core/services/retry_queue_service.h"
 #include "core/services/vorn_api_service.h"
 #include "data/database/app_database.h"
@@ -21,68 +22,14 @@
 #include "platform/secure_storage/in_memory_secure_storage.h"
 
 using namespace vornex;
+using namespace vornex::bench;
 
 namespace {
 
 constexpr int messageCount = 10'000;
 constexpr int dealCount = 1'000;
 const QString benchDeal = QStringLiteral("4242");
-const QString benchUser = QStringLiteral("m-bench");
 const QDateTime start = QDateTime(QDate(2025, 1, 1), QTime(9, 0));
-
-template <typename T>
-T wait(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr failure;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        loop.quit();
-    };
-    auto running = runner();
-    if (!result && !failure) loop.exec();
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
-}
-
-void wait(QCoro::Task<> task) {
-    wait([&]() -> QCoro::Task<bool> {
-        co_await std::move(task);
-        co_return true;
-    }());
-}
-
-// Runs the event loop until done() holds.
-void spinUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-// A signed-in user whose ID token carries the backend id and no other right.
-class SignedIn final : public firebase::FirebaseAuth {
-public:
-    std::optional<firebase::AuthUser> user = firebase::AuthUser{QStringLiteral("uid-bench")};
-
-    std::optional<firebase::AuthUser> currentUser() const override { return user; }
-    QCoro::Task<firebase::AuthUser> signInWithCustomToken(QString) override { co_return *user; }
-    QCoro::Task<QString> getIdToken(bool) override { co_return QStringLiteral("id-token"); }
-    QCoro::Task<firebase::IdTokenResult> getIdTokenResult(bool) override {
-        firebase::IdTokenResult result{QStringLiteral("id-token"),
-                                       {{QStringLiteral("mongoUserId"), benchUser},
-                                        {QStringLiteral("callSign"), QStringLiteral("KITE")}}};
-        co_return result;
-    }
-    QCoro::Task<> updateDisplayName(QString) override { co_return; }
-    QCoro::Task<> updatePhotoURL(QString) override { co_return; }
-    QCoro::Task<> reload() override { co_return; }
-    QCoro::Task<> signOut() override { co_return; }
-    Stream<std::optional<firebase::AuthUser>> authStateChanges() override {
-        return StreamController<std::optional<firebase::AuthUser>>::seeded(user).stream();
-    }
-};
 
 db::PactoraMessagesCompanion message(int i) {
     auto m = db::PactoraMessagesCompanion::insert(
@@ -105,24 +52,6 @@ db::PactoraMessagesCompanion message(int i) {
     return m;
 }
 
-db::PactoraGroupsCompanion deal(int i) {
-    const QString id = QString::number(10'000 + i);
-    auto g = db::PactoraGroupsCompanion::insert(
-        id, id, i % 2 ? benchUser : QStringLiteral("m-buyer-%1").arg(i),
-        i % 2 ? QStringLiteral("m-seller-%1").arg(i) : benchUser, QStringLiteral("KITE"),
-        QStringLiteral("FALCON"), QStringLiteral("p%1").arg(i),
-        QStringLiteral("Racing quad frame %1").arg(i), 15000.0 + i, i % 11,
-        QStringLiteral("active"), QStringLiteral(R"(["uid-bench","uid-other"])"),
-        QStringLiteral(R"({"uid-bench":2,"uid-other":0})"));
-    g.updatedAt = start.addSecs(i * 60);
-    g.createdAt = start;
-    g.closed = i % 5 == 0;
-    g.lastMessageContent = QStringLiteral("Shipped today, tracking to follow");
-    g.lastMessageSenderType = QStringLiteral("seller");
-    g.lastMessageAt = start.addSecs(i * 60);
-    return g;
-}
-
 // The repository over a store that holds the rows above.
 struct World {
     QTemporaryDir dir;
@@ -143,7 +72,7 @@ struct World {
         for (int i = 0; i < messageCount; ++i) messages.push_back(message(i));
         wait(store->cachePactoraMessages(std::move(messages)));
         std::vector<db::PactoraGroupsCompanion> deals;
-        for (int i = 0; i < dealCount; ++i) deals.push_back(deal(i));
+        for (int i = 0; i < dealCount; ++i) deals.push_back(cachedDeal(i, start, i % 5 == 0));
         wait(store->cachePactoraGroups(std::move(deals)));
 
         api = std::make_unique<VornApiService>(VornApiService::Collaborators{

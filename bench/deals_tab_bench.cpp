@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/providers/app_services_provider.h"
 #include "core/services/notification_service.h"
 #include "core/services/retry_queue_service.h"
@@ -30,6 +31,7 @@
 #include "features/home/pactoras_tab.h"
 #include "features/home/providers/deals_viewer_provider.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/pactoras/providers/realtime_providers.h"
 #include "l10n/app_localizations.h"
 #include "platform/firebase/firebase_auth.h"
 #include "platform/firebase/local_firestore.h"
@@ -37,6 +39,7 @@
 #include "platform/secure_storage/in_memory_secure_storage.h"
 
 using namespace vornex;
+using namespace vornex::bench;
 using pactoras_tab::PactorasListView;
 
 namespace {
@@ -47,43 +50,12 @@ constexpr QSize tabSize(1280, 820);
 constexpr int buildRuns = 30;
 constexpr int scrollSteps = 300;
 constexpr int openRuns = 30;
-const QString benchUser = QStringLiteral("m-bench");
 const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-template <typename T>
-T wait(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr failure;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    };
-    auto running = runner();
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
-}
-
-void wait(QCoro::Task<> task) {
-    wait([&]() -> QCoro::Task<bool> {
-        co_await std::move(task);
-        co_return true;
-    }());
-}
-
-void spinUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 ChatModel entry(int i) {
@@ -110,47 +82,6 @@ ChatModel entry(int i) {
     return e;
 }
 
-// A signed-in user whose ID token carries the backend id and no other right.
-class SignedIn final : public firebase::FirebaseAuth {
-public:
-    std::optional<firebase::AuthUser> user = firebase::AuthUser{QStringLiteral("uid-bench")};
-
-    std::optional<firebase::AuthUser> currentUser() const override { return user; }
-    QCoro::Task<firebase::AuthUser> signInWithCustomToken(QString) override { co_return *user; }
-    QCoro::Task<QString> getIdToken(bool) override { co_return QStringLiteral("id-token"); }
-    QCoro::Task<firebase::IdTokenResult> getIdTokenResult(bool) override {
-        firebase::IdTokenResult result{QStringLiteral("id-token"),
-                                       {{QStringLiteral("mongoUserId"), benchUser},
-                                        {QStringLiteral("callSign"), QStringLiteral("KITE")}}};
-        co_return result;
-    }
-    QCoro::Task<> updateDisplayName(QString) override { co_return; }
-    QCoro::Task<> updatePhotoURL(QString) override { co_return; }
-    QCoro::Task<> reload() override { co_return; }
-    QCoro::Task<> signOut() override { co_return; }
-    Stream<std::optional<firebase::AuthUser>> authStateChanges() override {
-        return StreamController<std::optional<firebase::AuthUser>>::seeded(user).stream();
-    }
-};
-
-db::PactoraGroupsCompanion cachedDeal(int i) {
-    const QString id = QString::number(10'000 + i);
-    auto g = db::PactoraGroupsCompanion::insert(
-        id, id, i % 2 ? benchUser : QStringLiteral("m-buyer-%1").arg(i),
-        i % 2 ? QStringLiteral("m-seller-%1").arg(i) : benchUser, QStringLiteral("KITE"),
-        QStringLiteral("FALCON"), QStringLiteral("p%1").arg(i),
-        QStringLiteral("Racing quad frame %1").arg(i), 15000.0 + i, i % 11,
-        QStringLiteral("active"), QStringLiteral(R"(["uid-bench","uid-other"])"),
-        QStringLiteral(R"({"uid-bench":2,"uid-other":0})"));
-    g.updatedAt = start.addSecs(i * 60);
-    g.createdAt = start;
-    g.closed = false;
-    g.lastMessageContent = QStringLiteral("Shipped today, tracking to follow");
-    g.lastMessageSenderType = QStringLiteral("seller");
-    g.lastMessageAt = start.addSecs(i * 60);
-    return g;
-}
-
 // The user's repositories over a store holding 1,000 of their deals.
 struct World {
     QTemporaryDir dir;
@@ -171,7 +102,7 @@ struct World {
             AppDatabase::Location{dir.filePath(QStringLiteral("vornex.db")), dir.path()});
         wait(store->ensurePactoraTablesExist());
         std::vector<db::PactoraGroupsCompanion> deals;
-        for (int i = 0; i < dealCount; ++i) deals.push_back(cachedDeal(i));
+        for (int i = 0; i < dealCount; ++i) deals.push_back(cachedDeal(i, start, false));
         wait(store->cachePactoraGroups(std::move(deals)));
         api = std::make_unique<VornApiService>(VornApiService::Collaborators{
             http, secureStorage, auth, Clock::system(), QStringLiteral("https://api.example/")});
@@ -192,8 +123,11 @@ struct World {
             return std::make_unique<AuthNotifier>(
                 AuthNotifier::Collaborators{*users, *api, *notifications});
         });
+        // The deal lists start only for a signed-in user.
+        container.overrideWith(currentUserIdProvider,
+                               [](Ref&) { return std::optional<QString>(benchUid); });
         container.overrideWith(dealsViewerProvider, [](Ref&) {
-            return DealsViewer{QStringLiteral("uid-bench"), benchUser};
+            return DealsViewer{benchUid, benchUser};
         });
         container.overrideWith(pactoraImagePreloaderProvider,
                                [](Ref&) { return PactoraImagePreloader(); });

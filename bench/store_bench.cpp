@@ -14,12 +14,14 @@
 #include <map>
 #include <random>
 
+#include "bench_support.h"
 #include "data/database/app_database.h"
 #include "platform/sql/background_connection.h"
 
 using namespace vornex;
 using platform::Database;
 using platform::Statement;
+using vornex::bench::wait;
 
 namespace {
 
@@ -28,32 +30,6 @@ constexpr int directMessageCount = 100'000;
 const QString dealId = QStringLiteral("4242");
 // A deal whose messages were each cached at a time of their own.
 const QString spreadDealId = QStringLiteral("4343");
-
-template <typename T>
-T wait(QCoro::Task<T> task) {
-    QEventLoop loop;
-    std::optional<T> result;
-    std::exception_ptr failure;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        loop.quit();
-    };
-    auto running = runner();
-    if (!result && !failure) loop.exec();
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
-}
-
-void wait(QCoro::Task<> task) {
-    wait([&]() -> QCoro::Task<bool> {
-        co_await std::move(task);
-        co_return true;
-    }());
-}
 
 // The bare side's own rows: the same fields the store's records hold.
 struct PlainDealMessage {

@@ -16,28 +16,17 @@
 #include <map>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/http/http_client.h"
 #include "support/fake_backend.h"
 
 using namespace vornex;
+using vornex::bench::wait;
 
 namespace {
 
 constexpr int requestCount = 1000;
 constexpr int atATime = 50;
-
-template <typename T>
-T wait(QCoro::Task<T> task) {
-    QEventLoop loop;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-        result.emplace(co_await std::move(task));
-        loop.quit();
-    };
-    auto running = runner();
-    if (!result) loop.exec();
-    return std::move(*result);
-}
 
 // The fake backend on its own thread, so that serving is not counted against
 // either client's event loop.
