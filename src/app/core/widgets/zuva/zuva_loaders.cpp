@@ -42,6 +42,21 @@ QPainterPath flightPath(qreal u, QPointF start, QPointF c1, QPointF mid, QPointF
     return path;
 }
 
+// A looping animation held at t (0..1 of its cycle), for stills and tests.
+void pinLoop(QVariantAnimation* animation, double t, int cycleMs) {
+    animation->stop();
+    animation->setCurrentTime(int(std::lround(t * cycleMs)) % cycleMs);
+}
+
+// A loop runs only while its widget shows, and goes on where it stopped.
+void runLoop(QVariantAnimation* animation) {
+    if (animation->state() == QAbstractAnimation::Paused) {
+        animation->resume();
+    } else {
+        animation->start();
+    }
+}
+
 }  // namespace
 
 std::vector<PathSpan> droneTail(double phase) {
@@ -190,19 +205,13 @@ bool ZuvaDroneLoader::isTicking() const {
 
 void ZuvaDroneLoader::pin(double t) {
     _pinned = true;
-    _animation->stop();
-    _animation->setCurrentTime(int(std::lround(t * droneCycleMs)) % droneCycleMs);
+    pinLoop(_animation, t, droneCycleMs);
     update();
 }
 
 void ZuvaDroneLoader::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (_pinned) return;
-    if (_animation->state() == QAbstractAnimation::Paused) {
-        _animation->resume();
-    } else {
-        _animation->start();
-    }
+    if (!_pinned) runLoop(_animation);
 }
 
 void ZuvaDroneLoader::hideEvent(QHideEvent* event) {
@@ -286,19 +295,13 @@ double ZuvaLoadingScan::value() const {
 
 void ZuvaLoadingScan::pin(double t) {
     _pinned = true;
-    _animation->stop();
-    _animation->setCurrentTime(int(std::lround(t * scanCycleMs)) % scanCycleMs);
+    pinLoop(_animation, t, scanCycleMs);
     update();
 }
 
 void ZuvaLoadingScan::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (_pinned) return;
-    if (_animation->state() == QAbstractAnimation::Paused) {
-        _animation->resume();
-    } else {
-        _animation->start();
-    }
+    if (!_pinned) runLoop(_animation);
 }
 
 void ZuvaLoadingScan::hideEvent(QHideEvent* event) {
