@@ -25,6 +25,7 @@
 #include "platform/firebase/local_firebase_core.h"
 #include "platform/firebase/local_firebase_messaging.h"
 #include "platform/firebase/local_firestore.h"
+#include "platform/fonts/font_service.h"
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
@@ -66,6 +67,8 @@ public:
 
 int vornexApp(int argc, char** argv) {
     using namespace vornex;
+    // Read while Qt starts: the first text drawn needs it.
+    vornex::platform::warmUpSystemFonts();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VornexStartupBench"));
     // The parent's folder: the store exists from the second start on, as it

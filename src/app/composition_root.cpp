@@ -17,6 +17,7 @@
 #include "core/services/notification_service.h"
 #include "core/services/retry_queue_service.h"
 #include "core/services/vorn_api_service.h"
+#include "core/theme/design_kit.h"
 #include "data/database/database_service.h"
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
@@ -183,7 +184,10 @@ void AppServices::_overrideProviders() {
 
 std::unique_ptr<AppServices> composeApp(platform::PluginRegistry& registry,
                                         AppEnvironment environment) {
-    return std::unique_ptr<AppServices>(new AppServices(registry, std::move(environment)));
+    auto services = std::unique_ptr<AppServices>(new AppServices(registry, std::move(environment)));
+    // The kit's fonts load while the services start.
+    prepareDesignKit();
+    return services;
 }
 
 }  // namespace vornex

@@ -102,6 +102,7 @@ StartupSteps startupSteps(QMainWindow& window, AppServices& services) {
                                      QStringLiteral("DeepLinkHandler.start"), LoggerService());
     };
     steps.runRootView = [s, w] {
+        installDesignKit();
         auto* root = new MyApp(s->container(), s->clock(), platform::UrlLauncher::system(), w);
         w->setCentralWidget(root);
         w->setWindowTitle(s->environment().windowTitle);
@@ -123,7 +124,6 @@ QCoro::Task<> runStartup(StartupSteps steps) {
 }
 
 QCoro::Task<> runApp(QMainWindow& window, AppServices& services) {
-    installDesignKit();
     NativeVersionService::setPluginRegistry(&services.registry());
     co_await runStartup(startupSteps(window, services));
 }

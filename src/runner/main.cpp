@@ -6,10 +6,13 @@
 #include "composition_root.h"
 #include "main.h"
 #include "main_window.h"
+#include "platform/fonts/font_service.h"
 #include "platform/plugins/plugin_registry.h"
 #include "plugins.h"
 
 int main(int argc, char** argv) {
+    // Read while Qt starts: the first text drawn needs it.
+    vornex::platform::warmUpSystemFonts();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornex"));
     QApplication::setOrganizationDomain(QStringLiteral("halvorwick.com"));

@@ -83,3 +83,28 @@ TEST_F(FontServiceTest, FoldersOfShippedFamilies) {
         EXPECT_EQ(fonts.status(QString::fromLatin1(family)), Status::available);
     }
 }
+
+TEST_F(FontServiceTest, PreloadedFamiliesArriveBeforeTheirFirstUse) {
+    fonts.addBundledFamily(QStringLiteral("ProbePreloaded"), {monoFile});
+    fonts.addBundledFamily(QStringLiteral("ProbeBrokenPreload"),
+                           {QStringLiteral(":/no/such/file.ttf")});
+    QSignalSpy arrived(&fonts, &FontService::familyLoaded);
+    test::ConsoleCapture console;
+
+    fonts.preload({QStringLiteral("ProbePreloaded"), QStringLiteral("ProbeBrokenPreload"),
+                   QStringLiteral("NotShipped")});
+    EXPECT_EQ(fonts.status(QStringLiteral("ProbePreloaded")), Status::loading);
+    EXPECT_EQ(fonts.status(QStringLiteral("NotShipped")), Status::notRequested);
+
+    // The first use waits for the worker, then finds the family registered.
+    EXPECT_TRUE(fonts.loadNow(QStringLiteral("ProbePreloaded")));
+    EXPECT_EQ(fonts.status(QStringLiteral("ProbeBrokenPreload")), Status::unavailable);
+    ASSERT_EQ(arrived.count(), 1);
+    EXPECT_EQ(arrived.first().first().toString(), QStringLiteral("ProbePreloaded"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ProbePreloaded"))).family(),
+              QStringLiteral("Geist Mono"));
+    EXPECT_EQ(console.lines.filter(QStringLiteral(":/no/such/file.ttf")).size(), 1);
+
+    EXPECT_TRUE(test::await(fonts.load(QStringLiteral("ProbePreloaded"))));
+    EXPECT_EQ(arrived.count(), 1);  // registered once
+}

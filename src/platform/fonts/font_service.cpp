@@ -1,11 +1,17 @@
 #include "platform/fonts/font_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPointer>
 #include <QTimer>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <dlfcn.h>
+#define VORNEX_FONTCONFIG_WARM_UP 1
+#endif
 
 #include "platform/async/awaitables.h"
 #include "platform/async/clock.h"
@@ -19,12 +25,46 @@ FontService*& installedInstance() {
     return installed;
 }
 
+std::shared_future<void>& systemFontsWarmUp() {
+    static std::shared_future<void> warmUp;
+    return warmUp;
+}
+
+// Safe on any thread: the font database serialises its callers.
+FontService::Registered registerFontFiles(const QStringList& paths) {
+    FontService::Registered registered;
+    for (const QString& path : paths) {
+        QFile file(path);
+        const int id = file.open(QIODevice::ReadOnly)
+                           ? QFontDatabase::addApplicationFontFromData(file.readAll())
+                           : -1;
+        if (id < 0) {
+            registered.failed << path;
+            continue;
+        }
+        const QStringList names = QFontDatabase::applicationFontFamilies(id);
+        if (registered.inside.isEmpty() && !names.isEmpty()) registered.inside = names.first();
+    }
+    return registered;
+}
+
 }  // namespace
+
+void warmUpSystemFonts() {
+#ifdef VORNEX_FONTCONFIG_WARM_UP
+    // Looked up rather than linked: Qt's own copy of fontconfig, if it has one.
+    using Init = int (*)();
+    const auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"));
+    if (!init || systemFontsWarmUp().valid()) return;
+    systemFontsWarmUp() = std::async(std::launch::async, [init] { init(); }).share();
+#endif
+}
 
 FontService::FontService(Clock& clock, std::chrono::milliseconds loadTimeLimit, QObject* parent)
     : QObject(parent), _clock(clock), _loadTimeLimit(loadTimeLimit) {}
 
 FontService::~FontService() {
+    if (_preload.valid()) _preload.wait();
     if (installedInstance() == this) installedInstance() = nullptr;
 }
 
@@ -55,6 +95,7 @@ void FontService::addBundledFamily(const QString& family, const QStringList& fil
 }
 
 bool FontService::loadNow(const QString& family) {
+    finishPreload();
     if (!_bundled.contains(family) || status(family) == Status::available) {
         lookup(family);
         return status(family) == Status::available;
@@ -65,7 +106,41 @@ bool FontService::loadNow(const QString& family) {
     return loaded;
 }
 
+void FontService::preload(const QStringList& families) {
+    finishPreload();
+    QHash<QString, QStringList> work;
+    for (const QString& family : families) {
+        if (!_bundled.contains(family) || status(family) != Status::notRequested) continue;
+        _status.insert(family, Status::loading);
+        work.insert(family, _bundled.value(family));
+    }
+    if (work.isEmpty()) return;
+    // The worker needs the application object until it is done.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &FontService::finishPreload,
+                Qt::UniqueConnection);
+    _preload = std::async(std::launch::async, [work, warmUp = systemFontsWarmUp()] {
+        if (warmUp.valid()) warmUp.wait();  // two first uses would each read it all
+        QFontDatabase::families();          // the database's first use, the slow part
+        Preloaded registered;
+        for (auto it = work.cbegin(); it != work.cend(); ++it)
+            registered.insert(it.key(), registerFontFiles(it.value()));
+        return registered;
+    });
+}
+
+void FontService::finishPreload() {
+    if (!_preload.valid()) return;
+    const Preloaded preloaded = _preload.get();
+    for (auto it = preloaded.cbegin(); it != preloaded.cend(); ++it) {
+        const bool loaded = publish(it.key(), it.value());
+        if (_pending.remove(it.key())) emit loadFinished(it.key(), loaded);
+        if (loaded) emit familyLoaded(it.key());
+    }
+}
+
 QString FontService::lookup(const QString& family) {
+    finishPreload();
     if (_status.value(family, Status::notRequested) != Status::notRequested) return family;
     if (_bundled.contains(family)) {
         startLoading(family);
@@ -100,19 +175,13 @@ void FontService::startLoading(const QString& family) {
 }
 
 bool FontService::registerFiles(const QString& family) {
-    QString inside;
-    for (const QString& path : _bundled.value(family)) {
-        QFile file(path);
-        const int id = file.open(QIODevice::ReadOnly)
-                           ? QFontDatabase::addApplicationFontFromData(file.readAll())
-                           : -1;
-        if (id < 0) {
-            qWarning().noquote() << "[Fonts] Could not load the font file" << path;
-            continue;
-        }
-        const QStringList names = QFontDatabase::applicationFontFamilies(id);
-        if (inside.isEmpty() && !names.isEmpty()) inside = names.first();
-    }
+    return publish(family, registerFontFiles(_bundled.value(family)));
+}
+
+bool FontService::publish(const QString& family, const Registered& registered) {
+    for (const QString& path : registered.failed)
+        qWarning().noquote() << "[Fonts] Could not load the font file" << path;
+    const QString& inside = registered.inside;
     const bool loaded = !inside.isEmpty();
     if (loaded && inside != family) QFont::insertSubstitution(family, inside);
     _status.insert(family, loaded ? Status::available : Status::unavailable);
@@ -136,6 +205,7 @@ QCoro::Task<bool> FontService::load(QString family) {
 }
 
 QCoro::Task<> FontService::allPendingLoadsFinished() {
+    finishPreload();
     if (_pending.isEmpty()) co_return;
     auto outcome = std::make_shared<detail::Outcome<bool>>();
     const std::weak_ptr<detail::Outcome<bool>> weak = outcome;

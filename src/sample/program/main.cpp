@@ -8,6 +8,7 @@
 
 #include "main.h"
 #include "main_window.h"
+#include "platform/fonts/font_service.h"
 #include "sample/program/sample_program.h"
 
 using namespace vornex;
@@ -41,6 +42,8 @@ void quitOnInterrupt() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read while Qt starts: the first text drawn needs it.
+    vornex::platform::warmUpSystemFonts();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornex"));
     QApplication::setOrganizationDomain(QStringLiteral("halvorwick.com"));

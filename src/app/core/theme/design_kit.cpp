@@ -1,6 +1,7 @@
 #include "core/theme/design_kit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_style.h"
@@ -8,15 +9,25 @@
 
 namespace vornex {
 
+void prepareDesignKit() {
+    static bool prepared = false;
+    if (prepared || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    prepared = true;
+
+    auto& fonts = platform::FontService::instance();
+    fonts.addBundledFamilies(QStringLiteral(":/fonts"));
+    fonts.preload({QStringLiteral("Geist"), QStringLiteral("GeistMono"),
+                   QStringLiteral("InstrumentSerif"), QStringLiteral("Phosphor-Bold")});
+}
+
 void installDesignKit() {
     static bool installed = false;
     if (installed) return;
     installed = true;
 
+    prepareDesignKit();
     auto& fonts = platform::FontService::instance();
-    fonts.addBundledFamilies(QStringLiteral(":/fonts"));
-    for (const char* family : {"Geist", "GeistMono", "InstrumentSerif", "Phosphor-Bold"})
-        fonts.loadNow(QString::fromLatin1(family));
+    fonts.finishPreload();
     // Text drawn in a fallback face until its family arrived is laid out again.
     QObject::connect(&fonts, &platform::FontService::familyLoaded, &ThemeHost::instance(),
                      [] { ThemeHost::instance().refreshFonts(); });

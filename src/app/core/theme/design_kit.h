@@ -2,6 +2,11 @@
 
 namespace vornex {
 
+// Starts loading the fonts the kit draws with on a worker thread, once per
+// process, so that the font database's slow first use overlaps start-up.
+// Needs the application object; installDesignKit() waits for the fonts.
+void prepareDesignKit();
+
 // Sets the kit up, once per process, before the first kit widget is made:
 // the app's font families (the three the kit draws with loaded now, any other
 // shipped family on first lookup), the style of Qt's own widgets and the
