@@ -2,7 +2,6 @@
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
-#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -98,11 +97,11 @@ inline QString durationText(std::chrono::milliseconds duration) {
     return QStringLiteral("%1ms").arg(ms);
 }
 
-// localhost, 127.0.0.0/8 or ::1: the hosts that plain http may reach.
-inline bool isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
-}
+// Whether plain http may go to this host: localhost, 127.0.0.0/8 or ::1
+// (also 127.0.0.0/8 mapped into IPv6, ::ffff:127.0.0.1). Takes a host as
+// QUrl::host() gives it: IPv4 in its four decimal parts, IPv6 without
+// brackets, perhaps with a zone ("::1%lo"). Any other spelling of an address
+// ("127.1", "0x7f.1", white space around it) is refused.
+bool isLoopbackHost(const QString& host);
 
 }  // namespace vornex::platform

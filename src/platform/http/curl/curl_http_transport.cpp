@@ -1,7 +1,6 @@
 #include <curl/curl.h>
 
 #include <QFile>
-#include <QHostAddress>
 #include <QPointer>
 #include <QTimer>
 
