@@ -36,12 +36,32 @@ public:
     // is no picture.
     static bool accepts(const QUrl& url);
 
-    // The process-wide cache, kept in the app's cache folder.
+    // The process-wide cache, kept in the app's cache folder: a
+    // ModuleImageCache of the module "images".
     static ImageCache& shared();
 };
 
+// The cache of a module (platform/modules), loaded with the first picture
+// asked for, so that Qt Network stays out of start-up. When the module cannot
+// be loaded, every picture fails with ImageLoadError.
+class ModuleImageCache final : public ImageCache {
+public:
+    ModuleImageCache(QByteArray module, QString cacheFolder);
+    ~ModuleImageCache() override;
+
+    QCoro::Task<QImage> load(QUrl url) override;
+    QCoro::Task<QByteArray> loadData(QUrl url) override;
+
+private:
+    ImageCache& _cache();
+
+    QByteArray _module;
+    QString _cacheFolder;
+    std::unique_ptr<ImageCache> _loaded;
+};
+
 // Fetches through a network manager whose disk cache keeps every picture
-// for later runs.
+// for later runs. Lives in the module "images".
 class NetworkImageCache final : public ImageCache {
 public:
     explicit NetworkImageCache(const QString& cacheFolder,

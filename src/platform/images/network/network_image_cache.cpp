@@ -1,0 +1,51 @@
+#include <qcoro/qcoronetworkreply.h>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include "platform/images/image_cache.h"
+
+namespace vornex::platform {
+
+NetworkImageCache::NetworkImageCache(const QString& cacheFolder,
+                                     std::unique_ptr<QNetworkAccessManager> network)
+    : _network(network ? std::move(network) : std::make_unique<QNetworkAccessManager>()) {
+    auto* cache = new QNetworkDiskCache(_network.get());
+    cache->setCacheDirectory(cacheFolder);
+    _network->setCache(cache);
+}
+
+NetworkImageCache::~NetworkImageCache() = default;
+
+QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
+    const QByteArray data = co_await loadData(url);
+    QImage image = QImage::fromData(data);
+    if (image.isNull())
+        throw ImageLoadError("Not a picture: " + url.toDisplayString().toStdString());
+    co_return image;
+}
+
+QCoro::Task<QByteArray> NetworkImageCache::loadData(QUrl url) {
+    if (!accepts(url)) throw ImageLoadError("Not an address pictures are loaded from");
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    // The manager owns its replies; it may go first when the cache is torn down.
+    QPointer<QNetworkReply> reply = _network->get(request);
+    co_await reply.data();
+    if (!reply) throw ImageLoadError("The image cache was closed");
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        throw ImageLoadError(reply->errorString().toStdString());
+    }
+    co_return reply->readAll();
+}
+
+}  // namespace vornex::platform
+
+// The module's entry point (platform/modules/platform_module.h).
+extern "C" Q_DECL_EXPORT vornex::platform::ImageCache* vornexImageCache(
+    const QString& cacheFolder) {
+    return new vornex::platform::NetworkImageCache(cacheFolder);
+}
