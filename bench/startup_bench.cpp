@@ -3,7 +3,8 @@
 // iteration starts a child process, which reports its first frame on stdout
 // and ends; the parent times the whole road, from starting the process to
 // reading the report. The app's child is this program again; the bare window
-// is bare_window_bench, which links Qt Widgets only.
+// is bare_window_bench, which links Qt Widgets only, and the same program with
+// a label and a line edit shows what drawing any text adds.
 
 #include <benchmark/benchmark.h>
 
@@ -122,8 +123,12 @@ double firstFrameSeconds(const char* mode, const QString& folder) {
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
+    const QString bare =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bare_window_bench");
     if (std::strcmp(mode, "bare") == 0) {
-        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bare_window_bench"));
+        child.start(bare, QStringList());
+    } else if (std::strcmp(mode, "text") == 0) {
+        child.start(bare, {QStringLiteral("--text")});
     } else {
         child.start(QCoreApplication::applicationFilePath(),
                     {QString::fromLatin1(childFlag), QString::fromLatin1(mode)});
@@ -154,6 +159,11 @@ void firstFrame(benchmark::State& state, const char* mode) {
 }
 
 BENCHMARK_CAPTURE(firstFrame, bare_qt_window, "bare")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(firstFrame, window_with_text, "text")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
