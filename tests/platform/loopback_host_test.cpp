@@ -159,7 +159,9 @@ TEST(LoopbackHost, NeverTakesAHostQtNetworkRefused) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isLoopbackHost(c.host), c.loopback) << '"' << c.host.toStdString() << '"';
-        if (c.loopback) EXPECT_TRUE(qtNetworkSaysLoopback(c.host)) << c.host.toStdString();
+        if (c.loopback) {
+            EXPECT_TRUE(qtNetworkSaysLoopback(c.host)) << c.host.toStdString();
+        }
     }
 }
 
@@ -206,9 +208,10 @@ TEST(LoopbackHost, AgreesWithQtNetworkOnGeneratedSpellings) {
             EXPECT_TRUE(qtNetworkSaysLoopback(host)) << '"' << host.toStdString() << '"';
         }
         const QString asInUrl = urlHost(host);
-        if (!asInUrl.isEmpty())
+        if (!asInUrl.isEmpty()) {
             EXPECT_EQ(isLoopbackHost(asInUrl), qtNetworkSaysLoopback(asInUrl))
                 << '"' << host.toStdString() << "\" as " << asInUrl.toStdString();
+        }
     }
     EXPECT_GT(taken, 300) << "the edits should keep many hosts on the loopback";
 }
