@@ -102,7 +102,8 @@ StartupSteps startupSteps(QMainWindow& window, AppServices& services) {
                                      QStringLiteral("DeepLinkHandler.start"), LoggerService());
     };
     steps.runRootView = [s, w] {
-        installDesignKit();
+        // The boot loader draws no text: the kit's fonts may still be loading.
+        installDesignKitAheadOfFonts();
         auto* root = new MyApp(s->container(), s->clock(), platform::UrlLauncher::system(), w);
         w->setCentralWidget(root);
         w->setWindowTitle(s->environment().windowTitle);

@@ -108,3 +108,28 @@ TEST_F(FontServiceTest, PreloadedFamiliesArriveBeforeTheirFirstUse) {
     EXPECT_TRUE(test::await(fonts.load(QStringLiteral("ProbePreloaded"))));
     EXPECT_EQ(arrived.count(), 1);  // registered once
 }
+
+TEST_F(FontServiceTest, PreloadingFamiliesAreNamedAtOnceAndLoadedOnRequest) {
+    fonts.addBundledFamily(QStringLiteral("ProbeNamedEarly"), {monoFile});
+    fonts.preload({QStringLiteral("ProbeNamedEarly")});
+
+    // Naming a family never waits for the worker: a theme is built meanwhile.
+    EXPECT_EQ(fonts.lookup(QStringLiteral("ProbeNamedEarly")), QStringLiteral("ProbeNamedEarly"));
+    EXPECT_EQ(fonts.status(QStringLiteral("ProbeNamedEarly")), Status::loading);
+    // Asking for it to be drawable waits for the worker, not for the time limit
+    // (the manual clock never reaches it).
+    EXPECT_TRUE(test::await(fonts.load(QStringLiteral("ProbeNamedEarly"))));
+}
+
+TEST_F(FontServiceTest, TextLaidOutBeforePreloadedFamiliesArriveTakesThemAfterwards) {
+    const QFont font(QStringLiteral("ProbeLateSerif"));
+    const QString fallback = QFontInfo(font).family();  // resolved before it is shipped
+    ASSERT_NE(fallback, QStringLiteral("Instrument Serif"));
+
+    fonts.addBundledFamily(QStringLiteral("ProbeLateSerif"), {serifFile});
+    fonts.preload({QStringLiteral("ProbeLateSerif")});
+    fonts.finishPreload();
+
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ProbeLateSerif"))).family(),
+              QStringLiteral("Instrument Serif"));
+}

@@ -140,6 +140,9 @@ void FontService::finishPreload() {
 }
 
 QString FontService::lookup(const QString& family) {
+    // A family still on the worker is named at once, as one loading.
+    if (_preload.valid() && status(family) == Status::loading && !_pending.contains(family))
+        return family;
     finishPreload();
     if (_status.value(family, Status::notRequested) != Status::notRequested) return family;
     if (_bundled.contains(family)) {
@@ -189,6 +192,7 @@ bool FontService::publish(const QString& family, const Registered& registered) {
 }
 
 QCoro::Task<bool> FontService::load(QString family) {
+    finishPreload();
     lookup(family);
     if (status(family) != Status::loading) co_return status(family) == Status::available;
     auto outcome = std::make_shared<detail::Outcome<bool>>();

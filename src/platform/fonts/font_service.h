@@ -28,8 +28,9 @@ void warmUpSystemFonts();
 // lookup() answers at once and loads a shipped family on a later turn of the
 // event loop; familyLoaded() then tells views drawn in a fallback face to
 // repaint. load() and allPendingLoadsFinished() always complete, at the latest
-// when the time limit passes on the clock. Only families handed to preload()
-// can make a caller wait: until the worker registering them is done.
+// when the time limit passes on the clock. Families handed to preload() make
+// a caller wait, until the worker registering them is done, only where it
+// asks for them to be drawable (loadNow, load, finishPreload).
 class FontService final : public QObject {
     Q_OBJECT
 
@@ -53,8 +54,9 @@ public:
     bool loadNow(const QString& family);
     // Registers shipped families on a worker thread: the font database's first
     // use reads the system's font configuration and every system font, which
-    // then overlaps the caller's own start-up work. Any later use of the
-    // service waits for the worker and publishes its families first.
+    // then overlaps the caller's own start-up work. lookup() of one of them
+    // answers at once; any other use of the service waits for the worker and
+    // publishes its families first. Text in them must wait for that too.
     void preload(const QStringList& families);
     void finishPreload();
 

@@ -21,13 +21,21 @@ void prepareDesignKit() {
 }
 
 void installDesignKit() {
+    installDesignKitAheadOfFonts();
+    designKitFontsReady();
+}
+
+void designKitFontsReady() {
+    platform::FontService::instance().finishPreload();
+}
+
+void installDesignKitAheadOfFonts() {
     static bool installed = false;
     if (installed) return;
     installed = true;
 
     prepareDesignKit();
     auto& fonts = platform::FontService::instance();
-    fonts.finishPreload();
     // Text drawn in a fallback face until its family arrived is laid out again.
     QObject::connect(&fonts, &platform::FontService::familyLoaded, &ThemeHost::instance(),
                      [] { ThemeHost::instance().refreshFonts(); });

@@ -13,4 +13,11 @@ void prepareDesignKit();
 // current theme's palette. The app, the test main and the gallery call it.
 void installDesignKit();
 
+// The same without waiting for the kit's fonts, for a root view whose first
+// frames draw no text (the boot loader): designKitFontsReady() then comes
+// before the first text.
+void installDesignKitAheadOfFonts();
+// Waits for the kit's fonts while they load; at once otherwise.
+void designKitFontsReady();
+
 }  // namespace vornex

@@ -5,6 +5,7 @@
 
 #include "core/providers/app_services_provider.h"
 #include "core/services/app_lifecycle.h"
+#include "core/theme/design_kit.h"
 #include "core/utils/future_extensions.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "features/auth/providers/auth_provider.h"
@@ -141,6 +142,7 @@ void AuthWrapper::_showBootLoader() {
 }
 
 void AuthWrapper::_showLogin(bool covered) {
+    designKitFontsReady();  // the first text of the root view
     retire(_home);
     if (!_login) {
         _login = new LoginScreen(_services, this);
@@ -159,6 +161,7 @@ void AuthWrapper::_showLogin(bool covered) {
 }
 
 void AuthWrapper::_showHome() {
+    designKitFontsReady();
     _gate = Gate::home;
     retire(_login);
     retire(_bootLoader);
