@@ -30,24 +30,6 @@ std::shared_future<void>& systemFontsWarmUp() {
     return warmUp;
 }
 
-// Safe on any thread: the font database serialises its callers.
-FontService::Registered registerFontFiles(const QStringList& paths) {
-    FontService::Registered registered;
-    for (const QString& path : paths) {
-        QFile file(path);
-        const int id = file.open(QIODevice::ReadOnly)
-                           ? QFontDatabase::addApplicationFontFromData(file.readAll())
-                           : -1;
-        if (id < 0) {
-            registered.failed << path;
-            continue;
-        }
-        const QStringList names = QFontDatabase::applicationFontFamilies(id);
-        if (registered.inside.isEmpty() && !names.isEmpty()) registered.inside = names.first();
-    }
-    return registered;
-}
-
 }  // namespace
 
 void warmUpSystemFonts() {
@@ -175,6 +157,23 @@ void FontService::startLoading(const QString& family) {
         emit loadFinished(family, loaded);
         if (loaded) emit familyLoaded(family);
     });
+}
+
+FontService::Registered FontService::registerFontFiles(const QStringList& paths) {
+    Registered registered;
+    for (const QString& path : paths) {
+        QFile file(path);
+        const int id = file.open(QIODevice::ReadOnly)
+                           ? QFontDatabase::addApplicationFontFromData(file.readAll())
+                           : -1;
+        if (id < 0) {
+            registered.failed << path;
+            continue;
+        }
+        const QStringList names = QFontDatabase::applicationFontFamilies(id);
+        if (registered.inside.isEmpty() && !names.isEmpty()) registered.inside = names.first();
+    }
+    return registered;
 }
 
 bool FontService::registerFiles(const QString& family) {

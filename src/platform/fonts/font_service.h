@@ -77,15 +77,15 @@ signals:
     void loadFinished(const QString& family, bool loaded);
 
 private:
-public:
     // What registering a family's files gave: the family name inside the first
     // file that registered (empty when none did) and the files that did not.
     struct Registered {
         QString inside;
         QStringList failed;
     };
+    // Safe on any thread: the font database serialises its callers.
+    static Registered registerFontFiles(const QStringList& paths);
 
-private:
     void startLoading(const QString& family);
     bool registerFiles(const QString& family);
     bool publish(const QString& family, const Registered& registered);

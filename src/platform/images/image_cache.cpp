@@ -1,11 +1,11 @@
+// Built into the module "images" too (the base of its cache), which so needs
+// nothing from App.
+
 #include "platform/images/image_cache.h"
 
 #include <QBuffer>
 
 #include "platform/http/http_client.h"
-
-// Built into the module "images" too (the base of its cache), which so needs
-// nothing from App.
 
 namespace vornex::platform {
 
