@@ -8,6 +8,7 @@
 
 #include "core/config/app_config.h"
 #include "core/config/environment_config.h"
+#include "core/navigation/screen_table.h"
 #include "core/providers/app_services_provider.h"
 #include "core/providers/language_provider.h"
 #include "core/providers/quick_launch_provider.h"
@@ -21,9 +22,18 @@
 #include "data/database/database_service.h"
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
+#include "features/academy/academy_screens.h"
+#include "features/airspace/airspace_screens.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/chat/chat_screens.h"
 #include "features/chat/providers/chat_provider.h"
+#include "features/market/auction_screens.h"
+#include "features/market/market_screens.h"
+#include "features/newsfeed/newsfeed_screens.h"
+#include "features/pactoras/pactora_screens.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/profile/profile_screens.h"
+#include "features/settings/settings_screens.h"
 #include "platform/app_links/app_links.h"
 #include "platform/async/clock.h"
 #include "platform/firebase/firebase_auth.h"
@@ -182,9 +192,28 @@ void AppServices::_overrideProviders() {
     c.overrideWith(chatProvider, [this](Ref&) { return std::make_unique<ChatNotifier>(*_users); });
 }
 
+namespace {
+
+// Every feature's real screens replace their empty places, before the first
+// screen opens.
+void registerFeatureScreens(ScreenTable& table) {
+    registerPactoraScreens(table);
+    registerMarketScreens(table);
+    registerAuctionScreens(table);
+    registerChatScreens(table);
+    registerNewsfeedScreens(table);
+    registerAcademyScreens(table);
+    registerAirspaceScreens(table);
+    registerProfileScreens(table);
+    registerSettingsScreens(table);
+}
+
+}  // namespace
+
 std::unique_ptr<AppServices> composeApp(platform::PluginRegistry& registry,
                                         AppEnvironment environment) {
     auto services = std::unique_ptr<AppServices>(new AppServices(registry, std::move(environment)));
+    registerFeatureScreens(ScreenTable::shared());
     // The kit's fonts load while the services start.
     prepareDesignKit();
     return services;

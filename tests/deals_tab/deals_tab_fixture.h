@@ -8,6 +8,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/navigation/screen_table.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_tabs.h"
 #include "deal_providers/deal_providers_fixture.h"
@@ -16,7 +17,6 @@
 #include "features/home/pactoras_tab.h"
 #include "features/home/pactoras_tab_parts.h"
 #include "features/home/providers/deals_viewer_provider.h"
-#include "features/home/screen_table.h"
 #include "l10n/app_localizations.h"
 
 namespace vornex::test {

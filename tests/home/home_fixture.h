@@ -7,6 +7,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/navigation/screen_table.h"
 #include "core/providers/home_tab_provider.h"
 #include "core/providers/shell_services_provider.h"
 #include "core/providers/tab_reselect_provider.h"
@@ -19,7 +20,6 @@
 #include "deal_providers/deal_providers_fixture.h"
 #include "features/home/home_deals_state.h"
 #include "features/home/home_screen.h"
-#include "features/home/screen_table.h"
 #include "features/home/widgets/home_app_bar.h"
 #include "features/home/widgets/home_rail.h"
 #include "features/home/widgets/hub_sheet.h"

@@ -12,6 +12,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/navigation/screen_table.h"
 #include "core/providers/app_services_provider.h"
 #include "core/providers/home_tab_provider.h"
 #include "core/providers/quick_launch_provider.h"
@@ -31,7 +32,6 @@
 #include "features/home/home_deals_state.h"
 #include "features/home/home_style.h"
 #include "features/home/pactoras_tab.h"
-#include "features/home/screen_table.h"
 #include "features/home/widgets/home_app_bar.h"
 #include "features/home/widgets/home_rail.h"
 #include "features/home/widgets/hub_sheet.h"

@@ -9,6 +9,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/navigation/screen_table.h"
 #include "core/providers/app_services_provider.h"
 #include "core/utils/future_extensions.h"
 #include "core/widgets/zuva/zuva_button.h"
@@ -23,7 +24,6 @@
 #include "features/home/pactoras_tab_parts.h"
 #include "features/home/pactoras_tab_style.h"
 #include "features/home/providers/deals_viewer_provider.h"
-#include "features/home/screen_table.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/widget_watch.h"

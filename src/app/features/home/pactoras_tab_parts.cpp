@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/navigation/overlay_host.h"
+#include "core/navigation/screen_table.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
@@ -19,7 +20,6 @@
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "features/home/pactoras_tab_style.h"
-#include "features/home/screen_table.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider_container.h"

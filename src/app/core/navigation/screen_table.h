@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QWidget;
@@ -11,10 +12,11 @@ namespace vornex {
 
 class ProviderContainer;
 
-// The screens the shell opens that belong to other features. Each feature
-// puts its own factory here when it lands; until then an entry builds an
-// empty page named after the screen that keeps its arguments as properties.
-// The shell never includes those features' headers.
+// The screens that one feature opens and another builds. Each feature's
+// registration function (register<Feature>Screens, called by composeApp)
+// puts its real screens here; until then an entry builds an empty page named
+// after the screen that keeps its arguments as properties, and a real screen
+// keeps that name and those properties. No feature includes another's headers.
 struct ScreenTable {
     using Plain = std::function<QWidget*(ProviderContainer&)>;
     using ById = std::function<QWidget*(ProviderContainer&, const QString&)>;
@@ -38,10 +40,16 @@ struct ScreenTable {
     std::function<QWidget*(ProviderContainer&, const QString& chatId, const QString& title)> chat;
     Plain themeStudio;
     std::function<QWidget*(ProviderContainer&, const QString& paID, bool embedded)> pactoraDetail;
+    // Full-screen pictures: their addresses, the one shown first and the prefix
+    // of the tags that tie each picture to its thumbnail.
+    std::function<QWidget*(ProviderContainer&, const QStringList& urls, int initialIndex,
+                           const QString& tagPrefix)>
+        imageViewer;
 
     // The process's table; features replace entries before the first screen opens.
     static ScreenTable& shared();
-    // Every entry as it is before any feature replaced it (tests put it back with this).
+    // Every entry as an empty place, as before any feature registered (tests
+    // of other screens put it back with this).
     static ScreenTable defaults();
 };
 

@@ -1,11 +1,10 @@
-#include "features/home/screen_table.h"
+#include "core/navigation/screen_table.h"
 
 #include <QWidget>
 #include <initializer_list>
 #include <utility>
 
 #include "core/widgets/zuva/zuva_page_frame.h"
-#include "features/settings/screens/theme_studio_screen.h"
 
 namespace vornex {
 namespace {
@@ -61,13 +60,17 @@ ScreenTable withEmptyPlaces() {
     table.chat = [](ProviderContainer&, const QString& chatId, const QString& title) {
         return emptyPage("ChatScreen", {{"chatId", chatId}, {"title", title}});
     };
-    table.themeStudio = [](ProviderContainer& container) -> QWidget* {
-        return new ThemeStudioScreen(container);
-    };
+    table.themeStudio = [](ProviderContainer&) { return emptyPage("ThemeStudioScreen"); };
     table.pactoraDetail = [](ProviderContainer&, const QString& paID, bool embedded) {
         const Arguments arguments{{"paID", paID}, {"embedded", embedded}};
         return embedded ? emptyPane("PactoraDetailScreen", arguments)
                         : emptyPage("PactoraDetailScreen", arguments);
+    };
+    table.imageViewer = [](ProviderContainer&, const QStringList& urls, int initialIndex,
+                           const QString& tagPrefix) {
+        return emptyPage(
+            "ImageViewerScreen",
+            {{"urls", urls}, {"initialIndex", initialIndex}, {"tagPrefix", tagPrefix}});
     };
     return table;
 }
