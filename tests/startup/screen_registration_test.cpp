@@ -1,0 +1,35 @@
+#include <QStringList>
+#include <memory>
+
+#include "core/navigation/screen_table.h"
+#include "features/settings/screens/theme_studio_screen.h"
+#include "startup/app_fixture.h"
+
+namespace vornex::test {
+namespace {
+
+using ScreenRegistration = AppTest;
+
+TEST_F(ScreenRegistration, TheComposedAppOpensRealScreensWhereTheDefaultsKeepEmptyPlaces) {
+    const std::unique_ptr<QWidget> real(ScreenTable::shared().themeStudio(container()));
+    EXPECT_NE(qobject_cast<ThemeStudioScreen*>(real.get()), nullptr);
+    EXPECT_EQ(real->objectName(), "ThemeStudioScreen");
+
+    const std::unique_ptr<QWidget> place(ScreenTable::defaults().themeStudio(container()));
+    EXPECT_EQ(qobject_cast<ThemeStudioScreen*>(place.get()), nullptr);
+    EXPECT_EQ(place->objectName(), "ThemeStudioScreen");
+}
+
+TEST_F(ScreenRegistration, TheImageViewerPlaceKeepsItsArguments) {
+    const QStringList urls{QStringLiteral("https://cdn.example/a.jpg"),
+                           QStringLiteral("https://cdn.example/b.jpg")};
+    const std::unique_ptr<QWidget> place(
+        ScreenTable::defaults().imageViewer(container(), urls, 1, QStringLiteral("deal-7-")));
+    EXPECT_EQ(place->objectName(), "ImageViewerScreen");
+    EXPECT_EQ(place->property("urls").toStringList(), urls);
+    EXPECT_EQ(place->property("initialIndex").toInt(), 1);
+    EXPECT_EQ(place->property("tagPrefix").toString(), "deal-7-");
+}
+
+}  // namespace
+}  // namespace vornex::test
