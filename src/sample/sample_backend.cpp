@@ -9,7 +9,6 @@
 #include <array>
 
 #include "platform/firebase/local_firestore.h"
-#include "platform/json/jwt.h"
 #include "sample/sample_backend_call.h"
 
 namespace vornex::sample {
@@ -116,7 +115,7 @@ SampleBackend::SampleBackend(SampleWorld& world, firestore::LocalFirestore& stor
       _signer(_settings.signingKey),
       _server(new HttpServer(
           [this](const HttpRequest& request, HttpExchange exchange) { handle(request, exchange); },
-          _settings.limits, this)) {}
+          _settings.limits, clock, this)) {}
 
 SampleBackend::~SampleBackend() = default;
 
@@ -131,7 +130,17 @@ void SampleBackend::seed() {
 }
 
 void SampleBackend::handle(const HttpRequest& request, const HttpExchange& exchange) {
-    exchange.respond(dispatch(request));
+    exchange.respond(servesHost(request)
+                         ? dispatch(request)
+                         : HttpResponse::json(421, Json{{"error", "Unknown host"}}));
+}
+
+// Only names of this machine with this service's port: a web page whose name
+// is made to point at 127.0.0.1 reaches the port, but under its own name.
+bool SampleBackend::servesHost(const HttpRequest& request) const {
+    const QByteArray host = request.header("Host").value_or(QByteArray()).trimmed().toLower();
+    const QByteArray port = ':' + QByteArray::number(_server->port());
+    return host == "127.0.0.1" + port || host == "localhost" + port || host == "[::1]" + port;
 }
 
 HttpResponse SampleBackend::picture(const QByteArray& name) const {
@@ -190,8 +199,7 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         Call call{request, request.json()};
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
-            call.caller =
-                route->bearer == Bearer::Session ? sessionCaller(request) : idTokenCaller(request);
+            call.caller = tokenCaller(request, route->bearer == Bearer::Session ? "id" : "user_id");
             if (!call.caller) refuse(401, QStringLiteral("Not authenticated"));
         }
         return (this->*route->operation)(call);
@@ -205,27 +213,18 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     }
 }
 
-// A session token this service signed, not expired, naming a known user.
-const SamplePilot* SampleBackend::sessionCaller(const HttpRequest& request) const {
+// A token signed with this service's key, not expired, naming a known user
+// under `userClaim`: "id" in the session tokens, "user_id" in the ID tokens of
+// the local identity service.
+const SamplePilot* SampleBackend::tokenCaller(const HttpRequest& request,
+                                              const char* userClaim) const {
     const auto token = bearerToken(request);
     const auto payload = token ? _signer.verify(*token) : std::nullopt;
     if (!payload) return nullptr;
     const auto expiry = jsonInt(*payload, "exp");
     if (!expiry || *expiry <= _clock.now().toSecsSinceEpoch()) return nullptr;
-    const auto id = jsonText(*payload, "id");
+    const auto id = jsonText(*payload, userClaim);
     return id ? _world.pilotById(*id) : nullptr;
-}
-
-// The local identity service signs nothing, so its ID tokens are taken at their
-// word; only their form, expiry and user are checked.
-const SamplePilot* SampleBackend::idTokenCaller(const HttpRequest& request) const {
-    const auto token = bearerToken(request);
-    const auto payload = token ? jwtPayload(*token) : std::nullopt;
-    if (!payload) return nullptr;
-    const auto expiry = jsonInt(*payload, "exp");
-    if (!expiry || *expiry <= _clock.now().toSecsSinceEpoch()) return nullptr;
-    const auto uid = jsonText(*payload, "user_id");
-    return uid ? _world.pilotById(*uid) : nullptr;
 }
 
 QString SampleBackend::sessionToken(const SamplePilot& pilot) const {

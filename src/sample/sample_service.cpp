@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
+#include "platform/firebase/local_firebase_auth.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_tokens.h"
 #include "sample/sample_world.h"
@@ -43,9 +44,9 @@ SampleService::SampleService(firestore::LocalFirestore& store, Options options) 
         if (pilot.hasAccount)
             pilot.password = options.password.isEmpty() ? freshPassword() : options.password;
 
+    _signingKey = options.signingKey.isEmpty() ? randomBytes(signingKeyBytes) : options.signingKey;
     SampleBackend::Settings settings;
-    settings.signingKey =
-        options.signingKey.isEmpty() ? randomBytes(signingKeyBytes) : options.signingKey;
+    settings.signingKey = _signingKey;
     settings.picturesFolder = imagesFolder;
     _backend = std::make_unique<SampleBackend>(*_world, store, clock, std::move(settings));
     _world->servePicturesAt(imagesFolder, _backend->baseUrl() + SampleBackend::picturesPath);
@@ -53,6 +54,10 @@ SampleService::SampleService(firestore::LocalFirestore& store, Options options) 
 }
 
 SampleService::~SampleService() = default;
+
+void SampleService::signIdTokensOf(firebase::LocalFirebaseAuth& auth) const {
+    auth.setIdTokenKey(_signingKey);
+}
 
 QString SampleService::baseUrl() const {
     return _backend->baseUrl();

@@ -12,6 +12,9 @@ class QTemporaryDir;
 namespace vornex::firestore {
 class LocalFirestore;
 }
+namespace vornex::firebase {
+class LocalFirebaseAuth;
+}
 
 namespace vornex::sample {
 
@@ -33,7 +36,8 @@ struct SampleAccount {
 // document store, and its REST service listening on 127.0.0.1 at a free port.
 // The app runs against it by taking baseUrl() as its backend address and the
 // same document store as its Cloud Firestore; the identity service takes the
-// custom tokens the sign-in hands out as they are.
+// custom tokens the sign-in hands out as they are, and signs its ID tokens with
+// the service's key (signIdTokensOf).
 class SampleService {
 public:
     struct Options {
@@ -64,10 +68,15 @@ public:
     // The account of that role ("buyer", "seller" or "admin").
     SampleAccount account(const QString& role) const;
 
+    // Has the local identity service sign its ID tokens with this service's
+    // key, which is the only kind of ID token the service takes.
+    void signIdTokensOf(firebase::LocalFirebaseAuth& auth) const;
+
     SampleWorld& world() { return *_world; }
     SampleBackend& backend() { return *_backend; }
 
 private:
+    QByteArray _signingKey;
     std::unique_ptr<QTemporaryDir> _imagesDir;
     std::unique_ptr<SampleWorld> _world;
     std::unique_ptr<SampleBackend> _backend;

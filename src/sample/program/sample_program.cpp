@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/config/app_config.h"
+#include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/plugins/channels.h"
@@ -129,8 +130,12 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
     auto* store = _registry.get<firestore::LocalFirestore>(
         QString::fromLatin1(platform::channels::firestore));
     if (!store) throw std::runtime_error("The host registered no local Cloud Firestore");
+    auto* auth = _registry.get<firebase::LocalFirebaseAuth>(
+        QString::fromLatin1(platform::channels::firebaseAuth));
+    if (!auth) throw std::runtime_error("The host registered no local Firebase Authentication");
     _service = std::make_unique<SampleService>(
         *store, SampleService::Options{.imagesFolder = _folder.folder(QStringLiteral("pictures"))});
+    _service->signIdTokensOf(*auth);
 
     AppEnvironment environment;
     environment.baseUrl = _service->baseUrl();
