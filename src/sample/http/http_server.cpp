@@ -1,5 +1,6 @@
 #include "sample/http/http_server.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -251,9 +252,11 @@ HttpServer::HttpServer(Handler handler, Limits limits, Clock& clock, QObject* pa
     _server->pauseAccepting();
     _acceptNotifier = new QSocketNotifier(_server->socketDescriptor(), QSocketNotifier::Read, this);
     connect(_acceptNotifier, &QSocketNotifier::activated, this, &HttpServer::acceptPending);
+    reserveDescriptors();
 }
 
 HttpServer::~HttpServer() {
+    releaseDescriptors();
     delete _acceptNotifier;
     _server->close();
     for (auto& [id, connection] : std::exchange(_connections, {})) {
@@ -288,9 +291,10 @@ void HttpServer::acceptPending() {
         if (descriptor < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             if (lacksDescriptors(errno)) {
+                // The rest of the process gets the reserve while accepting waits.
+                releaseDescriptors();
                 _acceptNotifier->setEnabled(false);
-                _acceptResume =
-                    _clock.schedule(acceptPause, [this] { _acceptNotifier->setEnabled(true); });
+                resumeAccepting();
             }
             return;  // nothing more waits
         }
@@ -302,6 +306,30 @@ void HttpServer::acceptPending() {
         }
         admit(socket);
     }
+}
+
+// Accepts again once the reserve is back, which takes descriptors freed meanwhile.
+void HttpServer::resumeAccepting() {
+    _acceptResume = _clock.schedule(acceptPause, [this] {
+        if (!reserveDescriptors()) return resumeAccepting();
+        _acceptNotifier->setEnabled(true);
+    });
+}
+
+bool HttpServer::reserveDescriptors() {
+    while (_reserve.size() < reservedDescriptors) {
+        const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) {
+            releaseDescriptors();
+            return false;
+        }
+        _reserve.push_back(descriptor);
+    }
+    return true;
+}
+
+void HttpServer::releaseDescriptors() {
+    for (const int descriptor : std::exchange(_reserve, {})) ::close(descriptor);
 }
 
 void HttpServer::admit(QTcpSocket* socket) {

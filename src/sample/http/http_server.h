@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/async/clock.h"
 #include "platform/json/json.h"
@@ -87,7 +88,8 @@ private:
 // limit, 408 for a head or body that takes too long); the handler sees only
 // whole, well-formed requests. Beyond the cap on connections a new one takes
 // the place of the oldest idle one, or is refused with 503 when none is idle;
-// when the process runs out of descriptors, accepting stops for a moment.
+// when the process runs out of descriptors, accepting stops for a moment and
+// a few descriptors held back for that go to the rest of the process.
 class HttpServer : public QObject {
 public:
     static constexpr int defaultMaxConnections = 256;
@@ -96,6 +98,9 @@ public:
     static constexpr std::chrono::milliseconds defaultIdleTimeout{30'000};
     // How long accepting stops when no descriptor is left for a connection.
     static constexpr std::chrono::milliseconds acceptPause{100};
+    // Descriptors held back while accepting, and given up to the rest of the
+    // process while no descriptor is left (it runs the sanitizers' checks too).
+    static constexpr size_t reservedDescriptors = 4;
 
     struct Limits {
         qsizetype maxHeadBytes = 16 * 1024;
@@ -134,6 +139,10 @@ private:
     friend class HttpConnection;
 
     void acceptPending();
+    void resumeAccepting();
+    // False, holding none, when the process has not that many left.
+    bool reserveDescriptors();
+    void releaseDescriptors();
     void admit(QTcpSocket* socket);
     void read(quint64 id);
     void refuse(quint64 id, int status, const char* error, qsizetype unreadBody = 0);
@@ -153,6 +162,7 @@ private:
     QTcpServer* _server;
     QSocketNotifier* _acceptNotifier;
     Subscription _acceptResume;
+    std::vector<int> _reserve;
     std::map<quint64, HttpConnection*> _connections;  // by id: the oldest first
     quint64 _nextId = 0;
     int _inFlight = 0;
