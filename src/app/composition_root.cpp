@@ -17,6 +17,7 @@
 #include "core/services/deep_link_handler.h"
 #include "core/services/notification_service.h"
 #include "core/services/retry_queue_service.h"
+#include "core/services/share_service.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/design_kit.h"
 #include "data/database/database_service.h"
@@ -45,6 +46,7 @@
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
 #include "platform/secure_storage/secure_storage.h"
+#include "platform/share/share_sheet.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {
@@ -123,6 +125,7 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
     _localNotifications =
         optionalPlugin<platform::LocalNotifications>(registry, ch::localNotifications);
     _appLinks = optionalPlugin<platform::AppLinks>(registry, ch::appLinks);
+    _shareSheet = optionalPlugin<platform::ShareSheet>(registry, ch::share);
 
     _http = std::make_unique<platform::HttpClient>();
     _database = std::make_unique<AppDatabase>(_environment.databaseLocation(), *_clock);
@@ -138,6 +141,7 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
     _notifications = std::make_unique<NotificationService>(
         NotificationService::Collaborators{_messaging, _localNotifications, _auth, *_api, *_clock});
     _deepLinks = std::make_unique<DeepLinkHandler>(_appLinks);
+    _share = std::make_unique<ShareService>(_shareSheet);
 
     _installInstances();
     _container = std::make_unique<ProviderContainer>(*_clock);
@@ -175,6 +179,7 @@ void AppServices::_overrideProviders() {
                    [notifications = _notifications.get()](Ref&) { return notifications; });
     c.overrideWith(deepLinkHandlerProvider,
                    [deepLinks = _deepLinks.get()](Ref&) { return deepLinks; });
+    c.overrideWith(shareServiceProvider, [share = _share.get()](Ref&) { return share; });
     c.overrideWith(pactoraRepositoryProvider,
                    [pactoras = _pactoras.get()](Ref&) { return pactoras; });
     c.overrideWith(appPreferencesProvider, [preferences](Ref&) { return preferences; });

@@ -36,6 +36,7 @@ class NotificationService;
 class PactoraRepository;
 class ProviderContainer;
 class RetryQueueService;
+class ShareService;
 class UserRepository;
 class VornApiService;
 namespace firebase {
@@ -52,6 +53,7 @@ class HttpClient;
 class LocalNotifications;
 class PluginRegistry;
 class SecureStorage;
+class ShareSheet;
 }  // namespace platform
 
 // Where and against what the app runs: everything the services take from
@@ -102,6 +104,7 @@ public:
     firebase::FirebaseMessaging* messaging() const { return _messaging; }
     platform::LocalNotifications* localNotifications() const { return _localNotifications; }
     platform::AppLinks* appLinks() const { return _appLinks; }
+    platform::ShareSheet* shareSheet() const { return _shareSheet; }
     platform::SecureStorage& secureStorage() const { return *_secureStorage; }
 
     // Services.
@@ -113,6 +116,7 @@ public:
     UserRepository& users() const { return *_users; }
     NotificationService& notifications() const { return *_notifications; }
     DeepLinkHandler& deepLinks() const { return *_deepLinks; }
+    ShareService& share() const { return *_share; }
 
 private:
     AppServices(platform::PluginRegistry& registry, AppEnvironment environment);
@@ -131,6 +135,7 @@ private:
     firebase::FirebaseMessaging* _messaging = nullptr;
     platform::LocalNotifications* _localNotifications = nullptr;
     platform::AppLinks* _appLinks = nullptr;
+    platform::ShareSheet* _shareSheet = nullptr;
     platform::SecureStorage* _secureStorage = nullptr;
 
     std::unique_ptr<platform::HttpClient> _http;
@@ -142,6 +147,7 @@ private:
     std::unique_ptr<UserRepository> _users;
     std::unique_ptr<NotificationService> _notifications;
     std::unique_ptr<DeepLinkHandler> _deepLinks;
+    std::unique_ptr<ShareService> _share;
     std::unique_ptr<ProviderContainer> _container;
 };
 

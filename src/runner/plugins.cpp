@@ -14,6 +14,7 @@
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
+#include "platform/share/share_sheet.h"
 
 namespace vornex {
 
@@ -58,6 +59,8 @@ PluginFactory factoryFor(const QString& channel) {
         };
     if (channel == QLatin1String(ch::localNotifications))
         return [](PluginRegistry&) { return std::make_unique<platform::DesktopNotifications>(); };
+    if (channel == QLatin1String(ch::share))
+        return [](PluginRegistry&) { return std::make_unique<platform::DesktopShareSheet>(); };
     if (channel == QLatin1String(ch::secureStorage))
         return [](PluginRegistry&) { return std::make_unique<platform::KeychainSecureStorage>(); };
     return {};
