@@ -90,4 +90,12 @@ StorageReference FirebaseStorage::ref(const QString& path) {
     return StorageReference(this, path);
 }
 
+std::optional<QString> FirebaseStorage::ownFile(const QUrl&) const {
+    return std::nullopt;
+}
+
+std::optional<QString> FirebaseStorage::installedOwnFile(const QUrl& url) {
+    return installedStorage ? installedStorage->ownFile(url) : std::nullopt;
+}
+
 }  // namespace vornex::firebase

@@ -129,6 +129,19 @@ QCoro::Task<QString> LocalFirebaseStorage::getDownloadURL(QString path) {
     co_return QUrl::fromLocalFile(file).toString();
 }
 
+std::optional<QString> LocalFirebaseStorage::ownFile(const QUrl& url) const {
+    if (!url.isValid() || url.scheme() != QLatin1String("file") || !url.host().isEmpty())
+        return std::nullopt;
+    // Both sides resolved, so that neither a link inside the folder nor a
+    // link on the way to it decides; empty when a path does not exist.
+    const QString root = QFileInfo(_root).canonicalFilePath();
+    const QFileInfo file(url.toLocalFile());
+    const QString real = file.canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty() || !file.isFile()) return std::nullopt;
+    if (!real.startsWith(root + QLatin1Char('/'))) return std::nullopt;
+    return real;
+}
+
 std::optional<SettableMetadata> LocalFirebaseStorage::metadataOf(const QString& path) const {
     auto it = _metadata.find(path);
     if (it == _metadata.end()) return std::nullopt;
