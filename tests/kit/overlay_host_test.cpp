@@ -372,6 +372,9 @@ TEST_F(OverlayHostTest, APopUpGivesTheChoiceAndAClickOutsideReachesNothing) {
     QTest::mouseClick(layer, Qt::LeftButton, {}, onBeneath);
     EXPECT_EQ(test::await(std::move(outside)), std::nullopt);
     EXPECT_EQ(clicks, 0);
+
+    EXPECT_FALSE(test::await(host->showPopup(nullptr, new QWidget)).isValid());
+    EXPECT_EQ(host->openCount(), 0);
 }
 
 TEST_F(OverlayHostTest, TabStaysInTheOverlayAndClosingGivesFocusBackToTheOpener) {

@@ -120,16 +120,20 @@ protected:
     // Tab and Shift+Tab reach here from every control inside; they go round
     // this overlay's controls in the window's focus order and never leave it.
     bool focusNextPrevChild(bool next) override {
+        if (_closing) return QWidget::focusNextPrevChild(next);
         QWidget* from = window()->focusWidget();
         if (!from || (from != this && !isAncestorOf(from))) from = this;
         for (QWidget* at = from;;) {
             at = next ? at->nextInFocusChain() : at->previousInFocusChain();
-            if (!at || at == from) return true;
+            if (!at || at == from) break;
             if (!takesTabFocus(at, this)) continue;
             at->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             reveal(at);
             return true;
         }
+        // Nothing else takes it (the focused control is going): the overlay keeps it.
+        if (from != this && !takesTabFocus(from, this)) setFocus(Qt::OtherFocusReason);
+        return true;
     }
 
     // The content scrolls with the wheel wherever the pointer is on it; what
@@ -268,32 +272,19 @@ private:
     }
 
     bool scrollByKey(int key) {
+        static constexpr std::pair<int, QAbstractSlider::SliderAction> actions[] = {
+            {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+            {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+            {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+            {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+            {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+            {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+        };
         QAbstractScrollArea* area = scrollArea();
-        if (!area) return false;
-        QAbstractSlider::SliderAction action;
-        switch (key) {
-            case Qt::Key_Up:
-                action = QAbstractSlider::SliderSingleStepSub;
-                break;
-            case Qt::Key_Down:
-                action = QAbstractSlider::SliderSingleStepAdd;
-                break;
-            case Qt::Key_PageUp:
-                action = QAbstractSlider::SliderPageStepSub;
-                break;
-            case Qt::Key_PageDown:
-                action = QAbstractSlider::SliderPageStepAdd;
-                break;
-            case Qt::Key_Home:
-                action = QAbstractSlider::SliderToMinimum;
-                break;
-            case Qt::Key_End:
-                action = QAbstractSlider::SliderToMaximum;
-                break;
-            default:
-                return false;
-        }
-        area->verticalScrollBar()->triggerAction(action);
+        const auto* found = std::find_if(std::begin(actions), std::end(actions),
+                                         [key](const auto& entry) { return entry.first == key; });
+        if (!area || found == std::end(actions)) return false;
+        area->verticalScrollBar()->triggerAction(found->second);
         return true;
     }
 
@@ -382,6 +373,12 @@ QCoro::Task<QVariant> OverlayHost::showDialog(QWidget* dialog, DialogOptions opt
 }
 
 QCoro::Task<QVariant> OverlayHost::showPopup(QWidget* anchor, QWidget* popup) {
+    if (!anchor) {
+        delete popup;
+        Completer<QVariant> none;
+        none.complete(QVariant());
+        return none.future();
+    }
     auto* entry = new OverlayEntry(this, OverlayEntry::Kind::popup, popup, true);
     entry->setAnchor(anchor);
     return open(entry);

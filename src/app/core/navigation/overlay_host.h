@@ -78,7 +78,7 @@ enum class SnackBarClosedReason { timeout, action, hidden };
 // one at a time, in order.
 //
 // It covers its parent (the window) and follows its size; it is shown only
-// while a sheet or dialog is open.
+// while a sheet, dialog or pop-up is open.
 class OverlayHost : public QWidget {
     Q_OBJECT
 public:
@@ -104,7 +104,8 @@ public:
     // fits better), always inside the window, at its size hint. Drawn as given
     // (ZuvaPopupCard draws a card); closed by a choice (close() or
     // popCurrentRoute() from inside), or with no result by Esc or a click
-    // outside, which reaches nothing beneath. The host owns `popup`.
+    // outside, which reaches nothing beneath. The host owns `popup`. Without an
+    // anchor nothing opens and it gives no result.
     QCoro::Task<QVariant> showPopup(QWidget* anchor, QWidget* popup);
     // A dialog with a calendar from `first` to `last`, starting on `initial`
     // (moved into the range); nothing when cancelled or dismissed.
@@ -116,13 +117,13 @@ public:
     void clearSnackBars();
     ZuvaSnackBar* currentSnackBar() const;
 
-    // Closes the open sheet or dialog that holds `inside` with `result`; one
+    // Closes the open sheet, dialog or pop-up that holds `inside` with `result`; one
     // that is closing already ignores it. False when `inside` is in none.
     bool close(const QWidget* inside, const QVariant& result = {});
-    // Dismisses the top sheet or dialog when it may be dismissed.
+    // Dismisses the top sheet, dialog or pop-up when it may be dismissed.
     bool dismissTop();
     int openCount() const { return static_cast<int>(_entries.size()); }
-    // The widget given for the top sheet or dialog; null when none is open.
+    // The widget given for the top sheet, dialog or pop-up; null when none is open.
     QWidget* topOverlay() const;
 
     static constexpr int maxSheetWidth = 640;
