@@ -103,6 +103,8 @@ ZuvaSheetCard::ZuvaSheetCard(QWidget* body, QWidget* heading, QWidget* parent)
     column->addWidget(new GrabHandle(this));
     if (_heading) column->addWidget(_heading);
     _scroll->setObjectName(QStringLiteral("sheetScroll"));
+    // Not a stop of its own for Tab: the overlay scrolls it by keyboard.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);
