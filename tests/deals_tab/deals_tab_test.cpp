@@ -6,6 +6,7 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "deals_tab_fixture.h"
 #include "features/home/pactoras_tab_style.h"
 
@@ -287,8 +288,8 @@ TEST_F(DealsTab, ALinePixelAsTallAsTheTabSplitsTheListFromTheDetail) {
 
 TEST_F(DealsTab, TheDetailPaneFollowsTheSelection) {
     openTab();
-    auto* title = tab->findChild<TabText*>(QStringLiteral("paDetailTitle"));
-    auto* body = tab->findChild<TabText*>(QStringLiteral("paDetailBody"));
+    auto* title = tab->findChild<ZuvaText*>(QStringLiteral("paDetailTitle"));
+    auto* body = tab->findChild<ZuvaText*>(QStringLiteral("paDetailBody"));
     EXPECT_EQ(title->text(), QStringLiteral("Select a Pactora"));
     EXPECT_EQ(body->text(),
               QStringLiteral("Choose a transaction from the list to see its chat and timeline."));
@@ -439,7 +440,7 @@ TEST_F(DealsTabRowActions, TheSheetOffersDeleteOrForAPendingDeletionResume) {
         SCOPED_TRACE(pending ? "pending deletion" : "active");
         longPress(dealEntry(1042, "Frame kit", pending));
         ASSERT_EQ(host->openCount(), 1);
-        auto* header = inOverlay<TabText>(QStringLiteral("paRowActionsHeader"));
+        auto* header = inOverlay<ZuvaText>(QStringLiteral("paRowActionsHeader"));
         ASSERT_TRUE(header);
         EXPECT_EQ(header->text(), QStringLiteral("PA 1042 · Frame kit"));
         QWidget* action = inOverlay(QStringLiteral("paRowAction"));
@@ -496,9 +497,9 @@ TEST_F(DealsTabRowActions, ConfirmedDeletionSendsTheDealNumberAndTellsTheOutcome
         click(action);
         settle();
         ASSERT_TRUE(inOverlay(QStringLiteral("paDeleteConfirmation")));
-        EXPECT_EQ(inOverlay<TabText>(QStringLiteral("paDeleteTitle"))->text(),
+        EXPECT_EQ(inOverlay<ZuvaText>(QStringLiteral("paDeleteTitle"))->text(),
                   QStringLiteral("Delete Pactora?"));
-        EXPECT_EQ(inOverlay<TabText>(QStringLiteral("paDeleteText"))->text(),
+        EXPECT_EQ(inOverlay<ZuvaText>(QStringLiteral("paDeleteText"))->text(),
                   QStringLiteral("PA 1042 will be marked for deletion. The other party has ~6 "
                                  "hours to resume it before it is permanently removed."));
         EXPECT_EQ(inOverlay<TextAction>(QStringLiteral("paDeleteNo"))->label(),
