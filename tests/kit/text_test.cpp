@@ -146,6 +146,9 @@ TEST(ZuvaText, DraggingOverTheEllipsisSelectsTheRestOfTheText) {
 
 TEST(ZuvaText, FollowsAThemeChangeInPlace) {
     ThemeHost& host = ThemeHost::instance();
+    struct DarkAgain {
+        ~DarkAgain() { ThemeHost::instance().setTheme(AppTheme::darkTheme()); }
+    } darkAgain;
     host.setTheme(AppTheme::darkTheme());
     QWidget window;
     auto* row = new QHBoxLayout(&window);
@@ -179,7 +182,6 @@ TEST(ZuvaText, FollowsAThemeChangeInPlace) {
         }
     EXPECT_GT(inNew, 0);
     EXPECT_EQ(inOld, 0);
-    host.setTheme(AppTheme::darkTheme());
 }
 
 TEST(ZuvaText, ReadsItsSourceAgainOnALanguageChange) {
