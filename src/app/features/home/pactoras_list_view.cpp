@@ -159,12 +159,8 @@ PactorasListView::PactorasListView(HomeDealsState& state, Options options, QWidg
         return zuva(w).inkMute.withOpacity(st::emptyIconOpacity);
     });
     column->addWidget(_emptyIcon, 0, Qt::AlignHCenter);
-    _emptyLabel = new TabText(
-        {},
-        [](const QWidget* w) {
-            return zuvaSansText(zuvaText(w), st::emptyTextSize, 500, zuva(w).inkMute);
-        },
-        Qt::AlignHCenter);
+    _emptyLabel = new ZuvaText({}, sansStyle(st::emptyTextSize, 500), &ZuvaTokens::inkMute);
+    _emptyLabel->setAlignment(Qt::AlignHCenter);
     _emptyLabel->setObjectName(QStringLiteral("paListEmptyText"));
     column->addWidget(_emptyLabel);
     column->addStretch(1);

@@ -18,12 +18,12 @@ namespace vornex {
 class HomeDealsState;
 class ScrollToTopButton;
 class ZuvaDroneLoaderCentered;
+class ZuvaText;
 
 namespace pactoras_tab {
 
 class PaRowDelegate;
 class TabIcon;
-class TabText;
 
 // The entries of one list, changed by id: a list that only grows inserts its
 // new rows, one whose ids stay in order updates them in place, anything else
@@ -127,7 +127,7 @@ private:
     ZuvaDroneLoaderCentered* _loader;
     QWidget* _empty;
     TabIcon* _emptyIcon;
-    TabText* _emptyLabel;
+    ZuvaText* _emptyLabel;
     ScrollToTopButton* _toTop = nullptr;
     QVariantAnimation* _scroll;
     QPointer<QWidget> _bottomLoader;
