@@ -24,11 +24,22 @@ enum class Shape { Plain, SignIn, SZero, SuccessFalse };
 
 struct Route {
     const char* method;
-    const char* path;
+    const char* path;  // a paged route's ends in "/", followed by the page number
     Bearer bearer;
     Shape shape;
     SampleBackend::Operation operation;
+    bool paged = false;
 };
+
+// The page a paged route's path ends in: a whole number from 1; none when the
+// path is not the route's.
+std::optional<int> pageIn(const QByteArray& path, const char* prefix) {
+    if (!path.startsWith(prefix)) return std::nullopt;
+    const QByteArray number = path.mid(qstrlen(prefix));
+    static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,5}$"));
+    if (!digits.match(QString::fromLatin1(number)).hasMatch()) return std::nullopt;
+    return number.toInt();
+}
 
 Json refusalBody(const Refusal& refusal, Shape shape) {
     if (refusal.body) return *refusal.body;
@@ -174,11 +185,30 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::requestReturn},
         Route{"PATCH", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::moveReturn},
+        Route{"PATCH", "api/v9/market/combined/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::combinedFeed, true},
+        Route{"PATCH", "api/v9/market/combined/search/filter/", Bearer::Session, Shape::Plain,
+              &SampleBackend::combinedFeed, true},
+        Route{"PATCH", "api/v9/market/combined/search/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::combinedFeed, true},
+        Route{"PATCH", "api/v7/market/listings/all/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::marketListings, true},
+        Route{"PATCH", "api/v7/market/listings/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::marketListings, true},
+        Route{"PATCH", "api/v7/market/search/filter/", Bearer::Session, Shape::Plain,
+              &SampleBackend::marketListings, true},
+        Route{"GET", "api/v7/auctions/listings/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::auctionListings, true},
     };
     if (request.method == "GET" && request.path.startsWith(picturesPath))
         return picture(request.path.mid(qstrlen(picturesPath)));
+    int page = 0;
     const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
-        return request.method == r.method && request.path == r.path;
+        if (request.method != r.method) return false;
+        if (!r.paged) return request.path == r.path;
+        const std::optional<int> number = pageIn(request.path, r.path);
+        page = number.value_or(0);
+        return number.has_value();
     });
     if (route == routes.end()) {
         qDebug().noquote() << "[SampleService] not available in the sample service:"
@@ -187,7 +217,10 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     }
 
     try {
-        Call call{request, request.json()};
+        // A GET carries its arguments in the query.
+        const bool bodiless = request.method == "GET" && request.body.isEmpty();
+        Call call{request, bodiless ? Json::object() : request.json()};
+        call.page = page;
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
             call.caller =

@@ -89,6 +89,10 @@ private:
     HttpResponse resumeDeletion(Call& call);
     HttpResponse requestReturn(Call& call);
     HttpResponse moveReturn(Call& call);
+    // The market's feeds: sample_backend_market.cpp.
+    HttpResponse combinedFeed(Call& call);
+    HttpResponse marketListings(Call& call);
+    HttpResponse auctionListings(Call& call);
 
     QString sessionToken(const SamplePilot& pilot) const;
     QString customToken(const SamplePilot& pilot) const;

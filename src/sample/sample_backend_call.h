@@ -27,6 +27,7 @@ struct SampleBackend::Call {
     const HttpRequest& request;
     Json body;                            // a JSON object
     const SamplePilot* caller = nullptr;  // for operations with a bearer
+    int page = 0;                         // the page number a paged route's path ends in
 
     // Reads of the body; a field that is missing or of another kind is refused
     // with 400 and a text naming it.
@@ -39,6 +40,8 @@ struct SampleBackend::Call {
     std::optional<qint64> optionalInteger(const char* key) const;
     // Absent or null gives nothing; otherwise a list of texts.
     std::optional<QStringList> optionalTextList(const char* key) const;
+    // A value of the request's query, decoded; nothing when absent.
+    std::optional<QString> queryValue(const char* key) const;
 
     // The user the body names under `key`: the caller itself, or anyone when
     // the caller is an administrator.

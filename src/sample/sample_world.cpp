@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "data/models/user_model.h"
+#include "sample/sample_data.h"
 #include "sample/sample_images.h"
 
 namespace vornex::sample {
@@ -25,6 +26,10 @@ namespace {
 const QString botId = QStringLiteral("vorn-bot");
 const QString botCallSign = QStringLiteral("Vorn Bot");
 constexpr qsizetype replyPreviewLength = 100;
+
+}  // namespace
+
+namespace data {
 
 [[noreturn]] void fail(const QString& where, const QString& what) {
     throw SampleDataError(("sample data, " + where + ": " + what).toStdString());
@@ -93,13 +98,6 @@ Json readResource(const QString& path) {
     return *json;
 }
 
-QString initialsOf(const QString& name) {
-    QString initials;
-    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (initials.size() < 2) initials += word.front().toUpper();
-    return initials;
-}
-
 // Draws a picture into the folder and gives its address. The format follows
 // the name's extension: JPEG for photos, PNG where parts are transparent.
 // Drawing depends on the recipe alone, so a picture is drawn and encoded once
@@ -125,6 +123,19 @@ QString saveImage(const QString& folder, const QString& name, const QString& rec
     return QUrl::fromLocalFile(path).toString();
 }
 
+}  // namespace data
+
+using namespace data;
+
+namespace {
+
+QString initialsOf(const QString& name) {
+    QString initials;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (initials.size() < 2) initials += word.front().toUpper();
+    return initials;
+}
+
 Value timestamp(const QDateTime& time) {
     return Timestamp::fromDateTime(time);
 }
@@ -146,6 +157,7 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     pilot.slug = text(item, "slug", where);
     pilot.phone = text(item, "phone", where);
     pilot.level = text(item, "level", where);
+    pilot.sellerLevel = optionalText(item, "sellerLevel", where);
     pilot.type = integer(item, "type", where);
     pilot.admin = flag(item, "admin", where);
     pilot.hasAccount = flag(item, "account", where);
@@ -327,15 +339,19 @@ void SampleWorld::servePicturesAt(const QString& folder, const QString& address)
         for (SampleMessage& message : deal.messages)
             for (QString& url : message.mediaUrls) move(url);
     }
+    moveMarketPictures(move);
 }
 
 SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder) {
     return fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
-                    readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder);
+                    readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder,
+                    readResource(QStringLiteral(":/sample/listings.json")),
+                    readResource(QStringLiteral(":/sample/auctions.json")));
 }
 
 SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
-                                  const QString& imagesFolder) {
+                                  const QString& imagesFolder, const Json& listings,
+                                  const Json& auctions) {
     SampleWorld world;
     for (const Json& item : list(pilots, "pilots", QStringLiteral("pilots"))) {
         SamplePilot pilot = readPilot(item, imagesFolder);
@@ -350,6 +366,7 @@ SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const Q
             fail(QStringLiteral("deal %1").arg(deal.paID), QStringLiteral("twice"));
         world._deals.push_back(std::move(deal));
     }
+    world.readMarket(listings, auctions, now, imagesFolder);
     return world;
 }
 
