@@ -56,8 +56,8 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* transfer) {
     } else if (line.startsWith("HTTP/")) {
         t.receivedHeaders.clear();
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-        t.receivedHeaders.emplaceBack(line.left(colon).trimmed().toByteArray(),
-                                      line.mid(colon + 1).trimmed().toByteArray());
+        t.receivedHeaders.emplaceBack(line.first(colon).toByteArray().trimmed(),
+                                      line.sliced(colon + 1).toByteArray().trimmed());
     }
     return size * count;
 }
