@@ -227,16 +227,20 @@ void RestFirebaseAuth::forget() {
     _announced = false;
 }
 
+// The token goes out as a copy: QCoro 0.8 moves from a member handed to co_return.
 QCoro::Task<QString> RestFirebaseAuth::getIdToken(bool forceRefresh) {
     requireUser();
     if (!forceRefresh && !_idToken.isEmpty() &&
-        _clock.now().secsTo(_idTokenExpiry) > idTokenRefreshMarginSeconds)
-        co_return _idToken;
+        _clock.now().secsTo(_idTokenExpiry) > idTokenRefreshMarginSeconds) {
+        QString held = _idToken;
+        co_return held;
+    }
     QPointer<RestFirebaseAuth> self(this);
     co_await refresh();
     if (!self) throw gone();
     requireUser();
-    co_return _idToken;
+    QString fresh = _idToken;
+    co_return fresh;
 }
 
 QCoro::Task<IdTokenResult> RestFirebaseAuth::getIdTokenResult(bool forceRefresh) {
