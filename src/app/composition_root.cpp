@@ -95,13 +95,16 @@ void selectFirebaseServices(platform::PluginRegistry& registry, const AppEnviron
             clock));
     }
     if (!emulators.storage.isEmpty() || environment.useFirebaseProject) {
-        auto endpoints = emulators.storage.isEmpty()
-                             ? firebase::RestFirebaseStorage::Options{.bucket = options.storageBucket}
-                             : firebase::RestFirebaseStorage::Options::emulator(
-                                   emulators.storage, options.storageBucket);
+        auto endpoints =
+            emulators.storage.isEmpty()
+                ? firebase::RestFirebaseStorage::Options{.bucket = options.storageBucket}
+                : firebase::RestFirebaseStorage::Options::emulator(emulators.storage,
+                                                                   options.storageBucket);
         registry.registerPlugin(std::make_unique<firebase::RestFirebaseStorage>(
             std::move(endpoints),
-            [&registry] { return optionalPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth); },
+            [&registry] {
+                return optionalPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);
+            },
             clock));
     }
 }

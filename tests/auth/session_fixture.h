@@ -62,9 +62,7 @@ public:
     bool failSignOut = false;
     int reloads = 0;
 
-    std::optional<firebase::AuthUser> currentUser() const override {
-        return _inner->currentUser();
-    }
+    std::optional<firebase::AuthUser> currentUser() const override { return _inner->currentUser(); }
     QCoro::Task<firebase::AuthUser> signInWithCustomToken(QString token) override {
         return _inner->signInWithCustomToken(std::move(token));
     }
@@ -250,8 +248,8 @@ std::string firebaseAuthName(const ::testing::TestParamInfo<FirebaseAuthKind>& i
 }  // namespace vornex::test
 
 // Runs the suite once over the stand-in and once over the emulator.
-#define VORNEX_OVER_FIREBASE_AUTH(suite)                                              \
-    INSTANTIATE_TEST_SUITE_P(, suite,                                                 \
-                             ::testing::Values(::vornex::test::FirebaseAuthKind::standIn, \
+#define VORNEX_OVER_FIREBASE_AUTH(suite)                                                    \
+    INSTANTIATE_TEST_SUITE_P(, suite,                                                       \
+                             ::testing::Values(::vornex::test::FirebaseAuthKind::standIn,   \
                                                ::vornex::test::FirebaseAuthKind::emulator), \
                              ::vornex::test::firebaseAuthName)

@@ -73,10 +73,14 @@ TEST(AppConfig, FirebaseEmulatorsOnlyOnThisMachineAndARealProjectOnlyWhenNamed) 
         const char* value;
         const char* origin;  // empty when refused
     } cases[] = {
-        {"localhost:9099", "http://localhost:9099"}, {"127.0.0.1:9199", "http://127.0.0.1:9199"},
-        {"[::1]:9099", "http://[::1]:9099"},         {"emulators.example:9099", ""},
-        {"10.0.0.2:9099", ""},                       {"127.0.0.1", ""},
-        {"127.0.0.1:9099/path", ""},                 {"user@127.0.0.1:9099", ""},
+        {"localhost:9099", "http://localhost:9099"},
+        {"127.0.0.1:9199", "http://127.0.0.1:9199"},
+        {"[::1]:9099", "http://[::1]:9099"},
+        {"emulators.example:9099", ""},
+        {"10.0.0.2:9099", ""},
+        {"127.0.0.1", ""},
+        {"127.0.0.1:9099/path", ""},
+        {"user@127.0.0.1:9099", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -85,8 +89,8 @@ TEST(AppConfig, FirebaseEmulatorsOnlyOnThisMachineAndARealProjectOnlyWhenNamed) 
         env.insert(QStringLiteral("FIREBASE_STORAGE_EMULATOR_HOST"), QString::fromLatin1(c.value));
         QStringList problems;
         const AppConfig config = AppConfig::load({}, env, &problems);
-        EXPECT_EQ(config.firebaseEmulators,
-                  (FirebaseEmulators{QString::fromLatin1(c.origin), QString::fromLatin1(c.origin)}));
+        EXPECT_EQ(config.firebaseEmulators, (FirebaseEmulators{QString::fromLatin1(c.origin),
+                                                               QString::fromLatin1(c.origin)}));
         EXPECT_EQ(problems.size(), *c.origin ? 0 : 2);
     }
 

@@ -56,8 +56,8 @@ protected:
     ManualClock clock{QDateTime::fromSecsSinceEpoch(1'700'000'000)};
     platform::InMemorySecureStorage storage;
     test::ConsoleCapture console;
-    const Map claims{{"mongoUserId", "m-42"}, {"callSign", "HAWK"}, {"role", "admin"},
-                     {"admin", true}};
+    const Map claims{
+        {"mongoUserId", "m-42"}, {"callSign", "HAWK"}, {"role", "admin"}, {"admin", true}};
     const QString token = LocalFirebaseAuth::createCustomToken("uid-1", claims);
 };
 
@@ -181,8 +181,9 @@ TEST_F(RestAuthTest, ARestoreTheServiceRefusesSignsOutAndOneThatCannotReachItKee
     auto unreachable = startAuth(offline.baseUrl().chopped(1));
     EXPECT_EQ(unreachable->currentUser()->uid, "uid-1");
     EXPECT_TRUE(savedSession());
-    EXPECT_TRUE(console.lines.contains("[FirebaseAuth] Could not refresh the saved session "
-                                       "(network-request-failed); the user stays signed in."));
+    EXPECT_TRUE(
+        console.lines.contains("[FirebaseAuth] Could not refresh the saved session "
+                               "(network-request-failed); the user stays signed in."));
     unreachable.reset();
 
     emulator().deleteUser("uid-1");
@@ -198,7 +199,6 @@ TEST_F(RestAuthTest, ARestoreTheServiceRefusesSignsOutAndOneThatCannotReachItKee
 // The protocol's edges, against the fake server.
 class RestAuthProtocolTest : public ::testing::Test {
 protected:
-
     static Json signedIn() {
         return {{"idToken", toStd(idToken(1))}, {"refreshToken", "r-1"}, {"expiresIn", "3600"}};
     }
@@ -230,7 +230,8 @@ TEST_F(RestAuthProtocolTest, CallersWaitingForATokenShareOneRefresh) {
     answerSignIn();
     await(auth.signInWithCustomToken("custom"));
     const auto signInRequest =
-        backend.requestsTo("POST", "identitytoolkit.googleapis.com/v1/accounts:signInWithCustomToken")
+        backend
+            .requestsTo("POST", "identitytoolkit.googleapis.com/v1/accounts:signInWithCustomToken")
             .front();
     EXPECT_EQ(signInRequest.query, "key=test-api-key");
     EXPECT_EQ(signInRequest.json(), (Json{{"token", "custom"}, {"returnSecureToken", true}}));
@@ -265,7 +266,8 @@ TEST_F(RestAuthProtocolTest, RefusalsMapToTheSdkCodes) {
         const char* code;
     };
     const Case cases[] = {
-        {"bad token", FakeReply::json(400, refusal("INVALID_CUSTOM_TOKEN : Invalid assertion format")),
+        {"bad token",
+         FakeReply::json(400, refusal("INVALID_CUSTOM_TOKEN : Invalid assertion format")),
          "invalid-custom-token"},
         {"other project", FakeReply::json(400, refusal("CREDENTIAL_MISMATCH")),
          "custom-token-mismatch"},

@@ -212,8 +212,9 @@ TEST_F(RestStorageTest, RefusalsAndStrangeSessionsFailTheUpload) {
     }
     EXPECT_TRUE(backend.requestsTo("POST", sessionPath).isEmpty());
     EXPECT_EQ(failureCode(storage.ref("../x.jpg").putFile(source)->result()), "invalid-argument");
-    EXPECT_EQ(failureCode(storage.ref("market/gone.jpg").putFile(folder.filePath("gone"))->result()),
-              "unknown");
+    EXPECT_EQ(
+        failureCode(storage.ref("market/gone.jpg").putFile(folder.filePath("gone"))->result()),
+        "unknown");
 }
 
 TEST_F(RestStorageTest, AChunkThatNeverGetsThroughEndsTheUploadAfterItsRetries) {
@@ -239,6 +240,5 @@ TEST_F(RestStorageTest, TheDownloadUrlCarriesTheObjectsDownloadToken) {
     backend.on("GET", objectPath, {FakeReply::json(200, {{"name", "pactora/42/step_3 a.png"}})});
     EXPECT_EQ(failureCode(storage.ref("pactora/42/step_3 a.png").getDownloadURL()),
               "no-download-url");
-    EXPECT_EQ(failureCode(storage.ref("pactora/42/none.png").getDownloadURL()),
-              "object-not-found");
+    EXPECT_EQ(failureCode(storage.ref("pactora/42/none.png").getDownloadURL()), "object-not-found");
 }

@@ -81,11 +81,11 @@ AuthEmulator::AuthEmulator() : _process(new QProcess) {
 
 Json AuthEmulator::administer(const QByteArray& method, const QString& path, const Json& body) {
     platform::HttpClient http;
-    const platform::HttpResponse reply = await(http.send(
-        {method,
-         QUrl(_origin + path),
-         {{"Authorization", "Bearer owner"}, {"Content-Type", "application/json"}},
-         dumpJson(body)}));
+    const platform::HttpResponse reply =
+        await(http.send({method,
+                         QUrl(_origin + path),
+                         {{"Authorization", "Bearer owner"}, {"Content-Type", "application/json"}},
+                         dumpJson(body)}));
     if (reply.status != 200)
         throw std::runtime_error("The emulator refused " + path.toStdString() + ": " +
                                  reply.body.toStdString());
@@ -111,12 +111,12 @@ void AuthEmulator::disableUser(const QString& uid) {
 }
 
 void AuthEmulator::setCustomClaims(const QString& uid, const firestore::Map& claims) {
-    administer("POST",
-               QStringLiteral("/identitytoolkit.googleapis.com/v1/projects/%1/accounts:update")
-                   .arg(projectId),
-               {{"localId", toStd(uid)},
-                {"customAttributes",
-                 toStd(QString::fromUtf8(dumpJson(firebase::valueToJson(claims))))}});
+    administer(
+        "POST",
+        QStringLiteral("/identitytoolkit.googleapis.com/v1/projects/%1/accounts:update")
+            .arg(projectId),
+        {{"localId", toStd(uid)},
+         {"customAttributes", toStd(QString::fromUtf8(dumpJson(firebase::valueToJson(claims))))}});
 }
 
 }  // namespace vornex::test

@@ -38,16 +38,19 @@ FirebaseException authRefusal(int status, const QByteArray& body) {
     else if (auto known = codes.find(serverCode); known != codes.end())
         code = *known;
     else if (!serverCode.isEmpty())
-        code = serverCode.toLower().replace(QLatin1Char('_'), QLatin1Char('-')).simplified().replace(
-            QLatin1Char(' '), QLatin1Char('-'));
+        code = serverCode.toLower()
+                   .replace(QLatin1Char('_'), QLatin1Char('-'))
+                   .simplified()
+                   .replace(QLatin1Char(' '), QLatin1Char('-'));
     else if (status == 429)
         code = QStringLiteral("too-many-requests");
     else
         code = QStringLiteral("internal-error");
     return FirebaseException(
-        code, message.isEmpty()
-                  ? QStringLiteral("The identity service refused the request (HTTP %1).").arg(status)
-                  : QStringLiteral("The identity service refused the request: %1").arg(message));
+        code,
+        message.isEmpty()
+            ? QStringLiteral("The identity service refused the request (HTTP %1).").arg(status)
+            : QStringLiteral("The identity service refused the request: %1").arg(message));
 }
 
 bool isRefusedSession(const QString& code) {
@@ -70,9 +73,8 @@ FirebaseException storageRefusal(int status, const QString& path) {
             return FirebaseException(QStringLiteral("object-not-found"),
                                      QStringLiteral("Object '%1' does not exist.").arg(path));
         case 402:
-            return FirebaseException(
-                QStringLiteral("quota-exceeded"),
-                QStringLiteral("Quota for the bucket has been exceeded."));
+            return FirebaseException(QStringLiteral("quota-exceeded"),
+                                     QStringLiteral("Quota for the bucket has been exceeded."));
         default:
             return FirebaseException(
                 QStringLiteral("unknown"),

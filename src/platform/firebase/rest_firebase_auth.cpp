@@ -58,7 +58,7 @@ std::optional<QString> nonEmpty(const std::optional<QString>& text) {
 }  // namespace
 
 RestFirebaseAuth::Options RestFirebaseAuth::Options::emulator(const QString& origin,
-                                                             const QString& apiKey) {
+                                                              const QString& apiKey) {
     Options options;
     options.apiKey = apiKey;
     options.identityToolkitUrl = origin + QStringLiteral("/identitytoolkit.googleapis.com/v1/");
@@ -94,16 +94,18 @@ QCoro::Task<Json> RestFirebaseAuth::call(QUrl url, QByteArray body, QByteArray c
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("key"), _options.apiKey);
     url.setQuery(query);
-    platform::HttpRequest request{
-        "POST", std::move(url), {{"Content-Type", std::move(contentType)}}, std::move(body),
-        _options.timeout};
+    platform::HttpRequest request{"POST",
+                                  std::move(url),
+                                  {{"Content-Type", std::move(contentType)}},
+                                  std::move(body),
+                                  _options.timeout};
     platform::HttpResponse reply;
     try {
         reply = co_await _http->send(std::move(request));
     } catch (const platform::HttpFailure& e) {
-        throw FirebaseException(QStringLiteral("network-request-failed"),
-                                QStringLiteral("A network error occurred: ") +
-                                    QString::fromUtf8(e.what()));
+        throw FirebaseException(
+            QStringLiteral("network-request-failed"),
+            QStringLiteral("A network error occurred: ") + QString::fromUtf8(e.what()));
     }
     if (reply.status != 200) throw authRefusal(reply.status, reply.body);
     std::optional<Json> json = parseJson(reply.body);
@@ -126,9 +128,8 @@ QCoro::Task<AuthUser> RestFirebaseAuth::lookup(QString idToken) {
     const Json& user = users->front();
     const std::optional<QString> uid = nonEmpty(jsonText(user, "localId"));
     if (!uid) throw malformedReply();
-    AuthUser found{*uid, nonEmpty(jsonText(user, "email")),
-                   nonEmpty(jsonText(user, "displayName")), nonEmpty(jsonText(user, "photoUrl")),
-                   nonEmpty(jsonText(user, "phoneNumber"))};
+    AuthUser found{*uid, nonEmpty(jsonText(user, "email")), nonEmpty(jsonText(user, "displayName")),
+                   nonEmpty(jsonText(user, "photoUrl")), nonEmpty(jsonText(user, "phoneNumber"))};
     co_return found;
 }
 
@@ -181,8 +182,8 @@ QCoro::Task<> RestFirebaseAuth::runRefresh(Completer<> done) {
     std::exception_ptr failure;
     bool ended = false;
     try {
-        const QByteArray form = "grant_type=refresh_token&refresh_token=" +
-                                QUrl::toPercentEncoding(_refreshToken);
+        const QByteArray form =
+            "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(_refreshToken);
         const Json reply = co_await call(QUrl(_options.secureTokenUrl + QStringLiteral("token")),
                                          form, "application/x-www-form-urlencoded");
         if (!self) throw gone();
@@ -209,8 +210,8 @@ QCoro::Task<> RestFirebaseAuth::runRefresh(Completer<> done) {
 
 bool RestFirebaseAuth::endIfRefused(const FirebaseException& error) {
     if (!isRefusedSession(error.code())) return false;
-    qWarning().noquote() << "[FirebaseAuth] The identity service ended the session ("
-                                + error.code() + QStringLiteral("); signed out.");
+    qWarning().noquote() << "[FirebaseAuth] The identity service ended the session (" +
+                                error.code() + QStringLiteral("); signed out.");
     forget();
     return true;
 }
@@ -284,9 +285,8 @@ QCoro::Task<> RestFirebaseAuth::updateProfile(Json changes) {
 
 QCoro::Task<> RestFirebaseAuth::updateDisplayName(QString displayName) {
     // An empty name removes it, as the stand-in does.
-    Json changes = displayName.isEmpty()
-                       ? Json{{"deleteAttribute", Json::array({"DISPLAY_NAME"})}}
-                       : Json{{"displayName", toStd(displayName)}};
+    Json changes = displayName.isEmpty() ? Json{{"deleteAttribute", Json::array({"DISPLAY_NAME"})}}
+                                         : Json{{"displayName", toStd(displayName)}};
     co_await updateProfile(std::move(changes));
 }
 
@@ -364,8 +364,8 @@ QCoro::Task<> RestFirebaseAuth::restoreSession() {
     // Refused, the session has ended already; a sign-in since then is news of its own.
     if (!self || _session != session || !_user) co_return;
     if (unreachable)
-        qWarning().noquote() << "[FirebaseAuth] Could not refresh the saved session ("
-                                    + *unreachable + QStringLiteral("); the user stays signed in.");
+        qWarning().noquote() << "[FirebaseAuth] Could not refresh the saved session (" +
+                                    *unreachable + QStringLiteral("); the user stays signed in.");
     _authState.add(_user);
     _announced = true;
 }

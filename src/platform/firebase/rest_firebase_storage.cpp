@@ -90,7 +90,7 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 }  // namespace
 
 RestFirebaseStorage::Options RestFirebaseStorage::Options::emulator(const QString& origin,
-                                                                   const QString& bucket) {
+                                                                    const QString& bucket) {
     Options options;
     options.origin = origin;
     options.bucket = bucket;
@@ -208,9 +208,8 @@ QCoro::Task<> RestFirebaseStorage::upload(std::shared_ptr<UploadTask> task, QStr
         HttpResponse started = co_await send(std::move(opening));
         if (!self || task->hasEnded()) co_return;
         if (!isSuccess(started.status)) throw storageRefusal(started.status, path);
-        const QUrl session =
-            QUrl::fromEncoded(started.header("X-Goog-Upload-URL").value_or(QByteArray()),
-                              QUrl::StrictMode);
+        const QUrl session = QUrl::fromEncoded(
+            started.header("X-Goog-Upload-URL").value_or(QByteArray()), QUrl::StrictMode);
         // The file and the user's token go nowhere but to the service itself.
         if (started.header("X-Goog-Upload-Status") != "active" || !session.isValid() ||
             !sameOrigin(session, QUrl(_options.origin)))
@@ -284,15 +283,16 @@ QCoro::Task<> RestFirebaseStorage::upload(std::shared_ptr<UploadTask> task, QStr
     } catch (const FirebaseException& e) {
         if (self) task->fail(e);
     } catch (const std::exception& e) {
-        if (self) task->fail(FirebaseException(QStringLiteral("unknown"), QString::fromUtf8(e.what())));
+        if (self)
+            task->fail(FirebaseException(QStringLiteral("unknown"), QString::fromUtf8(e.what())));
     }
 }
 
 // Cancelled: the server may drop what it has received. Runs detached; a
 // session it cannot end expires on the server.
 QCoro::Task<> RestFirebaseStorage::cancelSession(QUrl session) {
-    HttpRequest request{"POST", std::move(session), {{"X-Goog-Upload-Command", "cancel"}},
-                        QByteArray()};
+    HttpRequest request{
+        "POST", std::move(session), {{"X-Goog-Upload-Command", "cancel"}}, QByteArray()};
     try {
         co_await send(std::move(request));
     } catch (const std::exception& e) {
@@ -308,8 +308,9 @@ QCoro::Task<QString> RestFirebaseStorage::getDownloadURL(QString path) {
     try {
         reply = co_await send(std::move(request));
     } catch (const HttpFailure& e) {
-        throw FirebaseException(QStringLiteral("unknown"), QStringLiteral("A network error occurred: ") +
-                                                               QString::fromUtf8(e.what()));
+        throw FirebaseException(
+            QStringLiteral("unknown"),
+            QStringLiteral("A network error occurred: ") + QString::fromUtf8(e.what()));
     }
     if (!isSuccess(reply.status)) throw storageRefusal(reply.status, path);
     const std::optional<Json> metadata = parseJson(reply.body);

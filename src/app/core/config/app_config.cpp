@@ -148,8 +148,9 @@ AppConfig AppConfig::load(const QString& settingsFile, const QProcessEnvironment
         if (const auto origin = emulatorOrigin(value)) {
             config.firebaseEmulators.*e.field = *origin;
         } else if (problems) {
-            *problems << QStringLiteral("%1 ignored: give host:port of an emulator on this "
-                                        "machine (localhost, 127.0.0.1 or [::1])")
+            *problems << QStringLiteral(
+                             "%1 ignored: give host:port of an emulator on this "
+                             "machine (localhost, 127.0.0.1 or [::1])")
                              .arg(QString::fromLatin1(e.environmentVariable));
         }
     }
