@@ -55,6 +55,19 @@ std::optional<QString> nonEmpty(const std::optional<QString>& text) {
     return text;
 }
 
+// The first user of an accounts:lookup reply.
+AuthUser userFromLookup(const Json& reply) {
+    const Json* users = jsonMember(reply, "users");
+    if (!users || !users->is_array() || users->empty() || !users->front().is_object())
+        throw malformedReply();
+    const Json& user = users->front();
+    const std::optional<QString> uid = nonEmpty(jsonText(user, "localId"));
+    if (!uid) throw malformedReply();
+    return AuthUser{*uid, nonEmpty(jsonText(user, "email")),
+                    nonEmpty(jsonText(user, "displayName")), nonEmpty(jsonText(user, "photoUrl")),
+                    nonEmpty(jsonText(user, "phoneNumber"))};
+}
+
 }  // namespace
 
 RestFirebaseAuth::Options RestFirebaseAuth::Options::emulator(const QString& origin,
@@ -122,15 +135,7 @@ QCoro::Task<AuthUser> RestFirebaseAuth::lookup(QString idToken) {
     // Named: GCC 12 cannot build a braced JSON inside co_await.
     Json request{{"idToken", toStd(idToken)}};
     const Json reply = co_await identityToolkit(QStringLiteral("accounts:lookup"), request);
-    const Json* users = jsonMember(reply, "users");
-    if (!users || !users->is_array() || users->empty() || !users->front().is_object())
-        throw malformedReply();
-    const Json& user = users->front();
-    const std::optional<QString> uid = nonEmpty(jsonText(user, "localId"));
-    if (!uid) throw malformedReply();
-    AuthUser found{*uid, nonEmpty(jsonText(user, "email")), nonEmpty(jsonText(user, "displayName")),
-                   nonEmpty(jsonText(user, "photoUrl")), nonEmpty(jsonText(user, "phoneNumber"))};
-    co_return found;
+    co_return userFromLookup(reply);
 }
 
 void RestFirebaseAuth::takeTokens(const Tokens& tokens) {
@@ -251,19 +256,18 @@ QCoro::Task<IdTokenResult> RestFirebaseAuth::getIdTokenResult(bool forceRefresh)
     co_return std::move(*result);
 }
 
-// accounts:update with the signed-in user's ID token; the reply's profile
-// fields and any new tokens replace the held ones.
-QCoro::Task<> RestFirebaseAuth::updateProfile(Json changes) {
+// A call for the signed-in user, with its ID token. A refusal that says the
+// session is over ends it here; a session changed meanwhile fails the call.
+QCoro::Task<Json> RestFirebaseAuth::userCall(QString method, Json body) {
     QPointer<RestFirebaseAuth> self(this);
     const QString idToken = co_await getIdToken();
     if (!self) throw gone();
     const quint64 session = _session;
-    changes["idToken"] = toStd(idToken);
-    changes["returnSecureToken"] = true;
+    body["idToken"] = toStd(idToken);
     Json reply;
     std::optional<FirebaseException> refused;
     try {
-        reply = co_await identityToolkit(QStringLiteral("accounts:update"), std::move(changes));
+        reply = co_await identityToolkit(method, std::move(body));
     } catch (const FirebaseException& e) {
         if (!self) throw gone();
         if (_session == session && endIfRefused(e)) refused = e;
@@ -275,6 +279,13 @@ QCoro::Task<> RestFirebaseAuth::updateProfile(Json changes) {
         throw *refused;
     }
     if (_session != session || !_user) throw noCurrentUser();
+    co_return reply;
+}
+
+// accounts:update; the reply's profile fields and any new tokens replace the held ones.
+QCoro::Task<> RestFirebaseAuth::updateProfile(Json changes) {
+    changes["returnSecureToken"] = true;
+    const Json reply = co_await userCall(QStringLiteral("accounts:update"), std::move(changes));
     _user->displayName = nonEmpty(jsonText(reply, "displayName"));
     _user->photoURL = nonEmpty(jsonText(reply, "photoUrl"));
     if (const auto newIdToken = nonEmpty(jsonText(reply, "idToken")))
@@ -297,26 +308,9 @@ QCoro::Task<> RestFirebaseAuth::updatePhotoURL(QString photoURL) {
 }
 
 QCoro::Task<> RestFirebaseAuth::reload() {
-    QPointer<RestFirebaseAuth> self(this);
-    const QString idToken = co_await getIdToken();
-    if (!self) throw gone();
-    const quint64 session = _session;
-    std::optional<AuthUser> user;
-    std::optional<FirebaseException> refused;
-    try {
-        user = co_await lookup(idToken);
-    } catch (const FirebaseException& e) {
-        if (!self) throw gone();
-        if (_session == session && endIfRefused(e)) refused = e;
-        if (!refused) throw;
-    }
-    if (!self) throw gone();
-    if (refused) {
-        co_await persist();
-        throw *refused;
-    }
-    if (_session != session || !_user) throw noCurrentUser();
-    _user = user;
+    Json request = Json::object();
+    const Json reply = co_await userCall(QStringLiteral("accounts:lookup"), std::move(request));
+    _user = userFromLookup(reply);
     co_await persist();
 }
 

@@ -83,6 +83,7 @@ private:
     QCoro::Task<> refresh();
     QCoro::Task<> runRefresh(Completer<> done);
     QCoro::Task<AuthUser> lookup(QString idToken);
+    QCoro::Task<Json> userCall(QString method, Json body);
     QCoro::Task<> updateProfile(Json changes);
     void takeTokens(const Tokens& tokens);
     // Ends the session here when the service said it is over; true if it did.
