@@ -41,6 +41,8 @@
 #include "platform/firebase/firebase_messaging.h"
 #include "platform/firebase/firebase_storage.h"
 #include "platform/firebase/firestore.h"
+#include "platform/firebase/rest_firebase_auth.h"
+#include "platform/firebase/rest_firebase_storage.h"
 #include "platform/http/http_client.h"
 #include "platform/notifications/local_notifications.h"
 #include "platform/plugins/channels.h"
@@ -75,6 +77,40 @@ void uninstall(const T* mine) {
     }
 }
 
+// The REST clients in place of the stand-ins of Authentication and Cloud
+// Storage, each where the environment names its emulator or the project.
+void selectFirebaseServices(platform::PluginRegistry& registry, const AppEnvironment& environment,
+                            Clock& clock) {
+    namespace ch = platform::channels;
+    const firebase::FirebaseOptions& options = environment.firebaseOptions;
+    const FirebaseEmulators& emulators = environment.firebaseEmulators;
+    if (!emulators.auth.isEmpty() || environment.useFirebaseProject) {
+        auto endpoints =
+            emulators.auth.isEmpty()
+                ? firebase::RestFirebaseAuth::Options{.apiKey = options.apiKey}
+                : firebase::RestFirebaseAuth::Options::emulator(emulators.auth, options.apiKey);
+        registry.registerPlugin(std::make_unique<firebase::RestFirebaseAuth>(
+            std::move(endpoints),
+            [&registry] {
+                return optionalPlugin<platform::SecureStorage>(registry, ch::secureStorage);
+            },
+            clock));
+    }
+    if (!emulators.storage.isEmpty() || environment.useFirebaseProject) {
+        auto endpoints =
+            emulators.storage.isEmpty()
+                ? firebase::RestFirebaseStorage::Options{.bucket = options.storageBucket}
+                : firebase::RestFirebaseStorage::Options::emulator(emulators.storage,
+                                                                   options.storageBucket);
+        registry.registerPlugin(std::make_unique<firebase::RestFirebaseStorage>(
+            std::move(endpoints),
+            [&registry] {
+                return optionalPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);
+            },
+            clock));
+    }
+}
+
 }  // namespace
 
 AppEnvironment AppEnvironment::fromConfiguration() {
@@ -83,6 +119,8 @@ AppEnvironment AppEnvironment::fromConfiguration() {
     AppEnvironment environment;
     environment.baseUrl = EnvironmentConfig::baseUrl();
     environment.firebaseOptions = config.firebase;
+    environment.firebaseEmulators = config.firebaseEmulators;
+    environment.useFirebaseProject = config.namesFirebaseProject();
     environment.dataFolder = QFileInfo(store.file).absolutePath();
     environment.formerDatabaseFile = store.formerFile;
     environment.temporaryFolder = store.temporaryDirectory;
@@ -115,6 +153,8 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
                 .toStdString());
     if (!_environment.baseUrl.endsWith('/')) _environment.baseUrl += '/';
     if (_environment.dataFolder.isEmpty()) throw std::runtime_error("The app needs a data folder");
+
+    selectFirebaseServices(registry, _environment, *_clock);
 
     _secureStorage = &requiredPlugin<platform::SecureStorage>(registry, ch::secureStorage);
     _auth = &requiredPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);

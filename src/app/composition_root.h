@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "core/config/app_config.h"
 #include "data/database/app_database.h"
 #include "platform/firebase/firebase_core.h"
 
@@ -61,6 +62,11 @@ class ShareSheet;
 struct AppEnvironment {
     QString baseUrl;  // the REST service, ending in "/"
     firebase::FirebaseOptions firebaseOptions;
+    // Firebase Authentication and Cloud Storage: the emulator named here, or
+    // else the project of the options when useFirebaseProject is set, or else
+    // the registry's stand-ins (the sample, the tests, an unconfigured install).
+    FirebaseEmulators firebaseEmulators;
+    bool useFirebaseProject = false;
     // The app's own data: "vornex.db" lives here.
     QString dataFolder;
     // Where earlier versions kept the store; moved from once. Empty for none.
@@ -151,7 +157,10 @@ private:
     std::unique_ptr<ProviderContainer> _container;
 };
 
-// Builds the process-wide services and the provider container. Throws
+// Builds the process-wide services and the provider container; where the
+// environment names a Firebase emulator or project, the REST clients of
+// Authentication and Cloud Storage take the place of the registry's stand-ins
+// first (the host's Firebase initialisation restores their session). Throws
 // std::runtime_error when a plug-in the app cannot run without (secure
 // storage, Firebase Authentication, Cloud Firestore) is not registered, or
 // when the base URL is not an acceptable service address.

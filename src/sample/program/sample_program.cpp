@@ -135,8 +135,9 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
     AppEnvironment environment;
     environment.baseUrl = _service->baseUrl();
     // The local Firebase stand-ins take any options; the installed app's are
-    // not this run's business.
+    // not this run's business. Emulators named in the environment are used.
     environment.firebaseOptions = AppConfig::defaults().firebase;
+    environment.firebaseEmulators = AppConfig::instance().firebaseEmulators;
     environment.dataFolder = _folder.folder(QStringLiteral("data"));
     environment.preferencesFile = QDir(_folder.path()).filePath(QStringLiteral("preferences.ini"));
     environment.windowTitle += QString::fromUtf8(titleSuffix);
