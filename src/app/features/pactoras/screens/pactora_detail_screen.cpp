@@ -39,6 +39,7 @@ class RoomText final : public QWidget {
 public:
     RoomText(const QString& text, double size, int weight, double opacity)
         : _text(text), _size(size), _weight(weight), _opacity(opacity) {
+        setAccessibleName(text);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -272,9 +273,10 @@ void PactoraDetailScreen::_showFailure(const std::exception_ptr& error) {
         column->addStretch(1);
         column->addWidget(_error);
         column->addStretch(1);
-        scroll->setWidget(centre);
+        // Under the room first: the catalogue is found through the parents.
         _errorPage = scroll;
         _stack->addWidget(_errorPage);
+        scroll->setWidget(centre);
     }
     _stack->setCurrentWidget(_errorPage);
 }

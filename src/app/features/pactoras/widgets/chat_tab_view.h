@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -14,7 +15,6 @@
 #include "platform/async/debouncer.h"
 #include "platform/async/subscription.h"
 
-class QAbstractScrollArea;
 class QVariantAnimation;
 
 namespace vornex {
