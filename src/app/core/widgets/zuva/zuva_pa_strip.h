@@ -11,6 +11,8 @@ class ZuvaPulse;
 // name and "current / total". With a tap handler (setOnTap) the whole strip
 // is one tap target, with the kit's ink, keyboard focus, Enter and Space.
 class ZuvaPaStrip : public ZuvaInkWell {
+    Q_OBJECT
+
 public:
     struct Fields {
         QString dealNumber;

@@ -17,6 +17,8 @@ class ZuvaPaneHeader;
 // through the steps, which opens the step list. Without state of its own: the
 // room sets the live deal into it on every change.
 class CollapsiblePactoraHeader : public QWidget {
+    Q_OBJECT
+
 public:
     // `onBack` only for a room that is its own page; the header takes `actions`.
     CollapsiblePactoraHeader(const PactoraGroup& deal, const std::optional<QString>& role,

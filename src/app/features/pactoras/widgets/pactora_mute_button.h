@@ -15,6 +15,8 @@ class ProviderContainer;
 // when the backend's change reaches the deal's document. Disabled while a
 // request runs and for a user without a backend id.
 class PactoraMuteButton : public ZuvaIconButton {
+    Q_OBJECT
+
 public:
     PactoraMuteButton(ProviderContainer& container, const PactoraGroup& deal,
                       QWidget* parent = nullptr);
