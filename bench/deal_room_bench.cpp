@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
     AppLocalizations::install(root, lookupAppLocalizations(QStringLiteral("en")));
     auto* layout = new QVBoxLayout(&root);
     layout->setContentsMargins({});
+    // The window keeps its size whatever the room asks for.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     auto* pane = new PaDetailPane(container, &root);
     layout->addWidget(pane);
     root.show();
