@@ -50,6 +50,17 @@ private:
     int _pending = 0;
 };
 
+// The deal feature's real screens in the table, with the role lookups counted
+// and the realtime service over the session's document store.
+inline void installDealRoom(ProviderContainer& container, firestore::FirebaseFirestore& firestore,
+                            PactoraRepository& repository, TrackedRoles& roles) {
+    registerPactoraScreens(ScreenTable::shared());
+    roles.install(container, repository);
+    container.overrideWith(pactoraRealtimeServiceProvider, [&firestore](Ref& ref) {
+        return std::make_shared<PactoraRealtimeService>(firestore, ref.clock());
+    });
+}
+
 // Work a room starts on the user's behalf runs to its end on its own, after
 // the room too: the test's world must outlive it. Waits until every request
 // of that work the backend received has been answered and its end logged.
@@ -90,12 +101,8 @@ protected:
     void SetUp() override {
         DealProvidersTest::SetUp();
         savedTable = ScreenTable::shared();
-        registerPactoraScreens(ScreenTable::shared());
-        roles.install(*container, *pactoras);
+        installDealRoom(*container, firestore, *pactoras, roles);
         container->overrideWith(isAdminProvider, [this](Ref&) { return answerFlag(isAdmin); });
-        container->overrideWith(pactoraRealtimeServiceProvider, [this](Ref& ref) {
-            return std::make_shared<PactoraRealtimeService>(firestore, ref.clock());
-        });
         for (QByteArrayView path : {readPath, mutePath})
             backend.on("PATCH", path.toByteArray(), {FakeReply::json(200, {{"success", true}})});
         backend.on("POST", joinPath.toByteArray(), {FakeReply::json(200, {{"success", true}})});

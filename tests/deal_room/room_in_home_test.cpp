@@ -19,11 +19,7 @@ class RoomInDealsTab : public DealsTabTest {
 protected:
     void SetUp() override {
         DealsTabTest::SetUp();
-        registerPactoraScreens(ScreenTable::shared());
-        roles.install(*container, *pactoras);
-        container->overrideWith(pactoraRealtimeServiceProvider, [this](Ref& ref) {
-            return std::make_shared<PactoraRealtimeService>(firestore, ref.clock());
-        });
+        installDealRoom(*container, firestore, *pactoras, roles);
     }
     void TearDown() override {
         awaitRoomWork(backend, log, roles);
@@ -46,11 +42,7 @@ class RoomInHome : public HomeScreenTest {
 protected:
     void SetUp() override {
         HomeScreenTest::SetUp();
-        registerPactoraScreens(ScreenTable::shared());
-        roles.install(*container, *pactoras);
-        container->overrideWith(pactoraRealtimeServiceProvider, [this](Ref& ref) {
-            return std::make_shared<PactoraRealtimeService>(firestore, ref.clock());
-        });
+        installDealRoom(*container, firestore, *pactoras, roles);
     }
     void TearDown() override {
         awaitRoomWork(backend, log, roles);

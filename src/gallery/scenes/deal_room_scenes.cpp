@@ -33,14 +33,6 @@ constexpr int roomHeight = 520;
 constexpr int pairWidth = 1180;
 constexpr int gridRoomHeight = 400;
 
-QCoro::Task<bool> answerClaim(bool value) {
-    co_return value;
-}
-
-QCoro::Task<std::optional<QString>> answerRole(std::optional<QString> role) {
-    co_return role;
-}
-
 PactoraGroup sale(qint64 step) {
     PactoraGroup deal;
     deal.id = QStringLiteral("1042");
@@ -103,10 +95,10 @@ public:
             return std::make_shared<PactoraRealtimeService>(world.firestore, ref.clock());
         });
         const bool admin = scene.admin;
-        _container.overrideWith(isAdminProvider, [admin](Ref&) { return answerClaim(admin); });
+        _container.overrideWith(isAdminProvider, [admin](Ref&) { return answerAtOnce(admin); });
         const auto role = scene.role;
         _container.overrideWith(userRoleInPactoraProvider,
-                                [role](Ref&, const QString&) { return answerRole(role); });
+                                [role](Ref&, const QString&) { return answerAtOnce(role); });
         _container.overrideWith(pactoraMessagesProvider, [](Ref&, const QString&) {
             return StreamController<std::vector<PactoraMessage>>::seeded(
                        std::vector<PactoraMessage>())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QTemporaryDir>
 
 #include "core/services/notification_service.h"
@@ -15,6 +16,12 @@
 #include "platform/secure_storage/in_memory_secure_storage.h"
 
 namespace vornex::gallery {
+
+// A task that answers at once, for the providers a scene fakes.
+template <typename T>
+QCoro::Task<T> answerAtOnce(T value) {
+    co_return value;
+}
 
 // The deal and user repositories with nobody signed in, on stand-ins in the
 // process: the providers they feed settle at once on nothing, and each scene

@@ -26,14 +26,6 @@ using namespace pactoras_tab;
 constexpr int tabWidth = 1100;
 constexpr int tabHeight = 720;
 
-QCoro::Task<bool> answer(bool value) {
-    co_return value;
-}
-
-QCoro::Task<std::optional<PaTotalsResponse>> answer(std::optional<PaTotalsResponse> totals) {
-    co_return totals;
-}
-
 const char* const titles[] = {"Frame kit",        "DJI Mini 4 Pro Fly More Combo",
                               "ESC board 4-in-1", "Caddx Vista kit",
                               "Carbon props 5\"", "GoPro Hero 11 mount",
@@ -102,9 +94,9 @@ public:
                 AuthNotifier::Collaborators{world.users, world.api, world.notifications});
         });
         const bool admin = scene.admin;
-        _container.overrideWith(isAdminProvider, [admin](Ref&) { return answer(admin); });
+        _container.overrideWith(isAdminProvider, [admin](Ref&) { return answerAtOnce(admin); });
         const auto totals = scene.totals;
-        _container.overrideWith(paTotalsProvider, [totals](Ref&) { return answer(totals); });
+        _container.overrideWith(paTotalsProvider, [totals](Ref&) { return answerAtOnce(totals); });
         _container.overrideWith(dealsViewerProvider, [](Ref&) {
             return DealsViewer{QStringLiteral("uid-1"), QStringLiteral("m1")};
         });

@@ -19,11 +19,11 @@
 #include "core/utils/deal_id.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/keyboard_utils.h"
+#include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_motion.h"
-#include "core/widgets/zuva/zuva_shadow.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/deal_chat_state_provider.h"
@@ -106,11 +106,7 @@ class JumpToNewestButton final : public ZuvaInkWell {
 public:
     explicit JumpToNewestButton(QWidget* parent) : ZuvaInkWell(parent) {
         setObjectName(QStringLiteral("chat_jump_to_newest"));
-        setAccessibleName(tr("Scroll to the newest message"));
-        const QMarginsF extent = zuvaShadowExtent({&elevation(), 1});
-        setLayoutOverflow(
-            this, QMargins(int(std::ceil(extent.left())), int(std::ceil(extent.top())),
-                           int(std::ceil(extent.right())), int(std::ceil(extent.bottom()))));
+        setLayoutOverflow(this, floatingButtonOverflow());
         resize(QSize(st::jumpButtonDiameter, st::jumpButtonDiameter).grownBy(layoutOverflow(this)));
         hide();
     }
@@ -125,26 +121,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const ZuvaTokens& tokens = zuva(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = boxRect();
-        const qreal radius = box.width() / 2;
-        paintZuvaShadow(p, box, radius, elevation());
-        p.setPen(Qt::NoPen);
-        p.setBrush(tokens.panel.color());
-        p.drawEllipse(box);
-        paintInk(p, box, radius);
-        p.setPen(QPen(tokens.line.color(), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
-        paintZuvaIcon(p, box, ZuvaIcons::caretDown, st::jumpButtonIconSize, tokens.ink.color());
-    }
-
-private:
-    static const BoxShadow& elevation() {
-        static const BoxShadow shadow{0x33000000, {0, 2}, 8, 0};
-        return shadow;
+        paintFloatingButton(p, boxRect(), ZuvaIcons::caretDown, st::jumpButtonIconSize, *this);
     }
 };
 
