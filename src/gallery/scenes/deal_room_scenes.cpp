@@ -84,13 +84,7 @@ public:
         DealWorld& world = DealWorld::shared();
         setFixedHeight(scene.height);
         AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
-        _container.overrideWith(pactoraRepositoryProvider,
-                                [&world](Ref&) { return &world.repository; });
-        _container.overrideWith(vornApiServiceProvider, [&world](Ref&) { return &world.api; });
-        _container.overrideWith(authProvider, [&world](Ref&) {
-            return std::make_unique<AuthNotifier>(
-                AuthNotifier::Collaborators{world.users, world.api, world.notifications});
-        });
+        world.prepare(_container);
         _container.overrideWith(pactoraRealtimeServiceProvider, [&world](Ref& ref) {
             return std::make_shared<PactoraRealtimeService>(world.firestore, ref.clock());
         });

@@ -14,6 +14,7 @@
 #include "platform/firebase/local_firestore.h"
 #include "platform/http/http_client.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
+#include "platform/state/provider_container.h"
 
 namespace vornex::gallery {
 
@@ -44,6 +45,9 @@ struct DealWorld {
                                                        repository, Clock::system()}};
     NotificationService notifications{
         NotificationService::Collaborators{nullptr, nullptr, &auth, api, Clock::system()}};
+
+    // The container's repository, REST client and session over this world.
+    void prepare(ProviderContainer& container);
 
     // Made at first use, gone with the application object (its store's thread with it).
     static DealWorld& shared();

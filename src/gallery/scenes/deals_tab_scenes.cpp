@@ -86,13 +86,7 @@ public:
         DealWorld& world = DealWorld::shared();
         setFixedHeight(tabHeight);
         AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
-        _container.overrideWith(pactoraRepositoryProvider,
-                                [&world](Ref&) { return &world.repository; });
-        _container.overrideWith(vornApiServiceProvider, [&world](Ref&) { return &world.api; });
-        _container.overrideWith(authProvider, [&world](Ref&) {
-            return std::make_unique<AuthNotifier>(
-                AuthNotifier::Collaborators{world.users, world.api, world.notifications});
-        });
+        world.prepare(_container);
         const bool admin = scene.admin;
         _container.overrideWith(isAdminProvider, [admin](Ref&) { return answerAtOnce(admin); });
         const auto totals = scene.totals;
