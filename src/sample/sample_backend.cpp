@@ -89,6 +89,13 @@ qint64 SampleBackend::Call::integer(const char* key) const {
     return *value;
 }
 
+bool SampleBackend::Call::boolean(const char* key) const {
+    const Json* value = jsonMember(body, key);
+    if (!value || !value->is_boolean())
+        refuse(400, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+    return value->get<bool>();
+}
+
 std::optional<qint64> SampleBackend::Call::optionalInteger(const char* key) const {
     const Json* value = jsonMember(body, key);
     if (!value || value->is_null()) return std::nullopt;
@@ -181,6 +188,10 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::requestDeletion},
         Route{"PATCH", "api/v7/pactora/resume", Bearer::Session, Shape::SZero,
               &SampleBackend::resumeDeletion},
+        Route{"PATCH", "api/v7/pactora/mute", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::mute},
+        Route{"POST", "api/v7/vornex/pactora/join", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::recordJoin},
         Route{"POST", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::requestReturn},
         Route{"PATCH", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,

@@ -87,6 +87,8 @@ private:
     HttpResponse markRead(Call& call);
     HttpResponse requestDeletion(Call& call);
     HttpResponse resumeDeletion(Call& call);
+    HttpResponse mute(Call& call);
+    HttpResponse recordJoin(Call& call);
     HttpResponse requestReturn(Call& call);
     HttpResponse moveReturn(Call& call);
     // The market's feeds: sample_backend_market.cpp.

@@ -37,6 +37,7 @@ struct SampleBackend::Call {
     // Absent or null gives nothing.
     std::optional<QString> optionalText(const char* key) const;
     qint64 integer(const char* key) const;
+    bool boolean(const char* key) const;
     std::optional<qint64> optionalInteger(const char* key) const;
     // Absent or null gives nothing; otherwise a list of texts.
     std::optional<QStringList> optionalTextList(const char* key) const;

@@ -239,6 +239,42 @@ HttpResponse SampleBackend::resumeDeletion(Call& call) {
     return HttpResponse::json(200, Json{{"s", 1}, {"success", true}});
 }
 
+// The caller's own notifications: their backend id joins or leaves the deal's
+// mutedBy.
+HttpResponse SampleBackend::mute(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const bool muted = call.boolean("muted");
+    const SamplePilot& user = *call.caller;
+    if (!deal.isMember(user.id) && !user.admin)
+        refuse(403, QStringLiteral("Only the members of a Pactora can mute it"));
+    deal.mutedBy.removeAll(user.id);
+    if (muted) deal.mutedBy.append(user.id);
+    publish(deal);
+    return HttpResponse::json(200, Json{{"success", true}, {"muted", muted}});
+}
+
+// A user's first opening of a deal's chat leaves a "join" notice in it; later
+// ones change nothing.
+HttpResponse SampleBackend::recordJoin(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& user = *call.caller;
+    if (!deal.isMember(user.id) && !user.admin)
+        refuse(403, QStringLiteral("Only the members of a Pactora can join its chat"));
+    const QString id = QStringLiteral("join-") + user.id;
+    if (deal.message(id)) return HttpResponse::json(200, Json{{"success", true}});
+    SampleMessage notice;
+    notice.id = id;
+    notice.senderId = user.id;
+    notice.senderCallSign = user.callSign;
+    notice.senderType = SampleWorld::roleIn(deal, user.id);
+    notice.type = QStringLiteral("join");
+    notice.timestamp = _clock.now();
+    deal.messages.push_back(notice);
+    _store.serverSet(SampleWorld::messagePath(deal.paID, id),
+                     _world.messageDocument(deal, deal.messages.back()));
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
 HttpResponse SampleBackend::requestReturn(Call& call) {
     SampleDeal& deal = dealFor(call);
     const SamplePilot& user = call.actingFor("uid", _world);
