@@ -21,6 +21,7 @@
 #include "core/services/vorn_api_service.h"
 #include "core/theme/design_kit.h"
 #include "data/database/database_service.h"
+#include "data/repositories/academy_repository.h"
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
 #include "features/academy/academy_screens.h"
@@ -182,6 +183,7 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
         NotificationService::Collaborators{_messaging, _localNotifications, _auth, *_api, *_clock});
     _deepLinks = std::make_unique<DeepLinkHandler>(_appLinks);
     _share = std::make_unique<ShareService>(_shareSheet);
+    _academy = std::make_unique<AcademyRepository>(*_api);
 
     _installInstances();
     _container = std::make_unique<ProviderContainer>(*_clock);
@@ -198,6 +200,7 @@ AppServices::~AppServices() {
     uninstall<UserRepository>(_users.get());
     uninstall<NotificationService>(_notifications.get());
     uninstall<DeepLinkHandler>(_deepLinks.get());
+    uninstall<AcademyRepository>(_academy.get());
 }
 
 void AppServices::_installInstances() {
@@ -208,6 +211,7 @@ void AppServices::_installInstances() {
     UserRepository::setInstance(_users.get());
     NotificationService::setInstance(_notifications.get());
     DeepLinkHandler::setInstance(_deepLinks.get());
+    AcademyRepository::setInstance(_academy.get());
 }
 
 void AppServices::_overrideProviders() {

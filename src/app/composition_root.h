@@ -29,6 +29,7 @@ class QSettings;
 
 namespace vornex {
 
+class AcademyRepository;
 class AppDatabase;
 class Clock;
 class DatabaseService;
@@ -123,6 +124,7 @@ public:
     NotificationService& notifications() const { return *_notifications; }
     DeepLinkHandler& deepLinks() const { return *_deepLinks; }
     ShareService& share() const { return *_share; }
+    AcademyRepository& academy() const { return *_academy; }
 
 private:
     AppServices(platform::PluginRegistry& registry, AppEnvironment environment);
@@ -154,6 +156,7 @@ private:
     std::unique_ptr<NotificationService> _notifications;
     std::unique_ptr<DeepLinkHandler> _deepLinks;
     std::unique_ptr<ShareService> _share;
+    std::unique_ptr<AcademyRepository> _academy;
     std::unique_ptr<ProviderContainer> _container;
 };
 
