@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtDebug>
 #include <array>
 
 #include "platform/firebase/local_firestore.h"
 #include "platform/json/jwt.h"
+#include "sample/sample_academy.h"
 #include "sample/sample_backend_call.h"
 
 namespace vornex::sample {
@@ -29,10 +31,20 @@ struct Route {
     Shape shape;
     SampleBackend::Operation operation;
     bool paged = false;
+    bool segment = false;  // the path ends in "/", followed by one id
 };
 
 // The page a paged route's path ends in: a whole number from 1; none when the
 // path is not the route's.
+// The one path segment after a segment route's prefix, decoded; none when
+// the path is not the route's.
+std::optional<QString> segmentIn(const QByteArray& path, const char* prefix) {
+    if (!path.startsWith(prefix)) return std::nullopt;
+    const QByteArray segment = path.mid(qstrlen(prefix));
+    if (segment.isEmpty() || segment.contains('/')) return std::nullopt;
+    return QUrl::fromPercentEncoding(segment);
+}
+
 std::optional<int> pageIn(const QByteArray& path, const char* prefix) {
     if (!path.startsWith(prefix)) return std::nullopt;
     const QByteArray number = path.mid(qstrlen(prefix));
@@ -134,7 +146,8 @@ SampleBackend::SampleBackend(SampleWorld& world, firestore::LocalFirestore& stor
       _signer(_settings.signingKey),
       _server(new HttpServer(
           [this](const HttpRequest& request, HttpExchange exchange) { handle(request, exchange); },
-          _settings.limits, this)) {}
+          _settings.limits, this)),
+      _academy(std::make_unique<SampleAcademy>(SampleAcademy::load(world))) {}
 
 SampleBackend::~SampleBackend() = default;
 
@@ -210,12 +223,30 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::marketListings, true},
         Route{"GET", "api/v7/auctions/listings/page/", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionListings, true},
+        Route{"GET", "api/v7/learn/lessons", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnLessons},
+        Route{"GET", "api/v7/learn/lessons/", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnLesson, false, true},
+        Route{"GET", "api/v7/learn/progress/", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnProgress, false, true},
+        Route{"GET", "api/v7/learn/categories", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnCategories},
+        Route{"GET", "api/v7/learn/leaderboard", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnLeaderboard},
+        Route{"POST", "api/v7/learn/complete-lesson", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::completeLesson},
     };
     if (request.method == "GET" && request.path.startsWith(picturesPath))
         return picture(request.path.mid(qstrlen(picturesPath)));
     int page = 0;
+    QString segment;
     const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
         if (request.method != r.method) return false;
+        if (r.segment) {
+            const std::optional<QString> id = segmentIn(request.path, r.path);
+            segment = id.value_or(QString());
+            return id.has_value();
+        }
         if (!r.paged) return request.path == r.path;
         const std::optional<int> number = pageIn(request.path, r.path);
         page = number.value_or(0);
@@ -232,6 +263,7 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         const bool bodiless = request.method == "GET" && request.body.isEmpty();
         Call call{request, bodiless ? Json::object() : request.json()};
         call.page = page;
+        call.segment = segment;
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
             call.caller =

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <map>
+#include <memory>
 
 #include "platform/async/clock.h"
 #include "platform/json/json.h"
@@ -20,6 +21,7 @@ class LocalFirestore;
 
 namespace vornex::sample {
 
+class SampleAcademy;
 struct SamplePilot;
 
 // The REST service of the sample world on 127.0.0.1: the operations the
@@ -95,6 +97,13 @@ private:
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
     HttpResponse auctionListings(Call& call);
+    // The academy's learning endpoints: sample_backend_academy.cpp.
+    HttpResponse learnLessons(Call& call);
+    HttpResponse learnLesson(Call& call);
+    HttpResponse learnProgress(Call& call);
+    HttpResponse learnCategories(Call& call);
+    HttpResponse learnLeaderboard(Call& call);
+    HttpResponse completeLesson(Call& call);
 
     QString sessionToken(const SamplePilot& pilot) const;
     QString customToken(const SamplePilot& pilot) const;
@@ -115,6 +124,7 @@ private:
     QHash<QString, QString> _refreshTokens;  // refresh token → user id
     QHash<QString, QSet<QString>> _pushTokens;
     std::map<qint64, Subscription> _removals;
+    std::unique_ptr<SampleAcademy> _academy;
 };
 
 }  // namespace vornex::sample
