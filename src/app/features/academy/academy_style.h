@@ -76,6 +76,7 @@ inline constexpr int headingWeight = 700;
 inline constexpr int listBelow = 12;
 inline constexpr int bulletIndent = 18;  // ul and .vorn-bullet-list
 inline constexpr int numberIndent = 22;  // ol
+inline constexpr int listDepths = 4;     // nested lists indented as such
 inline constexpr int listItemSize = 14;
 inline constexpr int listItemLineHeightPercent = 150;
 inline constexpr int listItemBelow = 6;

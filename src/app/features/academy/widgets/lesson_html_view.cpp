@@ -3,11 +3,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QSet>
-#include <QTextBlock>
-#include <QTextList>
 #include <QUrl>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "core/theme/theme_host.h"
@@ -55,7 +55,49 @@ const QString containerOpen = QStringLiteral(
     R"(<td class="vorn-container-cell">)");
 const QString boxClose = QStringLiteral("</td></tr></table>");
 
+// Qt's own document reads what its view does not give it: local files (paths,
+// file: addresses, and names relative to the working folder) and data:
+// addresses. This one asks its view only.
+class LessonDocument final : public QTextDocument {
+public:
+    using Loader = std::function<QVariant(int type, const QUrl& name)>;
+    LessonDocument(QObject* parent, Loader loader)
+        : QTextDocument(parent), _loader(std::move(loader)) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override { return _loader(type, name); }
+
+private:
+    Loader _loader;
+};
+
 }  // namespace
+
+QImage LessonPictures::pictureOf(QTextDocument* document, const QTextFormat& format) {
+    const QVariant data =
+        document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+    if (data.userType() == QMetaType::QImage) return data.value<QImage>();
+    return {};
+}
+
+QSizeF LessonPictures::intrinsicSize(QTextDocument* document, int, const QTextFormat& format) {
+    const QImage picture = pictureOf(document, format);
+    if (picture.isNull()) return {};
+    const QSizeF natural = QSizeF(picture.size()) / picture.devicePixelRatio();
+    const QTextImageFormat image = format.toImageFormat();
+    const bool width = image.hasProperty(QTextFormat::ImageWidth) && image.width() > 0;
+    const bool height = image.hasProperty(QTextFormat::ImageHeight) && image.height() > 0;
+    if (width && height) return {image.width(), image.height()};
+    if (width) return {image.width(), natural.height() * image.width() / natural.width()};
+    if (height) return {natural.width() * image.height() / natural.height(), image.height()};
+    return natural;
+}
+
+void LessonPictures::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
+                                const QTextFormat& format) {
+    const QImage picture = pictureOf(document, format);
+    if (!picture.isNull()) painter->drawImage(rect, picture);
+}
 
 LessonHtmlView::LessonHtmlView(const QString& html, platform::UrlLauncher& launcher,
                                AppImageMemoryCache* pictures, QWidget* parent)
@@ -72,8 +114,12 @@ LessonHtmlView::LessonHtmlView(const QString& html, platform::UrlLauncher& launc
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
+    setDocument(new LessonDocument(
+        this, [this](int type, const QUrl& name) { return _resource(type, name); }));
+    document()->documentLayout()->registerHandler(QTextFormat::ImageObject,
+                                                  new LessonPictures(this));
     document()->setDocumentMargin(0);
-    // List indents are set in pixels (see _applyListIndents).
+    // List indents are given in pixels (see styleSheet).
     document()->setIndentWidth(1);
     connect(this, &QTextBrowser::anchorClicked, this, &LessonHtmlView::_openLink);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -183,6 +229,26 @@ QString LessonHtmlView::styleSheet(const ZuvaTokens& t, const QString& sansFamil
     rule(QStringLiteral(".vorn-section-header"), QStringLiteral("color: %1;").arg(ink));
     rule(QStringLiteral("ul, ol"),
          QStringLiteral("margin-top: 0px; margin-bottom: %1;").arg(px(sh::listBelow)));
+    // A list's padding adds to its parent lists': ul 18 px, ol 22 px a level.
+    // Qt indents by nesting level only, so each chain of lists gets its sum.
+    struct Chain {
+        QString selector;
+        int indent;
+    };
+    std::vector<Chain> chains{{QString(), 0}};
+    for (int depth = 1; depth <= sh::listDepths; ++depth) {
+        std::vector<Chain> deeper;
+        for (const Chain& chain : chains)
+            for (const auto& [tag, indent] :
+                 {std::pair{"ul", sh::bulletIndent}, std::pair{"ol", sh::numberIndent}}) {
+                const Chain next{(chain.selector.isEmpty() ? QString() : chain.selector + u' ') +
+                                     QLatin1String(tag),
+                                 chain.indent + indent};
+                rule(next.selector, QStringLiteral("-qt-list-indent: %1;").arg(next.indent));
+                deeper.push_back(next);
+            }
+        chains = std::move(deeper);
+    }
     rule(QStringLiteral("li"),
          QStringLiteral("font-size: %1; line-height: %2%; color: %3; margin-bottom: %4;")
              .arg(px(sh::listItemSize))
@@ -251,8 +317,11 @@ std::optional<AppImageRequest> LessonHtmlView::pictureRequest(const QUrl& source
 }
 
 QVariant LessonHtmlView::loadResource(int type, const QUrl& name) {
-    // Never the base class: it reads files (paths, file: addresses and names
-    // relative to the working folder) for outside HTML.
+    return _resource(type, name);
+}
+
+// Never the base classes': they read files for outside HTML.
+QVariant LessonHtmlView::_resource(int type, const QUrl& name) {
     if (type != QTextDocument::ImageResource) return {};
     const std::optional<AppImageRequest> request = pictureRequest(name);
     if (!request) return {};
@@ -293,37 +362,29 @@ void LessonHtmlView::_restyle() {
     font.setPixelSize(sh::bodySize);
     document()->setDefaultFont(font);
     document()->setDefaultStyleSheet(sheet);
+    // Laid out once, at the end, and not on every step of the way.
+    _restyling = true;
     // A theme change keeps what the reader selected.
     const QTextCursor selection = textCursor();
+    const bool selected = selection.hasSelection();
     const int anchor = selection.anchor();
     const int position = selection.position();
     setHtml(prepare(_html));
-    _applyListIndents();
-    QTextCursor restored(document());
-    const int last = std::max(0, document()->characterCount() - 1);
-    restored.setPosition(std::min(anchor, last));
-    restored.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
-    setTextCursor(restored);
-}
-
-// The importer indents a list by its nesting level; bullets take 18 px a
-// level and numbers 22 px.
-void LessonHtmlView::_applyListIndents() {
-    QSet<QTextList*> done;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        QTextList* list = block.textList();
-        if (!list || done.contains(list)) continue;
-        done.insert(list);
-        QTextListFormat format = list->format();
-        const int depth = std::max(1, format.indent());
-        const bool numbered = format.style() <= QTextListFormat::ListDecimal;
-        format.setIndent((depth - 1) * sh::bulletIndent +
-                         (numbered ? sh::numberIndent : sh::bulletIndent));
-        list->setFormat(format);
+    if (selected) {
+        QTextCursor restored(document());
+        const int last = std::max(0, document()->characterCount() - 1);
+        restored.setPosition(std::min(anchor, last));
+        restored.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
+        setTextCursor(restored);
     }
+    _restyling = false;
+    _fitHeight();
 }
 
+// Only at a width the view was given: laying out a long lesson at the
+// width of a view not yet placed costs as much as the real layout.
 void LessonHtmlView::_fitHeight() {
+    if (_restyling || !_placed) return;
     const int height = int(std::ceil(document()->size().height()));
     if (height == _fittedHeight) return;
     _fittedHeight = height;
@@ -356,6 +417,7 @@ void LessonHtmlView::keyPressEvent(QKeyEvent* event) {
 }
 
 void LessonHtmlView::resizeEvent(QResizeEvent* event) {
+    _placed = true;
     QTextBrowser::resizeEvent(event);
     _fitHeight();
 }

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QTextBrowser>
+#include <QTextObjectInterface>
 #include <optional>
 
 #include "core/widgets/app_image.h"
@@ -14,6 +15,24 @@ struct ZuvaTokens;
 namespace platform {
 class UrlLauncher;
 }
+
+// Lays out and draws a content picture from what the document's resources
+// hold, and nothing when they hold none: Qt's own handler would load the
+// image source as a file name, and show a placeholder icon for a missing one.
+class LessonPictures final : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    using QObject::QObject;
+
+    QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                    const QTextFormat& format) override;
+
+private:
+    static QImage pictureOf(QTextDocument* document, const QTextFormat& format);
+};
 
 // A lesson's HTML content in the academy's own style sheet, as rich text
 // without scripts, as tall as its text (it never scrolls itself). The HTML
@@ -63,8 +82,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QVariant _resource(int type, const QUrl& name);
     void _restyle();
-    void _applyListIndents();
     void _openLink(const QUrl& url);
     void _fitHeight();
 
@@ -74,6 +93,8 @@ private:
     QString _sheet;            // the style sheet laid out with
     QSet<QString> _requested;  // pictures asked for once
     int _fittedHeight = 0;
+    bool _restyling = false;
+    bool _placed = false;  // resized at least once
 };
 
 }  // namespace vornex
