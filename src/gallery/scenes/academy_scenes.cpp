@@ -22,7 +22,8 @@ namespace {
 
 constexpr int screenWidth = 380;
 constexpr int screenHeight = 640;
-constexpr int htmlHeight = 2100;
+// The HTML unit is as tall as three screens and the gaps between them.
+constexpr int htmlRows = 3;
 constexpr int gap = 16;
 constexpr double loaderFrame = 0.2;
 
@@ -98,7 +99,6 @@ QWidget* buildLessons() {
     const Lesson text = sampleLesson(QStringLiteral("lsn-basics-01"));
     const Lesson quiz = sampleLesson(QStringLiteral("lsn-racing-04"));
     const Lesson html = sampleLesson(QStringLiteral("lsn-basics-02"));
-    const int rows = htmlHeight / (screenHeight + gap) + 1;
     return new LessonGrid({
         {never, 0, 0},
         {failing, 0, 1},
@@ -106,7 +106,7 @@ QWidget* buildLessons() {
         {[empty] { return answer(empty); }, 1, 0},
         {[text] { return answer(text); }, 1, 1},
         {[quiz] { return answer(quiz); }, 1, 2},
-        {[html] { return answer(html); }, 0, 3, rows},
+        {[html] { return answer(html); }, 0, 3, htmlRows},
     });
 }
 

@@ -1,7 +1,6 @@
 #include "features/academy/screens/lesson_screen.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,7 +20,6 @@
 #include "features/academy/academy_style.h"
 #include "features/academy/providers/academy_providers.h"
 #include "features/academy/screens/quiz_screen.h"
-#include "features/academy/widgets/academy_parts.h"
 #include "features/academy/widgets/lesson_html_view.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/widget_watch.h"
@@ -30,21 +28,6 @@
 namespace vornex {
 
 namespace st = academy_style;
-
-namespace {
-
-QScrollArea* scrollArea(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
-}
-
-}  // namespace
 
 LessonScreen::UnitContent LessonScreen::contentOf(const LessonUnit& unit) {
     using Kind = UnitContent::Kind;
@@ -80,7 +63,7 @@ QWidget* LessonScreen::notSavedDialog() {
 
 LessonScreen::LessonScreen(ProviderContainer& container, const QString& lessonId,
                            platform::UrlLauncher* launcher, QWidget* parent)
-    : ZuvaPageFrame(QStringLiteral("Lesson"), new QWidget, parent),
+    : AcademyPage(QStringLiteral("Lesson"), new QWidget, parent),
       _container(container),
       _lessonId(lessonId),
       _launcher(launcher ? *launcher : platform::UrlLauncher::system()),
@@ -95,7 +78,7 @@ LessonScreen::LessonScreen(ProviderContainer& container, const QString& lessonId
     auto* errorContent = new QWidget;
     _errorColumn = new QVBoxLayout(errorContent);
     _errorColumn->setContentsMargins(st::statePadding);
-    _errorPage = scrollArea(errorContent);
+    _errorPage = academyScrollArea(errorContent);
     _stack->addWidget(_errorPage);
 
     _statePage = new QWidget;
@@ -130,7 +113,7 @@ LessonScreen::LessonScreen(ProviderContainer& container, const QString& lessonId
     _unitColumn->addWidget(_unitTitle);
     _unitColumn->addSpacing(st::unitTitleGap);
     _unitColumn->addStretch(1);
-    unitColumn->addWidget(scrollArea(unitContent), 1);
+    unitColumn->addWidget(academyScrollArea(unitContent), 1);
     auto* bar = new AcademyBottomBar;
     _unitBack = new ZuvaButton(
         QStringLiteral("BACK"), [this] { _back(); }, ZuvaButtonVariant::ghost);
@@ -300,13 +283,6 @@ QCoro::Task<> LessonScreen::_next(Lesson lesson, int index) {
     if (!self) co_return;
     if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
         navigator->pop();
-}
-
-void LessonScreen::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(rect(), zuva(this).paper.color());
-    painter.end();
-    ZuvaPageFrame::paintEvent(event);
 }
 
 }  // namespace vornex

@@ -6,16 +6,14 @@
 #include <optional>
 
 #include "core/widgets/zuva/zuva_error_state.h"
-#include "core/widgets/zuva/zuva_page_frame.h"
 #include "data/models/academy_models.h"
+#include "features/academy/widgets/academy_parts.h"
 
 class QStackedLayout;
 class QVBoxLayout;
 
 namespace vornex {
 
-class AcademyBottomBar;
-class AcademyProgressBar;
 class ProviderContainer;
 class ZuvaButton;
 class ZuvaText;
@@ -38,7 +36,7 @@ class UrlLauncher;
 // the quiz already passed.
 //
 // Object name "LessonScreen", with the property "lessonId".
-class LessonScreen : public ZuvaPageFrame {
+class LessonScreen : public AcademyPage {
     Q_OBJECT
 
 public:
@@ -79,9 +77,6 @@ public:
     QWidget* contentView() const { return _content; }
     ZuvaText* stateText() const { return _stateText; }
     ZuvaErrorState* errorState() const { return _error; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void _refresh();

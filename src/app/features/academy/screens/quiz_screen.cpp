@@ -12,7 +12,6 @@
 #include "core/widgets/zuva/zuva_decoration.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/academy/academy_style.h"
-#include "features/academy/widgets/academy_parts.h"
 
 namespace vornex {
 
@@ -119,7 +118,7 @@ QuizResult QuizScreen::resultOf(qint64 score, qint64 total, double passPercent) 
 
 QuizScreen::QuizScreen(const QString& lessonId, std::vector<QuizQuestion> questions,
                        double passPercent, QWidget* parent)
-    : ZuvaPageFrame(QString(), new QWidget, parent),
+    : AcademyPage(QString(), new QWidget, parent),
       _lessonId(lessonId),
       _questions(std::move(questions)),
       _passPercent(passPercent),
@@ -142,13 +141,7 @@ QuizScreen::QuizScreen(const QString& lessonId, std::vector<QuizQuestion> questi
     column->setSpacing(0);
     column->addWidget(_progress);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* inner = new QVBoxLayout(content);
     inner->setContentsMargins(st::quizPadding);
     inner->setSpacing(0);
@@ -159,8 +152,7 @@ QuizScreen::QuizScreen(const QString& lessonId, std::vector<QuizQuestion> questi
     inner->addSpacing(st::explanationGap);
     inner->addWidget(_explanation);
     inner->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    column->addWidget(academyScrollArea(content), 1);
 
     auto* bar = new AcademyBottomBar;
     bar->row()->addStretch(1);
@@ -243,13 +235,6 @@ void QuizScreen::_onPrimary() {
     const QuizResult result = resultOf(_score, qint64(_questions.size()), _passPercent);
     if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
         navigator->pop(QVariant::fromValue(result));
-}
-
-void QuizScreen::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(rect(), zuva(this).paper.color());
-    painter.end();
-    ZuvaPageFrame::paintEvent(event);
 }
 
 }  // namespace vornex

@@ -9,8 +9,8 @@
 
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
-#include "core/widgets/zuva/zuva_page_frame.h"
 #include "data/models/academy_models.h"
+#include "features/academy/widgets/academy_parts.h"
 
 Q_DECLARE_METATYPE(vornex::QuizResult)
 
@@ -18,7 +18,6 @@ class QVBoxLayout;
 
 namespace vornex {
 
-class AcademyProgressBar;
 class ZuvaButton;
 class ZuvaText;
 
@@ -67,7 +66,7 @@ private:
 // option, SUBMIT reveals the answer (and counts it), NEXT moves on, and
 // FINISH on the last question pops the screen with its QuizResult; a back
 // request pops it with nothing.
-class QuizScreen : public ZuvaPageFrame {
+class QuizScreen : public AcademyPage {
     Q_OBJECT
 
 public:
@@ -92,9 +91,6 @@ public:
     // Picks an option; nothing after the reveal.
     void select(int index);
     void _onPrimary();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void _showQuestion();

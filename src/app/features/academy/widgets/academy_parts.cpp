@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,6 +18,24 @@
 namespace vornex {
 
 namespace st = academy_style;
+
+void AcademyPage::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(rect(), zuva(this).paper.color());
+    painter.end();
+    ZuvaPageFrame::paintEvent(event);
+}
+
+QScrollArea* academyScrollArea(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
 
 AcademyProgressBar::AcademyProgressBar(QWidget* parent) : QWidget(parent) {
     setFixedHeight(st::progressBarHeight);

@@ -4,12 +4,26 @@
 #include <optional>
 
 #include "core/widgets/zuva/zuva_color.h"
+#include "core/widgets/zuva/zuva_page_frame.h"
 
 class QHBoxLayout;
+class QScrollArea;
 
 namespace vornex {
 
 class ZuvaText;
+
+// A page of the academy: the page frame on the paper background.
+class AcademyPage : public ZuvaPageFrame {
+public:
+    using ZuvaPageFrame::ZuvaPageFrame;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A borderless vertical scroll area over `content`, both see-through.
+QScrollArea* academyScrollArea(QWidget* content);
 
 // A 3-px bar of a fraction (clamped to 0 … 1) in voltageDeep on the line colour.
 class AcademyProgressBar : public QWidget {
