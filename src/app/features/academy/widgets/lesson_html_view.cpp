@@ -124,7 +124,7 @@ LessonHtmlView::LessonHtmlView(const QString& html, platform::UrlLauncher& launc
     connect(this, &QTextBrowser::anchorClicked, this, &LessonHtmlView::_openLink);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &LessonHtmlView::_fitHeight);
-    _restyle();
+    _restyle(false);
 }
 
 platform::UrlLauncher& LessonHtmlView::defaultLauncher() {
@@ -345,12 +345,15 @@ void LessonHtmlView::_openLink(const QUrl& url) {
     _launcher.launchUrl(url);
 }
 
-void LessonHtmlView::_restyle() {
+void LessonHtmlView::_restyle(bool always) {
     platform::FontService& fonts = platform::FontService::instance();
     const ZuvaTokens& tokens = zuva(this);
     const QString sheet = styleSheet(tokens, fonts.lookup(QStringLiteral("Geist")),
                                      fonts.lookup(QStringLiteral("GeistMono")));
-    if (sheet == _sheet) return;
+    // Polished with the style it was made in: nothing to lay out again. A
+    // theme change lays out anew even with the same sheet, as a font family
+    // may have arrived.
+    if (sheet == _sheet && !always) return;
     _sheet = sheet;
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
@@ -400,7 +403,8 @@ QSize LessonHtmlView::minimumSizeHint() const {
 }
 
 bool LessonHtmlView::event(QEvent* event) {
-    if (event->type() == themeChangeEvent() || event->type() == QEvent::Polish) _restyle();
+    if (event->type() == themeChangeEvent()) _restyle(true);
+    if (event->type() == QEvent::Polish) _restyle(false);
     return QTextBrowser::event(event);
 }
 

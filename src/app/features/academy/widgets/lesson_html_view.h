@@ -83,7 +83,7 @@ protected:
 
 private:
     QVariant _resource(int type, const QUrl& name);
-    void _restyle();
+    void _restyle(bool always);
     void _openLink(const QUrl& url);
     void _fitHeight();
 
