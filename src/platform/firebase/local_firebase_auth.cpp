@@ -42,42 +42,6 @@ FirebaseException invalidCustomToken() {
                              QStringLiteral("The custom token format is incorrect."));
 }
 
-Value fromJson(const Json& json) {
-    if (json.is_boolean()) return json.get<bool>();
-    if (json.is_number_integer()) return json.get<qint64>();
-    if (json.is_number_float()) return json.get<double>();
-    if (json.is_string()) return toQString(json.get<std::string>());
-    if (json.is_array()) {
-        List list;
-        for (const Json& e : json) list.push_back(fromJson(e));
-        return list;
-    }
-    if (json.is_object()) {
-        Map map;
-        for (const auto& [k, v] : json.items()) map.emplace(toQString(k), fromJson(v));
-        return map;
-    }
-    return nullptr;
-}
-
-Json toJson(const Value& value) {
-    if (const bool* b = value.get<bool>()) return *b;
-    if (const qint64* i = value.get<qint64>()) return *i;
-    if (const double* d = value.get<double>()) return *d;
-    if (const QString* s = value.get<QString>()) return toStd(*s);
-    if (const List* list = value.get<List>()) {
-        Json array = Json::array();
-        for (const Value& e : *list) array.push_back(toJson(e));
-        return array;
-    }
-    if (const Map* map = value.get<Map>()) {
-        Json object = Json::object();
-        for (const auto& [k, v] : *map) object[toStd(k)] = toJson(v);
-        return object;
-    }
-    return nullptr;
-}
-
 QByteArray base64Url(const QByteArray& bytes) {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
@@ -122,7 +86,7 @@ QString LocalFirebaseAuth::channel() const {
 QString LocalFirebaseAuth::createCustomToken(const QString& uid, const firestore::Map& claims) {
     Json payload = Json::object();
     payload["uid"] = toStd(uid);
-    if (!claims.empty()) payload["claims"] = toJson(Value(claims));
+    if (!claims.empty()) payload["claims"] = firestore::valueToJson(Value(claims));
     return unsignedJwt(payload);
 }
 
@@ -147,7 +111,7 @@ QCoro::Task<> LocalFirebaseAuth::restoreSession() {
             _user = user;
             _accounts[user->uid] = *user;
             const Json* claims = jsonMember(*json, "claims");
-            const Value value = claims ? fromJson(*claims) : Value();
+            const Value value = claims ? firestore::valueFromJson(*claims) : Value();
             _claims = value.is<Map>() ? *value.get<Map>() : Map{};
             _authState.add(_user);
         } else {
@@ -163,7 +127,7 @@ QCoro::Task<AuthUser> LocalFirebaseAuth::signInWithCustomToken(QString token) {
     Map claims;
     if (const Json* c = jsonMember(*payload, "claims")) {
         if (!c->is_object()) throw invalidCustomToken();
-        claims = *fromJson(*c).get<Map>();
+        claims = *firestore::valueFromJson(*c).get<Map>();
     }
 
     auto account = _accounts.try_emplace(*uid, AuthUser{*uid, {}, {}, {}, {}}).first;
@@ -200,7 +164,7 @@ QString LocalFirebaseAuth::freshIdToken(bool forceRefresh) {
     payload["exp"] = issuedAt + idTokenLifetimeSeconds;
     if (user.email) payload["email"] = toStd(*user.email);
     for (const auto& [name, value] : _claims)
-        if (!isReservedClaim(name)) payload[toStd(name)] = toJson(value);
+        if (!isReservedClaim(name)) payload[toStd(name)] = firestore::valueToJson(value);
 
     _idToken = unsignedJwt(payload);
     _idTokenExpiry = QDateTime::fromSecsSinceEpoch(issuedAt + idTokenLifetimeSeconds);
@@ -214,7 +178,7 @@ QCoro::Task<QString> LocalFirebaseAuth::getIdToken(bool forceRefresh) {
 QCoro::Task<IdTokenResult> LocalFirebaseAuth::getIdTokenResult(bool forceRefresh) {
     IdTokenResult result;
     result.token = freshIdToken(forceRefresh);
-    const Value claims = fromJson(*jwtPayload(result.token));
+    const Value claims = firestore::valueFromJson(*jwtPayload(result.token));
     result.claims = *claims.get<Map>();
     co_return result;
 }
@@ -261,7 +225,7 @@ QCoro::Task<> LocalFirebaseAuth::persist() {
             co_return;
         }
         Json session = userToJson(*_user);
-        session["claims"] = toJson(Value(_claims));
+        session["claims"] = firestore::valueToJson(Value(_claims));
         co_await storage->write(key, QString::fromUtf8(dumpJson(session)));
     } catch (const std::exception& e) {
         qWarning().noquote() << "[FirebaseAuth] Could not save the session:" << e.what();
