@@ -6,10 +6,7 @@
 // in a row). Each figure is the median of its runs.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListView>
-#include <QScrollBar>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -37,12 +34,6 @@ constexpr int buildRuns = 30;
 constexpr int scrollSteps = 300;
 constexpr int messageCount = 1'000;
 const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 ChatModel entry(int i) {
     ChatModel e;
@@ -145,18 +136,9 @@ int main(int argc, char** argv) {
         HomeDealsState state;
         const auto view = listView(state, entries);
         QCoreApplication::processEvents();
-        QListView* list = view->listView();
-        QScrollBar* bar = list->verticalScrollBar();
-        const int rowStep = list->visualRect(list->model()->index(0, 0)).height();
-        for (int s = 0; s < scrollSteps; ++s) {
-            QElapsedTimer timer;
-            timer.start();
-            bar->setValue(bar->value() + rowStep);
-            list->viewport()->repaint();
-            steps.push_back(timer.nsecsElapsed() / 1e6);
-            // The rows' data arrives between frames, as it would.
-            QCoreApplication::processEvents();
-        }
+        // The rows' data arrives between frames, as it would.
+        steps = timeScrollSteps(*view->listView(), scrollSteps,
+                                [] { QCoreApplication::processEvents(); });
     }
 
     std::vector<double> sends;

@@ -26,16 +26,6 @@ using Entries = std::vector<ChatModel>;
 
 ChatRepository* installed = nullptr;
 
-QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 QString messagePath(const QString& messageId) {
     return QStringLiteral("messages/") + messageId;
 }
@@ -433,7 +423,7 @@ QCoro::Task<> ChatRepository::_drainPass() {
     const std::vector<db::OutboundQueueData> due = co_await db.getPendingOutboundMessages();
     for (const db::OutboundQueueData& entry : due) {
         if (!alive) co_return;
-        std::exception_ptr failure;
+        QString failure;
         try {
             const std::optional<Json> payload = parseJson(entry.payload.toUtf8());
             if (!payload || !payload->is_object())
@@ -452,12 +442,14 @@ QCoro::Task<> ChatRepository::_drainPass() {
                 _drainAgain = true;
             }
             continue;
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
         } catch (...) {
-            failure = std::current_exception();
+            failure = QStringLiteral("Unknown error");
         }
         if (!alive) co_return;
         _logger.warning(QStringLiteral("Outbound write of ") + entry.messageId +
-                        QStringLiteral(" failed: ") + failureText(failure));
+                        QStringLiteral(" failed: ") + failure);
         const qint64 attempts = entry.retryCount + 1;
         try {
             if (attempts >= maxAttempts) {
