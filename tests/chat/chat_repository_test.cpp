@@ -476,7 +476,10 @@ TEST_F(ChatListTest, AnotherUserGetsTheirOwnDeals) {
         ASSERT_TRUE(list.waitFor(1));
         EXPECT_EQ(idsOf(list.values[0]), Ids{"pa_1"});
     }
+    Recorded<std::vector<ChatModel>> before(chats->chatsStream());
     await(auth.signOut());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.done; }));
+    EXPECT_FALSE(deals.live().hasListener()) << "the first user's live deals are let go";
     auth.signIn("uid-b");
     Recorded<std::vector<ChatModel>> list(chats->chatsStream());
     ASSERT_TRUE(list.waitFor(1));

@@ -102,6 +102,7 @@ struct ChatRepository::ChatList {
     std::vector<std::function<void(ChatList&)>> waiting;
     bool previewsRequested = false;
     Subscription live;
+    Subscription signedIn;  // ends the list once another user (or nobody) is signed in
 };
 
 std::unique_ptr<ChatDealSource> ChatRepository::dealsOf(PactoraRepository& pactoras) {
@@ -201,6 +202,13 @@ Stream<Entries> ChatRepository::chatsStream() {
         }
         _chatList = std::make_shared<ChatList>(uid);
         const std::weak_ptr<ChatList> weak = _chatList;
+        _chatList->signedIn =
+            _auth.authStateChanges().listen([weak](const std::optional<firebase::AuthUser>& user) {
+                const auto list = weak.lock();
+                if (!list || (user ? std::optional(user->uid) : std::nullopt) == list->uid) return;
+                list->live.cancel();
+                list->out.close();
+            });
         _chatList->out.setOnListen([this, alive = _alive.token(), weak] {
             const auto list = weak.lock();
             if (!list || !alive || list->started) return;
