@@ -21,6 +21,7 @@
 #include "core/services/vorn_api_service.h"
 #include "core/theme/design_kit.h"
 #include "data/database/database_service.h"
+#include "data/repositories/chat_repository.h"
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
 #include "features/academy/academy_screens.h"
@@ -178,6 +179,9 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
         *_firestore, *_auth, *_database, *_api, *_retryQueue, *_clock});
     _users = std::make_unique<UserRepository>(UserRepository::Collaborators{
         *_auth, *_firestore, *_databaseService, *_api, *_pactoras, *_clock});
+    _chatDeals = ChatRepository::dealsOf(*_pactoras);
+    _chats = std::make_unique<ChatRepository>(ChatRepository::Collaborators{
+        *_databaseService, *_firestore, *_auth, *_chatDeals, *_clock});
     _notifications = std::make_unique<NotificationService>(
         NotificationService::Collaborators{_messaging, _localNotifications, _auth, *_api, *_clock});
     _deepLinks = std::make_unique<DeepLinkHandler>(_appLinks);
@@ -196,6 +200,7 @@ AppServices::~AppServices() {
     uninstall<VornApiService>(_api.get());
     uninstall<PactoraRepository>(_pactoras.get());
     uninstall<UserRepository>(_users.get());
+    uninstall<ChatRepository>(_chats.get());
     uninstall<NotificationService>(_notifications.get());
     uninstall<DeepLinkHandler>(_deepLinks.get());
 }
@@ -206,6 +211,7 @@ void AppServices::_installInstances() {
     VornApiService::setInstance(_api.get());
     PactoraRepository::setInstance(_pactoras.get());
     UserRepository::setInstance(_users.get());
+    ChatRepository::setInstance(_chats.get());
     NotificationService::setInstance(_notifications.get());
     DeepLinkHandler::setInstance(_deepLinks.get());
 }
@@ -234,7 +240,8 @@ void AppServices::_overrideProviders() {
         return std::make_unique<AuthNotifier>(
             AuthNotifier::Collaborators{*_users, *_api, *_notifications});
     });
-    c.overrideWith(chatProvider, [this](Ref&) { return std::make_unique<ChatNotifier>(*_users); });
+    c.overrideWith(chatProvider,
+                   [this](Ref&) { return std::make_unique<ChatNotifier>(*_chats, *_users); });
 }
 
 namespace {

@@ -30,6 +30,8 @@ class QSettings;
 namespace vornex {
 
 class AppDatabase;
+class ChatDealSource;
+class ChatRepository;
 class Clock;
 class DatabaseService;
 class DeepLinkHandler;
@@ -120,6 +122,7 @@ public:
     VornApiService& api() const { return *_api; }
     PactoraRepository& pactoras() const { return *_pactoras; }
     UserRepository& users() const { return *_users; }
+    ChatRepository& chats() const { return *_chats; }
     NotificationService& notifications() const { return *_notifications; }
     DeepLinkHandler& deepLinks() const { return *_deepLinks; }
     ShareService& share() const { return *_share; }
@@ -151,6 +154,8 @@ private:
     std::unique_ptr<VornApiService> _api;
     std::unique_ptr<PactoraRepository> _pactoras;
     std::unique_ptr<UserRepository> _users;
+    std::unique_ptr<ChatDealSource> _chatDeals;
+    std::unique_ptr<ChatRepository> _chats;
     std::unique_ptr<NotificationService> _notifications;
     std::unique_ptr<DeepLinkHandler> _deepLinks;
     std::unique_ptr<ShareService> _share;

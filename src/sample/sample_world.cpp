@@ -161,6 +161,7 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     pilot.type = integer(item, "type", where);
     pilot.admin = flag(item, "admin", where);
     pilot.hasAccount = flag(item, "account", where);
+    pilot.online = flag(item, "online", where);
     pilot.colour = QColor(text(item, "colour", where));
     if (!pilot.colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
     const QString initials = initialsOf(pilot.displayName);
@@ -538,7 +539,8 @@ std::vector<Write> SampleWorld::documents(const QDateTime& now) const {
         user.slug = pilot.slug;
         user.type = pilot.type;
         user.level = pilot.level;
-        user.lastSeen = now.addSecs(-3600);
+        user.isOnline = pilot.online;
+        if (!pilot.online) user.lastSeen = now.addSecs(-3600);
         user.createdAt = now.addDays(-90);
         user.updatedAt = now.addDays(-1);
         writes.push_back(

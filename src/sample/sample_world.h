@@ -34,6 +34,7 @@ struct SamplePilot {
     qint64 type = 1;
     bool admin = false;
     bool hasAccount = false;  // may sign in
+    bool online = false;      // their presence as the others see it
     QString password;         // set when the service starts
     QColor colour;
     QString photoUrl;  // drawn at start

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/json/json.h"
+
 namespace vornex::firestore {
 
 // A server-side point in time, as the document store delivers it.
@@ -120,5 +122,10 @@ struct DocumentSnapshot {
         return it == data.end() ? nullptr : &it->second;
     }
 };
+
+// JSON values as field values and back: integers stay integers; null, and on
+// the way back every value JSON has no form for, is null.
+Value valueFromJson(const Json& json);
+Json valueToJson(const Value& value);
 
 }  // namespace vornex::firestore
