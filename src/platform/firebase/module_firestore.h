@@ -22,6 +22,9 @@ struct FirestoreEndpoint {
     QString host = QStringLiteral("firestore.googleapis.com:443");
     // The emulator: plaintext, no certificates.
     bool emulator = false;
+    // The emulator's administrator, whom its rules do not bind: for a
+    // backend's own writes, in place of a user's token.
+    bool asEmulatorOwner = false;
     // Every call fails with "deadline-exceeded" when it has no answer by then.
     std::chrono::milliseconds callTimeout{60000};
     // A broken listen stream is opened again after a delay that grows by half

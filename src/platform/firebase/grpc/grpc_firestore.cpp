@@ -445,7 +445,9 @@ private:
                       "database=" +
                           QUrl::toPercentEncoding(QString::fromStdString(database)).toStdString()}};
         QString token;
-        if (_auth && _auth->currentUser()) {
+        if (_endpoint.emulator && _endpoint.asEmulatorOwner) {
+            token = QStringLiteral("owner");
+        } else if (_auth && _auth->currentUser()) {
             try {
                 token = co_await _auth->getIdToken(forceRefresh);
             } catch (const FirebaseException&) {
