@@ -15,13 +15,6 @@ using namespace vornex::firestore;
 
 namespace {
 
-// Stops the emulator when the program's tests are done.
-class EmulatorEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { FirestoreEmulator::stopShared(); }
-};
-const auto* environment = ::testing::AddGlobalTestEnvironment(new EmulatorEnvironment);
-
 QString codeOf(auto task) {
     try {
         await(std::move(task));

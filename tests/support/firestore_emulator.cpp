@@ -1,5 +1,7 @@
 #include "support/firestore_emulator.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -26,6 +28,14 @@ quint16 freePort() {
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
+
+// Stops the emulator when the program's tests are done, while the
+// application object still lives.
+class EmulatorEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { FirestoreEmulator::stopShared(); }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new EmulatorEnvironment);
 
 QString rulesFile() {
     return QStringLiteral(VORNEX_TESTS_SOURCE_DIR "/support/firestore.rules");
