@@ -8,13 +8,16 @@
 #include "core/utils/app_exception.h"
 #include "data/repositories/pactora_mappers.h"
 #include "data/repositories/pactora_repository.h"
+#include "platform/async/clock.h"
 #include "platform/async/completer.h"
+#include "platform/firebase/grpc/grpc_firestore.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/http/http_client.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
 #include "store/store_fixture.h"
 #include "support/fake_backend.h"
 #include "support/fake_firebase_auth.h"
+#include "support/firestore_emulator.h"
 #include "support/log_capture.h"
 #include "support/stream_log.h"
 
@@ -88,16 +91,76 @@ protected:
         if (callSign) claims["callSign"] = *callSign;
         if (admin) claims["role"] = "admin";
         auth.signIn("uid-" + mongoUserId, std::move(claims));
+        // The emulator reads the user from an ID token, unsigned as it takes them.
+        if (remote) auth.idToken.token = emulatorIdToken("uid-" + mongoUserId);
+    }
+
+    static QString emulatorIdToken(const QString& uid) {
+        const auto part = [](const QByteArray& json) {
+            return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        };
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QByteArray payload =
+            QStringLiteral(R"({"sub":"%1","user_id":"%1","iat":%2,"exp":%3,"aud":"%4",)"
+                           R"("iss":"https://securetoken.google.com/%4"})")
+                .arg(uid)
+                .arg(now)
+                .arg(now + 3600)
+                .arg(QLatin1String(FirestoreEmulator::projectId))
+                .toUtf8();
+        return QString::fromLatin1(part(R"({"alg":"none","typ":"JWT"})") + '.' + part(payload) +
+                                   '.');
+    }
+
+    // From here on the repository's documents live in Google's emulator,
+    // reached through the gRPC client, and the backend writes them there.
+    void overEmulator() {
+        QString failure;
+        FirestoreEmulator* emulator = FirestoreEmulator::shared(&failure);
+        ASSERT_NE(emulator, nullptr) << failure.toStdString();
+        emulator->clear();
+        auto endpoint = firestore::FirestoreEndpoint::forEmulator(
+            emulator->hostAndPort(), QString::fromLatin1(FirestoreEmulator::projectId));
+        remote = std::make_unique<firestore::GrpcFirestore>(endpoint, &auth, Clock::system());
+        endpoint.asEmulatorOwner = true;
+        backendClient =
+            std::make_unique<firestore::GrpcFirestore>(endpoint, nullptr, Clock::system());
+        repository = std::make_unique<PactoraRepository>(
+            PactoraRepository::Collaborators{*remote, auth, *store, *api, retryQueue, clock});
+    }
+
+    // The backend's writes, with its own rights, into the store the repository reads.
+    void serverSet(const QString& path, firestore::Map data) {
+        if (backendClient)
+            await(backendClient->doc(path).set(std::move(data)));
+        else
+            firestore.serverSet(path, std::move(data));
+    }
+    void serverUpdate(const QString& path, firestore::Map data) {
+        if (backendClient)
+            await(backendClient->doc(path).update(std::move(data)));
+        else
+            firestore.serverUpdate(path, std::move(data));
+    }
+    void serverDelete(const QString& path) {
+        if (backendClient)
+            await(backendClient->doc(path).remove());
+        else
+            firestore.serverDelete(path);
+    }
+    // Listeners following a document or a query now.
+    int liveListeners() const {
+        return remote ? remote->listenStats().activeTargets : firestore.liveListeners();
     }
 
     // Deal 1042 between buyer and seller, as the backend writes its document.
     void dealDocument(const QString& paID = "1042") {
-        firestore.serverSet("pactora_groups/" + paID,
-                            {{"paID", paID.toLongLong()},
-                             {"buyerMongoId", buyer},
-                             {"sellerMongoId", seller},
-                             {"productTitle", "Quad"},
-                             {"members", firestore::List{"uid-m-buyer", "uid-m-seller"}}});
+        serverSet("pactora_groups/" + paID,
+                  {{"paID", paID.toLongLong()},
+                   {"buyerMongoId", buyer},
+                   {"sellerMongoId", seller},
+                   {"productTitle", "Quad"},
+                   {"members", firestore::List{"uid-m-buyer", "uid-m-seller"}}});
     }
 
     void answerSync(QList<FakeReply> replies) {
@@ -145,7 +208,18 @@ protected:
     RetryQueueService retryQueue{clock};
     LogCapture log;
     std::unique_ptr<VornApiService> api;
+    // Over the emulator: the repository's client and the backend's.
+    std::unique_ptr<firestore::GrpcFirestore> remote;
+    std::unique_ptr<firestore::GrpcFirestore> backendClient;
     std::unique_ptr<PactoraRepository> repository;
+};
+
+// Tests that run alike over the local store (false) and the emulator (true).
+class DealDataOverStores : public ::testing::WithParamInterface<bool> {
+public:
+    static std::string storeName(const ::testing::TestParamInfo<bool>& info) {
+        return info.param ? "OverTheFirestoreEmulator" : "OverTheLocalStore";
+    }
 };
 
 }  // namespace vornex::test

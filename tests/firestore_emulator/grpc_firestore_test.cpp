@@ -7,6 +7,7 @@
 
 #include "emulator_fixture.h"
 #include "platform/firebase/local_firebase_auth.h"
+#include "support/fake_firebase_auth.h"
 #include "support/stream_log.h"
 
 using namespace vornex;
@@ -360,6 +361,21 @@ TEST_F(GrpcFirestoreTest, ARefusedTargetEndsItsOwnListenerOnly) {
     await(writer->doc("presence/u1").set({{"online", true}}));
     EXPECT_TRUE(open.value(2).exists);
     EXPECT_EQ(reader->listenStats().activeTargets, 1);
+}
+
+TEST_F(GrpcFirestoreTest, AStreamTheServerRefusesEndsEveryListenerWithItsError) {
+    FakeFirebaseAuth auth;
+    auth.signIn("u1");  // its token is no JSON Web Token
+    auto store = client({}, &auth);
+    EXPECT_EQ(codeOf(store->getDocument("open/o1")), "invalid-argument");
+    StreamLog<DocumentSnapshot> document(store->watchDocument("open/o1"));
+    StreamLog<QuerySnapshot> query(store->collection("open").snapshots());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return document.events.size() == 2 && query.events.size() == 2; }));
+    EXPECT_EQ(document.events[0].error, "invalid-argument");
+    EXPECT_TRUE(document.events[1].done);
+    EXPECT_EQ(query.events[0].error, "invalid-argument");
+    EXPECT_EQ(store->listenStats().activeTargets, 0);
 }
 
 TEST_F(GrpcFirestoreTest, CallsAndTheStreamCarryTheSignedInUsersToken) {

@@ -585,7 +585,18 @@ private:
         _removing.clear();
         qWarning().noquote() << "[GrpcFirestore] The listen stream broke:" << codeOf(code)
                              << QString::fromStdString(message);
-        if (code == grpc::UNAUTHENTICATED) _forceRefresh = true;
+        if (code == grpc::UNAUTHENTICATED && !std::exchange(_refreshedForStream, true)) {
+            // A token the server no longer takes: one more try with a fresh one.
+            _forceRefresh = true;
+        } else if (code != grpc::UNAVAILABLE && code != grpc::DEADLINE_EXCEEDED &&
+                   code != grpc::INTERNAL && code != grpc::RESOURCE_EXHAUSTED &&
+                   code != grpc::ABORTED && code != grpc::CANCELLED && code != grpc::UNKNOWN) {
+            // A refusal that trying again would only repeat: every listener ends with it.
+            const FirebaseException error = errorOf(code, message);
+            for (auto& [id, target] : std::exchange(_targets, {})) target.fail(error);
+            stats.activeTargets = 0;
+            return;
+        }
         const double jitter = 0.75 + 0.5 * QRandomGenerator::global()->generateDouble();
         const auto delay = std::chrono::milliseconds(qint64(double(_backoff.count()) * jitter));
         _backoff = std::min(_endpoint.maxReconnectDelay,
@@ -617,6 +628,7 @@ private:
 
     void onResponse(const v1::ListenResponse& response) {
         _backoff = _endpoint.firstReconnectDelay;
+        _refreshedForStream = false;
         switch (response.response_type_case()) {
             case v1::ListenResponse::kTargetChange:
                 onTargetChange(response.target_change());
@@ -749,6 +761,7 @@ private:
     int _generation = 0;
     bool _opening = false;
     bool _forceRefresh = false;
+    bool _refreshedForStream = false;  // a fresh token was fetched for this failure
     QString _listenToken;
     std::chrono::milliseconds _backoff;
     Subscription _reconnect;
