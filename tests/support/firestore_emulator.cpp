@@ -1,7 +1,5 @@
 #include "support/firestore_emulator.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -29,16 +27,8 @@ quint16 freePort() {
     return probe.serverPort();
 }
 
-// Stops the emulator when the program's tests are done, while the
-// application object still lives.
-class EmulatorEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { FirestoreEmulator::stopShared(); }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new EmulatorEnvironment);
-
 QString rulesFile() {
-    return QStringLiteral(VORNEX_TESTS_SOURCE_DIR "/support/firestore.rules");
+    return QStringLiteral(VORNEX_FIRESTORE_RULES);
 }
 
 }  // namespace
@@ -49,6 +39,8 @@ FirestoreEmulator* FirestoreEmulator::shared(QString* failure) {
     auto started = std::unique_ptr<FirestoreEmulator>(new FirestoreEmulator);
     if (!started->start(failure)) return nullptr;
     emulator = std::move(started);
+    // Stopped while the application object still lives.
+    qAddPostRoutine(&FirestoreEmulator::stopShared);
     return emulator.get();
 }
 
@@ -103,7 +95,8 @@ bool FirestoreEmulator::start(QString* failure) {
 
 QByteArray FirestoreEmulator::request(const QByteArray& method, const QString& path,
                                       const QByteArray& body) {
-    QNetworkAccessManager network;
+    if (!_network) _network = std::make_unique<QNetworkAccessManager>();
+    QNetworkAccessManager& network = *_network;
     QNetworkRequest request(QUrl(QStringLiteral("http://%1%2").arg(hostAndPort(), path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     // The emulator's administrator: the rules do not apply.
@@ -113,10 +106,11 @@ QByteArray FirestoreEmulator::request(const QByteArray& method, const QString& p
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec();
     const QByteArray answer = reply->readAll();
-    if (reply->error() != QNetworkReply::NoError)
+    const bool failed = reply->error() != QNetworkReply::NoError;
+    reply->deleteLater();
+    if (failed)
         throw std::runtime_error(
             ("The emulator refused " + method + " " + path.toUtf8() + ": " + answer).toStdString());
-    reply->deleteLater();
     return answer;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -49,6 +50,7 @@ private:
 
     QProcess _process;
     quint16 _port = 0;
+    std::unique_ptr<QNetworkAccessManager> _network;  // one, so that connections stay open
 };
 
 // A TCP relay on 127.0.0.1 in front of another port, which a test can cut:
