@@ -64,26 +64,25 @@ QCoro::Task<> ModuleFirestore::commit(std::vector<Write> writes) {
     co_await _client().commit(std::move(writes));
 }
 
-Stream<DocumentSnapshot> ModuleFirestore::watchDocument(QString path) {
+// A module that cannot be loaded fails the listener, not the caller.
+template <typename T, typename Start>
+Stream<T> ModuleFirestore::_watch(Start start) {
     try {
-        return _client().watchDocument(std::move(path));
+        return start();
     } catch (const FirebaseException&) {
-        StreamController<DocumentSnapshot> failed;
+        StreamController<T> failed;
         failed.addError(std::current_exception());
         failed.close();
         return failed.stream();
     }
 }
 
+Stream<DocumentSnapshot> ModuleFirestore::watchDocument(QString path) {
+    return _watch<DocumentSnapshot>([&] { return _client().watchDocument(std::move(path)); });
+}
+
 Stream<QuerySnapshot> ModuleFirestore::watchQuery(QueryDescription query) {
-    try {
-        return _client().watchQuery(std::move(query));
-    } catch (const FirebaseException&) {
-        StreamController<QuerySnapshot> failed;
-        failed.addError(std::current_exception());
-        failed.close();
-        return failed.stream();
-    }
+    return _watch<QuerySnapshot>([&] { return _client().watchQuery(std::move(query)); });
 }
 
 }  // namespace vornex::firestore

@@ -62,6 +62,8 @@ public:
 
 private:
     FirebaseFirestore& _client();
+    template <typename T, typename Start>
+    Stream<T> _watch(Start start);
 
     FirestoreEndpoint _endpoint;
     firebase::FirebaseAuth* _auth;
