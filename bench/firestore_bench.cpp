@@ -69,13 +69,17 @@ int main(int argc, char** argv) {
     const QString messages = QStringLiteral("pactora_groups/1042/messages");
 
     QString newest;
+    bool current = false;
     const Subscription listening = reader.collection(messages)
                                        .orderBy(QStringLiteral("timestamp"), true)
                                        .limit(50)
                                        .snapshots()
                                        .listen([&](const QuerySnapshot& snapshot) {
+                                           current = true;
                                            if (!snapshot.empty()) newest = snapshot.docs[0].id;
                                        });
+    // Writes begin once the listener is current, as a deal room's are.
+    bench::spinUntil([&] { return current; });
     int n = 0;
     const auto throughListener = [&] {
         const QString id = QStringLiteral("m%1").arg(++n, 5, 10, QLatin1Char('0'));

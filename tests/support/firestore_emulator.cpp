@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace vornex::test {
 
 namespace {
@@ -69,6 +72,8 @@ bool FirestoreEmulator::start(QString* failure) {
     }
     _port = freePort();
     _process.setProcessChannelMode(QProcess::MergedChannels);
+    // The emulator goes with the program, also when the program crashes.
+    _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     _process.start(
         java,
         {QStringLiteral("-Duser.language=en"), QStringLiteral("-cp"), jar,

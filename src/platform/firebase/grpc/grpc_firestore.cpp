@@ -697,8 +697,13 @@ private:
                     if (Target* target = find(id)) target->current = true;
                 break;
             case v1::TargetChange::RESET:
-                for (int id : ids)
-                    if (Target* target = find(id)) target->docs.clear();
+                // The server sends the target's whole result again, then CURRENT.
+                for (int id : ids) {
+                    if (Target* target = find(id)) {
+                        target->docs.clear();
+                        target->current = false;
+                    }
+                }
                 break;
             default:
                 break;
