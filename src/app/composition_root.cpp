@@ -125,7 +125,25 @@ AppEnvironment AppEnvironment::fromConfiguration() {
     environment.dataFolder = QFileInfo(store.file).absolutePath();
     environment.formerDatabaseFile = store.formerFile;
     environment.temporaryFolder = store.temporaryDirectory;
+    environment.firestoreEmulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
     return environment;
+}
+
+std::optional<firestore::FirestoreEndpoint> AppEnvironment::firestoreEndpoint() const {
+    const firebase::FirebaseOptions placeholders = AppConfig::defaults().firebase;
+    const bool projectNamed =
+        !firebaseOptions.projectId.isEmpty() && firebaseOptions.projectId != placeholders.projectId;
+    const bool keyGiven =
+        !firebaseOptions.apiKey.isEmpty() && firebaseOptions.apiKey != placeholders.apiKey;
+    if (!firestoreEmulatorHost.isEmpty())
+        // The emulator keeps any project's documents apart; "demo-" projects are its own.
+        return firestore::FirestoreEndpoint::forEmulator(
+            firestoreEmulatorHost,
+            projectNamed ? firebaseOptions.projectId : QStringLiteral("demo-vornex"));
+    if (!projectNamed || !keyGiven) return std::nullopt;
+    firestore::FirestoreEndpoint endpoint;
+    endpoint.projectId = firebaseOptions.projectId;
+    return endpoint;
 }
 
 AppDatabase::Location AppEnvironment::databaseLocation() const {
@@ -159,7 +177,12 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
 
     _secureStorage = &requiredPlugin<platform::SecureStorage>(registry, ch::secureStorage);
     _auth = &requiredPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);
-    _firestore = &requiredPlugin<firestore::FirebaseFirestore>(registry, ch::firestore);
+    if (auto endpoint = _environment.firestoreEndpoint()) {
+        _remoteFirestore = std::make_unique<firestore::ModuleFirestore>(*endpoint, _auth, *_clock);
+        _firestore = _remoteFirestore.get();
+    } else {
+        _firestore = &requiredPlugin<firestore::FirebaseFirestore>(registry, ch::firestore);
+    }
     _firebaseCore = optionalPlugin<firebase::FirebaseCore>(registry, ch::firebaseCore);
     _storage = optionalPlugin<firebase::FirebaseStorage>(registry, ch::firebaseStorage);
     _messaging = optionalPlugin<firebase::FirebaseMessaging>(registry, ch::firebaseMessaging);

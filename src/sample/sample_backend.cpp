@@ -1,5 +1,7 @@
 #include "sample/sample_backend.h"
 
+#include "platform/firebase/local_firestore.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QtDebug>
 #include <array>
 
-#include "platform/firebase/local_firestore.h"
 #include "platform/json/jwt.h"
 #include "sample/sample_backend_call.h"
 
@@ -124,11 +125,11 @@ const SamplePilot& SampleBackend::Call::actingFor(const char* key, const SampleW
     return *pilot;
 }
 
-SampleBackend::SampleBackend(SampleWorld& world, firestore::LocalFirestore& store, Clock& clock,
+SampleBackend::SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clock,
                              Settings settings, QObject* parent)
     : QObject(parent),
       _world(world),
-      _store(store),
+      _commit(std::move(commit)),
       _clock(clock),
       _settings(std::move(settings)),
       _signer(_settings.signingKey),
@@ -143,7 +144,7 @@ QString SampleBackend::baseUrl() const {
 }
 
 void SampleBackend::seed() {
-    _store.serverCommit(_world.documents(_clock.now()));
+    _commit(_world.documents(_clock.now()));
     for (const SampleDeal& deal : _world.deals())
         if (deal.isDeletionPending()) scheduleRemoval(deal);
 }
@@ -429,6 +430,15 @@ HttpResponse SampleBackend::registerPushToken(Call& call) {
 HttpResponse SampleBackend::unregisterPushToken(Call& call) {
     _pushTokens[call.caller->id].remove(call.nonEmptyText("token"));
     return HttpResponse::json(200, Json{{"success", true}});
+}
+
+}  // namespace vornex::sample
+
+namespace vornex::sample {
+
+ServerCommit commitInto(firestore::LocalFirestore& store) {
+    return
+        [&store](std::vector<firestore::Write> writes) { store.serverCommit(std::move(writes)); };
 }
 
 }  // namespace vornex::sample
