@@ -211,6 +211,7 @@ const MarketCardDelegate::Entry* MarketCardDelegate::entryAt(const QModelIndex& 
         Entry entry;
         entry.view = marketCardViewOf(*row, _context);
         entry.layout = MarketCardPainter::layOut(entry.view, width, _list);
+        ++_layoutsMade;
         it = _cache.insert(row->key, std::move(entry));
     }
     return &*it;

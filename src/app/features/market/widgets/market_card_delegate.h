@@ -94,8 +94,8 @@ public:
     double stripOffset(const QString& key) const { return _stripOffsets.value(key); }
     // Drops every layout, as a theme or language change does.
     void invalidateLayouts();
-    // The layouts kept now (tests).
-    int cachedLayouts() const { return int(_cache.size()); }
+    // How many rows were laid out so far (tests).
+    int layoutsMade() const { return _layoutsMade; }
     bool isTicking() const { return _tick.isActive(); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -132,6 +132,7 @@ private:
     MarketCardActionHandler _onAction;
     std::vector<Subscription> _session;
     mutable QHash<QString, Entry> _cache;
+    mutable int _layoutsMade = 0;
     mutable QPointer<QAbstractItemModel> _model;
     mutable std::vector<QMetaObject::Connection> _modelConnections;
     QHash<QString, double> _stripOffsets;

@@ -116,6 +116,7 @@ void SellerLevelBadge::setLevel(std::optional<QString> level) {
 
 QSize SellerLevelBadge::sizeHint() const {
     const QSizeF size = measure(_level, this);
+    if (size.isEmpty()) return {0, 0};
     return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
 }
 
