@@ -212,7 +212,7 @@ const MarketCardDelegate::Entry* MarketCardDelegate::entryAt(const QModelIndex& 
         entry.view = marketCardViewOf(*row, _context);
         entry.layout = MarketCardPainter::layOut(entry.view, width, _list);
         ++_layoutsMade;
-        it = _cache.insert(row->key, std::move(entry));
+        it = _cache.emplace(row->key, std::move(entry));
     }
     return &*it;
 }

@@ -77,11 +77,14 @@ double lineOf(const ZuvaTextStyle& style) {
     return measureText(QStringLiteral("Ag"), style).height();
 }
 
-// What layouts need of a theme's text styles, measured once per set of styles.
+// The styles of a theme and what layouts need of them, measured once per
+// theme rather than per card.
 struct CardMetrics {
+    CardStyles styles;
     double name, price, quantity, meta, callSign, eyebrow, amount, countdown, badge, title,
         countLine, viewStore, tilePrice, viewAll, chip;
-    std::optional<Advance> nameAdvance, callSignAdvance, badgeAdvance, titleAdvance;
+    std::optional<Advance> nameAdvance, callSignAdvance, badgeAdvance, priceAdvance,
+        quantityAdvance, metaAdvance;
     double viewStoreWidth = 0;
     double countdownRoom = 0;
     QHash<QString, double> badgeWidths;
@@ -103,19 +106,34 @@ struct CardMetrics {
 };
 
 CardMetrics& metricsOf(const QWidget* source) {
-    static std::optional<ZuvaTextStyles> measured;
+    static std::optional<std::pair<ZuvaTextStyles, ZuvaTokens>> measured;
     static CardMetrics metrics;
     const ZuvaTextStyles& styles = zuvaText(source);
-    if (!measured || !(*measured == styles)) {
+    const ZuvaTokens& tokens = zuva(source);
+    if (!measured || !(measured->first == styles) || !(measured->second == tokens)) {
         const CardStyles s = stylesOf(source);
-        metrics = {lineOf(s.name),      lineOf(s.price),   lineOf(s.quantity),  lineOf(s.meta),
-                   lineOf(s.callSign),  lineOf(s.eyebrow), lineOf(s.amount),    lineOf(s.countdown),
-                   lineOf(s.badge),     lineOf(s.title),   lineOf(s.countLine), lineOf(s.viewStore),
-                   lineOf(s.tilePrice), lineOf(s.viewAll), lineOf(s.chip)};
+        metrics = {s,
+                   lineOf(s.name),
+                   lineOf(s.price),
+                   lineOf(s.quantity),
+                   lineOf(s.meta),
+                   lineOf(s.callSign),
+                   lineOf(s.eyebrow),
+                   lineOf(s.amount),
+                   lineOf(s.countdown),
+                   lineOf(s.badge),
+                   lineOf(s.title),
+                   lineOf(s.countLine),
+                   lineOf(s.viewStore),
+                   lineOf(s.tilePrice),
+                   lineOf(s.viewAll),
+                   lineOf(s.chip)};
         metrics.nameAdvance.emplace(s.name);
         metrics.callSignAdvance.emplace(s.callSign);
         metrics.badgeAdvance.emplace(s.badge);
-        metrics.titleAdvance.emplace(s.title);
+        metrics.priceAdvance.emplace(s.price);
+        metrics.quantityAdvance.emplace(s.quantity);
+        metrics.metaAdvance.emplace(s.meta);
         metrics.viewStoreWidth = measureText(QStringLiteral("View store"), s.viewStore).width();
         // Room for the widest compact countdown a card may show.
         AuctionCountdown::Look widest;
@@ -123,7 +141,7 @@ CardMetrics& metricsOf(const QWidget* source) {
         widest.textStyle = s.countdown;
         widest.compact = true;
         metrics.countdownRoom = AuctionCountdown::measure(widest, source).width();
-        measured = styles;
+        measured.emplace(styles, tokens);
     }
     return metrics;
 }
@@ -177,7 +195,8 @@ double sellerRow(CardMetrics& m, MarketCardLayout& l, const QString& callSign,
         l.level = centred(right - badge.width(), top, h, badge.width(), badge.height());
     if (!callSign.isEmpty()) {
         const double room = (badge.isEmpty() ? right : l.level.left() - st::sellerRowGap) - left;
-        l.callSign = QRectF(left, top, std::clamp(m.callSignAdvance->of(callSign), 0.0, room), h);
+        l.callSign =
+            QRectF(left, top, std::clamp(m.callSignAdvance->of(callSign) + 1, 0.0, room), h);
     }
     return top + h + st::lineGap;
 }
@@ -214,8 +233,14 @@ MarketCardLayout layOutListing(const ZuvaMarketCard::View& v, MarketCardLayout l
     y = l.name.bottom() + st::lineGap;
     const double priceHeight = std::max(m.price, v.quantity.isEmpty() ? 0.0 : m.quantity);
     l.price = QRectF(left, y, right - left, priceHeight);
+    // Single lines are measured here once, with a pixel to spare so that
+    // drawing them never cuts them.
+    l.priceWidth = m.priceAdvance->of(v.price) + 1;
+    l.quantityWidth = v.quantity.isEmpty() ? 0 : m.quantityAdvance->of(v.quantity) + 1;
     y = l.price.bottom() + st::lineGap;
     l.meta = QRectF(left, y, right - left, std::max(m.meta, st::metaIconSize));
+    l.locationWidth = v.location.isEmpty() ? 0 : m.metaAdvance->of(v.location) + 1;
+    l.ageWidth = m.metaAdvance->of(v.timeAgo) + 1;
     y = l.meta.bottom() + st::lineGap;
     y = sellerRow(m, l, v.callSign, v.sellerLevel, left, right, y, source);
     const double bottom = flowBadges(m, v.badges, left, right, y, l.badges);
@@ -344,6 +369,21 @@ void paintBadges(QPainter& p, const QList<MarketCardBadge>& badges, const QList<
     }
 }
 
+// Qt's raster engine hands a fill of more than about a hundred lines to its
+// thread pool; a card's shapes are filled in bands below that, which on a
+// busy machine costs far less than waking the pool for every shape.
+template <typename Paint>
+void inBands(QPainter& p, const QRectF& area, Paint paint) {
+    constexpr double band = 64;
+    if (area.height() <= band) return paint();
+    for (double top = area.top(); top < area.bottom(); top += band) {
+        p.save();
+        p.setClipRect(QRectF(area.left() - 64, top, area.width() + 128, band), Qt::IntersectClip);
+        paint();
+        p.restore();
+    }
+}
+
 // A picture clipped to a rounded box, or what stands for it.
 void paintPicture(QPainter& p, const QRectF& box, double radius, const QString& url,
                   const MarketCardPaintState& state, const std::function<void()>& fallback) {
@@ -351,13 +391,15 @@ void paintPicture(QPainter& p, const QRectF& box, double radius, const QString& 
     if (!url.isEmpty() && state.image) image = state.image(url, box.size());
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
-    p.save();
-    p.setClipPath(clip, Qt::IntersectClip);
-    if (image)
-        AppImagePainting::paintImage(p, box, *image);
-    else
-        fallback();
-    p.restore();
+    inBands(p, box, [&] {
+        p.save();
+        p.setClipPath(clip, Qt::IntersectClip);
+        if (image)
+            AppImagePainting::paintImage(p, box, *image);
+        else
+            fallback();
+        p.restore();
+    });
 }
 
 ZuvaGridPainter& gridPainter() {
@@ -375,10 +417,12 @@ void paintMainPicture(QPainter& p, const QRectF& box, const QString& url, ZuvaIc
         p.restore();
         paintZuvaIcon(p, box, icon, st::pictureIconSize, t.inkSoft);
     });
-    p.setPen(QPen(QColor(t.line), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), st::pictureRadius - 0.5,
-                      st::pictureRadius - 0.5);
+    inBands(p, box, [&] {
+        p.setPen(QPen(QColor(t.line), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), st::pictureRadius - 0.5,
+                          st::pictureRadius - 0.5);
+    });
 }
 
 void paintThumb(QPainter& p, const QRectF& box, double radius, double iconSize, const QString& url,
@@ -417,9 +461,13 @@ void paintPanel(QPainter& p, const QRectF& box, bool active, bool tappable,
                 const MarketCardPaintState& state, const QWidget* source) {
     const ZuvaTokens& t = zuva(source);
     const ZuvaDecoration look = active ? ZuvaPanel::activeLook(t) : ZuvaPanel::inactiveLook(t);
-    look.paintBox(p, box, ZuvaPanel::radius);
-    if (tappable) paintZuvaInk(p, box, ZuvaPanel::radius, state.hovered, state.pressed, {}, source);
-    look.paintBorder(p, box, ZuvaPanel::radius);
+    const QRectF glow = box.marginsAdded(zuvaShadowExtent(look.shadows));
+    inBands(p, glow, [&] {
+        look.paintBox(p, box, ZuvaPanel::radius);
+        if (tappable)
+            paintZuvaInk(p, box, ZuvaPanel::radius, state.hovered, state.pressed, {}, source);
+        look.paintBorder(p, box, ZuvaPanel::radius);
+    });
 }
 
 void paintSellerRow(QPainter& p, const MarketCardLayout& l, const QString& callSign,
@@ -429,20 +477,20 @@ void paintSellerRow(QPainter& p, const MarketCardLayout& l, const QString& callS
         drawText(p, l.callSign, callSign, s.callSign, Qt::AlignLeft | Qt::AlignVCenter, 1);
     if (!l.level.isEmpty())
         if (const auto spec = SellerLevelBadge::_specFor(level, zuva(source)))
-            SellerLevelBadge::paint(p, l.level.topLeft(), *spec, source);
+            SellerLevelBadge::paint(p, l.level, *spec, source);
 }
 
 void paintListing(QPainter& p, const ZuvaMarketCard::View& v, const MarketCardLayout& l,
                   const MarketCardPaintState& state, const QWidget* source) {
     const ZuvaTokens& t = zuva(source);
-    const CardStyles s = stylesOf(source);
+    const CardStyles& s = metricsOf(source).styles;
     paintPanel(p, l.box, false, true, state, source);
     paintMainPicture(p, l.picture, v.imageUrl, ZuvaIcons::picture, state, t);
     drawText(p, l.name, v.name, s.name, Qt::AlignLeft | Qt::AlignTop, l.nameLines);
 
-    double priceWidth = measureText(v.price, s.price).width();
+    double priceWidth = l.priceWidth;
     if (!v.quantity.isEmpty()) {
-        const double qty = measureText(v.quantity, s.quantity).width();
+        const double qty = l.quantityWidth;
         priceWidth = std::min(priceWidth, std::max(0.0, l.price.width() - qty - st::quantityGap));
         drawText(p,
                  QRectF(l.price.left() + priceWidth + st::quantityGap, l.price.top(), qty,
@@ -456,7 +504,7 @@ void paintListing(QPainter& p, const ZuvaMarketCard::View& v, const MarketCardLa
 
     // Location (shrinks first), then the age.
     const QRectF& meta = l.meta;
-    const double ageWidth = measureText(v.timeAgo, s.meta).width();
+    const double ageWidth = l.ageWidth;
     const double ageBlock = st::metaIconSize + st::metaIconGap + ageWidth;
     double x = meta.left();
     if (!v.location.isEmpty()) {
@@ -508,7 +556,7 @@ void paintListing(QPainter& p, const ZuvaMarketCard::View& v, const MarketCardLa
 void paintAuction(QPainter& p, const ZuvaAuctionCard::View& v, const MarketCardLayout& l,
                   const MarketCardPaintState& state, const QWidget* source) {
     const ZuvaTokens& t = zuva(source);
-    const CardStyles s = stylesOf(source);
+    const CardStyles& s = metricsOf(source).styles;
     paintPanel(p, l.box, v.closingSoon, true, state, source);
     paintMainPicture(p, l.picture, v.imageUrl, ZuvaIcons::gavel, state, t);
     drawText(p, l.name, v.name, s.name, Qt::AlignLeft | Qt::AlignTop, l.nameLines);
@@ -531,7 +579,7 @@ void paintAuction(QPainter& p, const ZuvaAuctionCard::View& v, const MarketCardL
 void paintGroup(QPainter& p, const SellerGroupCard::View& v, const MarketCardLayout& l,
                 const MarketCardPaintState& state, const QWidget* source) {
     const ZuvaTokens& t = zuva(source);
-    const CardStyles s = stylesOf(source);
+    const CardStyles& s = metricsOf(source).styles;
     paintPanel(p, l.box, false, !v.carousel, state, source);
     paintAvatar(p, l.avatar, v.avatarUrl, state, t);
     drawText(p, l.title, v.callSign, s.title, Qt::AlignLeft | Qt::AlignVCenter, 1);
@@ -672,14 +720,21 @@ milliseconds MarketCardPainter::countdownLeft(const MarketCardView& view, const 
 std::optional<QImage> MarketCardPainter::cachedImage(const QString& url, const QSizeF& size,
                                                      qreal dpr, QObject* receiver,
                                                      std::function<void()> arrived) {
-    const auto request = AppImageRequest::of(url, size.toSize(), dpr);
-    if (!request) return std::nullopt;
+    if (url.isEmpty()) return std::nullopt;
+    // The cache's key as AppImageRequest makes it, without working out the
+    // address to fetch, which only a miss needs.
+    const QSize target = size.toSize();
+    const QString key = url + QLatin1Char('@') +
+                        QString::number(int(std::lround(target.width() * dpr))) + QLatin1Char('x') +
+                        QString::number(int(std::lround(target.height() * dpr)));
     AppImageMemoryCache& cache = AppImageMemoryCache::shared();
-    if (auto image = cache.find(request->key)) return image;
+    if (auto image = cache.find(key)) return image;
     // A picture that failed keeps its fallback instead of being asked for
     // again on every repaint.
     static QSet<QString> failed;
-    if (failed.contains(request->key)) return std::nullopt;
+    if (failed.contains(key)) return std::nullopt;
+    const auto request = AppImageRequest::of(url, target, dpr);
+    if (!request) return std::nullopt;
     cache.request(*request, receiver,
                   [arrived = std::move(arrived)](const QString& key, const QImage& image) {
                       if (image.isNull())

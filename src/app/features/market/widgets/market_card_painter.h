@@ -50,8 +50,9 @@ struct MarketCardLayout {
     QRectF picture;
     QRectF name;
     int nameLines = 1;
-    QRectF price;      // listing: the price and the quantity
-    QRectF meta;       // listing: location and age
+    QRectF price;  // listing: the price and the quantity
+    QRectF meta;   // listing: location and age
+    double priceWidth = 0, quantityWidth = 0, locationWidth = 0, ageWidth = 0;
     QRectF eyebrow;    // auction: "Starting" or "Current bid"
     QRectF amount;     // auction
     QRectF countdown;  // auction: the room its countdown is drawn in, at the right

@@ -67,15 +67,12 @@ QSizeF SellerLevelBadge::measure(const std::optional<QString>& level, const QWid
             pad.top() + std::max(text.height(), st::levelIconSize) + pad.bottom()};
 }
 
-void SellerLevelBadge::paint(QPainter& p, const QPointF& topLeft, const TierSpec& spec,
+void SellerLevelBadge::paint(QPainter& p, const QRectF& box, const TierSpec& spec,
                              const QWidget* source) {
     const ZuvaTextStyle style = labelStyle(source, spec.foreground);
-    const QSizeF text = measureText(spec.label, style);
     const QMarginsF& pad = st::levelPadding;
-    const double inner = std::max(text.height(), st::levelIconSize);
-    const QRectF box(topLeft, QSizeF(pad.left() + st::levelIconSize + st::levelIconGap +
-                                         text.width() + pad.right(),
-                                     pad.top() + inner + pad.bottom()));
+    const QRectF inside = box.marginsRemoved(pad);
+    const double inner = inside.height();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(spec.foreground), 1));
@@ -86,7 +83,8 @@ void SellerLevelBadge::paint(QPainter& p, const QPointF& topLeft, const TierSpec
     const QRectF icon(box.left() + pad.left(), top + (inner - st::levelIconSize) / 2,
                       st::levelIconSize, st::levelIconSize);
     paintZuvaIcon(p, icon, spec.icon, st::levelIconSize, spec.foreground);
-    drawText(p, QRectF(icon.right() + st::levelIconGap, top, text.width(), inner), spec.label,
+    const double textLeft = icon.right() + st::levelIconGap;
+    drawText(p, QRectF(textLeft, top, box.right() - pad.right() - textLeft + 1, inner), spec.label,
              style, Qt::AlignLeft | Qt::AlignVCenter, 1);
     p.restore();
 }
@@ -129,7 +127,7 @@ void SellerLevelBadge::paintEvent(QPaintEvent*) {
     const std::optional<TierSpec> spec = _specFor(_level, zuva(this));
     if (!spec) return;
     QPainter painter(this);
-    paint(painter, QPointF(0, 0), *spec, this);
+    paint(painter, QRectF(QPointF(0, 0), measure(_level, this)), *spec, this);
 }
 
 }  // namespace vornex

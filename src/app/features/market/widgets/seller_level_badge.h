@@ -41,10 +41,10 @@ public:
                                             const ZuvaTokens& tokens);
 
     // The paint form, for card painters: the badge's size (empty without a
-    // tier) and the badge drawn with its top left at `topLeft`.
+    // tier) and the badge drawn in a box of that size.
     static ZuvaTextStyle labelStyle(const QWidget* themeSource, Argb color);
     static QSizeF measure(const std::optional<QString>& level, const QWidget* themeSource);
-    static void paint(QPainter& painter, const QPointF& topLeft, const TierSpec& spec,
+    static void paint(QPainter& painter, const QRectF& box, const TierSpec& spec,
                       const QWidget* themeSource);
 
 protected:
