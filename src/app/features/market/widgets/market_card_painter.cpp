@@ -208,29 +208,42 @@ void placeActions(MarketCardLayout& l) {
     l.share = l.more.translated(-(st::actionButtonSide + st::actionGap), 0);
 }
 
-// The picture and the column beside it; gives the column's left and right.
-std::pair<double, double> placeColumn(MarketCardLayout& l) {
+// The column beside the picture, filled from the top.
+struct Column {
+    double left, right, y;
+};
+
+// The picture, and the name at the top of the column beside it.
+Column placePictureAndName(MarketCardLayout& l, const CardMetrics& m, const QString& name) {
     l.picture = QRectF(l.box.left() + st::cardPadding, l.box.top() + st::cardPadding,
                        st::pictureSide, st::pictureSide);
     const double left = l.picture.right() + st::columnGap;
-    return {left, std::max(left, l.box.right() - st::cardPadding)};
+    const double right = std::max(left, l.box.right() - st::cardPadding);
+    const double nameWidth = std::max(0.0, right - left - st::nameActionsRoom);
+    l.nameLines = nameLinesOf(m, name, nameWidth);
+    l.name = QRectF(left, l.box.top() + st::cardPadding, nameWidth, l.nameLines * m.name);
+    return {left, right, l.name.bottom() + st::lineGap};
 }
 
-void finishBox(MarketCardLayout& l, double columnBottom) {
-    const double content =
-        std::max(st::pictureSide, columnBottom - (l.box.top() + st::cardPadding));
+// The seller row and the badges at the foot of the column, then the box
+// around the taller of the column and the picture.
+void finishColumn(CardMetrics& m, MarketCardLayout& l, Column c, const QString& callSign,
+                  const std::optional<QString>& level, const QList<MarketCardBadge>& badges,
+                  const QWidget* source) {
+    c.y = sellerRow(m, l, callSign, level, c.left, c.right, c.y, source);
+    const double bottom = badges.isEmpty() ? c.y - st::lineGap
+                                           : flowBadges(m, badges, c.left, c.right, c.y, l.badges);
+    const double content = std::max(st::pictureSide, bottom - (l.box.top() + st::cardPadding));
     l.box.setHeight(st::cardPadding + content + st::cardPadding);
     placeActions(l);
 }
 
 MarketCardLayout layOutListing(const ZuvaMarketCard::View& v, MarketCardLayout l, CardMetrics& m,
                                const QWidget* source) {
-    const auto [left, right] = placeColumn(l);
-    double y = l.box.top() + st::cardPadding;
-    const double nameWidth = std::max(0.0, right - left - st::nameActionsRoom);
-    l.nameLines = nameLinesOf(m, v.name, nameWidth);
-    l.name = QRectF(left, y, nameWidth, l.nameLines * m.name);
-    y = l.name.bottom() + st::lineGap;
+    Column c = placePictureAndName(l, m, v.name);
+    const double left = c.left;
+    const double right = c.right;
+    double y = c.y;
     const double priceHeight = std::max(m.price, v.quantity.isEmpty() ? 0.0 : m.quantity);
     l.price = QRectF(left, y, right - left, priceHeight);
     // Single lines are measured here once, with a pixel to spare so that
@@ -241,10 +254,8 @@ MarketCardLayout layOutListing(const ZuvaMarketCard::View& v, MarketCardLayout l
     l.meta = QRectF(left, y, right - left, std::max(m.meta, st::metaIconSize));
     l.locationWidth = v.location.isEmpty() ? 0 : m.metaAdvance->of(v.location) + 1;
     l.ageWidth = m.metaAdvance->of(v.timeAgo) + 1;
-    y = l.meta.bottom() + st::lineGap;
-    y = sellerRow(m, l, v.callSign, v.sellerLevel, left, right, y, source);
-    const double bottom = flowBadges(m, v.badges, left, right, y, l.badges);
-    finishBox(l, l.badges.isEmpty() ? y - st::lineGap : bottom);
+    c.y = l.meta.bottom() + st::lineGap;
+    finishColumn(m, l, c, v.callSign, v.sellerLevel, v.badges, source);
     if (v.moreFromSeller) {
         const double h =
             st::chipPadding.top() + std::max(st::chipIconSize, m.chip) + st::chipPadding.bottom();
@@ -255,12 +266,10 @@ MarketCardLayout layOutListing(const ZuvaMarketCard::View& v, MarketCardLayout l
 
 MarketCardLayout layOutAuction(const ZuvaAuctionCard::View& v, MarketCardLayout l, CardMetrics& m,
                                const QWidget* source) {
-    const auto [left, right] = placeColumn(l);
-    double y = l.box.top() + st::cardPadding;
-    const double nameWidth = std::max(0.0, right - left - st::nameActionsRoom);
-    l.nameLines = nameLinesOf(m, v.name, nameWidth);
-    l.name = QRectF(left, y, nameWidth, l.nameLines * m.name);
-    y = l.name.bottom() + st::lineGap;
+    Column c = placePictureAndName(l, m, v.name);
+    const double left = c.left;
+    const double right = c.right;
+    const double y = c.y;
     // The price block and the countdown share their lower edge.
     const double countdownHeight = std::max(st::countdownIconSize, m.countdown);
     const double rowHeight = std::max(m.eyebrow + m.amount, countdownHeight);
@@ -269,10 +278,8 @@ MarketCardLayout layOutAuction(const ZuvaAuctionCard::View& v, MarketCardLayout 
     const double priceWidth = std::max(0.0, l.countdown.left() - st::sellerRowGap - left);
     l.amount = QRectF(left, y + rowHeight - m.amount, priceWidth, m.amount);
     l.eyebrow = QRectF(left, l.amount.top() - m.eyebrow, priceWidth, m.eyebrow);
-    y += rowHeight + st::lineGap;
-    y = sellerRow(m, l, v.callSign, v.sellerLevel, left, right, y, source);
-    const double bottom = flowBadges(m, v.badges, left, right, y, l.badges);
-    finishBox(l, l.badges.isEmpty() ? y - st::lineGap : bottom);
+    c.y = y + rowHeight + st::lineGap;
+    finishColumn(m, l, c, v.callSign, v.sellerLevel, v.badges, source);
     return l;
 }
 
