@@ -268,8 +268,8 @@ HttpResponse SampleBackend::recordJoin(Call& call) {
     notice.type = QStringLiteral("join");
     notice.timestamp = _clock.now();
     deal.messages.push_back(notice);
-    _store.serverSet(SampleWorld::messagePath(deal.paID, id),
-                     _world.messageDocument(deal, deal.messages.back()));
+    _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, id),
+              _world.messageDocument(deal, deal.messages.back())}});
     return HttpResponse::json(200, Json{{"success", true}});
 }
 
