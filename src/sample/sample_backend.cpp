@@ -30,6 +30,7 @@ struct Route {
     Shape shape;
     SampleBackend::Operation operation;
     bool paged = false;
+    bool prefixed = false;  // the path goes on after the route's, as in a file name
 };
 
 // The page a paged route's path ends in: a whole number from 1; none when the
@@ -211,12 +212,26 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::marketListings, true},
         Route{"GET", "api/v7/auctions/listings/page/", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionListings, true},
+        Route{"GET", "api/v7/airspace/config", Bearer::None, Shape::SuccessFalse,
+              &SampleBackend::airspaceConfig},
+        Route{"GET", "api/v7/airspace/zones", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::airspaceZones},
+        Route{"GET", "api/v7/airspace/zones-file/", Bearer::Session, Shape::Plain,
+              &SampleBackend::airspaceZoneFile, false, true},
     };
     if (request.method == "GET" && request.path.startsWith(picturesPath))
         return picture(request.path.mid(qstrlen(picturesPath)));
+    if (request.method == "GET" && request.path.startsWith(airspacePath))
+        return publicZoneFile(request.path.mid(qstrlen(airspacePath)));
     int page = 0;
+    QByteArray pathTail;
     const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
         if (request.method != r.method) return false;
+        if (r.prefixed) {
+            if (!request.path.startsWith(r.path)) return false;
+            pathTail = request.path.mid(qstrlen(r.path));
+            return true;
+        }
         if (!r.paged) return request.path == r.path;
         const std::optional<int> number = pageIn(request.path, r.path);
         page = number.value_or(0);
@@ -233,6 +248,7 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         const bool bodiless = request.method == "GET" && request.body.isEmpty();
         Call call{request, bodiless ? Json::object() : request.json()};
         call.page = page;
+        call.pathTail = pathTail;
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
             call.caller =

@@ -41,6 +41,9 @@ public:
 
     // Where the pictures are served, after the base URL.
     static constexpr auto picturesPath = "sample/pictures/";
+    // Where the public copies of the zone files are served without
+    // authorisation, as a CDN serves them: airspacePath + <zone>.geojson.
+    static constexpr auto airspacePath = "sample/airspace/";
 
     // Throws std::runtime_error when 127.0.0.1 cannot be listened on.
     SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clock, Settings settings,
@@ -67,6 +70,7 @@ private:
     void handle(const HttpRequest& request, const HttpExchange& exchange);
     HttpResponse dispatch(const HttpRequest& request);
     HttpResponse picture(const QByteArray& name) const;
+    HttpResponse publicZoneFile(const QByteArray& file) const;
     const SamplePilot* sessionCaller(const HttpRequest& request) const;
     const SamplePilot* idTokenCaller(const HttpRequest& request) const;
 
@@ -92,6 +96,10 @@ private:
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
     HttpResponse auctionListings(Call& call);
+    // The airspace map's data: sample_backend_airspace.cpp.
+    HttpResponse airspaceConfig(Call& call);
+    HttpResponse airspaceZones(Call& call);
+    HttpResponse airspaceZoneFile(Call& call);
 
     QString sessionToken(const SamplePilot& pilot) const;
     QString customToken(const SamplePilot& pilot) const;

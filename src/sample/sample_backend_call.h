@@ -28,6 +28,7 @@ struct SampleBackend::Call {
     Json body;                            // a JSON object
     const SamplePilot* caller = nullptr;  // for operations with a bearer
     int page = 0;                         // the page number a paged route's path ends in
+    QByteArray pathTail;                  // what follows a prefixed route's path
 
     // Reads of the body; a field that is missing or of another kind is refused
     // with 400 and a text naming it.
