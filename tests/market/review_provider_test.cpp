@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/widgets/zuva/zuva_error_state.h"
 #include "features/market/providers/review_provider.h"
+#include "features/market/screens/review_screen.h"
 #include "market/market_state_fixture.h"
 
 using namespace vornex;
@@ -193,4 +199,42 @@ TEST_F(ReviewStateTest, ACreatedReviewReloadsTheList) {
     EXPECT_EQ(reviewState().reviews.size(), 2);
     EXPECT_TRUE(await(reviews().createReview({{"rating", 5}})));
     EXPECT_EQ(reviewState().reviews.size(), 3);
+}
+
+TEST_F(ReviewStateTest, TheScreenAsksForTheNextPageNearTheEndOnlyWhileThereIsMore) {
+    backend.on("GET", userPath.toByteArray(), {FakeReply::json(200, {{"_id", "U1"}})});
+    backend.on("PATCH", page(0), {FakeReply::json(200, reviewPage(10))});
+    backend.on("PATCH", page(1), {FakeReply::json(200, reviewPage(10, 10))});
+    backend.on("PATCH", page(2), {FakeReply::json(200, reviewPage(9, 20))});
+    ReviewScreen screen(*container, QStringLiteral("kite"), QStringLiteral("kite"), QString());
+    screen.resize(480, 600);
+    screen.show();
+    EXPECT_EQ(screen.objectName(), "ReviewScreen");
+    EXPECT_EQ(screen.property("slug").toString(), "kite");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reviewState().reviews.size() == 10; }));
+    auto* bar = screen.findChild<QScrollArea*>()->verticalScrollBar();
+    for (int expected : {20, 29}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }));
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reviewState().reviews.size() == expected; }));
+    }
+    QTest::qWait(0);
+    bar->setValue(bar->maximum());
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(sentTo("PATCH", page(3)), 0);
+    EXPECT_EQ(sentTo("PATCH", page(1)), 1);
+    EXPECT_EQ(ratedIDsAsked(2), QList<QByteArray>{"U1"});
+}
+
+TEST_F(ReviewStateTest, TheScreenShowsAnUnknownSellerAsAGenericError) {
+    backend.on("GET", userPath.toByteArray(), {FakeReply::json(404, {{"error", "no"}})});
+    ReviewScreen screen(*container, QStringLiteral("kite"), QString(), QString());
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reviewState().error.has_value(); }));
+    EXPECT_EQ(reviewState().error, "Seller not found");
+    auto* error = screen.findChild<ZuvaErrorState*>();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisibleTo(&screen));
+    EXPECT_FALSE(error->isOffline());
 }
