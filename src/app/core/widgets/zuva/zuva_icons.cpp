@@ -60,6 +60,7 @@ std::span<const Entry> all() {
         {"remove", remove},
         {"restore", restore},
         {"refresh", refresh},
+        {"photo", photo},
     };
     return entries;
 }

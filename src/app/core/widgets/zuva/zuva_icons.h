@@ -72,6 +72,7 @@ inline constexpr ZuvaIcon settings{0xE270};     // gear
 inline constexpr ZuvaIcon remove{0xE4A6};       // trash
 inline constexpr ZuvaIcon restore{0xE038};      // arrow counter-clockwise
 inline constexpr ZuvaIcon refresh{0xE094};      // arrows clockwise
+inline constexpr ZuvaIcon photo{0xE2CA};        // image
 
 struct Entry {
     const char* name;
