@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtDebug>
 #include <array>
 
@@ -22,13 +23,30 @@ enum class Bearer { None, Session, IdToken };
 // deal flags, or {"success": false, "error"}.
 enum class Shape { Plain, SignIn, SZero, SuccessFalse };
 
+// What the body of a route's requests is.
+enum class Body { JsonObject, Multipart };
+
+// A path ending in "*" takes one segment of its own there (an id, a number).
 struct Route {
     const char* method;
     const char* path;
     Bearer bearer;
     Shape shape;
     SampleBackend::Operation operation;
+    Body body = Body::JsonObject;
 };
+
+// The route's match of the path: true with the segment in place of "*", if any.
+bool matches(const Route& route, const QByteArray& path, QString* segment) {
+    const QByteArray pattern(route.path);
+    if (!pattern.endsWith('*')) return path == pattern;
+    const QByteArray stem = pattern.chopped(1);
+    if (!path.startsWith(stem)) return false;
+    const QByteArray rest = path.mid(stem.size());
+    if (rest.isEmpty() || rest.contains('/')) return false;
+    *segment = QUrl::fromPercentEncoding(rest);
+    return true;
+}
 
 Json refusalBody(const Refusal& refusal, Shape shape) {
     if (refusal.body) return *refusal.body;
@@ -174,11 +192,24 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::requestReturn},
         Route{"PATCH", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::moveReturn},
+        Route{"PATCH", "api/v7/newsfeed/posts/page/*", Bearer::None, Shape::Plain,
+              &SampleBackend::newsfeedPage},
+        Route{"POST", "api/v7/newsfeed/posts/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::newsfeedPost},
+        Route{"PATCH", "api/v7/newsfeed/posts/like/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::likeNewsfeedPost},
+        Route{"PATCH", "api/v7/newsfeed/comment/posts/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::commentOnNewsfeedPost},
+        Route{"PATCH", "api/v7/newsfeed/posts", Bearer::Session, Shape::Plain,
+              &SampleBackend::createNewsfeedPost},
+        Route{"POST", "api/v7/ip/pupload", Bearer::Session, Shape::Plain,
+              &SampleBackend::uploadNewsfeedImage, Body::Multipart},
     };
     if (request.method == "GET" && request.path.startsWith(picturesPath))
         return picture(request.path.mid(qstrlen(picturesPath)));
+    QString segment;
     const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
-        return request.method == r.method && request.path == r.path;
+        return request.method == r.method && matches(r, request.path, &segment);
     });
     if (route == routes.end()) {
         qDebug().noquote() << "[SampleService] not available in the sample service:"
@@ -187,7 +218,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     }
 
     try {
-        Call call{request, request.json()};
+        const bool multipart = route->body == Body::Multipart;
+        Call call{request, multipart ? Json::object() : request.json(), nullptr, segment};
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
             call.caller =

@@ -27,6 +27,7 @@ struct SampleBackend::Call {
     const HttpRequest& request;
     Json body;                            // a JSON object
     const SamplePilot* caller = nullptr;  // for operations with a bearer
+    QString segment;                      // of a path ending in an id, decoded
 
     // Reads of the body; a field that is missing or of another kind is refused
     // with 400 and a text naming it.

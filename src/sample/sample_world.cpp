@@ -327,11 +327,22 @@ void SampleWorld::servePicturesAt(const QString& folder, const QString& address)
         for (SampleMessage& message : deal.messages)
             for (QString& url : message.mediaUrls) move(url);
     }
+    for (SamplePost& post : _newsfeed.posts())
+        for (QString& url : post.images) move(url);
+}
+
+QString SampleWorld::saveImage(const QString& folder, const QString& name, const QString& recipe,
+                               const std::function<QImage()>& draw) {
+    return sample::saveImage(folder, name, recipe, draw);
 }
 
 SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder) {
-    return fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
-                    readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder);
+    SampleWorld world =
+        fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
+                 readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder);
+    world._newsfeed = SampleNewsfeed::fromJson(
+        readResource(QStringLiteral(":/sample/newsfeed.json")), world, now, imagesFolder);
+    return world;
 }
 
 SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const QDateTime& now,

@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 
 #include "platform/firebase/firestore.h"
 #include "platform/json/json.h"
+#include "sample/sample_newsfeed.h"
 
 namespace vornex::sample {
 
@@ -98,8 +101,9 @@ struct SampleDeal {
 // documents through which the app sees them.
 class SampleWorld {
 public:
-    // The world of the data files under src/sample/data, with its times counted
-    // back from `now`, its images drawn into `imagesFolder`. Throws SampleDataError.
+    // The world of the data files under src/sample/data, news feed included,
+    // with its times counted back from `now`, its images drawn into
+    // `imagesFolder`. Throws SampleDataError.
     static SampleWorld load(const QDateTime& now, const QString& imagesFolder);
     static SampleWorld fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
                                 const QString& imagesFolder);
@@ -114,6 +118,8 @@ public:
     // Case-insensitive, as people type addresses.
     const SamplePilot* pilotByEmail(const QString& email) const;
     const SamplePilot* pilotByCallSign(const QString& callSign) const;
+    SampleNewsfeed& newsfeed() { return _newsfeed; }
+    const SampleNewsfeed& newsfeed() const { return _newsfeed; }
     SampleDeal* deal(qint64 paID);
     const SampleDeal* deal(qint64 paID) const;
     void removeDeal(qint64 paID);
@@ -129,6 +135,11 @@ public:
     // where the service answers them: the app loads no picture from a file.
     void servePicturesAt(const QString& folder, const QString& address);
 
+    // Draws a picture into `folder` as `name` (JPEG or PNG by its extension)
+    // and gives its file address; drawn once per recipe and process.
+    static QString saveImage(const QString& folder, const QString& name, const QString& recipe,
+                             const std::function<QImage()>& draw);
+
     static QString dealPath(qint64 paID);
     static QString messagePath(qint64 paID, const QString& messageId);
 
@@ -142,6 +153,7 @@ public:
 private:
     std::vector<SamplePilot> _pilots;
     std::vector<SampleDeal> _deals;
+    SampleNewsfeed _newsfeed;
 };
 
 }  // namespace vornex::sample
