@@ -120,16 +120,10 @@ public:
         load();
     }
 
-    // At most its share of the window, however many comments there are.
-    QSize sizeHint() const override {
-        QSize size = ZuvaSheetCard::sizeHint();
-        size.setHeight(std::min(size.height(), heightLimit()));
-        return size;
-    }
-    int heightForWidth(int width) const override {
-        const int wanted = ZuvaSheetCard::heightForWidth(width);
-        return std::min(wanted < 0 ? ZuvaSheetCard::sizeHint().height() : wanted, heightLimit());
-    }
+    // Its share of the window in every state, so it does not jump when the
+    // comments arrive; the list scrolls inside.
+    QSize sizeHint() const override { return {ZuvaSheetCard::sizeHint().width(), sheetHeight()}; }
+    int heightForWidth(int) const override { return sheetHeight(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -149,7 +143,7 @@ protected:
     }
 
 private:
-    int heightLimit() const { return int(window()->height() * st::commentsHeightShare); }
+    int sheetHeight() const { return int(window()->height() * st::commentsHeightShare); }
 
     void buildBody() {
         auto* column = new QVBoxLayout(body());
@@ -158,12 +152,18 @@ private:
         for (QWidget* view : {static_cast<QWidget*>(_loader), static_cast<QWidget*>(_empty)})
             view->setMinimumHeight(st::commentsBodyMinHeight);
         _empty->setAlignment(Qt::AlignCenter);
-        _states = new QVBoxLayout;
-        _states->setContentsMargins({});
-        _states->addWidget(_list, 1);
-        _states->addWidget(_loader, 1);
-        _states->addWidget(_empty, 1);
-        column->addLayout(_states, 1);
+        auto* states = new QVBoxLayout;
+        states->setContentsMargins({});
+        states->addWidget(_list, 1);
+        states->addWidget(_loader, 1);
+        states->addWidget(_empty, 1);
+        // The error panel is as tall as it needs, centred in the space.
+        _errorArea = new QWidget;
+        _errorArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        auto* centred = new QVBoxLayout(_errorArea);
+        centred->setContentsMargins({});
+        states->addWidget(_errorArea, 1);
+        column->addLayout(states, 1);
         column->addWidget(new ZuvaHairline);
 
         auto* composer = new QHBoxLayout;
@@ -189,9 +189,10 @@ private:
                 new ZuvaErrorState(ZuvaErrorState::looksOffline(*_error), {}, [this] { load(); });
             _errorView->setObjectName(QStringLiteral("commentsError"));
             _errorView->setProperty("error", *_error);
-            _states->addWidget(_errorView, 1);
+            _errorArea->layout()->addWidget(_errorView);
+            _errorArea->layout()->setAlignment(_errorView, Qt::AlignCenter);
         }
-        if (_errorView) _errorView->setVisible(showsError);
+        _errorArea->setVisible(showsError);
         const bool hasRows = _list->commentModel()->rowCount() > 0;
         _loader->setVisible(!showsError && !_loaded);
         _empty->setVisible(!showsError && _loaded && !hasRows);
@@ -294,7 +295,7 @@ private:
     ZuvaInput* _input;
     ZuvaIconButton* _send;
     ZuvaDroneLoader* _spinner;
-    QVBoxLayout* _states = nullptr;
+    QWidget* _errorArea = nullptr;
     bool _loaded = false;  // the first load has succeeded
     std::optional<QString> _error;
     bool _sending = false;

@@ -14,6 +14,7 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_sheet_close_button.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -103,6 +104,8 @@ public:
         buildBody();
         connect(_controller, &TextEditingController::changed, this, [this] { refresh(); });
         refresh();
+        // Opened in its settled look: nothing fades on the way in.
+        for (ZuvaButton* button : {_addPhotos, _post}) button->disabledTween().finish();
     }
 
     void setStatus(std::optional<QString> status) {
@@ -137,6 +140,7 @@ private:
         row->setSpacing(st::statusGap);
         row->addWidget(_addPhotos, 0, Qt::AlignVCenter);
         row->addWidget(_status, 1, Qt::AlignVCenter);
+        row->addStretch();
         // The spinner takes the label's place; the button keeps its width.
         _post->setMinimumWidth(_post->sizeHint().width());
         auto* inside = new QHBoxLayout(_post);

@@ -149,13 +149,6 @@ QSize NewsfeedCommentDelegate::sizeHint(const QStyleOptionViewItem&,
     return {_list->viewport()->width(), rowHeight(index.row())};
 }
 
-int NewsfeedCommentDelegate::contentHeight() const {
-    int total = 0;
-    for (int row = 0, count = int(_model->rows().size()); row < count; ++row)
-        total += rowHeight(row);
-    return total;
-}
-
 QImage NewsfeedCommentDelegate::photo(const QString& url, qreal dpr) const {
     const auto request = AppImageRequest::of(url, {st::commentAvatar, st::commentAvatar}, dpr);
     if (!request || _failedPhotos.contains(request->key)) return {};
@@ -227,12 +220,10 @@ NewsfeedCommentList::NewsfeedCommentList(const Clock& clock, QWidget* parent)
 void NewsfeedCommentList::setRows(std::vector<NewsfeedCommentRow> rows) {
     _delegate->forgetHeights();
     _model->setRows(std::move(rows));
-    updateGeometry();
 }
 
 void NewsfeedCommentList::append(NewsfeedCommentRow row) {
     _model->append(std::move(row));
-    updateGeometry();
 }
 
 void NewsfeedCommentList::scrollToEndWhenLaidOut() {
@@ -247,12 +238,6 @@ void NewsfeedCommentList::updateGeometries() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
-QSize NewsfeedCommentList::sizeHint() const {
-    const QMargins padding = st::listPadding;
-    return {QListView::sizeHint().width(),
-            _delegate->contentHeight() + padding.top() + padding.bottom() + 2 * frameWidth()};
-}
-
 QSize NewsfeedCommentList::minimumSizeHint() const {
     return {0, st::commentAvatar + st::listPadding.top() + st::listPadding.bottom()};
 }
@@ -261,16 +246,8 @@ bool NewsfeedCommentList::event(QEvent* event) {
     if (event->type() == themeChangeEvent()) {
         _delegate->forgetHeights();
         scheduleDelayedItemsLayout();
-        updateGeometry();
     }
     return QListView::event(event);
-}
-
-void NewsfeedCommentList::resizeEvent(QResizeEvent* event) {
-    const int before = viewport()->width();
-    QListView::resizeEvent(event);
-    // The rows' heights follow the width, and the sheet follows the rows.
-    if (viewport()->width() != before) updateGeometry();
 }
 
 }  // namespace vornex

@@ -59,9 +59,6 @@ public:
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // The height of every row at the list's width now.
-    int contentHeight() const;
-
 private:
     const NewsfeedCommentRow* rowAt(const QModelIndex& index) const;
     int rowHeight(int row) const;
@@ -77,8 +74,7 @@ private:
     mutable QSet<QString> _failedPhotos;
 };
 
-// The comments as a list of painted rows. It asks for the height of its
-// rows, so a sheet can follow them.
+// The comments as a list of painted rows.
 class NewsfeedCommentList : public QListView {
 public:
     explicit NewsfeedCommentList(const Clock& clock, QWidget* parent = nullptr);
@@ -90,12 +86,10 @@ public:
     // Scrolls to the last row once the list has laid it out.
     void scrollToEndWhenLaidOut();
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 
 private:

@@ -96,12 +96,13 @@ NewsfeedThumbnailStrip::NewsfeedThumbnailStrip(std::function<void(int)> onRemove
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     auto* row = new QWidget;
-    row->setAutoFillBackground(false);
     _row = new QHBoxLayout(row);
     _row->setContentsMargins({});
     _row->setSpacing(st::thumbGap);
     _row->addStretch();
     setWidget(row);
+    // The scroll area fills what it holds; the sheet's panel shows through.
+    row->setAutoFillBackground(false);
 }
 
 void NewsfeedThumbnailStrip::setFiles(const QStringList& files) {
