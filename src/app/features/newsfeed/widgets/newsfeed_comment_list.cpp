@@ -56,10 +56,6 @@ QString initialOf(const QString& callSign) {
     return end > 0 ? callSign.left(end).toUpper() : QStringLiteral("?");
 }
 
-int nameLineHeight(const QWidget* w) {
-    return int(std::ceil(measureText(QStringLiteral("Ag"), nameStyle(w), -1, 1).height()));
-}
-
 }  // namespace
 
 QString newsfeedCommentAge(const QDateTime& date, const QDateTime& now) {
@@ -111,6 +107,14 @@ NewsfeedCommentDelegate::NewsfeedCommentDelegate(QListView* list, const Newsfeed
 void NewsfeedCommentDelegate::forgetHeights() {
     _heights.clear();
     _heightsWidth = -1;
+    _nameLineHeight = -1;
+}
+
+int NewsfeedCommentDelegate::nameLineHeight() const {
+    if (_nameLineHeight < 0)
+        _nameLineHeight =
+            int(std::ceil(measureText(QStringLiteral("Ag"), nameStyle(_list), -1, 1).height()));
+    return _nameLineHeight;
 }
 
 const NewsfeedCommentRow* NewsfeedCommentDelegate::rowAt(const QModelIndex& index) const {
@@ -138,7 +142,7 @@ int NewsfeedCommentDelegate::rowHeight(int row) const {
     if (height < 0) {
         const qreal text =
             measureText(rows[size_t(row)].comment, commentStyle(_list), width).height();
-        const int content = nameLineHeight(_list) + st::nameTextGap + int(std::ceil(text));
+        const int content = nameLineHeight() + st::nameTextGap + int(std::ceil(text));
         height = std::max(st::commentAvatar, content);
     }
     return height + (row > 0 ? st::rowGap : 0);
@@ -152,7 +156,7 @@ QSize NewsfeedCommentDelegate::sizeHint(const QStyleOptionViewItem&,
 QImage NewsfeedCommentDelegate::photo(const QString& url, qreal dpr) const {
     const auto request = AppImageRequest::of(url, {st::commentAvatar, st::commentAvatar}, dpr);
     if (!request || _failedPhotos.contains(request->key)) return {};
-    AppImageMemoryCache& cache = _cache ? *_cache : AppImageMemoryCache::shared();
+    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
     if (std::optional<QImage> hit = cache.find(request->key)) return *hit;
     // A photo that failed keeps the initial rather than being asked for on
     // every repaint.
@@ -180,7 +184,7 @@ void NewsfeedCommentDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 
     const qreal left = avatar.right() + st::avatarGap;
     const qreal width = std::max<qreal>(1, box.right() - left);
-    const int lineHeight = nameLineHeight(_list);
+    const int lineHeight = nameLineHeight();
     const QString age = newsfeedCommentAge(row->date, _clock.now());
     const ZuvaTextStyle ageLook = ageStyle(_list);
     const qreal ageWidth = std::ceil(measureText(age, ageLook, -1, 1).width());

@@ -10,7 +10,6 @@
 
 namespace vornex {
 
-class AppImageMemoryCache;
 class Clock;
 
 // What one row of the comments list shows.
@@ -52,7 +51,7 @@ class NewsfeedCommentDelegate : public QStyledItemDelegate {
 public:
     NewsfeedCommentDelegate(QListView* list, const NewsfeedCommentModel* model, const Clock& clock);
 
-    void setMemoryCache(AppImageMemoryCache* cache) { _cache = cache; }
+    // After a change of the rows or of the theme.
     void forgetHeights();
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -63,14 +62,16 @@ private:
     const NewsfeedCommentRow* rowAt(const QModelIndex& index) const;
     int rowHeight(int row) const;
     int textWidth() const;
+    // The call sign's line, measured once per theme.
+    int nameLineHeight() const;
     QImage photo(const QString& url, qreal dpr) const;
 
     QListView* _list;
     const NewsfeedCommentModel* _model;
     const Clock& _clock;
-    AppImageMemoryCache* _cache = nullptr;
     mutable int _heightsWidth = -1;
     mutable std::vector<int> _heights;  // -1 where not measured yet
+    mutable int _nameLineHeight = -1;
     mutable QSet<QString> _failedPhotos;
 };
 
