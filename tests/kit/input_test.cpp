@@ -279,6 +279,29 @@ TEST_F(InputTest, TheCapCountsCharactersAsTheUserSeesThem) {
     EXPECT_EQ(lineOf(line)->text(), QStringLiteral("wxy"));
 }
 
+TEST_F(InputTest, AMultiLineFieldWithASubmitHandlerSendsOnEnter) {
+    QStringList submitted;
+    ZuvaInput* input = add(new ZuvaInput(
+        &controller,
+        {.onSubmitted = [&](const QString& text) { submitted << text; }, .maxLines = 3}));
+    ZuvaInput* plain = add(new ZuvaInput(nullptr, {.maxLines = 3}));
+    show();
+    input->editor()->setFocus();
+    QTest::keyClicks(input->editor(), QStringLiteral("one"));
+    QTest::keyClick(input->editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(input->editor(), QStringLiteral("two"));
+    EXPECT_TRUE(submitted.isEmpty());
+    QTest::keyClick(input->editor(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(submitted, QStringList{"one\ntwo"});
+    EXPECT_EQ(controller.text(), "one\ntwo") << "the handler decides what happens to the text";
+
+    // Without a handler Enter breaks the line as usual.
+    plain->editor()->setFocus();
+    QTest::keyClicks(plain->editor(), QStringLiteral("a"));
+    QTest::keyClick(plain->editor(), Qt::Key_Return);
+    EXPECT_EQ(qobject_cast<QTextEdit*>(plain->editor())->toPlainText(), "a\n");
+}
+
 TEST_F(InputTest, TheSearchFieldClearsItsControllerAndReportsEmptyOnce) {
     auto* search =
         add(new ZuvaSearchField(&controller, QStringLiteral("Search this chat"), record));

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -409,8 +410,25 @@ bool ZuvaInput::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _editor) {
         if (event->type() == QEvent::FocusIn) _focus->animateTo(1);
         if (event->type() == QEvent::FocusOut) _focus->animateTo(0);
+        if (event->type() == QEvent::KeyPress && submitsOnEnter(*static_cast<QKeyEvent*>(event)))
+            return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+bool ZuvaInput::submitsOnEnter(const QKeyEvent& key) {
+    auto* text = qobject_cast<QTextEdit*>(_editor);
+    if (!text || !_options.onSubmitted || _options.readOnly) return false;
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    if (key.modifiers() & Qt::ShiftModifier) {
+        // A new paragraph, not Qt's soft line break, so the line keeps its
+        // height and the controller sees "\n".
+        text->textCursor().insertText(QStringLiteral("\n"));
+        return true;
+    }
+    const auto onSubmitted = _options.onSubmitted;
+    onSubmitted(editorText());
+    return true;
 }
 
 void ZuvaInput::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_decoration.h"
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace vornex {
@@ -31,7 +32,8 @@ struct ZuvaInputOptions {
     QWidget* trailing = nullptr;
     // After each edit by the user, with the whole text.
     std::function<void(const QString&)> onChanged;
-    // When the user submits a one-line field (Enter).
+    // When the user submits the field with Enter; a multi-line field given
+    // one breaks its line with Shift+Enter instead.
     std::function<void(const QString&)> onSubmitted;
     bool obscure = false;
     std::optional<ZuvaKeyboardType> keyboardType;
@@ -124,6 +126,8 @@ private:
     // Holds a user's edit to the cap; true when the text is what it was
     // before the edit (the edit was refused).
     bool holdToMaxLength();
+    // Enter in a multi-line field with a submit handler; true when taken.
+    bool submitsOnEnter(const QKeyEvent& key);
     void setEditorValue(const QString& text, TextSelection selection);
     int counterSpace() const;
 

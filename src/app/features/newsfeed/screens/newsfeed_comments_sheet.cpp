@@ -1,9 +1,7 @@
 #include "features/newsfeed/screens/newsfeed_comments_sheet.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPointer>
-#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtDebug>
 #include <algorithm>
@@ -96,11 +94,13 @@ public:
           _loader(new ZuvaDroneLoaderCentered(st::commentsLoader)),
           _empty(new ZuvaText(QStringLiteral("No comments yet — be the first."),
                               &ZuvaTextStyles::body, &ZuvaTokens::inkMute)),
-          _input(new ZuvaInput(_controller, {.hint = QStringLiteral("Add a comment…"),
-                                             .keyboardType = ZuvaKeyboardType::multiline,
-                                             .maxLines = composerMaxLines,
-                                             .minLines = 1,
-                                             .maxLength = maxCommentLength})),
+          _input(
+              new ZuvaInput(_controller, {.hint = QStringLiteral("Add a comment…"),
+                                          .onSubmitted = [this](const QString&) { startSubmit(); },
+                                          .keyboardType = ZuvaKeyboardType::multiline,
+                                          .maxLines = composerMaxLines,
+                                          .minLines = 1,
+                                          .maxLength = maxCommentLength})),
           _send(new ZuvaIconButton(
               ZuvaIcons::send, [this] { startSubmit(); }, st::sendBox, st::sendIcon,
               ZuvaIconTone::voltage)),
@@ -114,7 +114,6 @@ public:
         _send->setObjectName(QStringLiteral("commentSend"));
         _spinner->setObjectName(QStringLiteral("commentSending"));
         buildBody();
-        _input->editor()->installEventFilter(this);
         connect(_controller, &TextEditingController::changed, this, [this] { refresh(); });
         refresh();
         load();
@@ -124,23 +123,6 @@ public:
     // comments arrive; the list scrolls inside.
     QSize sizeHint() const override { return {ZuvaSheetCard::sizeHint().width(), sheetHeight()}; }
     int heightForWidth(int) const override { return sheetHeight(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == _input->editor() && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                if (key->modifiers() & Qt::ShiftModifier) {
-                    if (auto* text = qobject_cast<QTextEdit*>(_input->editor()))
-                        text->textCursor().insertText(QStringLiteral("\n"));
-                } else {
-                    startSubmit();
-                }
-                return true;
-            }
-        }
-        return ZuvaSheetCard::eventFilter(watched, event);
-    }
 
 private:
     int sheetHeight() const { return int(window()->height() * st::commentsHeightShare); }
