@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/utils/iso_date.h"
+#include "sample/sample_data.h"
 #include "sample/sample_images.h"
 #include "sample/sample_world.h"
 
@@ -11,34 +12,7 @@ namespace vornex::sample {
 
 namespace {
 
-[[noreturn]] void fail(const QString& where, const QString& what) {
-    throw SampleDataError(("sample news feed, " + where + ": " + what).toStdString());
-}
-
-QString text(const Json& object, const char* key, const QString& where) {
-    const auto value = jsonText(object, key);
-    if (!value) fail(where, QStringLiteral("\"%1\" must be text").arg(QLatin1String(key)));
-    return *value;
-}
-
-QDateTime minutesBefore(const QDateTime& now, const Json& object, const QString& where) {
-    const auto minutes = jsonInt(object, "minutesAgo");
-    if (!minutes || *minutes < 0) fail(where, QStringLiteral("\"minutesAgo\" must be a count"));
-    return now.addSecs(-60 * *minutes);
-}
-
-const Json& list(const Json& object, const char* key, const QString& where) {
-    static const Json empty = Json::array();
-    const Json* value = jsonMember(object, key);
-    if (!value) return empty;
-    if (!value->is_array())
-        fail(where, QStringLiteral("\"%1\" must be a list").arg(QLatin1String(key)));
-    return *value;
-}
-
-bool flag(const Json& object, const char* key) {
-    return jsonBool(object, key).value_or(false);
-}
+using namespace data;
 
 const SamplePilot& pilot(const SampleWorld& world, const QString& key, const QString& where) {
     const SamplePilot* found = world.pilotByKey(key);
@@ -64,10 +38,10 @@ SampleNewsfeed SampleNewsfeed::fromJson(const Json& json, const SampleWorld& wor
         SamplePost post;
         post.id = QStringLiteral("6651c0de%1").arg(++number, 16, 10, QLatin1Char('0'));
         post.authorId = pilot(world, text(item, "by", where), where).id;
-        post.content = jsonText(item, "text").value_or(QString());
-        post.date = minutesBefore(now, item, where);
-        post.typeFlag = flag(item, "type");
-        post.question = flag(item, "question");
+        post.content = optionalText(item, "text", where).value_or(QString());
+        post.date = minutesBefore(now, item, "minutesAgo", where);
+        post.typeFlag = flag(item, "type", where);
+        post.question = flag(item, "question", where);
         int photo = 0;
         for (const Json& picture : list(item, "photos", where)) {
             const QString caption = text(picture, "caption", where);
@@ -79,17 +53,15 @@ SampleNewsfeed SampleNewsfeed::fromJson(const Json& json, const SampleWorld& wor
                 QStringList{QStringLiteral("photo"), caption, glyph, colour.name()}.join(u'|'),
                 [&] { return images::photo(caption, glyph, colour); });
         }
-        for (const Json& liker : list(item, "likedBy", where)) {
-            if (!liker.is_string()) fail(where, QStringLiteral("likers are pilots' names"));
-            post.likers << pilot(world, toQString(liker.get<std::string>()), where).id;
-        }
+        for (const Json& liker : list(item, "likedBy", where))
+            post.likers << pilot(world, listText(liker, where), where).id;
         for (const Json& comment : list(item, "comments", where)) {
             const SamplePilot& from = pilot(world, text(comment, "from", where), where);
             post.comments.push_back({from.id,
                                      {},
                                      {},
                                      text(comment, "text", where),
-                                     minutesBefore(now, comment, where)});
+                                     minutesBefore(now, comment, "minutesAgo", where)});
         }
         std::stable_sort(post.comments.begin(), post.comments.end(),
                          [](const auto& a, const auto& b) { return a.date < b.date; });
