@@ -21,6 +21,7 @@
 #include "core/services/vorn_api_service.h"
 #include "core/theme/design_kit.h"
 #include "data/database/database_service.h"
+#include "data/repositories/chat_repository.h"
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
 #include "features/academy/academy_screens.h"
@@ -41,6 +42,8 @@
 #include "platform/firebase/firebase_messaging.h"
 #include "platform/firebase/firebase_storage.h"
 #include "platform/firebase/firestore.h"
+#include "platform/firebase/rest_firebase_auth.h"
+#include "platform/firebase/rest_firebase_storage.h"
 #include "platform/http/http_client.h"
 #include "platform/notifications/local_notifications.h"
 #include "platform/plugins/channels.h"
@@ -75,6 +78,40 @@ void uninstall(const T* mine) {
     }
 }
 
+// The REST clients in place of the stand-ins of Authentication and Cloud
+// Storage, each where the environment names its emulator or the project.
+void selectFirebaseServices(platform::PluginRegistry& registry, const AppEnvironment& environment,
+                            Clock& clock) {
+    namespace ch = platform::channels;
+    const firebase::FirebaseOptions& options = environment.firebaseOptions;
+    const FirebaseEmulators& emulators = environment.firebaseEmulators;
+    if (!emulators.auth.isEmpty() || environment.useFirebaseProject) {
+        auto endpoints =
+            emulators.auth.isEmpty()
+                ? firebase::RestFirebaseAuth::Options{.apiKey = options.apiKey}
+                : firebase::RestFirebaseAuth::Options::emulator(emulators.auth, options.apiKey);
+        registry.registerPlugin(std::make_unique<firebase::RestFirebaseAuth>(
+            std::move(endpoints),
+            [&registry] {
+                return optionalPlugin<platform::SecureStorage>(registry, ch::secureStorage);
+            },
+            clock));
+    }
+    if (!emulators.storage.isEmpty() || environment.useFirebaseProject) {
+        auto endpoints =
+            emulators.storage.isEmpty()
+                ? firebase::RestFirebaseStorage::Options{.bucket = options.storageBucket}
+                : firebase::RestFirebaseStorage::Options::emulator(emulators.storage,
+                                                                   options.storageBucket);
+        registry.registerPlugin(std::make_unique<firebase::RestFirebaseStorage>(
+            std::move(endpoints),
+            [&registry] {
+                return optionalPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);
+            },
+            clock));
+    }
+}
+
 }  // namespace
 
 AppEnvironment AppEnvironment::fromConfiguration() {
@@ -83,10 +120,30 @@ AppEnvironment AppEnvironment::fromConfiguration() {
     AppEnvironment environment;
     environment.baseUrl = EnvironmentConfig::baseUrl();
     environment.firebaseOptions = config.firebase;
+    environment.firebaseEmulators = config.firebaseEmulators;
+    environment.useFirebaseProject = config.namesFirebaseProject();
     environment.dataFolder = QFileInfo(store.file).absolutePath();
     environment.formerDatabaseFile = store.formerFile;
     environment.temporaryFolder = store.temporaryDirectory;
+    environment.firestoreEmulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
     return environment;
+}
+
+std::optional<firestore::FirestoreEndpoint> AppEnvironment::firestoreEndpoint() const {
+    const firebase::FirebaseOptions placeholders = AppConfig::defaults().firebase;
+    const bool projectNamed =
+        !firebaseOptions.projectId.isEmpty() && firebaseOptions.projectId != placeholders.projectId;
+    const bool keyGiven =
+        !firebaseOptions.apiKey.isEmpty() && firebaseOptions.apiKey != placeholders.apiKey;
+    if (!firestoreEmulatorHost.isEmpty())
+        // The emulator keeps any project's documents apart; "demo-" projects are its own.
+        return firestore::FirestoreEndpoint::forEmulator(
+            firestoreEmulatorHost,
+            projectNamed ? firebaseOptions.projectId : QStringLiteral("demo-vornex"));
+    if (!projectNamed || !keyGiven) return std::nullopt;
+    firestore::FirestoreEndpoint endpoint;
+    endpoint.projectId = firebaseOptions.projectId;
+    return endpoint;
 }
 
 AppDatabase::Location AppEnvironment::databaseLocation() const {
@@ -116,9 +173,16 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
     if (!_environment.baseUrl.endsWith('/')) _environment.baseUrl += '/';
     if (_environment.dataFolder.isEmpty()) throw std::runtime_error("The app needs a data folder");
 
+    selectFirebaseServices(registry, _environment, *_clock);
+
     _secureStorage = &requiredPlugin<platform::SecureStorage>(registry, ch::secureStorage);
     _auth = &requiredPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);
-    _firestore = &requiredPlugin<firestore::FirebaseFirestore>(registry, ch::firestore);
+    if (auto endpoint = _environment.firestoreEndpoint()) {
+        _remoteFirestore = std::make_unique<firestore::ModuleFirestore>(*endpoint, _auth, *_clock);
+        _firestore = _remoteFirestore.get();
+    } else {
+        _firestore = &requiredPlugin<firestore::FirebaseFirestore>(registry, ch::firestore);
+    }
     _firebaseCore = optionalPlugin<firebase::FirebaseCore>(registry, ch::firebaseCore);
     _storage = optionalPlugin<firebase::FirebaseStorage>(registry, ch::firebaseStorage);
     _messaging = optionalPlugin<firebase::FirebaseMessaging>(registry, ch::firebaseMessaging);
@@ -138,6 +202,9 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
         *_firestore, *_auth, *_database, *_api, *_retryQueue, *_clock});
     _users = std::make_unique<UserRepository>(UserRepository::Collaborators{
         *_auth, *_firestore, *_databaseService, *_api, *_pactoras, *_clock});
+    _chatDeals = ChatRepository::dealsOf(*_pactoras);
+    _chats = std::make_unique<ChatRepository>(ChatRepository::Collaborators{
+        *_databaseService, *_firestore, *_auth, *_chatDeals, *_clock});
     _notifications = std::make_unique<NotificationService>(
         NotificationService::Collaborators{_messaging, _localNotifications, _auth, *_api, *_clock});
     _deepLinks = std::make_unique<DeepLinkHandler>(_appLinks);
@@ -156,6 +223,7 @@ AppServices::~AppServices() {
     uninstall<VornApiService>(_api.get());
     uninstall<PactoraRepository>(_pactoras.get());
     uninstall<UserRepository>(_users.get());
+    uninstall<ChatRepository>(_chats.get());
     uninstall<NotificationService>(_notifications.get());
     uninstall<DeepLinkHandler>(_deepLinks.get());
 }
@@ -166,6 +234,7 @@ void AppServices::_installInstances() {
     VornApiService::setInstance(_api.get());
     PactoraRepository::setInstance(_pactoras.get());
     UserRepository::setInstance(_users.get());
+    ChatRepository::setInstance(_chats.get());
     NotificationService::setInstance(_notifications.get());
     DeepLinkHandler::setInstance(_deepLinks.get());
 }
@@ -194,7 +263,8 @@ void AppServices::_overrideProviders() {
         return std::make_unique<AuthNotifier>(
             AuthNotifier::Collaborators{*_users, *_api, *_notifications});
     });
-    c.overrideWith(chatProvider, [this](Ref&) { return std::make_unique<ChatNotifier>(*_users); });
+    c.overrideWith(chatProvider,
+                   [this](Ref&) { return std::make_unique<ChatNotifier>(*_chats, *_users); });
 }
 
 namespace {

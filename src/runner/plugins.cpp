@@ -10,6 +10,7 @@
 #include "platform/firebase/local_firebase_messaging.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/firebase/local_firestore.h"
+#include "platform/firebase/rest_firebase_auth.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
@@ -41,11 +42,14 @@ PluginFactory factoryFor(const QString& channel) {
         };
     if (channel == QLatin1String(ch::firebaseCore))
         return [](PluginRegistry& registry) {
-            // The persisted sign-in is current once the app is initialised.
+            // The persisted sign-in is current once the app is initialised,
+            // whichever Authentication the app was composed with.
             auto restoreSession = [&registry]() -> QCoro::Task<> {
-                auto* auth = registry.get<firebase::LocalFirebaseAuth>(
-                    QString::fromLatin1(ch::firebaseAuth));
-                if (auth) co_await auth->restoreSession();
+                const QString channel = QString::fromLatin1(ch::firebaseAuth);
+                if (auto* local = registry.get<firebase::LocalFirebaseAuth>(channel))
+                    co_await local->restoreSession();
+                else if (auto* rest = registry.get<firebase::RestFirebaseAuth>(channel))
+                    co_await rest->restoreSession();
             };
             return std::make_unique<firebase::LocalFirebaseCore>(
                 std::vector<firebase::LocalFirebaseCore::StartupStep>{restoreSession});

@@ -1,5 +1,7 @@
 #include "sample/sample_backend.h"
 
+#include "platform/firebase/local_firestore.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QtDebug>
 #include <array>
 
-#include "platform/firebase/local_firestore.h"
 #include "platform/json/jwt.h"
 #include "sample/sample_backend_call.h"
 
@@ -26,18 +27,29 @@ enum class Shape { Plain, SignIn, SZero, SuccessFalse };
 // What the body of a route's requests is.
 enum class Body { JsonObject, Multipart };
 
-// A path ending in "*" takes one segment of its own there (an id, a number).
 struct Route {
     const char* method;
-    const char* path;
+    const char* path;  // a paged route's ends in "/", followed by the page number
     Bearer bearer;
     Shape shape;
     SampleBackend::Operation operation;
+    bool paged = false;
     Body body = Body::JsonObject;
 };
 
-// The route's match of the path: true with the segment in place of "*", if any.
-bool matches(const Route& route, const QByteArray& path, QString* segment) {
+// The page a paged route's path ends in: a whole number from 1; none when the
+// path is not the route's.
+std::optional<int> pageIn(const QByteArray& path, const char* prefix) {
+    if (!path.startsWith(prefix)) return std::nullopt;
+    const QByteArray number = path.mid(qstrlen(prefix));
+    static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,5}$"));
+    if (!digits.match(QString::fromLatin1(number)).hasMatch()) return std::nullopt;
+    return number.toInt();
+}
+
+// Whether a route that is not paged takes the path: as it is, or, ending in
+// "*", with one segment of its own there, given decoded.
+bool takes(const Route& route, const QByteArray& path, QString* segment) {
     const QByteArray pattern(route.path);
     if (!pattern.endsWith('*')) return path == pattern;
     const QByteArray stem = pattern.chopped(1);
@@ -96,6 +108,13 @@ qint64 SampleBackend::Call::integer(const char* key) const {
     return *value;
 }
 
+bool SampleBackend::Call::boolean(const char* key) const {
+    const Json* value = jsonMember(body, key);
+    if (!value || !value->is_boolean())
+        refuse(400, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+    return value->get<bool>();
+}
+
 std::optional<qint64> SampleBackend::Call::optionalInteger(const char* key) const {
     const Json* value = jsonMember(body, key);
     if (!value || value->is_null()) return std::nullopt;
@@ -124,11 +143,11 @@ const SamplePilot& SampleBackend::Call::actingFor(const char* key, const SampleW
     return *pilot;
 }
 
-SampleBackend::SampleBackend(SampleWorld& world, firestore::LocalFirestore& store, Clock& clock,
+SampleBackend::SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clock,
                              Settings settings, QObject* parent)
     : QObject(parent),
       _world(world),
-      _store(store),
+      _commit(std::move(commit)),
       _clock(clock),
       _settings(std::move(settings)),
       _signer(_settings.signingKey),
@@ -143,7 +162,7 @@ QString SampleBackend::baseUrl() const {
 }
 
 void SampleBackend::seed() {
-    _store.serverCommit(_world.documents(_clock.now()));
+    _commit(_world.documents(_clock.now()));
     for (const SampleDeal& deal : _world.deals())
         if (deal.isDeletionPending()) scheduleRemoval(deal);
 }
@@ -188,12 +207,30 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::requestDeletion},
         Route{"PATCH", "api/v7/pactora/resume", Bearer::Session, Shape::SZero,
               &SampleBackend::resumeDeletion},
+        Route{"PATCH", "api/v7/pactora/mute", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::mute},
+        Route{"POST", "api/v7/vornex/pactora/join", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::recordJoin},
         Route{"POST", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::requestReturn},
         Route{"PATCH", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::moveReturn},
-        Route{"PATCH", "api/v7/newsfeed/posts/page/*", Bearer::None, Shape::Plain,
-              &SampleBackend::newsfeedPage},
+        Route{"PATCH", "api/v9/market/combined/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::combinedFeed, true},
+        Route{"PATCH", "api/v9/market/combined/search/filter/", Bearer::Session, Shape::Plain,
+              &SampleBackend::combinedFeed, true},
+        Route{"PATCH", "api/v9/market/combined/search/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::combinedFeed, true},
+        Route{"PATCH", "api/v7/market/listings/all/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::marketListings, true},
+        Route{"PATCH", "api/v7/market/listings/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::marketListings, true},
+        Route{"PATCH", "api/v7/market/search/filter/", Bearer::Session, Shape::Plain,
+              &SampleBackend::marketListings, true},
+        Route{"GET", "api/v7/auctions/listings/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::auctionListings, true},
+        Route{"PATCH", "api/v7/newsfeed/posts/page/", Bearer::None, Shape::Plain,
+              &SampleBackend::newsfeedPage, true},
         Route{"POST", "api/v7/newsfeed/posts/*", Bearer::Session, Shape::Plain,
               &SampleBackend::newsfeedPost},
         Route{"PATCH", "api/v7/newsfeed/posts/like/*", Bearer::Session, Shape::Plain,
@@ -203,13 +240,18 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         Route{"PATCH", "api/v7/newsfeed/posts", Bearer::Session, Shape::Plain,
               &SampleBackend::createNewsfeedPost},
         Route{"POST", "api/v7/ip/pupload", Bearer::Session, Shape::Plain,
-              &SampleBackend::uploadNewsfeedImage, Body::Multipart},
+              &SampleBackend::uploadNewsfeedImage, false, Body::Multipart},
     };
     if (request.method == "GET" && request.path.startsWith(picturesPath))
         return picture(request.path.mid(qstrlen(picturesPath)));
+    int page = 0;
     QString segment;
     const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
-        return request.method == r.method && matches(r, request.path, &segment);
+        if (request.method != r.method) return false;
+        if (!r.paged) return takes(r, request.path, &segment);
+        const std::optional<int> number = pageIn(request.path, r.path);
+        page = number.value_or(0);
+        return number.has_value();
     });
     if (route == routes.end()) {
         qDebug().noquote() << "[SampleService] not available in the sample service:"
@@ -218,8 +260,12 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     }
 
     try {
+        // A GET carries its arguments in the query; an upload is no JSON.
+        const bool bodiless = request.method == "GET" && request.body.isEmpty();
         const bool multipart = route->body == Body::Multipart;
-        Call call{request, multipart ? Json::object() : request.json(), nullptr, segment};
+        Call call{request, bodiless || multipart ? Json::object() : request.json()};
+        call.page = page;
+        call.segment = segment;
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
             call.caller =
@@ -417,6 +463,15 @@ HttpResponse SampleBackend::registerPushToken(Call& call) {
 HttpResponse SampleBackend::unregisterPushToken(Call& call) {
     _pushTokens[call.caller->id].remove(call.nonEmptyText("token"));
     return HttpResponse::json(200, Json{{"success", true}});
+}
+
+}  // namespace vornex::sample
+
+namespace vornex::sample {
+
+ServerCommit commitInto(firestore::LocalFirestore& store) {
+    return
+        [&store](std::vector<firestore::Write> writes) { store.serverCommit(std::move(writes)); };
 }
 
 }  // namespace vornex::sample

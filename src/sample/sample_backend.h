@@ -13,10 +13,7 @@
 #include "sample/http/http_server.h"
 #include "sample/sample_tokens.h"
 #include "sample/sample_world.h"
-
-namespace vornex::firestore {
-class LocalFirestore;
-}
+#include "sample/server_commit.h"
 
 namespace vornex::sample {
 
@@ -25,7 +22,7 @@ struct SamplePost;
 
 // The REST service of the sample world on 127.0.0.1: the operations the
 // built screens call, answered as the real service answers them, with the
-// world's deals and messages written into the local document store as the
+// world's deals and messages written into the document store as the
 // real service writes them. Any other operation answers 501.
 class SampleBackend : public QObject {
 public:
@@ -47,8 +44,8 @@ public:
     static constexpr auto picturesPath = "sample/pictures/";
 
     // Throws std::runtime_error when 127.0.0.1 cannot be listened on.
-    SampleBackend(SampleWorld& world, firestore::LocalFirestore& store, Clock& clock,
-                  Settings settings, QObject* parent = nullptr);
+    SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clock, Settings settings,
+                  QObject* parent = nullptr);
     ~SampleBackend() override;
 
     // "http://127.0.0.1:<port>/"
@@ -88,8 +85,14 @@ private:
     HttpResponse markRead(Call& call);
     HttpResponse requestDeletion(Call& call);
     HttpResponse resumeDeletion(Call& call);
+    HttpResponse mute(Call& call);
+    HttpResponse recordJoin(Call& call);
     HttpResponse requestReturn(Call& call);
     HttpResponse moveReturn(Call& call);
+    // The market's feeds: sample_backend_market.cpp.
+    HttpResponse combinedFeed(Call& call);
+    HttpResponse marketListings(Call& call);
+    HttpResponse auctionListings(Call& call);
     // The news feed: sample_backend_newsfeed.cpp.
     HttpResponse newsfeedPage(Call& call);
     HttpResponse newsfeedPost(Call& call);
@@ -110,7 +113,7 @@ private:
     SamplePost& newsfeedPostFor(const Call& call);
 
     SampleWorld& _world;
-    firestore::LocalFirestore& _store;
+    ServerCommit _commit;
     Clock& _clock;
     Settings _settings;
     TokenSigner _signer;

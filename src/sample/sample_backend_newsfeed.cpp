@@ -44,12 +44,9 @@ SamplePost& SampleBackend::newsfeedPostFor(const Call& call) {
 
 // Read with or without a session, as the real service allows.
 HttpResponse SampleBackend::newsfeedPage(Call& call) {
-    bool ok = false;
-    const qint64 number = call.segment.toLongLong(&ok);
-    if (!ok || number < 1) refuse(400, QStringLiteral("Not a page number"));
     call.text("uid");
     return HttpResponse::json(200,
-                              Json{{"res", postsJson(_world.newsfeed().page(number), _world)}});
+                              Json{{"res", postsJson(_world.newsfeed().page(call.page), _world)}});
 }
 
 HttpResponse SampleBackend::newsfeedPost(Call& call) {

@@ -48,7 +48,7 @@ SampleNewsfeed SampleNewsfeed::fromJson(const Json& json, const SampleWorld& wor
             const QString glyph = text(picture, "glyph", where);
             const QColor colour(text(picture, "colour", where));
             if (!colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
-            post.images << SampleWorld::saveImage(
+            post.images << saveImage(
                 imagesFolder, QStringLiteral("post-%1-%2.jpg").arg(key).arg(++photo),
                 QStringList{QStringLiteral("photo"), caption, glyph, colour.name()}.join(u'|'),
                 [&] { return images::photo(caption, glyph, colour); });

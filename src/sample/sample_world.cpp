@@ -23,11 +23,72 @@ using firestore::Write;
 
 namespace {
 
-using namespace data;
-
 const QString botId = QStringLiteral("vorn-bot");
 const QString botCallSign = QStringLiteral("Vorn Bot");
 constexpr qsizetype replyPreviewLength = 100;
+
+}  // namespace
+
+namespace data {
+
+[[noreturn]] void fail(const QString& where, const QString& what) {
+    throw SampleDataError(("sample data, " + where + ": " + what).toStdString());
+}
+
+const Json& member(const Json& object, const char* key, const QString& where) {
+    const Json* value = jsonMember(object, key);
+    if (!value) fail(where, QStringLiteral("\"%1\" is missing").arg(QLatin1String(key)));
+    return *value;
+}
+
+QString text(const Json& object, const char* key, const QString& where) {
+    const auto value = jsonText(object, key);
+    if (!value) fail(where, QStringLiteral("\"%1\" must be text").arg(QLatin1String(key)));
+    return *value;
+}
+
+std::optional<QString> optionalText(const Json& object, const char* key, const QString& where) {
+    if (!jsonMember(object, key)) return std::nullopt;
+    return text(object, key, where);
+}
+
+double number(const Json& object, const char* key, const QString& where) {
+    const auto value = jsonNumber(object, key);
+    if (!value) fail(where, QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
+    return *value;
+}
+
+qint64 integer(const Json& object, const char* key, const QString& where) {
+    const auto value = jsonInt(object, key);
+    if (!value) fail(where, QStringLiteral("\"%1\" must be an integer").arg(QLatin1String(key)));
+    return *value;
+}
+
+bool flag(const Json& object, const char* key, const QString& where) {
+    if (!jsonMember(object, key)) return false;
+    const auto value = jsonBool(object, key);
+    if (!value) fail(where, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+    return *value;
+}
+
+const Json& list(const Json& object, const char* key, const QString& where) {
+    static const Json empty = Json::array();
+    const Json* value = jsonMember(object, key);
+    if (!value) return empty;
+    if (!value->is_array())
+        fail(where, QStringLiteral("\"%1\" must be a list").arg(QLatin1String(key)));
+    return *value;
+}
+
+QString listText(const Json& item, const QString& where) {
+    if (!item.is_string()) fail(where, QStringLiteral("a list holds something else than text"));
+    return toQString(item.get<std::string>());
+}
+
+QDateTime minutesBefore(const QDateTime& now, const Json& object, const char* key,
+                        const QString& where) {
+    return now.addSecs(-60 * integer(object, key, where));
+}
 
 Json readResource(const QString& path) {
     QFile file(path);
@@ -35,13 +96,6 @@ Json readResource(const QString& path) {
     auto json = parseJson(file.readAll());
     if (!json) fail(path, QStringLiteral("is not JSON"));
     return *json;
-}
-
-QString initialsOf(const QString& name) {
-    QString initials;
-    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (initials.size() < 2) initials += word.front().toUpper();
-    return initials;
 }
 
 // Draws a picture into the folder and gives its address. The format follows
@@ -69,6 +123,19 @@ QString saveImage(const QString& folder, const QString& name, const QString& rec
     return QUrl::fromLocalFile(path).toString();
 }
 
+}  // namespace data
+
+using namespace data;
+
+namespace {
+
+QString initialsOf(const QString& name) {
+    QString initials;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (initials.size() < 2) initials += word.front().toUpper();
+    return initials;
+}
+
 Value timestamp(const QDateTime& time) {
     return Timestamp::fromDateTime(time);
 }
@@ -90,9 +157,11 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     pilot.slug = text(item, "slug", where);
     pilot.phone = text(item, "phone", where);
     pilot.level = text(item, "level", where);
+    pilot.sellerLevel = optionalText(item, "sellerLevel", where);
     pilot.type = integer(item, "type", where);
     pilot.admin = flag(item, "admin", where);
     pilot.hasAccount = flag(item, "account", where);
+    pilot.online = flag(item, "online", where);
     pilot.colour = QColor(text(item, "colour", where));
     if (!pilot.colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
     const QString initials = initialsOf(pilot.displayName);
@@ -271,26 +340,25 @@ void SampleWorld::servePicturesAt(const QString& folder, const QString& address)
         for (SampleMessage& message : deal.messages)
             for (QString& url : message.mediaUrls) move(url);
     }
+    moveMarketPictures(move);
     for (SamplePost& post : _newsfeed.posts())
         for (QString& url : post.images) move(url);
-}
-
-QString SampleWorld::saveImage(const QString& folder, const QString& name, const QString& recipe,
-                               const std::function<QImage()>& draw) {
-    return sample::saveImage(folder, name, recipe, draw);
 }
 
 SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder) {
     SampleWorld world =
         fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
-                 readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder);
+                 readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder,
+                 readResource(QStringLiteral(":/sample/listings.json")),
+                 readResource(QStringLiteral(":/sample/auctions.json")));
     world._newsfeed = SampleNewsfeed::fromJson(
         readResource(QStringLiteral(":/sample/newsfeed.json")), world, now, imagesFolder);
     return world;
 }
 
 SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
-                                  const QString& imagesFolder) {
+                                  const QString& imagesFolder, const Json& listings,
+                                  const Json& auctions) {
     SampleWorld world;
     for (const Json& item : list(pilots, "pilots", QStringLiteral("pilots"))) {
         SamplePilot pilot = readPilot(item, imagesFolder);
@@ -305,6 +373,7 @@ SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const Q
             fail(QStringLiteral("deal %1").arg(deal.paID), QStringLiteral("twice"));
         world._deals.push_back(std::move(deal));
     }
+    world.readMarket(listings, auctions, now, imagesFolder);
     return world;
 }
 
@@ -476,7 +545,8 @@ std::vector<Write> SampleWorld::documents(const QDateTime& now) const {
         user.slug = pilot.slug;
         user.type = pilot.type;
         user.level = pilot.level;
-        user.lastSeen = now.addSecs(-3600);
+        user.isOnline = pilot.online;
+        if (!pilot.online) user.lastSeen = now.addSecs(-3600);
         user.createdAt = now.addDays(-90);
         user.updatedAt = now.addDays(-1);
         writes.push_back(

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,10 +30,12 @@ struct SamplePilot {
     QString callSign;
     QString slug;
     QString phone;
-    QString level;
+    QString level;                       // as a pilot
+    std::optional<QString> sellerLevel;  // as a seller: "gold", "Super Hero", ...
     qint64 type = 1;
     bool admin = false;
     bool hasAccount = false;  // may sign in
+    bool online = false;      // their presence as the others see it
     QString password;         // set when the service starts
     QColor colour;
     QString photoUrl;  // drawn at start
@@ -97,8 +98,76 @@ struct SampleDeal {
     const SampleMessage* message(const QString& id) const;
 };
 
-// The sample pilots and their deals, as the backend keeps them, and the
-// documents through which the app sees them.
+// A market listing as the backend keeps it.
+struct SampleListing {
+    QString key;  // the data files' name for it
+    QString id;
+    QString sellerId;
+    bool type = true;  // a sale; false: a buy request
+    bool isExchange = false;
+    bool vezazAzev = false;
+    QString name;
+    QString desc;
+    Json price;  // a number, or a text such as "Negotiable"
+    std::optional<qint64> qty;
+    QString category;
+    QString condition;
+    QString location;
+    QString shipping;
+    bool sold = false;
+    bool whatsApp = false;  // the seller's phone is given as its WhatsApp contact
+    bool allowDirectContact = true;
+    bool moreFromSeller = false;  // the card stands for the seller's other listings too
+    QStringList pictures;         // the first is the main picture
+    QDateTime createdAt;
+};
+
+struct SampleBid {
+    QString bidderId;
+    double amount = 0;
+    QDateTime at;
+};
+
+// An auction as the backend keeps it. Its times are set from the clock at
+// start, so that it runs whenever the service starts. Amounts are rupees.
+struct SampleAuction {
+    QString key;
+    QString id;
+    QString sellerId;
+    bool type = true;  // the seller sells; false: wants to buy
+    QString name;
+    QString desc;
+    QString category;
+    QString condition;
+    QString location;
+    double startingPrice = 0;
+    double minIncrement = 50;
+    std::optional<double> buyNowPrice;
+    QDateTime startDate;
+    QDateTime endDate;
+    bool extended = false;
+    qint64 extensionCount = 0;
+    bool vezazAzev = false;
+    std::optional<bool> autoRelist;
+    std::optional<qint64> maxRelists;
+    QStringList pictures;
+    std::vector<SampleBid> bids;  // oldest first, each higher than the last
+
+    const SampleBid* leadingBid() const { return bids.empty() ? nullptr : &bids.back(); }
+};
+
+// Several listings and auctions of one seller, shown as one card of the combined feed.
+struct SampleSellerGroup {
+    QString key;
+    QString id;
+    QString sellerId;
+    qint64 stype = 0;   // 1: a carousel of the items
+    QStringList items;  // the ids of the seller's listings and auctions, in order
+    int position = 0;   // its place in the combined feed when nothing filters it
+};
+
+// The sample pilots and their deals and market, as the backend keeps them,
+// and the documents through which the app sees them.
 class SampleWorld {
 public:
     // The world of the data files under src/sample/data, news feed included,
@@ -106,12 +175,17 @@ public:
     // `imagesFolder`. Throws SampleDataError.
     static SampleWorld load(const QDateTime& now, const QString& imagesFolder);
     static SampleWorld fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
-                                const QString& imagesFolder);
+                                const QString& imagesFolder, const Json& listings = Json::object(),
+                                const Json& auctions = Json::object());
 
     std::vector<SamplePilot>& pilots() { return _pilots; }
     const std::vector<SamplePilot>& pilots() const { return _pilots; }
     std::vector<SampleDeal>& deals() { return _deals; }
     const std::vector<SampleDeal>& deals() const { return _deals; }
+
+    const std::vector<SampleListing>& listings() const { return _listings; }
+    const std::vector<SampleAuction>& auctions() const { return _auctions; }
+    const std::vector<SampleSellerGroup>& sellerGroups() const { return _sellerGroups; }
 
     const SamplePilot* pilotById(const QString& id) const;
     const SamplePilot* pilotByKey(const QString& key) const;
@@ -135,11 +209,6 @@ public:
     // where the service answers them: the app loads no picture from a file.
     void servePicturesAt(const QString& folder, const QString& address);
 
-    // Draws a picture into `folder` as `name` (JPEG or PNG by its extension)
-    // and gives its file address; drawn once per recipe and process.
-    static QString saveImage(const QString& folder, const QString& name, const QString& recipe,
-                             const std::function<QImage()>& draw);
-
     static QString dealPath(qint64 paID);
     static QString messagePath(qint64 paID, const QString& messageId);
 
@@ -150,9 +219,23 @@ public:
     // messages and read receipts.
     std::vector<firestore::Write> documents(const QDateTime& now) const;
 
+    // The market's objects as the REST service writes them: sample_world_market.cpp.
+    Json listingJson(const SampleListing& listing) const;
+    // Whether the viewer leads the bidding is the viewer's own; the status follows the clock.
+    Json auctionJson(const SampleAuction& auction, const QString& viewerId,
+                     const QDateTime& now) const;
+    Json sellerGroupJson(const SampleSellerGroup& group) const;
+
 private:
+    void readMarket(const Json& listings, const Json& auctions, const QDateTime& now,
+                    const QString& imagesFolder);
+    void moveMarketPictures(const std::function<void(QString&)>& move);
+
     std::vector<SamplePilot> _pilots;
     std::vector<SampleDeal> _deals;
+    std::vector<SampleListing> _listings;
+    std::vector<SampleAuction> _auctions;
+    std::vector<SampleSellerGroup> _sellerGroups;
     SampleNewsfeed _newsfeed;
 };
 

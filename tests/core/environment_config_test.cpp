@@ -67,3 +67,35 @@ TEST(AppConfig, PlainHttpOnlyForLoopback) {
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains(QStringLiteral("VORNEX_BACKEND_URL")));
 }
+
+TEST(AppConfig, FirebaseEmulatorsOnlyOnThisMachineAndARealProjectOnlyWhenNamed) {
+    const struct {
+        const char* value;
+        const char* origin;  // empty when refused
+    } cases[] = {
+        {"localhost:9099", "http://localhost:9099"},
+        {"127.0.0.1:9199", "http://127.0.0.1:9199"},
+        {"[::1]:9099", "http://[::1]:9099"},
+        {"emulators.example:9099", ""},
+        {"10.0.0.2:9099", ""},
+        {"127.0.0.1", ""},
+        {"127.0.0.1:9099/path", ""},
+        {"user@127.0.0.1:9099", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QString::fromLatin1(c.value));
+        env.insert(QStringLiteral("FIREBASE_STORAGE_EMULATOR_HOST"), QString::fromLatin1(c.value));
+        QStringList problems;
+        const AppConfig config = AppConfig::load({}, env, &problems);
+        EXPECT_EQ(config.firebaseEmulators, (FirebaseEmulators{QString::fromLatin1(c.origin),
+                                                               QString::fromLatin1(c.origin)}));
+        EXPECT_EQ(problems.size(), *c.origin ? 0 : 2);
+    }
+
+    EXPECT_FALSE(AppConfig::defaults().namesFirebaseProject());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VORNEX_FIREBASE_PROJECT_ID"), QStringLiteral("vornex-prod"));
+    EXPECT_TRUE(AppConfig::load({}, env).namesFirebaseProject());
+}

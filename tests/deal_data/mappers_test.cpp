@@ -97,6 +97,7 @@ TEST_F(Mappers, ADealKeepsWhatTheCacheHasColumnsFor) {
     cache(deal);
 
     PactoraGroup expected = fullDeal();  // read back as an ordinary, unmuted sale
+    expected.fromCache = true;           // known to be one
     EXPECT_EQ(cachedDeal(), expected);
     EXPECT_EQ(count("SELECT COUNT(*) FROM pactora_groups WHERE whatsapp_group_id IS NULL"), 1);
 }
@@ -133,6 +134,7 @@ TEST_F(Mappers, EmptiesAndNonesAreStoredAsTheCacheExpects) {
                     "AND unread_counts_json = '{}' AND pinned_message_ids_json IS NULL AND "
                     "cached_at = 1000"),
               1);
+    bare.fromCache = true;
     EXPECT_EQ(cachedDeal(), bare);
 
     PactoraMessage plain = fullMessage();

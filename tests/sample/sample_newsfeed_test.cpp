@@ -170,8 +170,9 @@ TEST_F(SampleNewsfeedTest, RefusesUnknownPostsMissingFieldsAndOtherUsers) {
     const QByteArray like = "api/v7/newsfeed/posts/like/" + postId.toUtf8();
     const QByteArray comment = "api/v7/newsfeed/comment/posts/" + postId.toUtf8();
     const Case cases[] = {
-        {"page 0", "PATCH", "api/v7/newsfeed/posts/page/0", {{"uid", ""}}, 400},
-        {"page that is no number", "PATCH", "api/v7/newsfeed/posts/page/x", {{"uid", ""}}, 400},
+        {"page 0", "PATCH", "api/v7/newsfeed/posts/page/0", {{"uid", ""}}, 501},
+        {"page that is no number", "PATCH", "api/v7/newsfeed/posts/page/x", {{"uid", ""}}, 501},
+        {"page without uid", "PATCH", "api/v7/newsfeed/posts/page/1", Json::object(), 400},
         {"like of 2", "PATCH", like, {{"uid", toStd(buyer)}, {"like", 2}}, 400},
         {"like without uid", "PATCH", like, {{"like", 1}}, 400},
         {"comment without text", "PATCH", comment, {{"uid", toStd(buyer)}, {"callSign", "S"}}, 400},

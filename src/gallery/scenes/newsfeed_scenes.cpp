@@ -23,6 +23,7 @@
 #include "l10n/app_localizations.h"
 #include "offline_world.h"
 #include "sample/http/http_server.h"
+#include "sample/sample_data.h"
 #include "sample/sample_images.h"
 #include "sample/sample_world.h"
 #include "sample_session.h"
@@ -167,7 +168,7 @@ private:
             QStringList list;
             int n = 0;
             for (const auto& [caption, glyph, colour] : drawn) {
-                const QString url = sample::SampleWorld::saveImage(
+                const QString url = sample::data::saveImage(
                     folder.path(), QStringLiteral("pick-%1.jpg").arg(++n),
                     QStringLiteral("gallery|") + caption,
                     [&] { return sample::images::photo(caption, glyph, colour); });

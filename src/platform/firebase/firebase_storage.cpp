@@ -72,6 +72,18 @@ QCoro::Task<QString> StorageReference::getDownloadURL() const {
     return _storage->getDownloadURL(_fullPath);
 }
 
+void requireObjectPath(const QString& path) {
+    const auto refuse = [&] {
+        return FirebaseException(QStringLiteral("invalid-argument"),
+                                 QStringLiteral("Invalid object path: \"%1\"").arg(path));
+    };
+    if (path.isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QChar(0)))
+        throw refuse();
+    for (const QString& segment : path.split(QLatin1Char('/')))
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            throw refuse();
+}
+
 namespace {
 FirebaseStorage* installedStorage = nullptr;
 }  // namespace

@@ -83,6 +83,10 @@ private:
     QString _fullPath;
 };
 
+// Throws FirebaseException ("invalid-argument") for a path that is empty, has
+// "." or ".." segments or empty ones, starts with "/", or holds "\\" or NUL.
+void requireObjectPath(const QString& path);
+
 // Cloud Storage as the app uses it: the project's default bucket.
 class FirebaseStorage {
 public:

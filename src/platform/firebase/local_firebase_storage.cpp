@@ -44,17 +44,11 @@ QString LocalFirebaseStorage::channel() const {
 
 // The object's file, checked so that no path can reach outside the root.
 QString LocalFirebaseStorage::objectFile(const QString& path) const {
-    const auto refuse = [&] {
-        return FirebaseException(QStringLiteral("invalid-argument"),
-                                 QStringLiteral("Invalid object path: \"%1\"").arg(path));
-    };
-    if (path.isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QChar(0)))
-        throw refuse();
-    for (const QString& segment : path.split(QLatin1Char('/')))
-        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-            throw refuse();
+    requireObjectPath(path);
     const QString file = QDir::cleanPath(_root + QLatin1Char('/') + path);
-    if (!file.startsWith(_root + QLatin1Char('/'))) throw refuse();
+    if (!file.startsWith(_root + QLatin1Char('/')))
+        throw FirebaseException(QStringLiteral("invalid-argument"),
+                                QStringLiteral("Invalid object path: \"%1\"").arg(path));
     return file;
 }
 

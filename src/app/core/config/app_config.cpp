@@ -52,6 +52,26 @@ constexpr FirebaseEntry firebaseEntries[] = {
      &firebase::FirebaseOptions::storageBucket},
 };
 
+struct EmulatorEntry {
+    const char* environmentVariable;
+    QString FirebaseEmulators::*field;
+};
+
+constexpr EmulatorEntry emulatorEntries[] = {
+    {"FIREBASE_AUTH_EMULATOR_HOST", &FirebaseEmulators::auth},
+    {"FIREBASE_STORAGE_EMULATOR_HOST", &FirebaseEmulators::storage},
+};
+
+// "host:port" of a loopback host as "http://host:port"; nothing otherwise.
+std::optional<QString> emulatorOrigin(const QString& hostAndPort) {
+    const QUrl url(QStringLiteral("http://") + hostAndPort, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.path().isEmpty() ||
+        !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
+        !platform::isLoopbackHost(url.host()))
+        return std::nullopt;
+    return url.toString(QUrl::FullyEncoded);
+}
+
 QString configFilePath(const QProcessEnvironment& environment) {
     const QString explicitPath = environment.value(QStringLiteral("VORNEX_CONFIG_FILE"));
     if (!explicitPath.isEmpty()) return explicitPath;
@@ -122,7 +142,23 @@ AppConfig AppConfig::load(const QString& settingsFile, const QProcessEnvironment
     for (const FirebaseEntry& e : firebaseEntries)
         if (auto value = lookup(e.settingsKey, e.environmentVariable))
             config.firebase.*e.field = *value;
+    for (const EmulatorEntry& e : emulatorEntries) {
+        const QString value = environment.value(QString::fromLatin1(e.environmentVariable));
+        if (value.isEmpty()) continue;
+        if (const auto origin = emulatorOrigin(value)) {
+            config.firebaseEmulators.*e.field = *origin;
+        } else if (problems) {
+            *problems << QStringLiteral(
+                             "%1 ignored: give host:port of an emulator on this "
+                             "machine (localhost, 127.0.0.1 or [::1])")
+                             .arg(QString::fromLatin1(e.environmentVariable));
+        }
+    }
     return config;
+}
+
+bool AppConfig::namesFirebaseProject() const {
+    return !firebase.projectId.isEmpty() && firebase.projectId != defaults().firebase.projectId;
 }
 
 const AppConfig& AppConfig::instance() {

@@ -112,6 +112,28 @@ QString rupeesWithPaise(double amount) {
     return grouped.isEmpty() ? QString() : QStringLiteral("₹") + grouped;
 }
 
+QString plainRupees(double amount, QStringView sign) {
+    if (!rupeesToPaise(amount)) return {};
+    return sign.toString() + QString::number(roundHalfAway(amount));
+}
+
+QString plainRupeesCut(double amount, QStringView sign) {
+    if (!rupeesToPaise(amount)) return {};
+    // Within 64-bit paise the whole rupees fit, and -0.5 cuts to "0", not "-0".
+    return sign.toString() + QString::number(static_cast<qint64>(std::trunc(amount)));
+}
+
+QString plainRupeesWithPaise(double amount, QStringView sign) {
+    const std::optional<qint64> paise = rupeesToPaise(amount);
+    if (!paise) return {};
+    const bool negative = *paise < 0;
+    const quint64 magnitude =
+        negative ? 0 - static_cast<quint64>(*paise) : static_cast<quint64>(*paise);
+    return sign.toString() + (negative ? QStringLiteral("-") : QString()) +
+           QString::number(magnitude / 100) + '.' +
+           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
+}
+
 QString fmtMoney(double amount) {
     const QString zero = QStringLiteral("₹0");
     if (!std::isfinite(amount) || amount <= 0) return zero;

@@ -32,6 +32,15 @@ QString groupIndianWithPaise(double rupees);
 QString rupees(double amount);
 QString rupeesWithPaise(double amount);
 
+// The deal room's money, without digit grouping, after `sign` ("₹" unless the
+// caller wants another lead, such as "₹ "): whole rupees with halves away from
+// zero (4999.5 → "₹5000"), whole rupees with the fraction cut (4999.99 →
+// "₹4999", -2.7 → "₹-2"), and exactly two decimals of the amount rounded to
+// whole paise (0.125 → "₹0.13"). Empty for no amount (see rupeesToPaise).
+QString plainRupees(double amount, QStringView sign = u"₹");
+QString plainRupeesCut(double amount, QStringView sign = u"₹");
+QString plainRupeesWithPaise(double amount, QStringView sign = u"₹");
+
 // The deals tab's totals: "₹" with the grouped whole rupees, and ".xx" only
 // when the paise (rounded, halves away from zero) are not zero. "₹0" for an
 // amount that is zero, negative or not a number; any finite amount above

@@ -60,6 +60,8 @@ std::span<const Entry> all() {
         {"remove", remove},
         {"restore", restore},
         {"refresh", refresh},
+        {"ringingBell", ringingBell},
+        {"product", product},
         {"photo", photo},
     };
     return entries;

@@ -72,6 +72,8 @@ inline constexpr ZuvaIcon settings{0xE270};     // gear
 inline constexpr ZuvaIcon remove{0xE4A6};       // trash
 inline constexpr ZuvaIcon restore{0xE038};      // arrow counter-clockwise
 inline constexpr ZuvaIcon refresh{0xE094};      // arrows clockwise
+inline constexpr ZuvaIcon ringingBell{0xE5E8};  // bell ringing
+inline constexpr ZuvaIcon product{0xE390};      // package
 inline constexpr ZuvaIcon photo{0xE2CA};        // image
 
 struct Entry {

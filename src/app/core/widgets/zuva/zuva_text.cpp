@@ -1,7 +1,5 @@
 #include "core/widgets/zuva/zuva_text.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +8,7 @@
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
+#include "platform/clipboard/clipboard.h"
 
 namespace vornex {
 
@@ -183,7 +182,7 @@ void ZuvaText::mouseReleaseEvent(QMouseEvent* event) {
 
 void ZuvaText::keyPressEvent(QKeyEvent* event) {
     if (_selectable && event->matches(QKeySequence::Copy)) {
-        if (_anchor != _cursor) QGuiApplication::clipboard()->setText(selectedText());
+        if (_anchor != _cursor) platform::Clipboard::instance().setText(selectedText());
         return;
     }
     if (_selectable && event->matches(QKeySequence::SelectAll)) return selectAll();
