@@ -166,7 +166,11 @@ private:
     void refresh() {
         const bool showsError = _error && !_loaded;
         if (showsError && (!_errorView || _errorView->property("error").toString() != *_error)) {
-            delete _errorView;
+            // Later: its Retry may be the click that got here.
+            if (_errorView) {
+                _errorView->hide();
+                _errorView->deleteLater();
+            }
             _errorView =
                 new ZuvaErrorState(ZuvaErrorState::looksOffline(*_error), {}, [this] { load(); });
             _errorView->setObjectName(QStringLiteral("commentsError"));
