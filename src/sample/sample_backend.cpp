@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtDebug>
 #include <array>
 
@@ -23,6 +24,9 @@ enum class Bearer { None, Session, IdToken };
 // deal flags, or {"success": false, "error"}.
 enum class Shape { Plain, SignIn, SZero, SuccessFalse };
 
+// What the body of a route's requests is.
+enum class Body { JsonObject, Multipart };
+
 struct Route {
     const char* method;
     const char* path;  // a paged route's ends in "/", followed by the page number
@@ -30,6 +34,7 @@ struct Route {
     Shape shape;
     SampleBackend::Operation operation;
     bool paged = false;
+    Body body = Body::JsonObject;
     bool prefixed = false;  // the path goes on after the route's, as in a file name
 };
 
@@ -41,6 +46,19 @@ std::optional<int> pageIn(const QByteArray& path, const char* prefix) {
     static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,5}$"));
     if (!digits.match(QString::fromLatin1(number)).hasMatch()) return std::nullopt;
     return number.toInt();
+}
+
+// Whether a route that is not paged takes the path: as it is, or, ending in
+// "*", with one segment of its own there, given decoded.
+bool takes(const Route& route, const QByteArray& path, QString* segment) {
+    const QByteArray pattern(route.path);
+    if (!pattern.endsWith('*')) return path == pattern;
+    const QByteArray stem = pattern.chopped(1);
+    if (!path.startsWith(stem)) return false;
+    const QByteArray rest = path.mid(stem.size());
+    if (rest.isEmpty() || rest.contains('/')) return false;
+    *segment = QUrl::fromPercentEncoding(rest);
+    return true;
 }
 
 Json refusalBody(const Refusal& refusal, Shape shape) {
@@ -217,7 +235,19 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         Route{"GET", "api/v7/airspace/zones", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::airspaceZones},
         Route{"GET", "api/v7/airspace/zones-file/", Bearer::Session, Shape::Plain,
-              &SampleBackend::airspaceZoneFile, false, true},
+              &SampleBackend::airspaceZoneFile, false, Body::JsonObject, true},
+        Route{"PATCH", "api/v7/newsfeed/posts/page/", Bearer::None, Shape::Plain,
+              &SampleBackend::newsfeedPage, true},
+        Route{"POST", "api/v7/newsfeed/posts/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::newsfeedPost},
+        Route{"PATCH", "api/v7/newsfeed/posts/like/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::likeNewsfeedPost},
+        Route{"PATCH", "api/v7/newsfeed/comment/posts/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::commentOnNewsfeedPost},
+        Route{"PATCH", "api/v7/newsfeed/posts", Bearer::Session, Shape::Plain,
+              &SampleBackend::createNewsfeedPost},
+        Route{"POST", "api/v7/ip/pupload", Bearer::Session, Shape::Plain,
+              &SampleBackend::uploadNewsfeedImage, false, Body::Multipart},
     };
     if (request.method == "GET" && request.path.startsWith(picturesPath))
         return picture(request.path.mid(qstrlen(picturesPath)));
@@ -225,6 +255,7 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         return publicZoneFile(request.path.mid(qstrlen(airspacePath)));
     int page = 0;
     QByteArray pathTail;
+    QString segment;
     const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
         if (request.method != r.method) return false;
         if (r.prefixed) {
@@ -232,7 +263,7 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
             pathTail = request.path.mid(qstrlen(r.path));
             return true;
         }
-        if (!r.paged) return request.path == r.path;
+        if (!r.paged) return takes(r, request.path, &segment);
         const std::optional<int> number = pageIn(request.path, r.path);
         page = number.value_or(0);
         return number.has_value();
@@ -244,11 +275,13 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     }
 
     try {
-        // A GET carries its arguments in the query.
+        // A GET carries its arguments in the query; an upload is no JSON.
         const bool bodiless = request.method == "GET" && request.body.isEmpty();
-        Call call{request, bodiless ? Json::object() : request.json()};
+        const bool multipart = route->body == Body::Multipart;
+        Call call{request, bodiless || multipart ? Json::object() : request.json()};
         call.page = page;
         call.pathTail = pathTail;
+        call.segment = segment;
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
             call.caller =

@@ -18,6 +18,7 @@
 namespace vornex::sample {
 
 struct SamplePilot;
+struct SamplePost;
 
 // The REST service of the sample world on 127.0.0.1: the operations the
 // built screens call, answered as the real service answers them, with the
@@ -100,6 +101,13 @@ private:
     HttpResponse airspaceConfig(Call& call);
     HttpResponse airspaceZones(Call& call);
     HttpResponse airspaceZoneFile(Call& call);
+    // The news feed: sample_backend_newsfeed.cpp.
+    HttpResponse newsfeedPage(Call& call);
+    HttpResponse newsfeedPost(Call& call);
+    HttpResponse likeNewsfeedPost(Call& call);
+    HttpResponse commentOnNewsfeedPost(Call& call);
+    HttpResponse createNewsfeedPost(Call& call);
+    HttpResponse uploadNewsfeedImage(Call& call);
 
     QString sessionToken(const SamplePilot& pilot) const;
     QString customToken(const SamplePilot& pilot) const;
@@ -110,6 +118,7 @@ private:
     void publish(const SampleDeal& deal);
     void scheduleRemoval(const SampleDeal& deal);
     void remove(qint64 paID);
+    SamplePost& newsfeedPostFor(const Call& call);
 
     SampleWorld& _world;
     ServerCommit _commit;

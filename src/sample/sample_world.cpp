@@ -341,13 +341,19 @@ void SampleWorld::servePicturesAt(const QString& folder, const QString& address)
             for (QString& url : message.mediaUrls) move(url);
     }
     moveMarketPictures(move);
+    for (SamplePost& post : _newsfeed.posts())
+        for (QString& url : post.images) move(url);
 }
 
 SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder) {
-    return fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
-                    readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder,
-                    readResource(QStringLiteral(":/sample/listings.json")),
-                    readResource(QStringLiteral(":/sample/auctions.json")));
+    SampleWorld world =
+        fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
+                 readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder,
+                 readResource(QStringLiteral(":/sample/listings.json")),
+                 readResource(QStringLiteral(":/sample/auctions.json")));
+    world._newsfeed = SampleNewsfeed::fromJson(
+        readResource(QStringLiteral(":/sample/newsfeed.json")), world, now, imagesFolder);
+    return world;
 }
 
 SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
