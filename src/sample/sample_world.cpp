@@ -161,6 +161,7 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     pilot.type = integer(item, "type", where);
     pilot.admin = flag(item, "admin", where);
     pilot.hasAccount = flag(item, "account", where);
+    pilot.online = flag(item, "online", where);
     pilot.colour = QColor(text(item, "colour", where));
     if (!pilot.colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
     const QString initials = initialsOf(pilot.displayName);
@@ -340,13 +341,19 @@ void SampleWorld::servePicturesAt(const QString& folder, const QString& address)
             for (QString& url : message.mediaUrls) move(url);
     }
     moveMarketPictures(move);
+    for (SamplePost& post : _newsfeed.posts())
+        for (QString& url : post.images) move(url);
 }
 
 SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder) {
-    return fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
-                    readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder,
-                    readResource(QStringLiteral(":/sample/listings.json")),
-                    readResource(QStringLiteral(":/sample/auctions.json")));
+    SampleWorld world =
+        fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
+                 readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder,
+                 readResource(QStringLiteral(":/sample/listings.json")),
+                 readResource(QStringLiteral(":/sample/auctions.json")));
+    world._newsfeed = SampleNewsfeed::fromJson(
+        readResource(QStringLiteral(":/sample/newsfeed.json")), world, now, imagesFolder);
+    return world;
 }
 
 SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
@@ -538,7 +545,8 @@ std::vector<Write> SampleWorld::documents(const QDateTime& now) const {
         user.slug = pilot.slug;
         user.type = pilot.type;
         user.level = pilot.level;
-        user.lastSeen = now.addSecs(-3600);
+        user.isOnline = pilot.online;
+        if (!pilot.online) user.lastSeen = now.addSecs(-3600);
         user.createdAt = now.addDays(-90);
         user.updatedAt = now.addDays(-1);
         writes.push_back(

@@ -105,13 +105,17 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
     EXPECT_GE(saleSteps.size(), 7u);
     EXPECT_GE(exchangeSteps.size(), 3u);
 
+    std::set<bool> presence;
     for (const sample::SampleAccount& account : service.accounts()) {
         const auto profile = document(QStringLiteral("users/") + account.userId);
         const UserModel user = UserModel::fromFirestore(profile.data, profile.id, clock);
         EXPECT_EQ(user.callSign, account.callSign);
         EXPECT_EQ(user.mongoUserId, account.userId);
         EXPECT_TRUE(isServedPicture(user.photoUrl.value_or(QString())));
+        EXPECT_EQ(user.lastSeen.has_value(), !user.isOnline);
+        presence.insert(user.isOnline);
     }
+    EXPECT_EQ(presence.size(), 2u) << "online and offline pilots";
 }
 
 // The market of the sample world reads whole through the app's readers and

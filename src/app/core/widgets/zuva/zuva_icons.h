@@ -39,6 +39,15 @@ inline constexpr ZuvaIcon microphone{0xE326};  // microphone
 inline constexpr ZuvaIcon send{0xE398};        // paper plane tilt
 inline constexpr ZuvaIcon plus{0xE3D4};        // plus
 
+// The seller levels' glyphs.
+inline constexpr ZuvaIcon silverTier{0xE6A4};
+inline constexpr ZuvaIcon goldTier{0xE89E};
+inline constexpr ZuvaIcon platinumTier{0xEC34};
+inline constexpr ZuvaIcon diamondTier{0xE1EC};
+inline constexpr ZuvaIcon superheroTier{0xE3FE};
+inline constexpr ZuvaIcon legendaryTier{0xE614};
+inline constexpr ZuvaIcon godTier{0xE634};
+
 inline constexpr ZuvaIcon offline{0xE4F2};      // wifi slash
 inline constexpr ZuvaIcon failure{0xE4E2};      // warning circle
 inline constexpr ZuvaIcon retry{0xE036};        // arrow clockwise
@@ -74,6 +83,20 @@ inline constexpr ZuvaIcon restore{0xE038};      // arrow counter-clockwise
 inline constexpr ZuvaIcon refresh{0xE094};      // arrows clockwise
 inline constexpr ZuvaIcon ringingBell{0xE5E8};  // bell ringing
 inline constexpr ZuvaIcon product{0xE390};      // package
+inline constexpr ZuvaIcon picture{0xE2CA};      // image
+inline constexpr ZuvaIcon mapPin{0xE316};       // map pin
+inline constexpr ZuvaIcon clock{0xE19A};        // clock
+inline constexpr ZuvaIcon timer{0xE492};        // timer
+inline constexpr ZuvaIcon extended{0xE19E};     // clock clockwise
+inline constexpr ZuvaIcon arrowRight{0xE06C};   // arrow right
+inline constexpr ZuvaIcon gavel{0xEA32};        // gavel
+inline constexpr ZuvaIcon share{0xE406};        // export
+inline constexpr ZuvaIcon more{0xE1FE};         // dots three
+inline constexpr ZuvaIcon sellTag{0xE478};      // tag
+inline constexpr ZuvaIcon buyRequest{0xE41E};   // shopping cart
+inline constexpr ZuvaIcon exchange{0xE0A0};     // arrows left right
+inline constexpr ZuvaIcon condition{0xE604};    // seal
+inline constexpr ZuvaIcon category{0xE464};     // squares four
 
 struct Entry {
     const char* name;
