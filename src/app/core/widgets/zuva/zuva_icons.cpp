@@ -62,6 +62,14 @@ std::span<const Entry> all() {
         {"refresh", refresh},
         {"ringingBell", ringingBell},
         {"product", product},
+        {"messageForwarded", messageForwarded},
+        {"reply", reply},
+        {"sending", sending},
+        {"delivered", delivered},
+        {"chat", chat},
+        {"aiLawyer", aiLawyer},
+        {"messageDeleted", messageDeleted},
+        {"joined", joined},
     };
     return entries;
 }
