@@ -121,7 +121,8 @@ LinkifiedText::LinkifiedText(const QString& text, const ZuvaTextStyle& style, Ar
         _spans.empty() || (_spans.size() == 1 && _spans.front().kind == TextSpan::Kind::plain &&
                            !text.contains(QLatin1Char('@')));
     if (plain) {
-        _size = measureText(text, style, maxWidth);
+        _plain.emplace(text, style, maxWidth);
+        _size = _plain->size();
         return;
     }
 
@@ -197,9 +198,9 @@ std::optional<QString> LinkifiedText::linkAt(const QPointF& point) const {
 }
 
 void LinkifiedText::draw(QPainter& painter, const QPointF& topLeft) const {
-    if (!_layout) {
-        drawText(painter, QRectF(topLeft, QSizeF(std::max(_width, _size.width()), _size.height())),
-                 _text, _style);
+    if (_plain) {
+        _plain->draw(painter,
+                     QRectF(topLeft, QSizeF(std::max(_width, _size.width()), _size.height())));
         return;
     }
     painter.save();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/theme/argb.h"
+#include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_style.h"
 
 class QPainter;
@@ -101,7 +102,8 @@ private:
     qreal _width;
     QSizeF _size;
     std::vector<TextSpan> _spans;
-    std::unique_ptr<QTextLayout> _layout;  // none for a plain text
+    std::optional<PreparedText> _plain;    // a plain text
+    std::unique_ptr<QTextLayout> _layout;  // the others
     qreal _scale = 1;
     std::vector<LinkRegion> _links;
 };

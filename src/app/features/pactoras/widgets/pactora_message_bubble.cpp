@@ -59,12 +59,47 @@ void Block::add(Block&& other, const QPointF& at) {
     }
 }
 
+// Short texts recur in every item (times, names, markers, reaction chips):
+// each is laid out once per look, width and theme.
+struct PreparedKey {
+    QString text;
+    ZuvaTextStyle style;
+    qreal maxWidth;
+    int maxLines;
+    quint64 generation;
+
+    friend bool operator==(const PreparedKey&, const PreparedKey&) = default;
+};
+
+size_t qHash(const PreparedKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.style.family, key.style.size, key.style.weight,
+                      key.style.color.value(), key.maxWidth, key.maxLines, key.generation);
+}
+
+constexpr qsizetype sharedTextLength = 40;
+constexpr int sharedTextLimit = 1000;
+
+std::shared_ptr<const PreparedText> prepare(const QString& text, const ZuvaTextStyle& style,
+                                            qreal maxWidth, int maxLines) {
+    if (text.size() > sharedTextLength)
+        return std::make_shared<const PreparedText>(text, style, maxWidth, maxLines);
+    static QHash<PreparedKey, std::shared_ptr<const PreparedText>> shared;
+    const PreparedKey key{text, style, maxWidth, maxLines, themeGeneration()};
+    if (const auto found = shared.constFind(key); found != shared.constEnd()) return *found;
+    if (shared.size() >= sharedTextLimit) shared.clear();
+    auto prepared = std::make_shared<const PreparedText>(text, style, maxWidth, maxLines);
+    shared.insert(key, prepared);
+    return prepared;
+}
+
 Block textBlock(const QString& text, const ZuvaTextStyle& style, qreal maxWidth = -1,
                 int maxLines = 0) {
     Block block;
-    block.size = measureText(text, style, maxWidth, maxLines);
+    auto prepared = prepare(text, style, maxWidth, maxLines);
+    block.size = prepared->size();
     if (maxWidth >= 0) block.size.setWidth(std::min(block.size.width(), maxWidth));
-    block.pieces.push_back(BubbleText{text, style, QRectF(QPointF(), block.size), maxLines});
+    block.pieces.push_back(BubbleText{text, style, QRectF(QPointF(), block.size), maxLines,
+                                      Qt::AlignLeft | Qt::AlignTop, std::move(prepared)});
     return block;
 }
 
@@ -557,6 +592,8 @@ Block bubbleOf(const Context& c, BubbleKind kind) {
     return kind == BubbleKind::aiLawyer ? aiBubble(c) : textBubble(c);
 }
 
+void shapeBox(BubbleBox& box);
+
 BubbleLayout build(const Context& c) {
     BubbleLayout layout;
     const PactoraMessage& m = c.m;
@@ -644,9 +681,59 @@ BubbleLayout build(const Context& c) {
     layout.size = QSizeF(width, y);
     if (!item.hits.empty() && item.hits.front().kind == BubbleHit::Kind::selectionRow)
         item.hits.front().rect = QRectF(QPointF(), layout.size);
+    for (BubblePiece& piece : item.pieces)
+        if (auto* box = std::get_if<BubbleBox>(&piece)) shapeBox(*box);
     layout.pieces = std::move(item.pieces);
     layout.hits = std::move(item.hits);
     return layout;
+}
+
+// Colour emoji are drawn from bitmaps the font decodes and scales on every
+// draw; a short text holding one (a reaction chip, a quoted photo) is drawn
+// once per look and pixel ratio and kept as a picture.
+bool drawsColourEmoji(const QString& text) {
+    for (const QChar c : text)
+        if (c.isSurrogate() || (c.unicode() >= 0x2600 && c.unicode() < 0x27C0)) return true;
+    return false;
+}
+
+struct TextPictureKey {
+    QString text;
+    ZuvaTextStyle style;
+    QSizeF size;
+    int alignment;
+    qreal pixelRatio;
+
+    friend bool operator==(const TextPictureKey&, const TextPictureKey&) = default;
+};
+
+size_t qHash(const TextPictureKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.style.family, key.style.size, key.style.weight,
+                      key.style.color.value(), key.size.width(), key.size.height(), key.alignment,
+                      key.pixelRatio);
+}
+
+constexpr int textPictureLimit = 256;
+
+void drawTextPicture(QPainter& painter, const BubbleText& text) {
+    static QHash<TextPictureKey, QImage> pictures;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const TextPictureKey key{text.text, text.style, text.rect.size(), int(text.alignment), ratio};
+    auto found = pictures.constFind(key);
+    if (found == pictures.constEnd()) {
+        if (pictures.size() >= textPictureLimit) pictures.clear();
+        QImage picture((text.rect.size() * ratio).toSize().expandedTo(QSize(1, 1)),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+            QPainter into(&picture);
+            into.setRenderHint(QPainter::Antialiasing);
+            text.prepared->draw(into, QRectF(QPointF(), text.rect.size()), text.alignment);
+        }
+        found = pictures.insert(key, picture);
+    }
+    painter.drawImage(text.rect.topLeft(), *found);
 }
 
 QPainterPath roundedPath(const QRectF& r, const BubbleCorners& c) {
@@ -669,32 +756,42 @@ QPainterPath roundedPath(const QRectF& r, const BubbleCorners& c) {
     return path;
 }
 
-void paintBox(QPainter& painter, const BubbleBox& box) {
+void shapeBox(BubbleBox& box) {
+    const QRectF local(QPointF(), box.rect.size());
+    box.shape = roundedPath(local, box.corners);
     if (box.clip) {
-        painter.save();
-        painter.setClipPath(roundedPath(box.clip->first, box.clip->second), Qt::IntersectClip);
-        BubbleBox unclipped = box;
-        unclipped.clip.reset();
-        paintBox(painter, unclipped);
-        painter.restore();
-        return;
+        const QRectF clip = box.clip->first.translated(-box.rect.topLeft());
+        box.shape = box.shape.intersected(roundedPath(clip, box.clip->second));
+    }
+    if (box.border && box.borderWidth > 0) {
+        const double w = box.borderWidth;
+        const auto less = [w](double radius) { return std::max(0.0, radius - w); };
+        const BubbleCorners& c = box.corners;
+        box.ring = box.shape;
+        box.ring.addPath(roundedPath(
+            local.adjusted(w, w, -w, -w),
+            {less(c.topLeft), less(c.topRight), less(c.bottomRight), less(c.bottomLeft)}));
+        box.ring.setFillRule(Qt::OddEvenFill);
+    }
+}
+
+void paintBox(QPainter& painter, const BubbleBox& box) {
+    if (box.shape.isEmpty() && !box.rect.isEmpty()) {
+        BubbleBox shaped = box;
+        shapeBox(shaped);
+        return paintBox(painter, shaped);
     }
     if (box.shadow) {
         const double radius = std::max({box.corners.topLeft, box.corners.topRight,
                                         box.corners.bottomRight, box.corners.bottomLeft});
         paintZuvaShadow(painter, box.rect, radius, *box.shadow);
     }
-    if (box.fill.alpha() > 0)
-        painter.fillPath(roundedPath(box.rect, box.corners), box.fill.color());
-    if (box.border && box.borderWidth > 0 && box.border->alpha() > 0) {
-        const double half = box.borderWidth / 2;
-        const BubbleCorners inner{std::max(0.0, box.corners.topLeft - half),
-                                  std::max(0.0, box.corners.topRight - half),
-                                  std::max(0.0, box.corners.bottomRight - half),
-                                  std::max(0.0, box.corners.bottomLeft - half)};
-        QPen pen(box.border->color(), box.borderWidth);
-        painter.strokePath(roundedPath(box.rect.adjusted(half, half, -half, -half), inner), pen);
-    }
+    painter.save();
+    painter.translate(box.rect.topLeft());
+    if (box.fill.alpha() > 0) painter.fillPath(box.shape, box.fill.color());
+    if (box.border && !box.ring.isEmpty() && box.border->alpha() > 0)
+        painter.fillPath(box.ring, box.border->color());
+    painter.restore();
 }
 
 // The layouts made last, by what they show.
@@ -885,7 +982,13 @@ void PactoraMessageBubble::paint(QPainter& painter, const QPointF& topLeft,
         if (const auto* box = std::get_if<BubbleBox>(&piece)) {
             paintBox(painter, *box);
         } else if (const auto* text = std::get_if<BubbleText>(&piece)) {
-            drawText(painter, text->rect, text->text, text->style, text->alignment, text->maxLines);
+            if (text->prepared && drawsColourEmoji(text->text))
+                drawTextPicture(painter, *text);
+            else if (text->prepared)
+                text->prepared->draw(painter, text->rect, text->alignment);
+            else
+                drawText(painter, text->rect, text->text, text->style, text->alignment,
+                         text->maxLines);
         } else if (const auto* icon = std::get_if<BubbleIcon>(&piece)) {
             paintZuvaIcon(painter, icon->rect, icon->icon, icon->size, icon->color.color());
         } else if (const auto* linked = std::get_if<BubbleLinkedText>(&piece)) {

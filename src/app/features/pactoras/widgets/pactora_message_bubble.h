@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ class QWidget;
 namespace vornex {
 
 class LinkifiedText;
+class PreparedText;
 
 // The kinds of a deal chat item, in the order they are chosen.
 enum class BubbleKind { join, deleted, aiLawyer, file, media, unavailableMedia, text };
@@ -99,6 +101,10 @@ struct BubbleBox {
     std::optional<BoxShadow> shadow;
     // Painted only inside this rounded rectangle (the quote's bar).
     std::optional<std::pair<QRectF, BubbleCorners>> clip;
+    // Made with the layout, relative to the box's top left: what is filled
+    // and the border as a ring, so that painting strokes and clips nothing.
+    QPainterPath shape;
+    QPainterPath ring;
 };
 
 struct BubbleText {
@@ -107,6 +113,7 @@ struct BubbleText {
     QRectF rect;
     int maxLines = 0;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    std::shared_ptr<const PreparedText> prepared;  // laid out once for every paint
 };
 
 struct BubbleIcon {
