@@ -59,6 +59,11 @@ void Block::add(Block&& other, const QPointF& at) {
     }
 }
 
+size_t hashOf(const ZuvaTextStyle& style, size_t seed) {
+    return qHashMulti(seed, style.family, style.size, style.weight, style.color.value(),
+                      style.italic);
+}
+
 // Short texts recur in every item (times, names, markers, reaction chips):
 // each is laid out once per look, width and theme.
 struct PreparedKey {
@@ -72,8 +77,8 @@ struct PreparedKey {
 };
 
 size_t qHash(const PreparedKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.text, key.style.family, key.style.size, key.style.weight,
-                      key.style.color.value(), key.maxWidth, key.maxLines, key.generation);
+    return qHashMulti(hashOf(key.style, seed), key.text, key.maxWidth, key.maxLines,
+                      key.generation);
 }
 
 constexpr qsizetype sharedTextLength = 40;
@@ -708,9 +713,8 @@ struct TextPictureKey {
 };
 
 size_t qHash(const TextPictureKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.text, key.style.family, key.style.size, key.style.weight,
-                      key.style.color.value(), key.size.width(), key.size.height(), key.alignment,
-                      key.pixelRatio);
+    return qHashMulti(hashOf(key.style, seed), key.text, key.size.width(), key.size.height(),
+                      key.alignment, key.pixelRatio);
 }
 
 constexpr int textPictureLimit = 256;
