@@ -139,4 +139,32 @@ inline constexpr double replyGlyphSize = 16;
 inline constexpr double replyIconMinScale = 0.6;
 inline constexpr std::chrono::milliseconds longPressDelay{500};
 
+// Timeline.
+inline constexpr double timelinePadding = 12;  // left and right of the column
+inline constexpr double avatarGap = 6;
+inline constexpr int timelineTopPadding = 8;
+inline constexpr int timelinePage = 120;  // runs loaded at a time, newest first
+inline constexpr std::chrono::milliseconds highlightFade{1000};
+inline constexpr std::chrono::milliseconds scrollHintDuration{2000};
+
+// Pinned bar.
+inline constexpr QMarginsF pinnedBarPadding{14, 8, 12, 8};
+inline constexpr double pinnedBarEdge = 3;
+inline constexpr double pinnedIconSize = 16;
+inline constexpr double pinnedIconGap = 10;
+inline constexpr double pinnedTitleSize = 12;
+inline constexpr double pinnedPreviewSize = 13;
+inline constexpr double pinnedLineGap = 2;
+
+// Empty state.
+inline constexpr int emptyBadge = 88;
+inline constexpr double emptyBadgeIcon = 48;
+inline constexpr int emptyGap = 12;
+inline constexpr double emptyTitleSize = 18;
+inline constexpr double emptyTitleOpacity = 0.7;
+inline constexpr double emptyBodySize = 14;
+inline constexpr double emptyBodyOpacity = 0.5;
+inline constexpr int openerGap = 8;
+inline constexpr int inviteGap = 14;
+
 }  // namespace vornex::pactoras_style

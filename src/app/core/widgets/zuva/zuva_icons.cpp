@@ -70,6 +70,7 @@ std::span<const Entry> all() {
         {"aiLawyer", aiLawyer},
         {"messageDeleted", messageDeleted},
         {"joined", joined},
+        {"pinned", pinned},
     };
     return entries;
 }

@@ -82,6 +82,7 @@ inline constexpr ZuvaIcon chat{0xE168};              // chat circle
 inline constexpr ZuvaIcon aiLawyer{0xE762};          // robot
 inline constexpr ZuvaIcon messageDeleted{0xE3DE};    // prohibit
 inline constexpr ZuvaIcon joined{0xE220};            // eye
+inline constexpr ZuvaIcon pinned{0xE3E2};            // push pin
 
 struct Entry {
     const char* name;
