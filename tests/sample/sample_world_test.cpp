@@ -93,7 +93,11 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
             ids << m.id;
             newest = std::max(newest, m.timestamp);
         }
-        EXPECT_EQ(deal.lastMessageAt, newest);
+        if (ids.isEmpty())
+            seen.insert("no messages");
+        else
+            EXPECT_EQ(deal.lastMessageAt, newest);
+        if (ids.size() >= 300) seen.insert("a long chat");
         // One deal's chat holds every kind of item the chat draws.
         if (kinds.size() == 11) seen.insert("every chat item");
         for (const QString& pinned : deal.pinnedMessageIds) {
@@ -119,7 +123,7 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
     for (const char* state :
          {"reply", "image", "reaction", "mention", "edited", "pinned", "read receipt", "completed",
           "cancelled", "open", "agreed price", "return pending_approval", "return in_progress",
-          "pending deletion", "muted", "unread", "every chat item"})
+          "pending deletion", "muted", "unread", "every chat item", "no messages", "a long chat"})
         EXPECT_TRUE(seen.count(state)) << state;
     EXPECT_GE(saleSteps.size(), 7u);
     EXPECT_GE(exchangeSteps.size(), 3u);
