@@ -130,6 +130,17 @@ TEST_F(TimelineTest, PhotosSentInARowAreOneRunAndSystemMessagesAreNotShown) {
     EXPECT_EQ(model->rowAt(1)->id(), "p4");
     EXPECT_FALSE(model->rowAt(1)->groupedMediaUrls());
     EXPECT_EQ(timelineOf(view)->groupLeadIds(), (QStringList{"p1", "p4"}));
+
+    // A photo sent after the last one joins its run.
+    publish({message("p1", 0, "uid-seller", "seller", "image"),
+             message("p2", 60, "uid-seller", "seller", "image"),
+             message("p3", 120, "uid-seller", "seller", "image"),
+             message("p4", 300, "uid-seller", "seller", "image"),
+             message("p5", 330, "uid-seller", "seller", "image"), message("t1", 340)});
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->rowAt(1)->run.allMediaUrls.size(), 2);
+    EXPECT_EQ(model->rowAt(0)->run.allMediaUrls.size(), 3);
+    EXPECT_EQ(timelineOf(view)->groupLeadIds(), (QStringList{"p1", "p4", "t1"}));
 }
 
 TEST_F(TimelineTest, TheModelChangesByRunAndTypingRegroupsNothing) {

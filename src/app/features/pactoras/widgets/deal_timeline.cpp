@@ -377,27 +377,50 @@ void DealTimeline::_onMessages(const AsyncValue<std::vector<PactoraMessage>>& va
         return _showState(Shown::error);
     }
 
-    // The displayed messages; the runs again only when one of them changed.
-    std::vector<PactoraMessage> displayed;
+    // The displayed messages, by their revisions; the runs again only when
+    // one of them changed.
+    std::vector<const PactoraMessage*> displayed;
     std::vector<size_t> revisions;
     displayed.reserve(value.value().size());
+    revisions.reserve(value.value().size());
     for (const PactoraMessage& m : value.value()) {
         if (m.type == QLatin1String("system")) continue;
         revisions.push_back(PactoraMessageBubble::revisionOf(m));
-        displayed.push_back(m);
+        displayed.push_back(&m);
     }
+    const auto copies = [&](std::size_t from) {
+        QList<PactoraMessage> list;
+        list.reserve(qsizetype(displayed.size() - from));
+        for (std::size_t i = from; i < displayed.size(); ++i) list.append(*displayed[i]);
+        return list;
+    };
     if (revisions != _displayedRevisions || _groupedCache.isEmpty() != displayed.empty()) {
+        // Messages only added after the ones there: the last run and the new
+        // messages are grouped again, the runs before stay.
+        const std::size_t kept = _displayedRevisions.size();
+        const bool appended =
+            !_groupedCache.isEmpty() && revisions.size() > kept &&
+            std::equal(_displayedRevisions.begin(), _displayedRevisions.end(), revisions.begin());
         _displayedRevisions = std::move(revisions);
-        _displayed = std::move(displayed);
-        _displayedIds.clear();
-        for (const PactoraMessage& m : _displayed) _displayedIds << m.id;
-        _groupedCache = groupConsecutiveImageMessages(
-            QList<PactoraMessage>(_displayed.begin(), _displayed.end()));
+        if (!appended) _displayedIds.clear();
+        for (std::size_t i = appended ? kept : 0; i < displayed.size(); ++i)
+            _displayedIds << displayed[i]->id;
+        if (appended) {
+            QList<PactoraMessage> tail = _groupedCache.takeLast().messages;
+            _groupLeadIds.removeLast();
+            tail.append(copies(kept));
+            for (GroupedMessage& run : groupConsecutiveImageMessages(tail)) {
+                _groupLeadIds << run.primaryMessage.id;
+                _groupedCache.append(std::move(run));
+            }
+        } else {
+            _groupedCache = groupConsecutiveImageMessages(copies(0));
+            _groupLeadIds.clear();
+            for (const GroupedMessage& run : _groupedCache) _groupLeadIds << run.primaryMessage.id;
+        }
         ++_groupingCount;
-        _groupLeadIds.clear();
-        for (const GroupedMessage& run : _groupedCache) _groupLeadIds << run.primaryMessage.id;
     }
-    if (_displayed.empty()) {
+    if (_displayedIds.isEmpty()) {
         _emptyState->setDeal(_view.deal(), _view.role());
         _showState(Shown::empty);
     } else {
@@ -451,6 +474,14 @@ void DealTimeline::_rebuildRows() {
         // No read marks without the document store.
     }
 
+    // The listed runs are the newest, so whoever read one of their messages
+    // read it within them: the receipts are looked up among their ids only.
+    QStringList listedIds;
+    if (_windowStart < count) {
+        const qsizetype from = _displayedIds.indexOf(_groupedCache[_windowStart].primaryMessage.id);
+        listedIds = _displayedIds.mid(std::max<qsizetype>(from, 0));
+    }
+
     std::vector<TimelineRow> rows;
     rows.reserve(std::size_t(count - _windowStart));
     for (int p = _windowStart; p < count; ++p) {
@@ -463,9 +494,9 @@ void DealTimeline::_rebuildRows() {
             row.onUserSide = (role && m.senderType == *role) || own;
             if (own && realtime) {
                 for (const ReadReceipt& receipt :
-                     realtime->readersOf(m.id, _displayedIds, _receipts, m.senderId))
+                     realtime->readersOf(m.id, listedIds, _receipts, m.senderId))
                     row.seenByNames << _readerName(receipt.userId.value_or(QString()));
-                row.status = realtime->getMessageStatus(m.id, _displayedIds, _receipts, m.senderId,
+                row.status = realtime->getMessageStatus(m.id, listedIds, _receipts, m.senderId,
                                                         m.syncedToWhatsApp);
             }
             row.isLatestOwn = own && p == count - 1;

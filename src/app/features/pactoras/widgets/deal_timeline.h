@@ -144,7 +144,6 @@ private:
     ZuvaTween* _highlight;
     QString _highlightedId;
 
-    std::vector<PactoraMessage> _displayed;
     std::vector<size_t> _displayedRevisions;
     QStringList _displayedIds;
     QList<GroupedMessage> _groupedCache;
