@@ -45,15 +45,21 @@ struct SampleMessage {
     QString id;
     QString senderId;
     QString senderCallSign;
-    QString senderType;  // "buyer", "seller" or "admin"
+    QString senderType;  // "buyer", "seller", "admin" or "ai_lawyer"
     QString content;
-    QString type = QStringLiteral("text");
+    QString type = QStringLiteral("text");  // also "join"
     QStringList mediaUrls;
     QDateTime timestamp;
     std::optional<QString> replyTo;  // the quoted message's id
     std::map<QString, QStringList> reactions;
     QStringList mentions;
     bool isEdited = false;
+    bool isForwarded = false;
+    bool isDeleted = false;
+    bool syncedToWhatsApp = false;
+    bool syncedFromWhatsApp = false;
+    std::optional<QString> whatsappMessageId;
+    std::optional<double> confidence;  // of an AI lawyer's answer
 };
 
 // A deal as the backend keeps it. Amounts are rupees.

@@ -83,6 +83,15 @@ std::span<const Entry> all() {
         {"exchange", exchange},
         {"condition", condition},
         {"category", category},
+        {"messageForwarded", messageForwarded},
+        {"reply", reply},
+        {"sending", sending},
+        {"delivered", delivered},
+        {"chat", chat},
+        {"aiLawyer", aiLawyer},
+        {"messageDeleted", messageDeleted},
+        {"joined", joined},
+        {"pinned", pinned},
     };
     return entries;
 }
