@@ -7,36 +7,19 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "bench_support.h"
-#include "core/providers/app_services_provider.h"
-#include "core/services/notification_service.h"
-#include "core/services/retry_queue_service.h"
-#include "core/services/vorn_api_service.h"
 #include "core/theme/design_kit.h"
-#include "data/database/app_database.h"
-#include "data/database/database_service.h"
-#include "data/repositories/pactora_repository.h"
-#include "data/repositories/user_repository.h"
-#include "features/auth/providers/auth_provider.h"
 #include "features/home/home_deals_state.h"
 #include "features/home/pactoras_list_view.h"
 #include "features/home/pactoras_tab.h"
-#include "features/home/providers/deals_viewer_provider.h"
 #include "features/pactoras/providers/pactoras_provider.h"
-#include "features/pactoras/providers/realtime_providers.h"
 #include "l10n/app_localizations.h"
-#include "platform/firebase/firebase_auth.h"
-#include "platform/firebase/local_firestore.h"
-#include "platform/http/http_client.h"
-#include "platform/secure_storage/in_memory_secure_storage.h"
+#include "session_world.h"
 
 using namespace vornex;
 using namespace vornex::bench;
@@ -51,12 +34,6 @@ constexpr int buildRuns = 30;
 constexpr int scrollSteps = 300;
 constexpr int openRuns = 30;
 const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 ChatModel entry(int i) {
     ChatModel e;
@@ -81,58 +58,6 @@ ChatModel entry(int i) {
     e.isPendingDeletion = i % 23 == 0;
     return e;
 }
-
-// The user's repositories over a store holding 1,000 of their deals.
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> store;
-    firestore::LocalFirestore firestore;
-    SignedIn auth;
-    platform::InMemorySecureStorage secureStorage;
-    platform::HttpClient http;
-    RetryQueueService retryQueue{Clock::system()};
-    std::unique_ptr<VornApiService> api;
-    std::unique_ptr<PactoraRepository> pactoras;
-    std::unique_ptr<DatabaseService> databaseService;
-    std::unique_ptr<UserRepository> users;
-    std::unique_ptr<NotificationService> notifications;
-
-    World() {
-        store = std::make_unique<AppDatabase>(
-            AppDatabase::Location{dir.filePath(QStringLiteral("vornex.db")), dir.path()});
-        wait(store->ensurePactoraTablesExist());
-        std::vector<db::PactoraGroupsCompanion> deals;
-        for (int i = 0; i < dealCount; ++i) deals.push_back(cachedDeal(i, start, false));
-        wait(store->cachePactoraGroups(std::move(deals)));
-        api = std::make_unique<VornApiService>(VornApiService::Collaborators{
-            http, secureStorage, auth, Clock::system(), QStringLiteral("https://api.example/")});
-        pactoras = std::make_unique<PactoraRepository>(PactoraRepository::Collaborators{
-            firestore, auth, *store, *api, retryQueue, Clock::system()});
-        databaseService = std::make_unique<DatabaseService>(
-            [this]() -> AppDatabase& { return *store; }, Clock::system());
-        users = std::make_unique<UserRepository>(UserRepository::Collaborators{
-            auth, firestore, *databaseService, *api, *pactoras, Clock::system()});
-        notifications = std::make_unique<NotificationService>(
-            NotificationService::Collaborators{nullptr, nullptr, &auth, *api, Clock::system()});
-    }
-
-    void prepare(ProviderContainer& container) {
-        container.overrideWith(pactoraRepositoryProvider, [this](Ref&) { return pactoras.get(); });
-        container.overrideWith(vornApiServiceProvider, [this](Ref&) { return api.get(); });
-        container.overrideWith(authProvider, [this](Ref&) {
-            return std::make_unique<AuthNotifier>(
-                AuthNotifier::Collaborators{*users, *api, *notifications});
-        });
-        // The deal lists start only for a signed-in user.
-        container.overrideWith(currentUserIdProvider,
-                               [](Ref&) { return std::optional<QString>(benchUid); });
-        container.overrideWith(dealsViewerProvider, [](Ref&) {
-            return DealsViewer{benchUid, benchUser};
-        });
-        container.overrideWith(pactoraImagePreloaderProvider,
-                               [](Ref&) { return PactoraImagePreloader(); });
-    }
-};
 
 }  // namespace
 
@@ -173,22 +98,13 @@ int main(int argc, char** argv) {
         view.resize(paneSize);
         view.show();
         QCoreApplication::processEvents();
-        QListView* list = view.listView();
-        QScrollBar* bar = list->verticalScrollBar();
-        const int rowStep = list->visualRect(list->model()->index(0, 0)).height();
-        for (int s = 0; s < scrollSteps; ++s) {
-            QElapsedTimer timer;
-            timer.start();
-            bar->setValue(bar->value() + rowStep);
-            list->viewport()->repaint();
-            steps.push_back(timer.nsecsElapsed() / 1e6);
-        }
+        steps = timeScrollSteps(*view.listView(), scrollSteps);
     }
 
     // Opening the tab for a user whose 1,000 deals are cached.
     std::vector<double> opens;
     {
-        World world;
+        SessionWorld world(dealCount, start);
         QWidget root;
         root.resize(tabSize);
         AppLocalizations::install(root, lookupAppLocalizations(QStringLiteral("en")));

@@ -17,9 +17,12 @@
 #include "core/services/deep_link_handler.h"
 #include "core/services/notification_service.h"
 #include "core/services/retry_queue_service.h"
+#include "core/services/share_service.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/design_kit.h"
 #include "data/database/database_service.h"
+#include "data/repositories/academy_repository.h"
+#include "data/repositories/chat_repository.h"
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
 #include "features/academy/academy_screens.h"
@@ -40,11 +43,14 @@
 #include "platform/firebase/firebase_messaging.h"
 #include "platform/firebase/firebase_storage.h"
 #include "platform/firebase/firestore.h"
+#include "platform/firebase/rest_firebase_auth.h"
+#include "platform/firebase/rest_firebase_storage.h"
 #include "platform/http/http_client.h"
 #include "platform/notifications/local_notifications.h"
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
 #include "platform/secure_storage/secure_storage.h"
+#include "platform/share/share_sheet.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {
@@ -73,6 +79,40 @@ void uninstall(const T* mine) {
     }
 }
 
+// The REST clients in place of the stand-ins of Authentication and Cloud
+// Storage, each where the environment names its emulator or the project.
+void selectFirebaseServices(platform::PluginRegistry& registry, const AppEnvironment& environment,
+                            Clock& clock) {
+    namespace ch = platform::channels;
+    const firebase::FirebaseOptions& options = environment.firebaseOptions;
+    const FirebaseEmulators& emulators = environment.firebaseEmulators;
+    if (!emulators.auth.isEmpty() || environment.useFirebaseProject) {
+        auto endpoints =
+            emulators.auth.isEmpty()
+                ? firebase::RestFirebaseAuth::Options{.apiKey = options.apiKey}
+                : firebase::RestFirebaseAuth::Options::emulator(emulators.auth, options.apiKey);
+        registry.registerPlugin(std::make_unique<firebase::RestFirebaseAuth>(
+            std::move(endpoints),
+            [&registry] {
+                return optionalPlugin<platform::SecureStorage>(registry, ch::secureStorage);
+            },
+            clock));
+    }
+    if (!emulators.storage.isEmpty() || environment.useFirebaseProject) {
+        auto endpoints =
+            emulators.storage.isEmpty()
+                ? firebase::RestFirebaseStorage::Options{.bucket = options.storageBucket}
+                : firebase::RestFirebaseStorage::Options::emulator(emulators.storage,
+                                                                   options.storageBucket);
+        registry.registerPlugin(std::make_unique<firebase::RestFirebaseStorage>(
+            std::move(endpoints),
+            [&registry] {
+                return optionalPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);
+            },
+            clock));
+    }
+}
+
 }  // namespace
 
 AppEnvironment AppEnvironment::fromConfiguration() {
@@ -81,10 +121,30 @@ AppEnvironment AppEnvironment::fromConfiguration() {
     AppEnvironment environment;
     environment.baseUrl = EnvironmentConfig::baseUrl();
     environment.firebaseOptions = config.firebase;
+    environment.firebaseEmulators = config.firebaseEmulators;
+    environment.useFirebaseProject = config.namesFirebaseProject();
     environment.dataFolder = QFileInfo(store.file).absolutePath();
     environment.formerDatabaseFile = store.formerFile;
     environment.temporaryFolder = store.temporaryDirectory;
+    environment.firestoreEmulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
     return environment;
+}
+
+std::optional<firestore::FirestoreEndpoint> AppEnvironment::firestoreEndpoint() const {
+    const firebase::FirebaseOptions placeholders = AppConfig::defaults().firebase;
+    const bool projectNamed =
+        !firebaseOptions.projectId.isEmpty() && firebaseOptions.projectId != placeholders.projectId;
+    const bool keyGiven =
+        !firebaseOptions.apiKey.isEmpty() && firebaseOptions.apiKey != placeholders.apiKey;
+    if (!firestoreEmulatorHost.isEmpty())
+        // The emulator keeps any project's documents apart; "demo-" projects are its own.
+        return firestore::FirestoreEndpoint::forEmulator(
+            firestoreEmulatorHost,
+            projectNamed ? firebaseOptions.projectId : QStringLiteral("demo-vornex"));
+    if (!projectNamed || !keyGiven) return std::nullopt;
+    firestore::FirestoreEndpoint endpoint;
+    endpoint.projectId = firebaseOptions.projectId;
+    return endpoint;
 }
 
 AppDatabase::Location AppEnvironment::databaseLocation() const {
@@ -114,15 +174,23 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
     if (!_environment.baseUrl.endsWith('/')) _environment.baseUrl += '/';
     if (_environment.dataFolder.isEmpty()) throw std::runtime_error("The app needs a data folder");
 
+    selectFirebaseServices(registry, _environment, *_clock);
+
     _secureStorage = &requiredPlugin<platform::SecureStorage>(registry, ch::secureStorage);
     _auth = &requiredPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);
-    _firestore = &requiredPlugin<firestore::FirebaseFirestore>(registry, ch::firestore);
+    if (auto endpoint = _environment.firestoreEndpoint()) {
+        _remoteFirestore = std::make_unique<firestore::ModuleFirestore>(*endpoint, _auth, *_clock);
+        _firestore = _remoteFirestore.get();
+    } else {
+        _firestore = &requiredPlugin<firestore::FirebaseFirestore>(registry, ch::firestore);
+    }
     _firebaseCore = optionalPlugin<firebase::FirebaseCore>(registry, ch::firebaseCore);
     _storage = optionalPlugin<firebase::FirebaseStorage>(registry, ch::firebaseStorage);
     _messaging = optionalPlugin<firebase::FirebaseMessaging>(registry, ch::firebaseMessaging);
     _localNotifications =
         optionalPlugin<platform::LocalNotifications>(registry, ch::localNotifications);
     _appLinks = optionalPlugin<platform::AppLinks>(registry, ch::appLinks);
+    _shareSheet = optionalPlugin<platform::ShareSheet>(registry, ch::share);
 
     _http = std::make_unique<platform::HttpClient>();
     _database = std::make_unique<AppDatabase>(_environment.databaseLocation(), *_clock);
@@ -135,9 +203,14 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
         *_firestore, *_auth, *_database, *_api, *_retryQueue, *_clock});
     _users = std::make_unique<UserRepository>(UserRepository::Collaborators{
         *_auth, *_firestore, *_databaseService, *_api, *_pactoras, *_clock});
+    _chatDeals = ChatRepository::dealsOf(*_pactoras);
+    _chats = std::make_unique<ChatRepository>(ChatRepository::Collaborators{
+        *_databaseService, *_firestore, *_auth, *_chatDeals, *_clock});
     _notifications = std::make_unique<NotificationService>(
         NotificationService::Collaborators{_messaging, _localNotifications, _auth, *_api, *_clock});
     _deepLinks = std::make_unique<DeepLinkHandler>(_appLinks);
+    _share = std::make_unique<ShareService>(_shareSheet);
+    _academy = std::make_unique<AcademyRepository>(*_api);
 
     _installInstances();
     _container = std::make_unique<ProviderContainer>(*_clock);
@@ -152,8 +225,10 @@ AppServices::~AppServices() {
     uninstall<VornApiService>(_api.get());
     uninstall<PactoraRepository>(_pactoras.get());
     uninstall<UserRepository>(_users.get());
+    uninstall<ChatRepository>(_chats.get());
     uninstall<NotificationService>(_notifications.get());
     uninstall<DeepLinkHandler>(_deepLinks.get());
+    uninstall<AcademyRepository>(_academy.get());
 }
 
 void AppServices::_installInstances() {
@@ -162,8 +237,10 @@ void AppServices::_installInstances() {
     VornApiService::setInstance(_api.get());
     PactoraRepository::setInstance(_pactoras.get());
     UserRepository::setInstance(_users.get());
+    ChatRepository::setInstance(_chats.get());
     NotificationService::setInstance(_notifications.get());
     DeepLinkHandler::setInstance(_deepLinks.get());
+    AcademyRepository::setInstance(_academy.get());
 }
 
 void AppServices::_overrideProviders() {
@@ -175,6 +252,7 @@ void AppServices::_overrideProviders() {
                    [notifications = _notifications.get()](Ref&) { return notifications; });
     c.overrideWith(deepLinkHandlerProvider,
                    [deepLinks = _deepLinks.get()](Ref&) { return deepLinks; });
+    c.overrideWith(shareServiceProvider, [share = _share.get()](Ref&) { return share; });
     c.overrideWith(pactoraRepositoryProvider,
                    [pactoras = _pactoras.get()](Ref&) { return pactoras; });
     c.overrideWith(appPreferencesProvider, [preferences](Ref&) { return preferences; });
@@ -189,7 +267,8 @@ void AppServices::_overrideProviders() {
         return std::make_unique<AuthNotifier>(
             AuthNotifier::Collaborators{*_users, *_api, *_notifications});
     });
-    c.overrideWith(chatProvider, [this](Ref&) { return std::make_unique<ChatNotifier>(*_users); });
+    c.overrideWith(chatProvider,
+                   [this](Ref&) { return std::make_unique<ChatNotifier>(*_chats, *_users); });
 }
 
 namespace {

@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "core/config/app_config.h"
 #include "data/database/app_database.h"
 #include "platform/firebase/firebase_core.h"
+#include "platform/firebase/module_firestore.h"
 
 // The composition root: the one place where the process-wide services are
 // built and wired. A host calls it once, after registering its plug-ins:
@@ -28,7 +31,10 @@ class QSettings;
 
 namespace vornex {
 
+class AcademyRepository;
 class AppDatabase;
+class ChatDealSource;
+class ChatRepository;
 class Clock;
 class DatabaseService;
 class DeepLinkHandler;
@@ -36,6 +42,7 @@ class NotificationService;
 class PactoraRepository;
 class ProviderContainer;
 class RetryQueueService;
+class ShareService;
 class UserRepository;
 class VornApiService;
 namespace firebase {
@@ -52,6 +59,7 @@ class HttpClient;
 class LocalNotifications;
 class PluginRegistry;
 class SecureStorage;
+class ShareSheet;
 }  // namespace platform
 
 // Where and against what the app runs: everything the services take from
@@ -59,6 +67,11 @@ class SecureStorage;
 struct AppEnvironment {
     QString baseUrl;  // the REST service, ending in "/"
     firebase::FirebaseOptions firebaseOptions;
+    // Firebase Authentication and Cloud Storage: the emulator named here, or
+    // else the project of the options when useFirebaseProject is set, or else
+    // the registry's stand-ins (the sample, the tests, an unconfigured install).
+    FirebaseEmulators firebaseEmulators;
+    bool useFirebaseProject = false;
     // The app's own data: "vornex.db" lives here.
     QString dataFolder;
     // Where earlier versions kept the store; moved from once. Empty for none.
@@ -69,10 +82,19 @@ struct AppEnvironment {
     QString preferencesFile;
     QString windowTitle = QStringLiteral("Vornex");
     Clock* clock = nullptr;  // the system clock when none
+    // The Cloud Firestore emulator's "host:port", as FIRESTORE_EMULATOR_HOST
+    // names it for every Firebase SDK; empty for none.
+    QString firestoreEmulatorHost;
 
-    // The installed app: the configuration (AppConfig), the platform's
-    // folders and the system clock.
+    // The installed app: the configuration (AppConfig), FIRESTORE_EMULATOR_HOST,
+    // the platform's folders and the system clock.
     static AppEnvironment fromConfiguration();
+
+    // The Cloud Firestore the app talks to: the emulator when one is named,
+    // else the Firebase project when its project id and API key are set and
+    // not the placeholders; nothing leaves the registry's plug-in (the local
+    // stand-in) in charge.
+    std::optional<firestore::FirestoreEndpoint> firestoreEndpoint() const;
 
     AppDatabase::Location databaseLocation() const;
     std::unique_ptr<QSettings> openPreferences() const;
@@ -102,6 +124,7 @@ public:
     firebase::FirebaseMessaging* messaging() const { return _messaging; }
     platform::LocalNotifications* localNotifications() const { return _localNotifications; }
     platform::AppLinks* appLinks() const { return _appLinks; }
+    platform::ShareSheet* shareSheet() const { return _shareSheet; }
     platform::SecureStorage& secureStorage() const { return *_secureStorage; }
 
     // Services.
@@ -111,8 +134,11 @@ public:
     VornApiService& api() const { return *_api; }
     PactoraRepository& pactoras() const { return *_pactoras; }
     UserRepository& users() const { return *_users; }
+    ChatRepository& chats() const { return *_chats; }
     NotificationService& notifications() const { return *_notifications; }
     DeepLinkHandler& deepLinks() const { return *_deepLinks; }
+    ShareService& share() const { return *_share; }
+    AcademyRepository& academy() const { return *_academy; }
 
 private:
     AppServices(platform::PluginRegistry& registry, AppEnvironment environment);
@@ -131,8 +157,11 @@ private:
     firebase::FirebaseMessaging* _messaging = nullptr;
     platform::LocalNotifications* _localNotifications = nullptr;
     platform::AppLinks* _appLinks = nullptr;
+    platform::ShareSheet* _shareSheet = nullptr;
     platform::SecureStorage* _secureStorage = nullptr;
 
+    // Cloud Firestore over its own protocol, when the environment names it.
+    std::unique_ptr<firestore::FirebaseFirestore> _remoteFirestore;
     std::unique_ptr<platform::HttpClient> _http;
     std::unique_ptr<AppDatabase> _database;
     std::unique_ptr<DatabaseService> _databaseService;
@@ -140,12 +169,19 @@ private:
     std::unique_ptr<VornApiService> _api;
     std::unique_ptr<PactoraRepository> _pactoras;
     std::unique_ptr<UserRepository> _users;
+    std::unique_ptr<ChatDealSource> _chatDeals;
+    std::unique_ptr<ChatRepository> _chats;
     std::unique_ptr<NotificationService> _notifications;
     std::unique_ptr<DeepLinkHandler> _deepLinks;
+    std::unique_ptr<ShareService> _share;
+    std::unique_ptr<AcademyRepository> _academy;
     std::unique_ptr<ProviderContainer> _container;
 };
 
-// Builds the process-wide services and the provider container. Throws
+// Builds the process-wide services and the provider container; where the
+// environment names a Firebase emulator or project, the REST clients of
+// Authentication and Cloud Storage take the place of the registry's stand-ins
+// first (the host's Firebase initialisation restores their session). Throws
 // std::runtime_error when a plug-in the app cannot run without (secure
 // storage, Firebase Authentication, Cloud Firestore) is not registered, or
 // when the base URL is not an acceptable service address.

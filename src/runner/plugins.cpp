@@ -10,10 +10,12 @@
 #include "platform/firebase/local_firebase_messaging.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/firebase/local_firestore.h"
+#include "platform/firebase/rest_firebase_auth.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
+#include "platform/share/share_sheet.h"
 
 namespace vornex {
 
@@ -40,11 +42,14 @@ PluginFactory factoryFor(const QString& channel) {
         };
     if (channel == QLatin1String(ch::firebaseCore))
         return [](PluginRegistry& registry) {
-            // The persisted sign-in is current once the app is initialised.
+            // The persisted sign-in is current once the app is initialised,
+            // whichever Authentication the app was composed with.
             auto restoreSession = [&registry]() -> QCoro::Task<> {
-                auto* auth = registry.get<firebase::LocalFirebaseAuth>(
-                    QString::fromLatin1(ch::firebaseAuth));
-                if (auth) co_await auth->restoreSession();
+                const QString channel = QString::fromLatin1(ch::firebaseAuth);
+                if (auto* local = registry.get<firebase::LocalFirebaseAuth>(channel))
+                    co_await local->restoreSession();
+                else if (auto* rest = registry.get<firebase::RestFirebaseAuth>(channel))
+                    co_await rest->restoreSession();
             };
             return std::make_unique<firebase::LocalFirebaseCore>(
                 std::vector<firebase::LocalFirebaseCore::StartupStep>{restoreSession});
@@ -58,6 +63,8 @@ PluginFactory factoryFor(const QString& channel) {
         };
     if (channel == QLatin1String(ch::localNotifications))
         return [](PluginRegistry&) { return std::make_unique<platform::DesktopNotifications>(); };
+    if (channel == QLatin1String(ch::share))
+        return [](PluginRegistry&) { return std::make_unique<platform::DesktopShareSheet>(); };
     if (channel == QLatin1String(ch::secureStorage))
         return [](PluginRegistry&) { return std::make_unique<platform::KeychainSecureStorage>(); };
     return {};

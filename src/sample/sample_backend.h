@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <map>
+#include <memory>
 
 #include "platform/async/clock.h"
 #include "platform/json/json.h"
@@ -14,18 +15,17 @@
 #include "sample/http/http_server.h"
 #include "sample/sample_tokens.h"
 #include "sample/sample_world.h"
-
-namespace vornex::firestore {
-class LocalFirestore;
-}
+#include "sample/server_commit.h"
 
 namespace vornex::sample {
 
+class SampleAcademy;
 struct SamplePilot;
+struct SamplePost;
 
 // The REST service of the sample world on 127.0.0.1: the operations the
 // built screens call, answered as the real service answers them, with the
-// world's deals and messages written into the local document store as the
+// world's deals and messages written into the document store as the
 // real service writes them. Any other operation answers 501.
 class SampleBackend : public QObject {
 public:
@@ -35,6 +35,9 @@ public:
         // A setting, never kept in the sources; the service makes a fresh one
         // per start.
         QByteArray signingKey;
+        // The ID tokens come from the Authentication emulator, which signs
+        // nothing; only their form, expiry and user can be checked.
+        bool unsignedIdTokens = false;
         std::chrono::seconds sessionTokenLifetime{3600};
         std::chrono::seconds customTokenLifetime{3600};
         // How long a deal marked for deletion waits before it is removed.
@@ -47,10 +50,13 @@ public:
 
     // Where the pictures are served, after the base URL.
     static constexpr auto picturesPath = "sample/pictures/";
+    // Where the public copies of the zone files are served without
+    // authorisation, as a CDN serves them: airspacePath + <zone>.geojson.
+    static constexpr auto airspacePath = "sample/airspace/";
 
     // Throws std::runtime_error when 127.0.0.1 cannot be listened on.
-    SampleBackend(SampleWorld& world, firestore::LocalFirestore& store, Clock& clock,
-                  Settings settings, QObject* parent = nullptr);
+    SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clock, Settings settings,
+                  QObject* parent = nullptr);
     ~SampleBackend() override;
 
     // "http://127.0.0.1:<port>/"
@@ -74,7 +80,9 @@ private:
     bool servesHost(const HttpRequest& request) const;
     HttpResponse dispatch(const HttpRequest& request);
     HttpResponse picture(const QByteArray& name) const;
-    const SamplePilot* tokenCaller(const HttpRequest& request, const char* userClaim) const;
+    HttpResponse publicZoneFile(const QByteArray& file) const;
+    const SamplePilot* tokenCaller(const HttpRequest& request, const char* userClaim,
+                                   bool signed_) const;
 
     // Session: sample_backend.cpp.
     HttpResponse signIn(Call& call);
@@ -90,8 +98,32 @@ private:
     HttpResponse markRead(Call& call);
     HttpResponse requestDeletion(Call& call);
     HttpResponse resumeDeletion(Call& call);
+    HttpResponse mute(Call& call);
+    HttpResponse recordJoin(Call& call);
     HttpResponse requestReturn(Call& call);
     HttpResponse moveReturn(Call& call);
+    // The market's feeds: sample_backend_market.cpp.
+    HttpResponse combinedFeed(Call& call);
+    HttpResponse marketListings(Call& call);
+    HttpResponse auctionListings(Call& call);
+    // The airspace map's data: sample_backend_airspace.cpp.
+    HttpResponse airspaceConfig(Call& call);
+    HttpResponse airspaceZones(Call& call);
+    HttpResponse airspaceZoneFile(Call& call);
+    // The news feed: sample_backend_newsfeed.cpp.
+    HttpResponse newsfeedPage(Call& call);
+    HttpResponse newsfeedPost(Call& call);
+    HttpResponse likeNewsfeedPost(Call& call);
+    HttpResponse commentOnNewsfeedPost(Call& call);
+    HttpResponse createNewsfeedPost(Call& call);
+    HttpResponse uploadNewsfeedImage(Call& call);
+    // The academy's learning endpoints: sample_backend_academy.cpp.
+    HttpResponse learnLessons(Call& call);
+    HttpResponse learnLesson(Call& call);
+    HttpResponse learnProgress(Call& call);
+    HttpResponse learnCategories(Call& call);
+    HttpResponse learnLeaderboard(Call& call);
+    HttpResponse completeLesson(Call& call);
 
     QString sessionToken(const SamplePilot& pilot) const;
     QString customToken(const SamplePilot& pilot) const;
@@ -102,9 +134,10 @@ private:
     void publish(const SampleDeal& deal);
     void scheduleRemoval(const SampleDeal& deal);
     void remove(qint64 paID);
+    SamplePost& newsfeedPostFor(const Call& call);
 
     SampleWorld& _world;
-    firestore::LocalFirestore& _store;
+    ServerCommit _commit;
     Clock& _clock;
     Settings _settings;
     JwtSigner _signer;
@@ -112,6 +145,7 @@ private:
     QHash<QString, QString> _refreshTokens;  // refresh token → user id
     QHash<QString, QSet<QString>> _pushTokens;
     std::map<qint64, Subscription> _removals;
+    std::unique_ptr<SampleAcademy> _academy;
 };
 
 }  // namespace vornex::sample

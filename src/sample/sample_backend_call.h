@@ -27,6 +27,9 @@ struct SampleBackend::Call {
     const HttpRequest& request;
     Json body;                            // a JSON object
     const SamplePilot* caller = nullptr;  // for operations with a bearer
+    int page = 0;                         // the page number a paged route's path ends in
+    QByteArray pathTail;                  // what follows a prefixed route's path
+    QString segment;                      // of a path ending in an id, decoded
 
     // Reads of the body; a field that is missing or of another kind is refused
     // with 400 and a text naming it.
@@ -36,9 +39,12 @@ struct SampleBackend::Call {
     // Absent or null gives nothing.
     std::optional<QString> optionalText(const char* key) const;
     qint64 integer(const char* key) const;
+    bool boolean(const char* key) const;
     std::optional<qint64> optionalInteger(const char* key) const;
     // Absent or null gives nothing; otherwise a list of texts.
     std::optional<QStringList> optionalTextList(const char* key) const;
+    // A value of the request's query, decoded; nothing when absent.
+    std::optional<QString> queryValue(const char* key) const;
 
     // The user the body names under `key`: the caller itself, or anyone when
     // the caller is an administrator.

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "data/models/pactora_group.h"
-#include "platform/firebase/local_firestore.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
 
@@ -70,7 +69,7 @@ SampleDeal& SampleBackend::dealFor(const Call& call) {
 }
 
 void SampleBackend::publish(const SampleDeal& deal) {
-    _store.serverSet(SampleWorld::dealPath(deal.paID), _world.dealDocument(deal));
+    _commit({{Write::Kind::Set, SampleWorld::dealPath(deal.paID), _world.dealDocument(deal)}});
 }
 
 void SampleBackend::scheduleRemoval(const SampleDeal& deal) {
@@ -95,7 +94,7 @@ void SampleBackend::remove(qint64 paID) {
             {Write::Kind::Delete, path + QStringLiteral("/readReceipts/") + member, {}});
         writes.push_back({Write::Kind::Delete, path + QStringLiteral("/typing/") + member, {}});
     }
-    _store.serverCommit(std::move(writes));
+    _commit(std::move(writes));
     _world.removeDeal(paID);
 }
 
@@ -148,10 +147,9 @@ HttpResponse SampleBackend::syncMessage(Call& call) {
     deal.messages.push_back(std::move(message));
     SampleWorld::touch(deal, now);
 
-    _store.serverCommit(
-        {{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
-          _world.messageDocument(deal, deal.messages.back())},
-         {Write::Kind::Set, SampleWorld::dealPath(deal.paID), _world.dealDocument(deal)}});
+    _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
+              _world.messageDocument(deal, deal.messages.back())},
+             {Write::Kind::Set, SampleWorld::dealPath(deal.paID), _world.dealDocument(deal)}});
     return HttpResponse::json(200, Json{{"success", true}});
 }
 
@@ -237,6 +235,42 @@ HttpResponse SampleBackend::resumeDeletion(Call& call) {
     SampleWorld::touch(deal, _clock.now());
     publish(deal);
     return HttpResponse::json(200, Json{{"s", 1}, {"success", true}});
+}
+
+// The caller's own notifications: their backend id joins or leaves the deal's
+// mutedBy.
+HttpResponse SampleBackend::mute(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const bool muted = call.boolean("muted");
+    const SamplePilot& user = *call.caller;
+    if (!deal.isMember(user.id) && !user.admin)
+        refuse(403, QStringLiteral("Only the members of a Pactora can mute it"));
+    deal.mutedBy.removeAll(user.id);
+    if (muted) deal.mutedBy.append(user.id);
+    publish(deal);
+    return HttpResponse::json(200, Json{{"success", true}, {"muted", muted}});
+}
+
+// A user's first opening of a deal's chat leaves a "join" notice in it; later
+// ones change nothing.
+HttpResponse SampleBackend::recordJoin(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& user = *call.caller;
+    if (!deal.isMember(user.id) && !user.admin)
+        refuse(403, QStringLiteral("Only the members of a Pactora can join its chat"));
+    const QString id = QStringLiteral("join-") + user.id;
+    if (deal.message(id)) return HttpResponse::json(200, Json{{"success", true}});
+    SampleMessage notice;
+    notice.id = id;
+    notice.senderId = user.id;
+    notice.senderCallSign = user.callSign;
+    notice.senderType = SampleWorld::roleIn(deal, user.id);
+    notice.type = QStringLiteral("join");
+    notice.timestamp = _clock.now();
+    deal.messages.push_back(notice);
+    _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, id),
+              _world.messageDocument(deal, deal.messages.back())}});
+    return HttpResponse::json(200, Json{{"success", true}});
 }
 
 HttpResponse SampleBackend::requestReturn(Call& call) {

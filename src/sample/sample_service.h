@@ -6,12 +6,10 @@
 #include <memory>
 
 #include "platform/async/clock.h"
+#include "sample/server_commit.h"
 
 class QTemporaryDir;
 
-namespace vornex::firestore {
-class LocalFirestore;
-}
 namespace vornex::firebase {
 class LocalFirebaseAuth;
 }
@@ -49,13 +47,18 @@ public:
         QString password;
         // Signs the session and custom tokens; a fresh key per start when empty.
         QByteArray signingKey;
+        // The app's identity service is the Authentication emulator, which
+        // signs nothing: its ID tokens are taken by form, expiry and user.
+        bool unsignedIdTokens = false;
     };
 
     // Loads the world, draws its pictures, seeds the store and starts
     // listening. Throws SampleDataError for a fault in the data files and
     // std::runtime_error when the pictures cannot be written or 127.0.0.1 not
     // listened on.
-    SampleService(firestore::LocalFirestore& store, Options options);
+    SampleService(ServerCommit commit, Options options);
+    SampleService(firestore::LocalFirestore& store, Options options)
+        : SampleService(commitInto(store), std::move(options)) {}
     explicit SampleService(firestore::LocalFirestore& store) : SampleService(store, Options()) {}
     ~SampleService();
     SampleService(const SampleService&) = delete;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "data/models/user_model.h"
+#include "sample/sample_data.h"
 #include "sample/sample_images.h"
 
 namespace vornex::sample {
@@ -24,7 +25,13 @@ namespace {
 
 const QString botId = QStringLiteral("vorn-bot");
 const QString botCallSign = QStringLiteral("Vorn Bot");
+const QString lawyerId = QStringLiteral("vorn-ai-lawyer");
+const QString lawyerCallSign = QStringLiteral("AI Lawyer");
 constexpr qsizetype replyPreviewLength = 100;
+
+}  // namespace
+
+namespace data {
 
 [[noreturn]] void fail(const QString& where, const QString& what) {
     throw SampleDataError(("sample data, " + where + ": " + what).toStdString());
@@ -93,13 +100,6 @@ Json readResource(const QString& path) {
     return *json;
 }
 
-QString initialsOf(const QString& name) {
-    QString initials;
-    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (initials.size() < 2) initials += word.front().toUpper();
-    return initials;
-}
-
 // Draws a picture into the folder and gives its address. The format follows
 // the name's extension: JPEG for photos, PNG where parts are transparent.
 // Drawing depends on the recipe alone, so a picture is drawn and encoded once
@@ -125,6 +125,19 @@ QString saveImage(const QString& folder, const QString& name, const QString& rec
     return QUrl::fromLocalFile(path).toString();
 }
 
+}  // namespace data
+
+using namespace data;
+
+namespace {
+
+QString initialsOf(const QString& name) {
+    QString initials;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (initials.size() < 2) initials += word.front().toUpper();
+    return initials;
+}
+
 Value timestamp(const QDateTime& time) {
     return Timestamp::fromDateTime(time);
 }
@@ -146,9 +159,11 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     pilot.slug = text(item, "slug", where);
     pilot.phone = text(item, "phone", where);
     pilot.level = text(item, "level", where);
+    pilot.sellerLevel = optionalText(item, "sellerLevel", where);
     pilot.type = integer(item, "type", where);
     pilot.admin = flag(item, "admin", where);
     pilot.hasAccount = flag(item, "account", where);
+    pilot.online = flag(item, "online", where);
     pilot.colour = QColor(text(item, "colour", where));
     if (!pilot.colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
     const QString initials = initialsOf(pilot.displayName);
@@ -247,13 +262,13 @@ private:
 
     // Messages are named by their key and may name only those before them.
     QString messageId(const QString& key) const {
-        if (!_messageKeys.contains(key)) fail(_where, QStringLiteral("no message \"%1\"").arg(key));
-        return QStringLiteral("sample-%1-%2").arg(_paID).arg(key);
+        if (!_messageIds.contains(key)) fail(_where, QStringLiteral("no message \"%1\"").arg(key));
+        return _messageIds.value(key);
     }
 
     SampleMessage readMessage(const SampleDeal& deal, const Json& item) {
         const QString key = text(item, "key", _where);
-        if (_messageKeys.contains(key))
+        if (_messageIds.contains(key))
             fail(_where, QStringLiteral("message \"%1\" twice").arg(key));
         SampleMessage m;
         m.id = QStringLiteral("sample-%1-%2").arg(deal.paID).arg(key);
@@ -262,6 +277,11 @@ private:
             m.senderId = botId;
             m.senderCallSign = botCallSign;
             m.senderType = QStringLiteral("admin");
+        } else if (from == QLatin1String("ai_lawyer")) {
+            m.senderId = lawyerId;
+            m.senderCallSign = lawyerCallSign;
+            m.senderType = QStringLiteral("ai_lawyer");
+            if (jsonMember(item, "confidence")) m.confidence = number(item, "confidence", _where);
         } else {
             const SamplePilot* sender = _world.pilotByKey(from);
             if (!sender) fail(_where, QStringLiteral("no pilot is called \"%1\"").arg(from));
@@ -272,6 +292,21 @@ private:
         m.timestamp = minutesBefore(_now, item, "minutesAgo", _where);
         m.content = optionalText(item, "text", _where).value_or(QString());
         m.isEdited = flag(item, "edited", _where);
+        m.isForwarded = flag(item, "forwarded", _where);
+        m.syncedToWhatsApp = flag(item, "syncedToWhatsApp", _where);
+        m.syncedFromWhatsApp = flag(item, "syncedFromWhatsApp", _where);
+        m.whatsappMessageId = optionalText(item, "whatsappMessageId", _where);
+        if (flag(item, "deleted", _where)) {
+            // What the backend keeps of a message deleted for everyone.
+            m.isDeleted = true;
+            m.content.clear();
+        }
+        if (flag(item, "join", _where)) {
+            // The backend's own id for a member's first opening of the chat.
+            m.type = QStringLiteral("join");
+            m.id = QStringLiteral("join-") + m.senderId;
+            m.content.clear();
+        }
         int photo = 0;
         for (const Json& caption : list(item, "photos", _where)) {
             const QString text = listText(caption, _where);
@@ -292,7 +327,7 @@ private:
         }
         for (const Json& k : list(item, "mentions", _where))
             m.mentions << pilotId(listText(k, _where));
-        _messageKeys << key;
+        _messageIds.insert(key, m.id);
         return m;
     }
 
@@ -303,7 +338,7 @@ private:
     qint64 _paID = 0;
     QString _glyph;
     QColor _colour;
-    QStringList _messageKeys;
+    QHash<QString, QString> _messageIds;  // by key
 };
 
 }  // namespace
@@ -327,15 +362,25 @@ void SampleWorld::servePicturesAt(const QString& folder, const QString& address)
         for (SampleMessage& message : deal.messages)
             for (QString& url : message.mediaUrls) move(url);
     }
+    moveMarketPictures(move);
+    for (SamplePost& post : _newsfeed.posts())
+        for (QString& url : post.images) move(url);
 }
 
 SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder) {
-    return fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
-                    readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder);
+    SampleWorld world =
+        fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
+                 readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder,
+                 readResource(QStringLiteral(":/sample/listings.json")),
+                 readResource(QStringLiteral(":/sample/auctions.json")));
+    world._newsfeed = SampleNewsfeed::fromJson(
+        readResource(QStringLiteral(":/sample/newsfeed.json")), world, now, imagesFolder);
+    return world;
 }
 
 SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
-                                  const QString& imagesFolder) {
+                                  const QString& imagesFolder, const Json& listings,
+                                  const Json& auctions) {
     SampleWorld world;
     for (const Json& item : list(pilots, "pilots", QStringLiteral("pilots"))) {
         SamplePilot pilot = readPilot(item, imagesFolder);
@@ -350,6 +395,7 @@ SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const Q
             fail(QStringLiteral("deal %1").arg(deal.paID), QStringLiteral("twice"));
         world._deals.push_back(std::move(deal));
     }
+    world.readMarket(listings, auctions, now, imagesFolder);
     return world;
 }
 
@@ -487,13 +533,15 @@ Map SampleWorld::messageDocument(const SampleDeal& deal, const SampleMessage& m)
         {QStringLiteral("timestamp"), timestamp(m.timestamp)},
         {QStringLiteral("status"), QStringLiteral("sent")},
         {QStringLiteral("isEdited"), m.isEdited},
-        {QStringLiteral("isForwarded"), false},
-        {QStringLiteral("isDeleted"), false},
-        {QStringLiteral("syncedToWhatsApp"), false},
-        {QStringLiteral("syncedFromWhatsApp"), false},
+        {QStringLiteral("isForwarded"), m.isForwarded},
+        {QStringLiteral("isDeleted"), m.isDeleted},
+        {QStringLiteral("syncedToWhatsApp"), m.syncedToWhatsApp},
+        {QStringLiteral("syncedFromWhatsApp"), m.syncedFromWhatsApp},
         {QStringLiteral("reactions"), reactions},
         {QStringLiteral("mentions"), textList(m.mentions)},
     };
+    if (m.whatsappMessageId) d.emplace(QStringLiteral("whatsappMessageId"), *m.whatsappMessageId);
+    if (m.confidence) d.emplace(QStringLiteral("confidence"), *m.confidence);
     if (const SampleMessage* quoted = m.replyTo ? deal.message(*m.replyTo) : nullptr) {
         QString preview = quoted->content.isEmpty() ? previewOf(*quoted) : quoted->content;
         if (preview.size() > replyPreviewLength) preview = preview.left(replyPreviewLength) + u'…';
@@ -521,7 +569,8 @@ std::vector<Write> SampleWorld::documents(const QDateTime& now) const {
         user.slug = pilot.slug;
         user.type = pilot.type;
         user.level = pilot.level;
-        user.lastSeen = now.addSecs(-3600);
+        user.isOnline = pilot.online;
+        if (!pilot.online) user.lastSeen = now.addSecs(-3600);
         user.createdAt = now.addDays(-90);
         user.updatedAt = now.addDays(-1);
         writes.push_back(

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 
 #include "platform/firebase/firestore.h"
 #include "platform/json/json.h"
+#include "sample/sample_newsfeed.h"
 
 namespace vornex::sample {
 
@@ -28,10 +30,12 @@ struct SamplePilot {
     QString callSign;
     QString slug;
     QString phone;
-    QString level;
+    QString level;                       // as a pilot
+    std::optional<QString> sellerLevel;  // as a seller: "gold", "Super Hero", ...
     qint64 type = 1;
     bool admin = false;
     bool hasAccount = false;  // may sign in
+    bool online = false;      // their presence as the others see it
     QString password;         // set when the service starts
     QColor colour;
     QString photoUrl;  // drawn at start
@@ -41,15 +45,21 @@ struct SampleMessage {
     QString id;
     QString senderId;
     QString senderCallSign;
-    QString senderType;  // "buyer", "seller" or "admin"
+    QString senderType;  // "buyer", "seller", "admin" or "ai_lawyer"
     QString content;
-    QString type = QStringLiteral("text");
+    QString type = QStringLiteral("text");  // also "join"
     QStringList mediaUrls;
     QDateTime timestamp;
     std::optional<QString> replyTo;  // the quoted message's id
     std::map<QString, QStringList> reactions;
     QStringList mentions;
     bool isEdited = false;
+    bool isForwarded = false;
+    bool isDeleted = false;
+    bool syncedToWhatsApp = false;
+    bool syncedFromWhatsApp = false;
+    std::optional<QString> whatsappMessageId;
+    std::optional<double> confidence;  // of an AI lawyer's answer
 };
 
 // A deal as the backend keeps it. Amounts are rupees.
@@ -94,26 +104,102 @@ struct SampleDeal {
     const SampleMessage* message(const QString& id) const;
 };
 
-// The sample pilots and their deals, as the backend keeps them, and the
-// documents through which the app sees them.
+// A market listing as the backend keeps it.
+struct SampleListing {
+    QString key;  // the data files' name for it
+    QString id;
+    QString sellerId;
+    bool type = true;  // a sale; false: a buy request
+    bool isExchange = false;
+    bool vezazAzev = false;
+    QString name;
+    QString desc;
+    Json price;  // a number, or a text such as "Negotiable"
+    std::optional<qint64> qty;
+    QString category;
+    QString condition;
+    QString location;
+    QString shipping;
+    bool sold = false;
+    bool whatsApp = false;  // the seller's phone is given as its WhatsApp contact
+    bool allowDirectContact = true;
+    bool moreFromSeller = false;  // the card stands for the seller's other listings too
+    QStringList pictures;         // the first is the main picture
+    QDateTime createdAt;
+};
+
+struct SampleBid {
+    QString bidderId;
+    double amount = 0;
+    QDateTime at;
+};
+
+// An auction as the backend keeps it. Its times are set from the clock at
+// start, so that it runs whenever the service starts. Amounts are rupees.
+struct SampleAuction {
+    QString key;
+    QString id;
+    QString sellerId;
+    bool type = true;  // the seller sells; false: wants to buy
+    QString name;
+    QString desc;
+    QString category;
+    QString condition;
+    QString location;
+    double startingPrice = 0;
+    double minIncrement = 50;
+    std::optional<double> buyNowPrice;
+    QDateTime startDate;
+    QDateTime endDate;
+    bool extended = false;
+    qint64 extensionCount = 0;
+    bool vezazAzev = false;
+    std::optional<bool> autoRelist;
+    std::optional<qint64> maxRelists;
+    QStringList pictures;
+    std::vector<SampleBid> bids;  // oldest first, each higher than the last
+
+    const SampleBid* leadingBid() const { return bids.empty() ? nullptr : &bids.back(); }
+};
+
+// Several listings and auctions of one seller, shown as one card of the combined feed.
+struct SampleSellerGroup {
+    QString key;
+    QString id;
+    QString sellerId;
+    qint64 stype = 0;   // 1: a carousel of the items
+    QStringList items;  // the ids of the seller's listings and auctions, in order
+    int position = 0;   // its place in the combined feed when nothing filters it
+};
+
+// The sample pilots and their deals and market, as the backend keeps them,
+// and the documents through which the app sees them.
 class SampleWorld {
 public:
-    // The world of the data files under src/sample/data, with its times counted
-    // back from `now`, its images drawn into `imagesFolder`. Throws SampleDataError.
+    // The world of the data files under src/sample/data, news feed included,
+    // with its times counted back from `now`, its images drawn into
+    // `imagesFolder`. Throws SampleDataError.
     static SampleWorld load(const QDateTime& now, const QString& imagesFolder);
     static SampleWorld fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
-                                const QString& imagesFolder);
+                                const QString& imagesFolder, const Json& listings = Json::object(),
+                                const Json& auctions = Json::object());
 
     std::vector<SamplePilot>& pilots() { return _pilots; }
     const std::vector<SamplePilot>& pilots() const { return _pilots; }
     std::vector<SampleDeal>& deals() { return _deals; }
     const std::vector<SampleDeal>& deals() const { return _deals; }
 
+    const std::vector<SampleListing>& listings() const { return _listings; }
+    const std::vector<SampleAuction>& auctions() const { return _auctions; }
+    const std::vector<SampleSellerGroup>& sellerGroups() const { return _sellerGroups; }
+
     const SamplePilot* pilotById(const QString& id) const;
     const SamplePilot* pilotByKey(const QString& key) const;
     // Case-insensitive, as people type addresses.
     const SamplePilot* pilotByEmail(const QString& email) const;
     const SamplePilot* pilotByCallSign(const QString& callSign) const;
+    SampleNewsfeed& newsfeed() { return _newsfeed; }
+    const SampleNewsfeed& newsfeed() const { return _newsfeed; }
     SampleDeal* deal(qint64 paID);
     const SampleDeal* deal(qint64 paID) const;
     void removeDeal(qint64 paID);
@@ -139,9 +225,24 @@ public:
     // messages and read receipts.
     std::vector<firestore::Write> documents(const QDateTime& now) const;
 
+    // The market's objects as the REST service writes them: sample_world_market.cpp.
+    Json listingJson(const SampleListing& listing) const;
+    // Whether the viewer leads the bidding is the viewer's own; the status follows the clock.
+    Json auctionJson(const SampleAuction& auction, const QString& viewerId,
+                     const QDateTime& now) const;
+    Json sellerGroupJson(const SampleSellerGroup& group) const;
+
 private:
+    void readMarket(const Json& listings, const Json& auctions, const QDateTime& now,
+                    const QString& imagesFolder);
+    void moveMarketPictures(const std::function<void(QString&)>& move);
+
     std::vector<SamplePilot> _pilots;
     std::vector<SampleDeal> _deals;
+    std::vector<SampleListing> _listings;
+    std::vector<SampleAuction> _auctions;
+    std::vector<SampleSellerGroup> _sellerGroups;
+    SampleNewsfeed _newsfeed;
 };
 
 }  // namespace vornex::sample

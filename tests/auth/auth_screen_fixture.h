@@ -10,9 +10,9 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_sheet.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/auth/screens/sign_up_screen.h"
-#include "features/auth/widgets/auth_text.h"
 #include "l10n/app_localizations.h"
 #include "support/recording_url_launcher.h"
 

@@ -154,7 +154,7 @@ TEST_F(AuthWrapperTest, AFirebaseSignOutElsewhereEndsTheBackendSessionAndShowsTh
     openAtHome();
     ASSERT_TRUE(storedKey(sessionKey));
 
-    await(auth.LocalFirebaseAuth::signOut());
+    await(auth.inner().signOut());
 
     ASSERT_TRUE(shows(Gate::login));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !storedKey(sessionKey) && !storedKey(refreshKey); }));

@@ -1,5 +1,7 @@
 #include "auth/session_fixture.h"
 #include "core/providers/app_services_provider.h"
+#include "platform/firebase/rest_firebase_auth.h"
+#include "support/auth_emulator.h"
 
 namespace vornex::test {
 
@@ -114,6 +116,19 @@ void SessionTest::recordStates() {
     states.clear();
     stateRecording = container->listen(
         authProvider, [this](const AuthState*, const AuthState& next) { states.push_back(next); });
+}
+
+std::string firebaseAuthName(const ::testing::TestParamInfo<FirebaseAuthKind>& info) {
+    return info.param == FirebaseAuthKind::standIn ? "StandIn" : "Emulator";
+}
+
+std::unique_ptr<firebase::FirebaseAuth> emulatorFirebaseAuth(Clock& clock) {
+    AuthEmulator& emulator = AuthEmulator::shared();
+    emulator.clearAccounts();
+    return std::make_unique<firebase::RestFirebaseAuth>(
+        firebase::RestFirebaseAuth::Options::emulator(emulator.origin(),
+                                                      QStringLiteral("test-api-key")),
+        [] { return nullptr; }, clock);
 }
 
 bool SessionTest::printedStartingWith(const QString& start) const {

@@ -44,32 +44,56 @@ namespace vornex::test {
 using namespace std::chrono_literals;
 using firebase::FirebaseException;
 
-// Firebase Authentication in the process, with failures a test switches on.
-// Its sign-outs go into the same log as the document writes.
-class SessionAuth : public firebase::LocalFirebaseAuth {
+// Firebase Authentication, the stand-in unless a test puts another in its
+// place, with failures a test switches on. Its sign-outs go into the same log
+// as the document writes.
+class SessionAuth : public firebase::FirebaseAuth {
 public:
     SessionAuth(Clock& clock, QStringList& events)
-        : LocalFirebaseAuth([] { return nullptr; }, clock), _events(events) {}
+        : _inner(std::make_unique<firebase::LocalFirebaseAuth>([] { return nullptr; }, clock)),
+          _events(events) {}
+
+    // Runs over `inner` instead; before anything listens.
+    void use(std::unique_ptr<firebase::FirebaseAuth> inner) { _inner = std::move(inner); }
+    // Without the failures and the log.
+    firebase::FirebaseAuth& inner() { return *_inner; }
 
     bool failIdToken = false;
     bool failSignOut = false;
     int reloads = 0;
 
+    std::optional<firebase::AuthUser> currentUser() const override { return _inner->currentUser(); }
+    QCoro::Task<firebase::AuthUser> signInWithCustomToken(QString token) override {
+        return _inner->signInWithCustomToken(std::move(token));
+    }
+    QCoro::Task<QString> getIdToken(bool forceRefresh) override {
+        return _inner->getIdToken(forceRefresh);
+    }
     QCoro::Task<firebase::IdTokenResult> getIdTokenResult(bool forceRefresh) override {
         if (failIdToken) throw FirebaseException("internal", "ID token refused");
-        co_return co_await LocalFirebaseAuth::getIdTokenResult(forceRefresh);
+        co_return co_await _inner->getIdTokenResult(forceRefresh);
+    }
+    QCoro::Task<> updateDisplayName(QString displayName) override {
+        return _inner->updateDisplayName(std::move(displayName));
+    }
+    QCoro::Task<> updatePhotoURL(QString photoURL) override {
+        return _inner->updatePhotoURL(std::move(photoURL));
     }
     QCoro::Task<> reload() override {
         ++reloads;
-        co_await LocalFirebaseAuth::reload();
+        co_await _inner->reload();
     }
     QCoro::Task<> signOut() override {
         _events << QStringLiteral("auth sign-out");
         if (failSignOut) throw FirebaseException("network-request-failed", "Firebase unreachable");
-        co_await LocalFirebaseAuth::signOut();
+        co_await _inner->signOut();
+    }
+    Stream<std::optional<firebase::AuthUser>> authStateChanges() override {
+        return _inner->authStateChanges();
     }
 
 private:
+    std::unique_ptr<firebase::FirebaseAuth> _inner;
     QStringList& _events;
 };
 
@@ -199,4 +223,33 @@ protected:
     LogCapture log;
 };
 
+// Which Firebase Authentication the session runs over: the stand-in, or the
+// REST client against the Authentication emulator.
+enum class FirebaseAuthKind { standIn, emulator };
+
+// The REST client over the Authentication emulator, its accounts cleared; its
+// session, like the stand-in's here, lives in memory.
+std::unique_ptr<firebase::FirebaseAuth> emulatorFirebaseAuth(Clock& clock);
+
+// The session's tests, once over each Firebase Authentication.
+template <typename Base>
+class OverFirebaseAuth : public Base, public ::testing::WithParamInterface<FirebaseAuthKind> {
+protected:
+    void SetUp() override {
+        if (this->GetParam() == FirebaseAuthKind::emulator)
+            this->auth.use(emulatorFirebaseAuth(this->clock));
+        Base::SetUp();
+    }
+};
+
+// Names the instances of a suite after the Firebase Authentication they run over.
+std::string firebaseAuthName(const ::testing::TestParamInfo<FirebaseAuthKind>& info);
+
 }  // namespace vornex::test
+
+// Runs the suite once over the stand-in and once over the emulator.
+#define VORNEX_OVER_FIREBASE_AUTH(suite)                                                    \
+    INSTANTIATE_TEST_SUITE_P(, suite,                                                       \
+                             ::testing::Values(::vornex::test::FirebaseAuthKind::standIn,   \
+                                               ::vornex::test::FirebaseAuthKind::emulator), \
+                             ::vornex::test::firebaseAuthName)

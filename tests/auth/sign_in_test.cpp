@@ -16,9 +16,13 @@ QCoro::Task<> markWhenReady(VornApiService& api, bool& ready) {
 
 const AuthState signedOut{.isLoading = false, .authLoading = false};
 
+using SignIn = OverFirebaseAuth<SessionTest>;
+
 }  // namespace
 
-TEST_F(SessionTest, SignInPublishesTheUserAndWritesItsDocumentRowAndPushToken) {
+VORNEX_OVER_FIREBASE_AUTH(SignIn);
+
+TEST_P(SignIn, SignInPublishesTheUserAndWritesItsDocumentRowAndPushToken) {
     await(notifier().bootstrapFromStorage());
     firestore.serverSet(userDocument, {{"walletDetails", firestore::Map{{"upiId", "asha@upi"}}},
                                        {"displayName", "Old name"}});
@@ -64,17 +68,17 @@ TEST_F(SessionTest, SignInPublishesTheUserAndWritesItsDocumentRowAndPushToken) {
         [&] { return backend.requestsTo("POST", registerPath.toByteArray()).size() == 1; }));
 }
 
-TEST_F(SessionTest, SignInKeepsADisplayNameFirebaseAlreadyHas) {
+TEST_P(SignIn, SignInKeepsADisplayNameFirebaseAlreadyHas) {
     signInToFirebase();
     await(auth.updateDisplayName("Kestrel"));
-    await(auth.LocalFirebaseAuth::signOut());
+    await(auth.inner().signOut());
     answerSignIn({FakeReply::json(200, acceptedSignIn())});
 
     EXPECT_TRUE(await(notifier().signInWithEmail("asha@example.in", "secret")));
     EXPECT_EQ(auth.currentUser()->displayName, "Kestrel");
 }
 
-TEST_F(SessionTest, ARefusedSignInPublishesItsReasonAndLeavesNoSession) {
+TEST_P(SignIn, ARefusedSignInPublishesItsReasonAndLeavesNoSession) {
     Json withoutFirebaseToken = acceptedSignIn();
     withoutFirebaseToken.erase("firebaseToken");
     struct Case {
@@ -121,7 +125,7 @@ TEST_F(SessionTest, ARefusedSignInPublishesItsReasonAndLeavesNoSession) {
     }
 }
 
-TEST_F(SessionTest, ASignInThatFailsHalfWayLeavesNeitherIdentityBehind) {
+TEST_P(SignIn, ASignInThatFailsHalfWayLeavesNeitherIdentityBehind) {
     struct Case {
         const char* name;
         std::function<void()> break_;
@@ -160,7 +164,7 @@ TEST_F(SessionTest, ASignInThatFailsHalfWayLeavesNeitherIdentityBehind) {
     }
 }
 
-TEST_F(SessionTest, RestoreWithoutAFirebaseUserDeletesTheStoredPair) {
+TEST_P(SignIn, RestoreWithoutAFirebaseUserDeletesTheStoredPair) {
     storeTokens(sessionToken());
     recordStates();
     await(notifier().bootstrapFromStorage());
@@ -171,7 +175,7 @@ TEST_F(SessionTest, RestoreWithoutAFirebaseUserDeletesTheStoredPair) {
               (std::vector<AuthState>{{.isLoading = true, .authLoading = true}, signedOut}));
 }
 
-TEST_F(SessionTest, RestoreWithBothIdentitiesPublishesAPlaceholderThenTheProfile) {
+TEST_P(SignIn, RestoreWithBothIdentitiesPublishesAPlaceholderThenTheProfile) {
     signInToFirebase();
     storeTokens(sessionToken());
     firestore.serverSet(
@@ -194,7 +198,7 @@ TEST_F(SessionTest, RestoreWithBothIdentitiesPublishesAPlaceholderThenTheProfile
     EXPECT_TRUE(row());
 }
 
-TEST_F(SessionTest, RestoreWithAFirebaseUserButNoUsableTokenSignsOutCompletely) {
+TEST_P(SignIn, RestoreWithAFirebaseUserButNoUsableTokenSignsOutCompletely) {
     const std::optional<QString> tokens[] = {std::nullopt, QStringLiteral("not-a-token")};
     for (const std::optional<QString>& token : tokens) {
         SCOPED_TRACE(token.value_or("none").toStdString());
@@ -211,7 +215,7 @@ TEST_F(SessionTest, RestoreWithAFirebaseUserButNoUsableTokenSignsOutCompletely) 
     }
 }
 
-TEST_F(SessionTest, ASecureStoreThatTimesOutKeepsTheLocalDataAndTheNextSignInWorks) {
+TEST_P(SignIn, ASecureStoreThatTimesOutKeepsTheLocalDataAndTheNextSignInWorks) {
     signInToFirebase();
     cachedRow();
     storage.hangingReads << sessionKey;
@@ -230,7 +234,7 @@ TEST_F(SessionTest, ASecureStoreThatTimesOutKeepsTheLocalDataAndTheNextSignInWor
     EXPECT_EQ(state().user->callSign, "HAWK");
 }
 
-TEST_F(SessionTest, AnUnreadableProfileIsCreatedFromTheClaimsOnceThenTheRestoreGivesUp) {
+TEST_P(SignIn, AnUnreadableProfileIsCreatedFromTheClaimsOnceThenTheRestoreGivesUp) {
     signInToFirebase();
     storeTokens(sessionToken());
     firestore.serverSet(userDocument, {{"walletDetails", firestore::Map{{"upiId", "asha@upi"}}}});
@@ -258,7 +262,7 @@ TEST_F(SessionTest, AnUnreadableProfileIsCreatedFromTheClaimsOnceThenTheRestoreG
     EXPECT_FALSE(auth.currentUser());
 }
 
-TEST_F(SessionTest, AProfileLoadPastItsLimitOrAfterASignOutChangesNothing) {
+TEST_P(SignIn, AProfileLoadPastItsLimitOrAfterASignOutChangesNothing) {
     signInToFirebase();
     storeTokens(sessionToken());
     firestore.heldReads = userDocument;
@@ -281,7 +285,7 @@ TEST_F(SessionTest, AProfileLoadPastItsLimitOrAfterASignOutChangesNothing) {
     EXPECT_FALSE(row());
 }
 
-TEST_F(SessionTest, ARefreshedTokenCarriesItsClaimsIntoTheUser) {
+TEST_P(SignIn, ARefreshedTokenCarriesItsClaimsIntoTheUser) {
     answerSignIn({FakeReply::json(200, acceptedSignIn())});
     ASSERT_TRUE(await(notifier().signInWithEmail("asha@example.in", "secret")));
     struct Case {
@@ -312,7 +316,7 @@ TEST_F(SessionTest, ARefreshedTokenCarriesItsClaimsIntoTheUser) {
     EXPECT_EQ(state(), signedOut);
 }
 
-TEST_F(SessionTest, TheBackgroundProfileKeepsWhatTheLocalRowLacks) {
+TEST_P(SignIn, TheBackgroundProfileKeepsWhatTheLocalRowLacks) {
     answerSignIn({FakeReply::json(200, acceptedSignIn())});
     ASSERT_TRUE(await(notifier().signInWithEmail("asha@example.in", "secret")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return printed("[Auth] user fetched: uid-1"); }));
@@ -324,7 +328,7 @@ TEST_F(SessionTest, TheBackgroundProfileKeepsWhatTheLocalRowLacks) {
     EXPECT_EQ(user.level, "Pro");
 }
 
-TEST_F(SessionTest, IsAdminFollowsTheSignedInIdentity) {
+TEST_P(SignIn, IsAdminFollowsTheSignedInIdentity) {
     const auto isAdmin = [&] {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !container->read(isAdminProvider).isLoading(); }));
         return container->read(isAdminProvider).value();

@@ -20,7 +20,7 @@ const UserScopedRegistration failingWallet(UserScopedSlot::walletProvider, [](Pr
     if (walletResetFails) throw std::runtime_error("wallet reset failed");
 });
 
-class SignOut : public SessionTest {
+class SignOut : public OverFirebaseAuth<SessionTest> {
 protected:
     // The window's navigator, three pages deep.
     std::unique_ptr<Navigator> navigator() {
@@ -41,7 +41,9 @@ protected:
 
 }  // namespace
 
-TEST_F(SignOut, EndsTheSessionEverywhereAndResetsTheUserScopedState) {
+VORNEX_OVER_FIREBASE_AUTH(SignOut);
+
+TEST_P(SignOut, EndsTheSessionEverywhereAndResetsTheUserScopedState) {
     signInAndSettle();
     await(store->cachePactoraGroup(deal("1042", "m1", "m2", at(0))));
     await(store->cachePactoraMessage(dealMessage("msg1", "1042", "Hi", at(0))));
@@ -79,7 +81,7 @@ TEST_F(SignOut, EndsTheSessionEverywhereAndResetsTheUserScopedState) {
     EXPECT_EQ(preferences.value(quickLaunchDestinationKey).toString(), "market");
 }
 
-TEST_F(SignOut, EndsInTheEmptyStateWhenTheBackendFirebaseAndTheDatabaseAllFail) {
+TEST_P(SignOut, EndsInTheEmptyStateWhenTheBackendFirebaseAndTheDatabaseAllFail) {
     signInAndSettle();
     const auto nav = navigator();
     backend.on("POST", unregisterPath.toByteArray(), {FakeReply::json(500, {{"error", "down"}})});
@@ -99,7 +101,7 @@ TEST_F(SignOut, EndsInTheEmptyStateWhenTheBackendFirebaseAndTheDatabaseAllFail) 
     EXPECT_EQ(container->read(homeTabIndexProvider), 0);
 }
 
-TEST_F(SignOut, WaitsAtMostThreeSecondsForTheOfflineMarkBeforeLeavingFirebase) {
+TEST_P(SignOut, WaitsAtMostThreeSecondsForTheOfflineMarkBeforeLeavingFirebase) {
     signInAndSettle();
     firestore.heldWrites = userDocument;
 
@@ -117,7 +119,7 @@ TEST_F(SignOut, WaitsAtMostThreeSecondsForTheOfflineMarkBeforeLeavingFirebase) {
     firestore.release.complete();
 }
 
-TEST_F(SignOut, TheDocumentListenerEndsBeforeTheDatabaseIsEmptied) {
+TEST_P(SignOut, TheDocumentListenerEndsBeforeTheDatabaseIsEmptied) {
     signInAndSettle();
     await(notifier().signOut());
     // A later change of the previous user's document must not come back to disk.
@@ -126,7 +128,7 @@ TEST_F(SignOut, TheDocumentListenerEndsBeforeTheDatabaseIsEmptied) {
     EXPECT_FALSE(row());
 }
 
-TEST_F(SignOut, AFailedResetStillEmptiesTheDatabaseAndEndsTheFirebaseSession) {
+TEST_P(SignOut, AFailedResetStillEmptiesTheDatabaseAndEndsTheFirebaseSession) {
     signInAndSettle();
     container->notifier(homeTabIndexProvider).set(2);
     walletResetFails = true;

@@ -4,6 +4,7 @@
 
 #include "auth/auth_screen_fixture.h"
 #include "core/widgets/zuva/zuva_form.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 
 namespace vornex::test {
@@ -317,7 +318,7 @@ TEST_F(SignUpScreenTest, ARefusalShowsTheMessageAndKeepsEveryValue) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isBusy(); }));
     EXPECT_EQ(screen->message(), "email: Email already exists");
-    EXPECT_EQ(find<AuthText>("signup_message")->text(), "email: Email already exists");
+    EXPECT_EQ(find<ZuvaText>("signup_message")->text(), "email: Email already exists");
     EXPECT_EQ(screen->step(), SignUpScreen::location);
     EXPECT_EQ(continueButton()->label(), "Create account");
     EXPECT_EQ(editor("signup_zip")->text(), "411001");

@@ -42,7 +42,8 @@ TEST(AppConfig, EnvironmentOverridesFileAndFileOverridesDefaults) {
 
 TEST(AppConfig, DefaultsArePlaceholdersUnderReservedDomain) {
     const AppConfig c = AppConfig::defaults();
-    for (const QString& url : {c.backendUrl, c.imageCdnUrl, c.publicWebUrl, c.razorpayCheckoutUrl})
+    for (const QString& url :
+         {c.backendUrl, c.imageCdnUrl, c.publicWebUrl, c.appStorePageUrl, c.razorpayCheckoutUrl})
         EXPECT_TRUE(QUrl(url).host().endsWith(QStringLiteral(".example"))) << url.toStdString();
 }
 
@@ -66,4 +67,59 @@ TEST(AppConfig, PlainHttpOnlyForLoopback) {
     EXPECT_EQ(config.backendUrl, AppConfig::defaults().backendUrl);
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains(QStringLiteral("VORNEX_BACKEND_URL")));
+}
+
+TEST(AppConfig, FirebaseEmulatorsOnlyOnThisMachineAndARealProjectOnlyWhenNamed) {
+    const struct {
+        const char* value;
+        const char* origin;  // empty when refused
+    } cases[] = {
+        {"localhost:9099", "http://localhost:9099"},
+        {"127.0.0.1:9199", "http://127.0.0.1:9199"},
+        {"[::1]:9099", "http://[::1]:9099"},
+        {"emulators.example:9099", ""},
+        {"10.0.0.2:9099", ""},
+        {"127.0.0.1", ""},
+        {"127.0.0.1:9099/path", ""},
+        {"user@127.0.0.1:9099", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QString::fromLatin1(c.value));
+        env.insert(QStringLiteral("FIREBASE_STORAGE_EMULATOR_HOST"), QString::fromLatin1(c.value));
+        QStringList problems;
+        const AppConfig config = AppConfig::load({}, env, &problems);
+        EXPECT_EQ(config.firebaseEmulators, (FirebaseEmulators{QString::fromLatin1(c.origin),
+                                                               QString::fromLatin1(c.origin)}));
+        EXPECT_EQ(problems.size(), *c.origin ? 0 : 2);
+    }
+
+    EXPECT_FALSE(AppConfig::defaults().namesFirebaseProject());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VORNEX_FIREBASE_PROJECT_ID"), QStringLiteral("vornex-prod"));
+    EXPECT_TRUE(AppConfig::load({}, env).namesFirebaseProject());
+}
+
+TEST(AppConfig, TheStorePageIsAnAddressLikeTheOthers) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vornex.ini"));
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue(QStringLiteral("pages/appStorePageUrl"),
+                   QStringLiteral("https://store.example/vornex"));
+    }
+    EXPECT_EQ(AppConfig::load(file, {}).appStorePageUrl, "https://store.example/vornex");
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VORNEX_APP_STORE_PAGE_URL"),
+               QStringLiteral("https://env.example/app"));
+    EXPECT_EQ(AppConfig::load(file, env).appStorePageUrl, "https://env.example/app");
+
+    env.insert(QStringLiteral("VORNEX_APP_STORE_PAGE_URL"), QStringLiteral("http://store.example"));
+    QStringList problems;
+    EXPECT_EQ(AppConfig::load({}, env, &problems).appStorePageUrl,
+              AppConfig::defaults().appStorePageUrl);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("VORNEX_APP_STORE_PAGE_URL")));
 }

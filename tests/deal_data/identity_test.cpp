@@ -58,7 +58,11 @@ TEST_F(Identity, ADealIsReadFromTheCacheFirstElseFromItsDocumentOnce) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return log.lines.contains("✅ cachePactoraGroup completed"); }));
     firestore.serverDelete("pactora_groups/2001");
-    EXPECT_EQ(await(repository->getPactoraGroup("2001")), read) << "from the cache now";
+    std::optional<PactoraGroup> again = await(repository->getPactoraGroup("2001"));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->fromCache && !read->fromCache);
+    again->fromCache = false;
+    EXPECT_EQ(again, read) << "from the cache now";
     EXPECT_EQ(firestore.documentReads, 1);
 }
 

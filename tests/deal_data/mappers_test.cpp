@@ -97,6 +97,7 @@ TEST_F(Mappers, ADealKeepsWhatTheCacheHasColumnsFor) {
     cache(deal);
 
     PactoraGroup expected = fullDeal();  // read back as an ordinary, unmuted sale
+    expected.fromCache = true;           // known to be one
     EXPECT_EQ(cachedDeal(), expected);
     EXPECT_EQ(count("SELECT COUNT(*) FROM pactora_groups WHERE whatsapp_group_id IS NULL"), 1);
 }
@@ -116,6 +117,18 @@ TEST_F(Mappers, AMessageKeepsWhatTheCacheHasColumnsFor) {
     EXPECT_EQ(cachedMessage(), fullMessage()) << "but not restored";
 }
 
+TEST_F(Mappers, ReactionsComeBackInTheOrderTheyWereGiven) {
+    PactoraMessage message = fullMessage();
+    message.reactions = {{"🙏", {"u3"}}, {"👍", {"u1", "u2"}}, {"🔥", {}}};
+    cache(message);
+    EXPECT_EQ(rawMessage().reactionsJson, R"({"🙏":["u3"],"👍":["u1","u2"],"🔥":[]})");
+    const PactoraMessage::Reactions read = cachedMessage().reactions;
+    QStringList emoji;
+    for (const auto& [e, users] : read) emoji << e;
+    EXPECT_EQ(emoji, (QStringList{"🙏", "👍", "🔥"}));
+    EXPECT_EQ(read, message.reactions);
+}
+
 TEST_F(Mappers, EmptiesAndNonesAreStoredAsTheCacheExpects) {
     PactoraGroup bare = fullDeal();
     bare.productImageUrl.clear();
@@ -133,6 +146,7 @@ TEST_F(Mappers, EmptiesAndNonesAreStoredAsTheCacheExpects) {
                     "AND unread_counts_json = '{}' AND pinned_message_ids_json IS NULL AND "
                     "cached_at = 1000"),
               1);
+    bare.fromCache = true;
     EXPECT_EQ(cachedDeal(), bare);
 
     PactoraMessage plain = fullMessage();

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QVariantAnimation>
+#include <cstdlib>
 
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_host.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/chat_list_rows.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "deals_tab_fixture.h"
 #include "features/home/pactoras_tab_style.h"
 
@@ -255,6 +260,56 @@ TEST_F(DealsTab, EachListKeepsItsScrollPositionAcrossTabChanges) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return again->value() == 1500; }));
 }
 
+TEST_F(DealsTab, TheListsScrollBarIsTheKitsAndFollowsAThemeChangeWithoutARebuild) {
+    openTab();
+    setActive(loaded(dealEntries(1, 100)));
+    QListView* list = tab->activeList()->listView();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->maximum() > 1500; }));
+    EXPECT_EQ(bar->width(), 10);
+    // No arrow buttons: a click at either very end pages.
+    bar->setValue(1500);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, {5, 0});
+    EXPECT_EQ(bar->value(), 1500 - bar->pageStep());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, {5, bar->height() - 1});
+    EXPECT_EQ(bar->value(), 1500);
+
+    // The thumb's solid colour, as painted now.
+    const auto thumb = [bar] {
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        bar->render(&image, {}, {}, QWidget::DrawChildren);
+        QColor strongest = Qt::transparent;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > strongest.alpha())
+                    strongest = image.pixelColor(x, y);
+        return strongest;
+    };
+    const auto near = [](const QColor& painted, Argb token) {
+        const QColor want = token.color();
+        return std::abs(painted.red() - want.red()) <= 2 &&
+               std::abs(painted.green() - want.green()) <= 2 &&
+               std::abs(painted.blue() - want.blue()) <= 2;
+    };
+    EXPECT_TRUE(near(thumb(), ZuvaTokens::dark.inkMute)) << thumb().name().toStdString();
+
+    int resets = 0;
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    const int rows = list->model()->rowCount();
+    struct DarkAgain {
+        ~DarkAgain() { ThemeHost::instance().setTheme(AppTheme::darkTheme()); }
+    } darkAgain;
+    ThemeHost::instance().setTheme(AppTheme::lightTheme());
+    settle();
+    EXPECT_EQ(tab->activeList()->listView(), list);
+    EXPECT_EQ(list->verticalScrollBar(), bar);
+    EXPECT_EQ(list->model()->rowCount(), rows);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(bar->value(), 1500);
+    EXPECT_TRUE(near(thumb(), ZuvaTokens::light.inkMute)) << thumb().name().toStdString();
+}
+
 TEST_F(DealsTab, TheNextPageIsAskedFor400PixelsBeforeTheEnd) {
     signInAndSettle();
     for (int n = 1; n <= 45; ++n) liveDeal(n);
@@ -287,8 +342,8 @@ TEST_F(DealsTab, ALinePixelAsTallAsTheTabSplitsTheListFromTheDetail) {
 
 TEST_F(DealsTab, TheDetailPaneFollowsTheSelection) {
     openTab();
-    auto* title = tab->findChild<TabText*>(QStringLiteral("paDetailTitle"));
-    auto* body = tab->findChild<TabText*>(QStringLiteral("paDetailBody"));
+    auto* title = tab->findChild<ZuvaText*>(QStringLiteral("paDetailTitle"));
+    auto* body = tab->findChild<ZuvaText*>(QStringLiteral("paDetailBody"));
     EXPECT_EQ(title->text(), QStringLiteral("Select a Pactora"));
     EXPECT_EQ(body->text(),
               QStringLiteral("Choose a transaction from the list to see its chat and timeline."));
@@ -372,6 +427,55 @@ TEST_F(DealsTab, AnEntryThatIsNotADealOpensItsChat) {
     EXPECT_EQ(host->openCount(), 0);
 }
 
+// The chat feature's rows as a list sees them: what it was told and asked.
+class RecordingChatRows : public ChatListRows {
+public:
+    static constexpr int height = 77;
+    QStringList entries;
+    QStringList painted;
+
+    void setEntries(const std::vector<ChatModel>& list) override {
+        entries.clear();
+        for (const ChatModel& e : list) entries << e.id;
+    }
+    int rowHeight(const ChatModel&, const QWidget*) const override { return height; }
+    void paint(QPainter&, const QRectF&, const ChatModel& entry, const RowState&,
+               const QWidget*) override {
+        painted << entry.id;
+    }
+    void changed(const QString& id) { rowChanged(id); }
+};
+
+TEST_F(DealsTab, EntriesThatAreNotDealsArePaintedByTheChatRows) {
+    std::vector<RecordingChatRows*> made;
+    ScreenTable::shared().chatListRows = [&](ProviderContainer&) {
+        auto rows = std::make_unique<RecordingChatRows>();
+        made.push_back(rows.get());
+        return rows;
+    };
+    openTab();
+    ASSERT_EQ(made.size(), 3u) << "one for each list";
+    ChatModel direct;
+    direct.id = QStringLiteral("direct_a_b");
+    std::vector<ChatModel> entries = dealEntries(1, 2);
+    entries.insert(entries.begin() + 1, direct);
+    setActive(loaded(entries));
+    RecordingChatRows& rows = *made[0];
+    EXPECT_EQ(rows.entries, (QStringList{"1", "direct_a_b", "2"}));
+    QListView* list = tab->activeList()->listView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.painted.contains("direct_a_b"); }));
+    EXPECT_FALSE(rows.painted.contains("1")) << "deals keep their own row";
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), RecordingChatRows::height);
+
+    rows.painted.clear();
+    rows.changed(QStringLiteral("direct_a_b"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.painted.contains("direct_a_b"); }))
+        << "a row whose data arrived is painted again";
+
+    setActive(loaded(dealEntries(1, 2)));
+    EXPECT_EQ(rows.entries, (QStringList{"1", "2"}));
+}
+
 TEST_F(DealsTab, F5AndTheRefreshButtonStartBothListsOverFromTheTop) {
     signInAndSettle();
     for (int n = 1; n <= 45; ++n) liveDeal(n);
@@ -439,7 +543,7 @@ TEST_F(DealsTabRowActions, TheSheetOffersDeleteOrForAPendingDeletionResume) {
         SCOPED_TRACE(pending ? "pending deletion" : "active");
         longPress(dealEntry(1042, "Frame kit", pending));
         ASSERT_EQ(host->openCount(), 1);
-        auto* header = inOverlay<TabText>(QStringLiteral("paRowActionsHeader"));
+        auto* header = inOverlay<ZuvaText>(QStringLiteral("paRowActionsHeader"));
         ASSERT_TRUE(header);
         EXPECT_EQ(header->text(), QStringLiteral("PA 1042 · Frame kit"));
         QWidget* action = inOverlay(QStringLiteral("paRowAction"));
@@ -496,9 +600,9 @@ TEST_F(DealsTabRowActions, ConfirmedDeletionSendsTheDealNumberAndTellsTheOutcome
         click(action);
         settle();
         ASSERT_TRUE(inOverlay(QStringLiteral("paDeleteConfirmation")));
-        EXPECT_EQ(inOverlay<TabText>(QStringLiteral("paDeleteTitle"))->text(),
+        EXPECT_EQ(inOverlay<ZuvaText>(QStringLiteral("paDeleteTitle"))->text(),
                   QStringLiteral("Delete Pactora?"));
-        EXPECT_EQ(inOverlay<TabText>(QStringLiteral("paDeleteText"))->text(),
+        EXPECT_EQ(inOverlay<ZuvaText>(QStringLiteral("paDeleteText"))->text(),
                   QStringLiteral("PA 1042 will be marked for deletion. The other party has ~6 "
                                  "hours to resume it before it is permanently removed."));
         EXPECT_EQ(inOverlay<TextAction>(QStringLiteral("paDeleteNo"))->label(),

@@ -3,6 +3,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -63,6 +64,7 @@ TEST_F(LocalFirebaseStorageTest, UploadReportsProgressToTheFileSizeAndGivesItsUr
 
     const QUrl url(await(ref.getDownloadURL()));
     EXPECT_TRUE(url.isLocalFile());
+    EXPECT_EQ(storage.ownFile(url), QFileInfo(url.toLocalFile()).canonicalFilePath());
     QFile stored(url.toLocalFile());
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), content);

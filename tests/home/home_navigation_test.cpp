@@ -137,6 +137,16 @@ TEST_F(HomeNavigation, TheOtherLinksOpenTheirScreensWithTheirArguments) {
         EXPECT_EQ(navigator->currentPage()->property(c.property).toString(), c.value);
         EXPECT_EQ(home->selectedTab(), c.tab);
     }
+
+    // A review link knows only the slug: the call sign and the rated id go empty.
+    navigator->popToRoot();
+    deliver(QStringLiteral("/reviews/hawk-store"));
+    const QWidget* review = navigator->currentPage();
+    EXPECT_EQ(review->objectName(), "ReviewScreen");
+    for (const char* property : {"callSign", "ratedID"}) {
+        EXPECT_EQ(review->property(property).metaType(), QMetaType::fromType<QString>());
+        EXPECT_TRUE(review->property(property).toString().isEmpty()) << property;
+    }
 }
 
 TEST_F(HomeNavigation, OnceTheScreenIsGoneLinksQueueAgainAndCallbacksDoNothing) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,7 +14,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/widgets/app_image.h"
+#include "platform/firebase/local_firebase_storage.h"
 #include "recording_image_cache.h"
+#include "support/async.h"
 
 using namespace vornex;
 
@@ -191,6 +195,73 @@ TEST_F(AppImageTest, ReadsOnlyRegularFilesAndNeverOnTheUiThread) {
         EXPECT_EQ(view->phase(), c.phase) << c.source.toStdString();
     }
     EXPECT_TRUE(network.asked.isEmpty());
+}
+
+// Pictures uploaded through the Storage stand-in have file:// addresses in its
+// folder; every other local address stays refused.
+TEST_F(AppImageTest, AStoredPictureIsShownFromTheStoragesOwnFolderAndNoOtherLocalOne) {
+    QTemporaryDir folder;
+    const QString bucket = folder.filePath("bucket");
+    ASSERT_TRUE(QDir().mkpath(bucket + "/market/u1"));
+    const QString own = bucket + "/market/u1/1_0.png";
+    const QString outside = folder.filePath("outside.png");
+    for (const QString& file : {own, outside})
+        ASSERT_TRUE(QImage(30, 30, QImage::Format_ARGB32).save(file));
+    ASSERT_TRUE(QFile::link(outside, bucket + "/market/u1/link.png"));
+    const QString secure = QStringLiteral("https://img.example/stored.png");
+    network.add(secure, {30, 30});
+
+    firebase::LocalFirebaseStorage storage(bucket);
+    struct Installed {
+        explicit Installed(firebase::FirebaseStorage* s) {
+            firebase::FirebaseStorage::setInstance(s);
+        }
+        ~Installed() { firebase::FirebaseStorage::setInstance(nullptr); }
+    };
+    std::optional<Installed> installed(&storage);
+    platform::ModuleImageCache cache("nowhere", folder.filePath("cache"));
+
+    const struct {
+        const char* name;
+        QString url;
+        bool ownFile;   // the Storage's answer
+        bool accepted;  // the image-address rule
+        AppImage::Phase shown;
+    } cases[] = {
+        {"own file", QUrl::fromLocalFile(own).toString(), true, true, AppImage::Phase::loaded},
+        {"'..' out of the folder", "file://" + bucket + "/market/../../outside.png", false, false,
+         AppImage::Phase::failed},
+        {"link out of the folder", QUrl::fromLocalFile(bucket + "/market/u1/link.png").toString(),
+         false, false, AppImage::Phase::failed},
+        {"foreign file://", QUrl::fromLocalFile(outside).toString(), false, false,
+         AppImage::Phase::failed},
+        {"http outside loopback", "http://img.example/stored.png", false, false,
+         AppImage::Phase::failed},
+        {"https", secure, false, true, AppImage::Phase::loaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url(c.url);
+        EXPECT_EQ(firebase::FirebaseStorage::installedOwnFile(url).has_value(), c.ownFile);
+        EXPECT_EQ(platform::ImageCache::accepts(url), c.accepted);
+        AppImage* view = image(c.url, {30, 30}, dark);
+        paint(*view);
+        settle(view);
+        EXPECT_EQ(view->phase(), c.shown);
+        // The process's picture cache reads the own file without its network module.
+        if (url.isLocalFile()) {
+            bool read = false;
+            try {
+                read = !test::await(cache.load(url)).isNull();
+            } catch (const platform::ImageLoadError&) {
+            }
+            EXPECT_EQ(read, c.ownFile);
+        }
+    }
+    EXPECT_EQ(network.asked, QStringList{secure}) << "no local address reaches the network";
+
+    installed.reset();
+    EXPECT_FALSE(platform::ImageCache::accepts(QUrl::fromLocalFile(own))) << "no Storage, no files";
 }
 
 }  // namespace

@@ -240,6 +240,29 @@ TEST(ZuvaPaStripAndActionBar, ReadTheirTexts) {
     EXPECT_LT(bare.sizeHint().height() + 20, withActions.sizeHint().height());
 }
 
+TEST(ZuvaPaStrip, IsOneTapTargetOnlyWithAHandler) {
+    ZuvaPaStrip strip({QStringLiteral("1042"), QStringLiteral("DJI Mini"), QStringLiteral("₹ 1500"),
+                       QStringLiteral("Payment"), 3, 11});
+    strip.resize(strip.sizeHint());
+    // Inert at first: no focus, clicks and keys do nothing.
+    EXPECT_EQ(strip.focusPolicy(), Qt::NoFocus);
+    int taps = 0;
+    strip.setOnTap([&] { ++taps; });
+    EXPECT_TRUE(strip.focusPolicy() & Qt::TabFocus);
+    // Anywhere on it: its corners as its middle.
+    for (const QPoint at :
+         {QPoint(2, 2), strip.rect().center(), strip.rect().bottomRight() - QPoint(2, 2)})
+        QTest::mouseClick(&strip, Qt::LeftButton, {}, at);
+    EXPECT_EQ(taps, 3);
+    QTest::keyClick(&strip, Qt::Key_Return);
+    QTest::keyClick(&strip, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&strip, Qt::Key_Space);
+    EXPECT_EQ(taps, 6);
+    strip.setEnabled(false);
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.rect().center());
+    EXPECT_EQ(taps, 6);
+}
+
 TEST(ZuvaPaActionBar, TurnFollowsTheThemesBrightness) {
     const ZuvaTokens& t = ZuvaTokens::light;
     const auto dark = ZuvaPaActionBar::stylesFor(ZuvaPaActionVariant::turn, t, true);

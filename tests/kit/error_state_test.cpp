@@ -7,6 +7,7 @@
 #include "core/theme/theme_host.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "l10n/app_localizations.h"
 #include "platform/http/http_client.h"
 
@@ -83,6 +84,19 @@ TEST_F(ErrorStateTest, ShowsTheTextsOfItsState) {
     }
     ZuvaErrorState* given = place(new ZuvaErrorState(false, QStringLiteral("Gone"), {}));
     EXPECT_EQ(given->message(), "Gone");
+}
+
+TEST_F(ErrorStateTest, ShowsItsTitleAndMessageInKitTextsOncePlaced) {
+    for (const auto& [offline, message, shown] :
+         {std::tuple(true, std::optional<QString>(),
+                     QStringList({"You're offline", "Check your connection and try again."})),
+          std::tuple(false, std::optional<QString>("Gone"),
+                     QStringList({"Something went wrong", "Gone"}))}) {
+        ZuvaErrorState* state = place(new ZuvaErrorState(offline, message, [] {}));
+        QStringList texts;
+        for (const ZuvaText* text : state->findChildren<ZuvaText*>()) texts << text->text();
+        EXPECT_EQ(texts, shown);
+    }
 }
 
 TEST_F(ErrorStateTest, FromNeverOverridesTheMessageAndPadsByCompactness) {

@@ -9,6 +9,7 @@
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "core/widgets/zuva/zuva_switch.h"
+#include "core/widgets/zuva/zuva_text.h"
 
 using namespace vornex;
 
@@ -106,7 +107,10 @@ TEST(FormScaffold, ShowsTheSubtitleOnlyWhenGiven) {
               QStringLiteral("NEW LISTING"));
     ZuvaFormScaffold both(QStringLiteral("New listing"), QStringLiteral("Step 1"), new QWidget,
                           new QWidget);
-    EXPECT_NE(both.subtitleView(), nullptr);
+    auto* subtitle = qobject_cast<ZuvaText*>(both.subtitleView());
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->text(), QStringLiteral("Step 1"));
+    EXPECT_EQ(subtitle->maxLines(), 1);
 }
 
 TEST(FormScaffold, TheBackArrowIsTheNavigatorsBackRequest) {

@@ -24,6 +24,10 @@ TEST(ZuvaCurves, MatchTheKitsCurves) {
     const CurveCase cases[] = {
         {"ease-in", ZuvaCurves::easeIn(), 0.5, 0.3154},
         {"ease-out", ZuvaCurves::easeOut(), 0.5, 0.6846},
+        // Symmetric about its middle, slow at both ends.
+        {"ease-in-out middle", ZuvaCurves::easeInOut(), 0.5, 0.5},
+        {"ease-in-out first quarter", ZuvaCurves::easeInOut(), 0.25, 0.1292},
+        {"ease-in-out last quarter", ZuvaCurves::easeInOut(), 0.75, 0.8708},
         {"ease-out-cubic", ZuvaCurves::easeOutCubic(), 0.5, 0.8751},
         {"ease-out-back", ZuvaCurves::easeOutBack(), 0.5, 1.0676},
         {"elastic-out", ZuvaCurves::elasticOut(), 0.25, 1.125},

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_popup.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "platform/async/manual_clock.h"
 #include "support/async.h"
@@ -52,6 +54,21 @@ public:
             column->addWidget(button);
         }
         return new ZuvaSheetCard(body);
+    }
+
+    // Drags the top sheet by its handle, `by` pixels down (up when negative).
+    void dragSheet(int by) {
+        auto* overlay = host->findChildren<QWidget*>(QStringLiteral("sheetOverlay")).last();
+        const QRect card = host->topOverlay()->geometry();
+        const QPoint grab(card.center().x(), card.top() + 6);
+        QTest::mousePress(overlay, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(overlay, grab + QPoint(0, by / 2));
+        QTest::mouseMove(overlay, grab + QPoint(0, by));
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, grab + QPoint(0, by));
+    }
+
+    static void press(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     }
 
     template <typename T>
@@ -142,6 +159,22 @@ TEST_F(OverlayHostTest, ATallSheetStopsAtNineSixteenthsAndScrolls) {
     host->dismissTop();
 }
 
+TEST_F(OverlayHostTest, ASheetFollowsItsBodyWhenItAsksForMoreRoom) {
+    auto* card = sheet(1);
+    auto* more = new QWidget;
+    more->setFixedHeight(120);
+    more->hide();
+    card->body()->layout()->addWidget(more);
+    auto result = host->showModalBottomSheet(card, {.scrollControlled = true});
+    const int before = card->height();
+
+    more->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->height() >= before + 120; }));
+    EXPECT_EQ(card->geometry().bottom(), window.rect().bottom());
+    EXPECT_EQ(card->scrollArea()->verticalScrollBar()->maximum(), 0);
+    host->dismissTop();
+}
+
 TEST_F(OverlayHostTest, ASheetIsAsWideAsTheWindowUpToItsOwnMaximum) {
     struct Case {
         int maximum;  // of the sheet; none when 0
@@ -212,6 +245,211 @@ TEST_F(OverlayHostTest, ASnackBarsActionRunsOnceAndClosesIt) {
     EXPECT_EQ(host->currentSnackBar()->message(), QStringLiteral("Next"));
     clock.advance(100s);
     EXPECT_EQ(test::await(std::move(next)), SnackBarClosedReason::timeout);
+}
+
+TEST_F(OverlayHostTest, ADraggableSheetResizesBetweenItsBoundsAndClosesBelowItsMinimum) {
+    // 640 px tall: 320 at first, 160 … 480.
+    const SheetHeights heights{.initial = 0.5, .min = 0.25, .max = 0.75};
+    auto* card = sheet(40);
+    auto result = host->showModalBottomSheet(card, {.heights = heights});
+    EXPECT_EQ(card->height(), 320);
+    EXPECT_EQ(card->geometry().bottom(), window.rect().bottom());
+    EXPECT_GT(card->scrollArea()->verticalScrollBar()->maximum(), 0);
+
+    dragSheet(-400);
+    EXPECT_EQ(card->height(), 480);
+    dragSheet(100);
+    EXPECT_EQ(card->height(), 380);
+    dragSheet(220);  // right down to the minimum
+    EXPECT_EQ(card->height(), 160);
+    EXPECT_EQ(card->geometry().bottom(), window.rect().bottom());
+    EXPECT_EQ(host->openCount(), 1);
+
+    dragSheet(60);
+    EXPECT_FALSE(test::await(std::move(result)).isValid());
+    EXPECT_EQ(host->openCount(), 0);
+
+    // One that may not be dismissed stops at its minimum; a small one still
+    // takes its whole share.
+    auto* small = sheet(1);
+    auto kept = host->showModalBottomSheet(small, {.dismissible = false, .heights = heights});
+    EXPECT_EQ(small->height(), 320);
+    dragSheet(400);
+    EXPECT_EQ(host->openCount(), 1);
+    EXPECT_EQ(small->height(), 160);
+    host->close(small, 1);
+    EXPECT_EQ(test::await(std::move(kept)), QVariant(1));
+}
+
+TEST_F(OverlayHostTest, TheWheelAndTheKeysScrollTheSheetNotThePage) {
+    auto* pageScroll = new QScrollArea(page);
+    auto* tall = new QWidget;
+    tall->setMinimumHeight(3000);
+    pageScroll->setWidget(tall);
+    pageScroll->setGeometry(0, 40, 300, 300);
+    pageScroll->show();
+    auto* card = sheet(40);
+    auto result = host->showModalBottomSheet(card, {.heights = SheetHeights{0.5, 0.25, 0.75}});
+    QScrollBar* bar = card->scrollArea()->verticalScrollBar();
+
+    press(Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    press(Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), bar->maximum());
+    press(Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+
+    // Over the handle and over the rows it scrolls; over the scrim nothing does.
+    auto* overlay = host->findChild<QWidget*>(QStringLiteral("sheetOverlay"));
+    const QRect sheetRect = card->geometry();
+    for (const auto& [at, moves] :
+         {std::pair{QPoint(sheetRect.center().x(), sheetRect.top() + 6), true},
+          std::pair{sheetRect.center(), true}, std::pair{QPoint(20, 20), false}}) {
+        QWidget* target = overlay->childAt(at) ? overlay->childAt(at) : overlay;
+        const QPoint local = target->mapFrom(overlay, at);
+        QWheelEvent wheel(local, target->mapToGlobal(local), {}, {0, -120}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        // As from the mouse: only those go on to the parents.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        const int before = bar->value();
+        qApp->notify(target, &wheel);
+        EXPECT_EQ(bar->value() > before, moves) << at.x() << "," << at.y();
+    }
+    EXPECT_EQ(pageScroll->verticalScrollBar()->value(), 0);
+    host->dismissTop();
+}
+
+TEST_F(OverlayHostTest, APopUpSitsBesideItsAnchorInsideTheWindow) {
+    struct Case {
+        const char* name;
+        QRect anchor;  // in the page
+        bool above;
+    };
+    const QRect area = page->rect();
+    for (const Case& c : {
+             Case{"top left", QRect(10, 10, 40, 30), false},
+             Case{"bottom edge", QRect(200, area.bottom() - 29, 40, 30), true},
+             Case{"bottom right corner", QRect(area.right() - 39, area.bottom() - 29, 40, 30),
+                  true},
+             Case{"right edge", QRect(area.right() - 19, 100, 20, 20), false},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto* anchor = new QPushButton(QStringLiteral("⋮"), page);
+        anchor->setGeometry(c.anchor);
+        anchor->show();
+        auto chosen = ZuvaPopupMenu::show(anchor, {{.label = QStringLiteral("Set Step…")},
+                                                   {.label = QStringLiteral("Delete"),
+                                                    .color = &ZuvaTokens::magma,
+                                                    .dividerAbove = true}});
+        QWidget* popup = host->topOverlay();
+        ASSERT_NE(popup, nullptr);
+        const QRect placed(popup->mapTo(&window, QPoint()), popup->size());
+        const QRect at(anchor->mapTo(&window, QPoint()), anchor->size());
+        EXPECT_TRUE(window.rect().contains(placed)) << placed.x() << "," << placed.y();
+        if (c.above) {
+            EXPECT_EQ(placed.bottom() + 1 + OverlayHost::popupGap, at.top());
+        } else {
+            EXPECT_EQ(placed.top(), at.bottom() + 1 + OverlayHost::popupGap);
+        }
+        EXPECT_GE(placed.width(), ZuvaPopupMenu::minWidth);
+        press(Qt::Key_Escape);
+        EXPECT_EQ(test::await(std::move(chosen)), std::nullopt);
+        EXPECT_EQ(host->openCount(), 0);
+        EXPECT_EQ(navigator->depth(), 2);
+        delete anchor;
+    }
+}
+
+TEST_F(OverlayHostTest, APopUpGivesTheChoiceAndAClickOutsideReachesNothing) {
+    auto* beneath = new QPushButton(QStringLiteral("Beneath"), page);
+    beneath->setGeometry(300, 300, 100, 40);
+    beneath->show();
+    int clicks = 0;
+    QObject::connect(beneath, &QPushButton::clicked, [&clicks] { ++clicks; });
+    const QList<ZuvaPopupMenuItem> items{
+        {.label = QStringLiteral("Set Step…")},
+        {.label = QStringLiteral("Mark Complete"), .disabled = true},
+        {.label = QStringLiteral("Delete"), .color = &ZuvaTokens::magma, .dividerAbove = true},
+    };
+
+    auto chosen = ZuvaPopupMenu::show(editor, items);
+    QWidget* popup = host->topOverlay();
+    auto* disabled = find<QWidget*>(popup, QStringLiteral("popupMenuRow1"));
+    QTest::mouseClick(disabled, Qt::LeftButton, {}, disabled->rect().center());
+    EXPECT_EQ(host->openCount(), 1);
+    auto* remove = find<QWidget*>(popup, QStringLiteral("popupMenuRow2"));
+    QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+    EXPECT_EQ(test::await(std::move(chosen)), std::optional<int>(2));
+
+    auto outside = ZuvaPopupMenu::show(editor, items);
+    auto* layer = host->findChildren<QWidget*>(QStringLiteral("popupOverlay")).last();
+    const QPoint onBeneath =
+        layer->mapFrom(&window, beneath->mapTo(&window, beneath->rect().center()));
+    QTest::mouseClick(layer, Qt::LeftButton, {}, onBeneath);
+    EXPECT_EQ(test::await(std::move(outside)), std::nullopt);
+    EXPECT_EQ(clicks, 0);
+
+    EXPECT_FALSE(test::await(host->showPopup(nullptr, new QWidget)).isValid());
+    EXPECT_EQ(host->openCount(), 0);
+}
+
+TEST_F(OverlayHostTest, TabStaysInTheOverlayAndClosingGivesFocusBackToTheOpener) {
+    auto* opener = new QPushButton(QStringLiteral("Open"), page);
+    opener->setGeometry(10, 60, 100, 30);
+    opener->show();
+    const std::vector<std::pair<const char*, std::function<QCoro::Task<QVariant>(QWidget*)>>>
+        overlays{
+            {"sheet", [this](QWidget* w) { return host->showModalBottomSheet(w); }},
+            {"draggable sheet",
+             [this](QWidget* w) {
+                 return host->showModalBottomSheet(w, {.heights = SheetHeights{}});
+             }},
+            {"dialog", [this](QWidget* w) { return host->showDialog(w); }},
+        };
+    for (const auto& [name, show] : overlays) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (backwards ? " backwards" : ""));
+            opener->setFocus();
+            auto* card = sheet(3);
+            auto* field = new QLineEdit;
+            card->body()->layout()->addWidget(field);
+            const int controls = 4;
+            auto result = show(card);
+
+            QWidget* first = nullptr;
+            for (int i = 0; i <= controls; ++i) {
+                press(backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                      backwards ? Qt::ShiftModifier : Qt::NoModifier);
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                EXPECT_TRUE(card->isAncestorOf(focus))
+                    << i << " " << focus->metaObject()->className();
+                if (i == 0) first = focus;
+                if (i == controls) {
+                    EXPECT_EQ(focus, first) << "goes round";
+                }
+            }
+            press(Qt::Key_Escape);
+            EXPECT_FALSE(test::await(std::move(result)).isValid());
+            EXPECT_TRUE(opener->hasFocus());
+        }
+    }
+}
+
+TEST_F(OverlayHostTest, APopUpFromASheetGivesFocusBackToTheSheet) {
+    auto* card = sheet(2);
+    auto result = host->showModalBottomSheet(card);
+    auto* row = find<ZuvaButton*>(card, QStringLiteral("row1"));
+    row->setFocus();
+    auto chosen = ZuvaPopupMenu::show(row, {{.label = QStringLiteral("Copy")}});
+    EXPECT_FALSE(row->hasFocus());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(test::await(std::move(chosen)), std::nullopt);
+    EXPECT_TRUE(row->hasFocus());
+    EXPECT_EQ(host->openCount(), 1);
+    press(Qt::Key_Escape);
+    test::await(std::move(result));
+    EXPECT_TRUE(editor->hasFocus());
 }
 
 TEST_F(OverlayHostTest, PoppingFromAPageIsTheNavigatorsBackRequest) {

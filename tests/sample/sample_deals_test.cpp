@@ -164,9 +164,9 @@ TEST_F(SampleDealsTest, TotalsFollowFromTheSampleDeals) {
         QString role;
         PaTotalsResponse totals;
     } cases[] = {
-        {buyerRole, {0.0, 99788.0, 1938.0, 9, 2}},
-        {sellerRole, {147650.0, 0.0, 2932.0, 7, 2}},
-        {adminRole, {176850.0, 180358.0, 3508.0, 11, 3}},
+        {buyerRole, {0.0, 109118.0, 2118.0, 12, 2}},
+        {sellerRole, {156800.0, 0.0, 3112.0, 10, 2}},
+        {adminRole, {186000.0, 189688.0, 3688.0, 14, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.role.toStdString());
@@ -212,6 +212,55 @@ TEST_F(SampleDealsTest, ADeletionWaitsItsGraceAndEitherPartyMayResumeIt) {
     EXPECT_TRUE(document(QStringLiteral("pactora_groups/1203")).exists);
     ASSERT_TRUE(signIn(sellerRole).success);
     EXPECT_FALSE(await(api.resumePactora(1201, idOf(sellerRole))));
+}
+
+TEST_F(SampleDealsTest, MutingTogglesOnlyTheCallersOwnEntry) {
+    ASSERT_TRUE(signIn(sellerRole).success);
+    const QString seller = idOf(sellerRole);
+    ASSERT_EQ(deal(1212).mutedBy, QStringList{seller});  // seeded
+    EXPECT_TRUE(await(api.mutePactora(false, QStringLiteral("1212"))));
+    EXPECT_TRUE(deal(1212).mutedBy.isEmpty());
+    // Muting twice keeps one entry; the buyer's own switch is apart from it.
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(await(api.mutePactora(true, QStringLiteral("1203"))));
+    EXPECT_EQ(deal(1203).mutedBy, QStringList{seller});
+    ASSERT_TRUE(signIn(buyerRole).success);
+    EXPECT_TRUE(await(api.mutePactora(true, QStringLiteral("1203"))));
+    EXPECT_EQ(deal(1203).mutedBy, (QStringList{seller, idOf(buyerRole)}));
+    EXPECT_TRUE(await(api.mutePactora(false, QStringLiteral("1203"))));
+    EXPECT_EQ(deal(1203).mutedBy, QStringList{seller});
+    // Not the buyer's deal, and no deal at all.
+    EXPECT_FALSE(await(api.mutePactora(true, QStringLiteral("1212"))));
+    EXPECT_FALSE(await(api.mutePactora(true, QStringLiteral("9999"))));
+    EXPECT_TRUE(deal(1212).mutedBy.isEmpty());
+}
+
+TEST_F(SampleDealsTest, TheFirstJoinOfAUserLeavesAJoinNotice) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QString messages = QStringLiteral("pactora_groups/1201/messages");
+    const std::size_t before = collection(messages).size();
+    const PactoraGroup dealBefore = deal(1201);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(await(api.recordPactoraJoin(idToken(), 1201)));
+    const auto after = collection(messages);
+    ASSERT_EQ(after.size(), before + 1);
+    const auto notice = std::find_if(after.begin(), after.end(), [](const auto& d) {
+        return d.data.at(QStringLiteral("type")) == firestore::Value("join");
+    });
+    ASSERT_NE(notice, after.end());
+    const PactoraMessage m = PactoraMessage::fromFirestore(*notice, clock);
+    EXPECT_EQ(m.senderId, idOf(buyerRole));
+    EXPECT_EQ(m.senderCallSign, service.account(buyerRole).callSign);
+    EXPECT_EQ(m.senderType, QStringLiteral("buyer"));
+    // A look at the chat is no activity of the deal.
+    EXPECT_EQ(deal(1201).lastMessageContent, dealBefore.lastMessageContent);
+    EXPECT_EQ(deal(1201).getUnreadCountFor(idOf(sellerRole)),
+              dealBefore.getUnreadCountFor(idOf(sellerRole)));
+
+    // The seller's first join is a notice of its own; a stranger's is refused.
+    ASSERT_TRUE(signIn(sellerRole).success);
+    EXPECT_TRUE(await(api.recordPactoraJoin(idToken(), 1201)));
+    EXPECT_EQ(collection(messages).size(), before + 2);
+    EXPECT_FALSE(await(api.recordPactoraJoin(idToken(), 1202)));
+    EXPECT_FALSE(await(api.recordPactoraJoin(QStringLiteral("not-a-token"), 1201)));
 }
 
 TEST_F(SampleDealsTest, AReturnMovesOnlyByTheRightPartyOneStepAtATime) {

@@ -9,6 +9,7 @@
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/notifications/desktop_notifications.h"
+#include "platform/share/share_sheet.h"
 
 namespace vornex::test {
 
@@ -33,6 +34,7 @@ LocalPlugins registerLocalPlugins(platform::PluginRegistry& registry, Clock& clo
     plugins.messaging = add(std::make_unique<firebase::LocalFirebaseMessaging>());
     plugins.storage = add(std::make_unique<firebase::LocalFirebaseStorage>(storageFolder));
     add(std::make_unique<platform::DesktopNotifications>());
+    plugins.share = add(std::make_unique<platform::DesktopShareSheet>());
     return plugins;
 }
 

@@ -18,7 +18,8 @@ class LocalFirestore;
 }
 namespace vornex::platform {
 class DesktopAppLinks;
-}
+class DesktopShareSheet;
+}  // namespace vornex::platform
 
 namespace vornex::test {
 
@@ -41,6 +42,7 @@ struct LocalPlugins {
     firebase::LocalFirebaseMessaging* messaging = nullptr;
     firebase::LocalFirebaseStorage* storage = nullptr;
     platform::DesktopAppLinks* appLinks = nullptr;
+    platform::DesktopShareSheet* share = nullptr;
 };
 LocalPlugins registerLocalPlugins(platform::PluginRegistry& registry, Clock& clock,
                                   const QString& storageFolder);

@@ -6,7 +6,8 @@
 
 namespace vornex::test {
 
-// Plays nothing: records each impact ("medium", "heavy") in order. Installs
+// Plays nothing: records each impact ("light", "medium", "heavy") and
+// selection click ("selection") in order. Installs
 // itself as the process-wide haptics while it lives.
 class RecordingHaptics : public platform::Haptics {
 public:
@@ -15,8 +16,10 @@ public:
 
     QStringList impacts;
 
+    void lightImpact() override { impacts << QStringLiteral("light"); }
     void mediumImpact() override { impacts << QStringLiteral("medium"); }
     void heavyImpact() override { impacts << QStringLiteral("heavy"); }
+    void selectionClick() override { impacts << QStringLiteral("selection"); }
 };
 
 }  // namespace vornex::test

@@ -16,6 +16,7 @@
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_switch.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "features/settings/screens/custom_theme_screen.h"
 #include "features/settings/screens/theme_studio_screen.h"
 #include "own_font_service.h"
@@ -111,7 +112,7 @@ protected:
     }
     static QStringList texts(const QWidget* in) {
         QStringList all;
-        for (auto* text : in->findChildren<StudioText*>()) {
+        for (auto* text : in->findChildren<ZuvaText*>()) {
             if (text->isVisibleTo(in)) all << text->text();
         }
         return all;

@@ -1,19 +1,13 @@
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "core/navigation/screen_table.h"
 #include "core/providers/app_services_provider.h"
-#include "core/services/notification_service.h"
-#include "core/services/retry_queue_service.h"
-#include "core/services/vorn_api_service.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_pulse.h"
-#include "data/database/app_database.h"
-#include "data/database/database_service.h"
-#include "data/repositories/pactora_repository.h"
-#include "data/repositories/user_repository.h"
+#include "deal_world.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/home/home_deals_state.h"
 #include "features/home/pactoras_list_view.h"
@@ -23,10 +17,6 @@
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
-#include "platform/firebase/local_firebase_auth.h"
-#include "platform/firebase/local_firestore.h"
-#include "platform/http/http_client.h"
-#include "platform/secure_storage/in_memory_secure_storage.h"
 
 namespace vornex::gallery {
 namespace {
@@ -35,47 +25,6 @@ using namespace pactoras_tab;
 
 constexpr int tabWidth = 1100;
 constexpr int tabHeight = 720;
-
-// The deal and user repositories with nobody signed in, on stand-ins in the
-// process: the lists they feed settle at once on nothing, and each scene then
-// sets them.
-struct DealWorld {
-    QTemporaryDir dir;
-    firestore::LocalFirestore firestore;
-    firebase::LocalFirebaseAuth auth{[] { return nullptr; }};
-    AppDatabase store{AppDatabase::Location{dir.filePath(QStringLiteral("vornex.db")), dir.path()}};
-    platform::InMemorySecureStorage secureStorage;
-    platform::HttpClient http;
-    RetryQueueService retryQueue{Clock::system()};
-    VornApiService api{
-        VornApiService::Collaborators{http, secureStorage, auth, Clock::system(),
-                                      QStringLiteral("https://api.example.invalid/")}};
-    PactoraRepository repository{
-        PactoraRepository::Collaborators{firestore, auth, store, api, retryQueue, Clock::system()}};
-    DatabaseService databaseService{[this]() -> AppDatabase& { return store; }, Clock::system()};
-    UserRepository users{UserRepository::Collaborators{auth, firestore, databaseService, api,
-                                                       repository, Clock::system()}};
-    NotificationService notifications{
-        NotificationService::Collaborators{nullptr, nullptr, &auth, api, Clock::system()}};
-
-    // Made at first use, gone with the application object (its store's thread with it).
-    static DealWorld& shared() {
-        static std::unique_ptr<DealWorld> world;
-        if (!world) {
-            world = std::make_unique<DealWorld>();
-            qAddPostRoutine([] { world.reset(); });
-        }
-        return *world;
-    }
-};
-
-QCoro::Task<bool> answer(bool value) {
-    co_return value;
-}
-
-QCoro::Task<std::optional<PaTotalsResponse>> answer(std::optional<PaTotalsResponse> totals) {
-    co_return totals;
-}
 
 const char* const titles[] = {"Frame kit",        "DJI Mini 4 Pro Fly More Combo",
                               "ESC board 4-in-1", "Caddx Vista kit",
@@ -137,17 +86,11 @@ public:
         DealWorld& world = DealWorld::shared();
         setFixedHeight(tabHeight);
         AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
-        _container.overrideWith(pactoraRepositoryProvider,
-                                [&world](Ref&) { return &world.repository; });
-        _container.overrideWith(vornApiServiceProvider, [&world](Ref&) { return &world.api; });
-        _container.overrideWith(authProvider, [&world](Ref&) {
-            return std::make_unique<AuthNotifier>(
-                AuthNotifier::Collaborators{world.users, world.api, world.notifications});
-        });
+        world.prepare(_container);
         const bool admin = scene.admin;
-        _container.overrideWith(isAdminProvider, [admin](Ref&) { return answer(admin); });
+        _container.overrideWith(isAdminProvider, [admin](Ref&) { return answerAtOnce(admin); });
         const auto totals = scene.totals;
-        _container.overrideWith(paTotalsProvider, [totals](Ref&) { return answer(totals); });
+        _container.overrideWith(paTotalsProvider, [totals](Ref&) { return answerAtOnce(totals); });
         _container.overrideWith(dealsViewerProvider, [](Ref&) {
             return DealsViewer{QStringLiteral("uid-1"), QStringLiteral("m1")};
         });
@@ -167,7 +110,12 @@ public:
 
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins({});
+        // The lists are these scenes' subject: the detail pane keeps the deal
+        // room's empty place, whatever an earlier scene registered.
+        auto& room = ScreenTable::shared().pactoraDetail;
+        const auto registered = std::exchange(room, ScreenTable::defaults().pactoraDetail);
         _tab = new PactorasTab(_container, _state);
+        room = registered;
         layout->addWidget(_tab);
         _tab->ensurePolished();
         // Still pictures: the bars and the tabs at their end, the loaders and dots at one frame.

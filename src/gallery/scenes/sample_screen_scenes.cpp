@@ -7,6 +7,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_input.h"
@@ -19,7 +20,10 @@
 #include "features/home/pactoras_list_view.h"
 #include "features/home/pactoras_tab_parts.h"
 #include "features/home/widgets/home_app_bar.h"
+#include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/pactoras/screens/pactora_detail_screen.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider_container.h"
@@ -165,6 +169,30 @@ void awaitPictures(QWidget* widget, Clock& clock) {
         "delivered the deals' pictures");
 }
 
+// Waits until the deal room in the detail pane shows the live deal with the
+// user's role and its messages, and its product picture has come.
+void awaitRoom(QWidget* screen, ProviderContainer& container, const QString& paID) {
+    auto* room = screen->findChild<PactoraDetailScreen*>();
+    if (!room) throw std::logic_error("no deal room in the detail pane");
+    waitUntil(
+        [&] {
+            const ChatTabView* chat = room->chatView();
+            return room->shown() == PactoraDetailScreen::Shown::deal && chat &&
+                   !chat->deal().fromCache && room->role() &&
+                   container.read(pactoraMessagesProvider(paID)).hasValue();
+        },
+        "showed the live deal in its room");
+    // The picture is asked for when the room is painted.
+    (void)room->grab();
+    if (auto* picture = room->findChild<AppImage*>(QStringLiteral("dealHeaderImage")))
+        waitUntil(
+            [&] {
+                return picture->phase() == AppImage::Phase::loaded ||
+                       picture->phase() == AppImage::Phase::failed;
+            },
+            "delivered the deal's picture");
+}
+
 // The home screen on its deals tab, as the sample buyer finds it once signed
 // in: with the deal `selected` open, or searching for `search`.
 struct HomeScene {
@@ -199,6 +227,7 @@ QWidget* homeOnDeals(const HomeScene& scene) {
             "answered the search");
     }
     awaitPictures(screen, session.clock());
+    if (scene.selected) awaitRoom(screen, container, *scene.selected);
     settle(shown.root);
     return shown.root;
 }

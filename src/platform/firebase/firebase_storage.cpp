@@ -72,6 +72,18 @@ QCoro::Task<QString> StorageReference::getDownloadURL() const {
     return _storage->getDownloadURL(_fullPath);
 }
 
+void requireObjectPath(const QString& path) {
+    const auto refuse = [&] {
+        return FirebaseException(QStringLiteral("invalid-argument"),
+                                 QStringLiteral("Invalid object path: \"%1\"").arg(path));
+    };
+    if (path.isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QChar(0)))
+        throw refuse();
+    for (const QString& segment : path.split(QLatin1Char('/')))
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            throw refuse();
+}
+
 namespace {
 FirebaseStorage* installedStorage = nullptr;
 }  // namespace
@@ -88,6 +100,14 @@ void FirebaseStorage::setInstance(FirebaseStorage* storage) {
 
 StorageReference FirebaseStorage::ref(const QString& path) {
     return StorageReference(this, path);
+}
+
+std::optional<QString> FirebaseStorage::ownFile(const QUrl&) const {
+    return std::nullopt;
+}
+
+std::optional<QString> FirebaseStorage::installedOwnFile(const QUrl& url) {
+    return installedStorage ? installedStorage->ownFile(url) : std::nullopt;
 }
 
 }  // namespace vornex::firebase

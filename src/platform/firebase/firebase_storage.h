@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,10 @@ private:
     QString _fullPath;
 };
 
+// Throws FirebaseException ("invalid-argument") for a path that is empty, has
+// "." or ".." segments or empty ones, starts with "/", or holds "\\" or NUL.
+void requireObjectPath(const QString& path);
+
 // Cloud Storage as the app uses it: the project's default bucket.
 class FirebaseStorage {
 public:
@@ -99,6 +104,15 @@ public:
                                                 SettableMetadata metadata) = 0;
     // Fails with "object-not-found" when nothing is stored there.
     virtual QCoro::Task<QString> getDownloadURL(QString path) = 0;
+
+    // The real path of the file `url` addresses when it is one of this
+    // bucket's own stored files (a local bucket's download URLs); none for any
+    // other address. Local addresses come from outside data: a picture is
+    // read, or a file handed to another program, from one only when this
+    // answers. A bucket that keeps no local files answers none.
+    virtual std::optional<QString> ownFile(const QUrl& url) const;
+    // The installed bucket's answer; none when no bucket is installed.
+    static std::optional<QString> installedOwnFile(const QUrl& url);
 };
 
 }  // namespace vornex::firebase

@@ -5,6 +5,7 @@
 #include <QtDebug>
 
 #include "platform/async/next_turn.h"
+#include "platform/firebase/auth_json.h"
 #include "platform/json/json.h"
 #include "platform/json/jwt.h"
 #include "platform/plugins/channels.h"
@@ -14,7 +15,6 @@ namespace vornex::firebase {
 
 namespace {
 
-using firestore::List;
 using firestore::Map;
 using firestore::Value;
 
@@ -42,42 +42,6 @@ FirebaseException invalidCustomToken() {
                              QStringLiteral("The custom token format is incorrect."));
 }
 
-Value fromJson(const Json& json) {
-    if (json.is_boolean()) return json.get<bool>();
-    if (json.is_number_integer()) return json.get<qint64>();
-    if (json.is_number_float()) return json.get<double>();
-    if (json.is_string()) return toQString(json.get<std::string>());
-    if (json.is_array()) {
-        List list;
-        for (const Json& e : json) list.push_back(fromJson(e));
-        return list;
-    }
-    if (json.is_object()) {
-        Map map;
-        for (const auto& [k, v] : json.items()) map.emplace(toQString(k), fromJson(v));
-        return map;
-    }
-    return nullptr;
-}
-
-Json toJson(const Value& value) {
-    if (const bool* b = value.get<bool>()) return *b;
-    if (const qint64* i = value.get<qint64>()) return *i;
-    if (const double* d = value.get<double>()) return *d;
-    if (const QString* s = value.get<QString>()) return toStd(*s);
-    if (const List* list = value.get<List>()) {
-        Json array = Json::array();
-        for (const Value& e : *list) array.push_back(toJson(e));
-        return array;
-    }
-    if (const Map* map = value.get<Map>()) {
-        Json object = Json::object();
-        for (const auto& [k, v] : *map) object[toStd(k)] = toJson(v);
-        return object;
-    }
-    return nullptr;
-}
-
 QByteArray base64Url(const QByteArray& bytes) {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
@@ -86,26 +50,6 @@ QString unsignedJwt(const Json& payload) {
     const Json header = {{"alg", "none"}, {"typ", "JWT"}};
     return QString::fromLatin1(base64Url(dumpJson(header)) + '.' + base64Url(dumpJson(payload)) +
                                '.');
-}
-
-Json userToJson(const AuthUser& user) {
-    Json json = Json::object();
-    json["uid"] = toStd(user.uid);
-    const auto optional = [&](const char* key, const std::optional<QString>& value) {
-        if (value) json[key] = toStd(*value);
-    };
-    optional("email", user.email);
-    optional("displayName", user.displayName);
-    optional("photoURL", user.photoURL);
-    optional("phoneNumber", user.phoneNumber);
-    return json;
-}
-
-std::optional<AuthUser> userFromJson(const Json& json) {
-    auto uid = jsonText(json, "uid");
-    if (!uid || uid->isEmpty()) return std::nullopt;
-    return AuthUser{*uid, jsonText(json, "email"), jsonText(json, "displayName"),
-                    jsonText(json, "photoURL"), jsonText(json, "phoneNumber")};
 }
 
 }  // namespace
@@ -126,8 +70,10 @@ void LocalFirebaseAuth::setIdTokenKey(QByteArray key) {
 
 QString LocalFirebaseAuth::createCustomToken(const QString& uid, const firestore::Map& claims) {
     Json payload = Json::object();
+    // The audience the identity service asks of every custom token.
+    payload["aud"] = toStd(QString::fromLatin1(customTokenAudience));
     payload["uid"] = toStd(uid);
-    if (!claims.empty()) payload["claims"] = toJson(Value(claims));
+    if (!claims.empty()) payload["claims"] = firestore::valueToJson(Value(claims));
     return unsignedJwt(payload);
 }
 
@@ -147,12 +93,12 @@ QCoro::Task<> LocalFirebaseAuth::restoreSession() {
     // A sign-in made while the store was read wins over the older session.
     if (!_user && stored) {
         const auto json = parseJson(stored->toUtf8());
-        const auto user = json ? userFromJson(*json) : std::nullopt;
+        const auto user = json ? authUserFromJson(*json) : std::nullopt;
         if (user) {
             _user = user;
             _accounts[user->uid] = *user;
             const Json* claims = jsonMember(*json, "claims");
-            const Value value = claims ? fromJson(*claims) : Value();
+            const Value value = claims ? firestore::valueFromJson(*claims) : Value();
             _claims = value.is<Map>() ? *value.get<Map>() : Map{};
             _authState.add(_user);
         } else {
@@ -168,7 +114,7 @@ QCoro::Task<AuthUser> LocalFirebaseAuth::signInWithCustomToken(QString token) {
     Map claims;
     if (const Json* c = jsonMember(*payload, "claims")) {
         if (!c->is_object()) throw invalidCustomToken();
-        claims = *fromJson(*c).get<Map>();
+        claims = *firestore::valueFromJson(*c).get<Map>();
     }
 
     auto account = _accounts.try_emplace(*uid, AuthUser{*uid, {}, {}, {}, {}}).first;
@@ -205,7 +151,7 @@ QString LocalFirebaseAuth::freshIdToken(bool forceRefresh) {
     payload["exp"] = issuedAt + idTokenLifetimeSeconds;
     if (user.email) payload["email"] = toStd(*user.email);
     for (const auto& [name, value] : _claims)
-        if (!isReservedClaim(name)) payload[toStd(name)] = toJson(value);
+        if (!isReservedClaim(name)) payload[toStd(name)] = firestore::valueToJson(value);
 
     _idToken = _idTokenKey.isEmpty() ? unsignedJwt(payload) : JwtSigner(_idTokenKey).sign(payload);
     _idTokenExpiry = QDateTime::fromSecsSinceEpoch(issuedAt + idTokenLifetimeSeconds);
@@ -217,11 +163,7 @@ QCoro::Task<QString> LocalFirebaseAuth::getIdToken(bool forceRefresh) {
 }
 
 QCoro::Task<IdTokenResult> LocalFirebaseAuth::getIdTokenResult(bool forceRefresh) {
-    IdTokenResult result;
-    result.token = freshIdToken(forceRefresh);
-    const Value claims = fromJson(*jwtPayload(result.token));
-    result.claims = *claims.get<Map>();
-    co_return result;
+    co_return *readIdToken(freshIdToken(forceRefresh));
 }
 
 QCoro::Task<> LocalFirebaseAuth::updateDisplayName(QString displayName) {
@@ -265,8 +207,8 @@ QCoro::Task<> LocalFirebaseAuth::persist() {
             co_await storage->remove(key);
             co_return;
         }
-        Json session = userToJson(*_user);
-        session["claims"] = toJson(Value(_claims));
+        Json session = authUserToJson(*_user);
+        session["claims"] = firestore::valueToJson(Value(_claims));
         co_await storage->write(key, QString::fromUtf8(dumpJson(session)));
     } catch (const std::exception& e) {
         qWarning().noquote() << "[FirebaseAuth] Could not save the session:" << e.what();

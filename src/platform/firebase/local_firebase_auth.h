@@ -38,7 +38,11 @@ public:
     // Signs the ID tokens handed out from now on.
     void setIdTokenKey(QByteArray key);
 
-    // A custom token as the backend issues it, for the backend's stand-in in tests.
+    static constexpr auto customTokenAudience =
+        "https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1.IdentityToolkit";
+
+    // A custom token as the backend issues it, for the backend's stand-in in
+    // tests; unsigned, as only the Authentication emulator accepts it.
     static QString createCustomToken(const QString& uid, const firestore::Map& claims);
 
     // Takes over the session persisted by an earlier process and tells the

@@ -44,17 +44,11 @@ QString LocalFirebaseStorage::channel() const {
 
 // The object's file, checked so that no path can reach outside the root.
 QString LocalFirebaseStorage::objectFile(const QString& path) const {
-    const auto refuse = [&] {
-        return FirebaseException(QStringLiteral("invalid-argument"),
-                                 QStringLiteral("Invalid object path: \"%1\"").arg(path));
-    };
-    if (path.isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QChar(0)))
-        throw refuse();
-    for (const QString& segment : path.split(QLatin1Char('/')))
-        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-            throw refuse();
+    requireObjectPath(path);
     const QString file = QDir::cleanPath(_root + QLatin1Char('/') + path);
-    if (!file.startsWith(_root + QLatin1Char('/'))) throw refuse();
+    if (!file.startsWith(_root + QLatin1Char('/')))
+        throw FirebaseException(QStringLiteral("invalid-argument"),
+                                QStringLiteral("Invalid object path: \"%1\"").arg(path));
     return file;
 }
 
@@ -127,6 +121,19 @@ QCoro::Task<QString> LocalFirebaseStorage::getDownloadURL(QString path) {
         throw FirebaseException(QStringLiteral("object-not-found"),
                                 QStringLiteral("No object exists at the desired reference."));
     co_return QUrl::fromLocalFile(file).toString();
+}
+
+std::optional<QString> LocalFirebaseStorage::ownFile(const QUrl& url) const {
+    if (!url.isValid() || url.scheme() != QLatin1String("file") || !url.host().isEmpty())
+        return std::nullopt;
+    // Both sides resolved, so that neither a link inside the folder nor a
+    // link on the way to it decides; empty when a path does not exist.
+    const QString root = QFileInfo(_root).canonicalFilePath();
+    const QFileInfo file(url.toLocalFile());
+    const QString real = file.canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty() || !file.isFile()) return std::nullopt;
+    if (!real.startsWith(root + QLatin1Char('/'))) return std::nullopt;
+    return real;
 }
 
 std::optional<SettableMetadata> LocalFirebaseStorage::metadataOf(const QString& path) const {

@@ -21,6 +21,9 @@ public:
     std::shared_ptr<UploadTask> putFile(QString path, QString localFile,
                                         SettableMetadata metadata) override;
     QCoro::Task<QString> getDownloadURL(QString path) override;
+    // A file:// address (no host) of a regular file whose real path, with
+    // ".." and links resolved, lies inside the root folder.
+    std::optional<QString> ownFile(const QUrl& url) const override;
 
     // The metadata the object was stored with, if it was uploaded in this process.
     std::optional<SettableMetadata> metadataOf(const QString& path) const;

@@ -6,8 +6,10 @@ namespace {
 
 class DesktopHaptics final : public Haptics {
 public:
+    void lightImpact() override {}
     void mediumImpact() override {}
     void heavyImpact() override {}
+    void selectionClick() override {}
 };
 
 Haptics*& current() {

@@ -6,6 +6,12 @@
 
 namespace vornex::platform {
 
+std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return std::nullopt;
+}
+
 HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() = default;

@@ -32,6 +32,11 @@ struct HttpRequest {
 struct HttpResponse {
     int status = 0;
     QByteArray body;
+    // The final reply's header lines, names as the server spelt them, in order.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+
+    // The first header of that name, ignoring case; nothing when none came.
+    std::optional<QByteArray> header(QByteArrayView name) const;
 };
 
 // The one file part of a multipart/form-data POST, streamed from disk.

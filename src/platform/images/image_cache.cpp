@@ -9,7 +9,9 @@
 
 namespace vornex::platform {
 
-bool ImageCache::accepts(const QUrl& url) {
+// accepts and storedFile, which ask the Storage, live with ModuleImageCache:
+// the module fetches network pictures only.
+bool ImageCache::acceptsRemote(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty()) return false;
     if (url.scheme() == QLatin1String("https")) return true;
     return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QUrl>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QNetworkAccessManager;
@@ -30,11 +31,17 @@ public:
     // encodes what load gives as PNG.
     virtual QCoro::Task<QByteArray> loadData(QUrl url);
 
-    // Whether pictures are loaded from this address at all: https, or plain
-    // http to this machine (the sample service, tests). Addresses come from
-    // outside data, so anything else (other schemes, local files, inline data)
-    // is no picture.
+    // Whether pictures are loaded from this address at all: https, plain http
+    // to this machine (the sample service, tests), or one of the Storage's
+    // own files (storedFile). Addresses come from outside data, so anything
+    // else (other schemes, other local files, inline data) is no picture.
     static bool accepts(const QUrl& url);
+    // The network part of that rule: https, or plain http to this machine.
+    static bool acceptsRemote(const QUrl& url);
+    // The file to read for a local picture address: the real path of one of
+    // the Storage's own files (FirebaseStorage::installedOwnFile); none for
+    // any other address.
+    static std::optional<QString> storedFile(const QUrl& url);
 
     // The process-wide cache, kept in the app's cache folder: a
     // ModuleImageCache of the module "images".
@@ -43,7 +50,8 @@ public:
 
 // The cache of a module (platform/modules), loaded with the first picture
 // asked for, so that Qt Network stays out of start-up. When the module cannot
-// be loaded, every picture fails with ImageLoadError.
+// be loaded, every network picture fails with ImageLoadError. The Storage's
+// own files are read here, without the module.
 class ModuleImageCache final : public ImageCache {
 public:
     ModuleImageCache(QByteArray module, QString cacheFolder);

@@ -1,11 +1,49 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <exception>
 
+#include "platform/async/completer.h"
+#include "platform/firebase/firebase_storage.h"
 #include "platform/images/image_cache.h"
 #include "platform/modules/platform_module.h"
 
 namespace vornex::platform {
+
+namespace {
+
+// Reads on a worker; the bytes come back on the event loop, empty when the
+// file cannot be read.
+QCoro::Task<QByteArray> readOffThread(QString path) {
+    Completer<QByteArray> read;
+    QThreadPool::globalInstance()->start([read, path] {
+        QFile file(path);
+        QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [read, data = std::move(data)]() mutable { read.complete(std::move(data)); },
+            Qt::QueuedConnection);
+    });
+    co_return co_await read.future();
+}
+
+QCoro::Task<QByteArray> readStored(QString path) {
+    QByteArray data = co_await readOffThread(std::move(path));
+    if (data.isEmpty()) throw ImageLoadError("The stored picture cannot be read");
+    co_return data;
+}
+
+}  // namespace
+
+bool ImageCache::accepts(const QUrl& url) {
+    return acceptsRemote(url) || storedFile(url).has_value();
+}
+
+std::optional<QString> ImageCache::storedFile(const QUrl& url) {
+    return firebase::FirebaseStorage::installedOwnFile(url);
+}
 
 ModuleImageCache::ModuleImageCache(QByteArray module, QString cacheFolder)
     : _module(std::move(module)), _cacheFolder(std::move(cacheFolder)) {}
@@ -27,10 +65,16 @@ ImageCache& ModuleImageCache::_cache() {
 }
 
 QCoro::Task<QImage> ModuleImageCache::load(QUrl url) {
+    if (const std::optional<QString> file = storedFile(url)) {
+        QImage image = QImage::fromData(co_await readStored(*file));
+        if (image.isNull()) throw ImageLoadError("The stored file is not a picture");
+        co_return image;
+    }
     co_return co_await _cache().load(std::move(url));
 }
 
 QCoro::Task<QByteArray> ModuleImageCache::loadData(QUrl url) {
+    if (const std::optional<QString> file = storedFile(url)) co_return co_await readStored(*file);
     co_return co_await _cache().loadData(std::move(url));
 }
 

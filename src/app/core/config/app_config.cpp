@@ -34,6 +34,7 @@ constexpr Entry entries[] = {
     {"pages/upiHelpVideoUrl", "VORNEX_UPI_HELP_VIDEO_URL", &AppConfig::upiHelpVideoUrl, Kind::Url},
     {"pages/supportEmail", "VORNEX_SUPPORT_EMAIL", &AppConfig::supportEmail, Kind::Text},
     {"pages/publicWebUrl", "VORNEX_PUBLIC_WEB_URL", &AppConfig::publicWebUrl, Kind::Url},
+    {"pages/appStorePageUrl", "VORNEX_APP_STORE_PAGE_URL", &AppConfig::appStorePageUrl, Kind::Url},
     {"razorpay/keyIdTest", "VORNEX_RAZORPAY_KEY_ID_TEST", &AppConfig::razorpayKeyIdTest,
      Kind::Text},
     {"razorpay/keyIdLive", "VORNEX_RAZORPAY_KEY_ID_LIVE", &AppConfig::razorpayKeyIdLive,
@@ -51,6 +52,26 @@ constexpr FirebaseEntry firebaseEntries[] = {
     {"firebase/storageBucket", "VORNEX_FIREBASE_STORAGE_BUCKET",
      &firebase::FirebaseOptions::storageBucket},
 };
+
+struct EmulatorEntry {
+    const char* environmentVariable;
+    QString FirebaseEmulators::*field;
+};
+
+constexpr EmulatorEntry emulatorEntries[] = {
+    {"FIREBASE_AUTH_EMULATOR_HOST", &FirebaseEmulators::auth},
+    {"FIREBASE_STORAGE_EMULATOR_HOST", &FirebaseEmulators::storage},
+};
+
+// "host:port" of a loopback host as "http://host:port"; nothing otherwise.
+std::optional<QString> emulatorOrigin(const QString& hostAndPort) {
+    const QUrl url(QStringLiteral("http://") + hostAndPort, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.path().isEmpty() ||
+        !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
+        !platform::isLoopbackHost(url.host()))
+        return std::nullopt;
+    return url.toString(QUrl::FullyEncoded);
+}
 
 QString configFilePath(const QProcessEnvironment& environment) {
     const QString explicitPath = environment.value(QStringLiteral("VORNEX_CONFIG_FILE"));
@@ -82,6 +103,7 @@ AppConfig AppConfig::defaults() {
     c.upiHelpVideoUrl = QStringLiteral("https://video.vornex.example/pay-by-upi");
     c.supportEmail = QStringLiteral("support@vornex.example");
     c.publicWebUrl = QStringLiteral("https://vornex.example");
+    c.appStorePageUrl = QStringLiteral("https://play.vornex.example/store/apps/vornex");
     c.razorpayKeyIdTest = QStringLiteral("rzp_test_placeholder");
     c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
     c.razorpayCheckoutUrl =
@@ -122,7 +144,23 @@ AppConfig AppConfig::load(const QString& settingsFile, const QProcessEnvironment
     for (const FirebaseEntry& e : firebaseEntries)
         if (auto value = lookup(e.settingsKey, e.environmentVariable))
             config.firebase.*e.field = *value;
+    for (const EmulatorEntry& e : emulatorEntries) {
+        const QString value = environment.value(QString::fromLatin1(e.environmentVariable));
+        if (value.isEmpty()) continue;
+        if (const auto origin = emulatorOrigin(value)) {
+            config.firebaseEmulators.*e.field = *origin;
+        } else if (problems) {
+            *problems << QStringLiteral(
+                             "%1 ignored: give host:port of an emulator on this "
+                             "machine (localhost, 127.0.0.1 or [::1])")
+                             .arg(QString::fromLatin1(e.environmentVariable));
+        }
+    }
     return config;
+}
+
+bool AppConfig::namesFirebaseProject() const {
+    return !firebase.projectId.isEmpty() && firebase.projectId != defaults().firebase.projectId;
 }
 
 const AppConfig& AppConfig::instance() {

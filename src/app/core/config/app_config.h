@@ -8,6 +8,15 @@
 
 namespace vornex {
 
+// The Firebase emulators the app uses in place of a project's services, as
+// "http://host:port"; empty for none. Plain http carries the session's tokens,
+// so only an emulator on this machine is taken.
+struct FirebaseEmulators {
+    QString auth;     // FIREBASE_AUTH_EMULATOR_HOST
+    QString storage;  // FIREBASE_STORAGE_EMULATOR_HOST
+    bool operator==(const FirebaseEmulators&) const = default;
+};
+
 // Every deployment-specific value, from one place. Built-in defaults are
 // placeholders under the reserved ".example" domain; a settings file and then
 // environment variables override them (README, "Configuration").
@@ -18,9 +27,16 @@ struct AppConfig {
     QString upiHelpVideoUrl;  // help video on paying by UPI
     QString supportEmail;     // support address for auctions
     QString publicWebUrl;     // the service's public web address (app links)
+    QString appStorePageUrl;  // the app's store page (invitations)
     QString razorpayKeyIdTest;
     QString razorpayKeyIdLive;
     QString razorpayCheckoutUrl;  // the gateway's hosted checkout page
+    // From the environment only, as the Firebase tools set them.
+    FirebaseEmulators firebaseEmulators;
+
+    // Whether the Firebase options name a project of their own rather than the
+    // built-in placeholder: the app then uses that project's services.
+    bool namesFirebaseProject() const;
 
     // Loaded once per process from VORNEX_CONFIG_FILE (or "vornex.ini" in the
     // app's configuration folder) and the environment.

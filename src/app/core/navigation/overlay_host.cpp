@@ -4,6 +4,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
 
 #include "core/navigation/navigator.h"
 #include "core/widgets/zuva/zuva_sheet.h"
@@ -19,71 +23,87 @@ constexpr double dismissDragShare = 0.25;
 constexpr int dialogInset = 40;
 constexpr QMargins snackMargins{15, 0, 15, 10};
 
+SheetHeights normalised(SheetHeights heights) {
+    const auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+    heights.max = unit(heights.max);
+    heights.min = std::min(unit(heights.min), heights.max);
+    heights.initial = std::clamp(unit(heights.initial), heights.min, heights.max);
+    return heights;
+}
+
+// `value` moved into lo…hi, or lo when the range is empty.
+int within(int value, int lo, int hi) {
+    return std::max(lo, std::min(value, hi));
+}
+
+// What may take the focus by Tab inside `scope` (not `scope` itself), as
+// QWidget's own focus chain decides.
+bool takesTabFocus(const QWidget* widget, const QWidget* scope) {
+    return widget != scope && scope->isAncestorOf(widget) && widget->isEnabled() &&
+           widget->isVisibleTo(scope) && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+           !widget->focusProxy();
+}
+
 }  // namespace
 
-// One open sheet or dialog: the scrim over the whole host and the widget it
-// shows. It takes every click and key while it is the top one.
+// One open sheet, dialog or pop-up: the layer over the whole host and the
+// widget it shows. It takes every click and key while it is the top one.
 class OverlayEntry : public QWidget {
 public:
-    enum class Kind { sheet, dialog };
+    enum class Kind { sheet, dialog, popup };
 
-    OverlayEntry(OverlayHost* host, Kind kind, QWidget* content, bool dismissible,
-                 bool scrollControlled)
-        : QWidget(host),
-          _host(host),
-          _kind(kind),
-          _content(content),
-          _dismissible(dismissible),
-          _scrollControlled(scrollControlled) {
-        setObjectName(kind == Kind::sheet ? QStringLiteral("sheetOverlay")
-                                          : QStringLiteral("dialogOverlay"));
+    OverlayEntry(OverlayHost* host, Kind kind, QWidget* content, bool dismissible)
+        : QWidget(host), _host(host), _kind(kind), _content(content), _dismissible(dismissible) {
+        static const char* const names[] = {"sheetOverlay", "dialogOverlay", "popupOverlay"};
+        setObjectName(QString::fromLatin1(names[int(kind)]));
         setFocusPolicy(Qt::StrongFocus);
         content->setParent(this);
     }
 
+    void setScrollControlled(bool scrollControlled) { _scrollControlled = scrollControlled; }
+    void setHeights(SheetHeights heights) {
+        _heights = normalised(heights);
+        _extent = _heights->initial;
+    }
+    void setAnchor(QWidget* anchor) { _anchor = anchor; }
+
     QWidget* content() const { return _content; }
+    bool isPopup() const { return _kind == Kind::popup; }
     bool isClosing() const { return _closing; }
     bool isDismissible() const { return _dismissible; }
     Completer<QVariant>& result() { return _result; }
     QPointer<QWidget> restoreFocus;
 
-    // Marks the entry closed; true the first time only.
-    bool beginClosing() {
-        if (_closing) return false;
+    // From now on it takes no input.
+    void beginClosing() {
         _closing = true;
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setEnabled(false);
-        return true;
     }
 
     void layoutContent() {
         setGeometry(_host->rect());
-        const QRect area = rect();
-        if (_kind == Kind::sheet) {
-            // A sheet may ask for less width than the host gives sheets.
-            const int width =
-                std::min({area.width(), OverlayHost::maxSheetWidth, _content->maximumWidth()});
-            const int limit =
-                _scrollControlled ? area.height() : int(area.height() * sheetHeightShare);
-            const int wanted = _content->hasHeightForWidth() ? _content->heightForWidth(width)
-                                                             : _content->sizeHint().height();
-            const int height = std::min(wanted, limit);
-            _content->setGeometry((area.width() - width) / 2,
-                                  area.height() - height + std::max(0, _drag), width, height);
-        } else {
-            const int width =
-                std::clamp(_content->sizeHint().width(), 0,
-                           std::min(OverlayHost::maxDialogWidth, area.width() - 2 * dialogInset));
-            const int wanted = _content->hasHeightForWidth() ? _content->heightForWidth(width)
-                                                             : _content->sizeHint().height();
-            const int height = std::min(wanted, area.height() - 2 * dialogInset);
-            _content->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width,
-                                  height);
+        switch (_kind) {
+            case Kind::sheet:
+                return layoutSheet(rect());
+            case Kind::dialog:
+                return layoutDialog(rect());
+            case Kind::popup:
+                return layoutPopup(rect());
         }
     }
 
 protected:
+    bool event(QEvent* event) override {
+        // The content asks for another size (its text, its data or its theme
+        // changed), or may have while the window was hidden.
+        const auto type = event->type();
+        if ((type == QEvent::LayoutRequest || type == QEvent::Show) && !_closing) layoutContent();
+        return QWidget::event(event);
+    }
+
     void paintEvent(QPaintEvent*) override {
+        if (_kind == Kind::popup) return;
         QPainter painter(this);
         painter.fillRect(rect(), scrimColor.color());
     }
@@ -93,21 +113,68 @@ protected:
             if (_dismissible) _host->finish(this, {});
             return;
         }
+        if (event->modifiers() == Qt::NoModifier && scrollByKey(event->key())) return;
         QWidget::keyPressEvent(event);
     }
 
-    // Presses reach the entry on the scrim, or from parts of the content that
-    // take no clicks themselves (a sheet's handle and heading), which drag it.
+    // Tab and Shift+Tab reach here from every control inside; they go round
+    // this overlay's controls in the window's focus order and never leave it.
+    bool focusNextPrevChild(bool next) override {
+        if (_closing) return QWidget::focusNextPrevChild(next);
+        QWidget* from = window()->focusWidget();
+        if (!from || (from != this && !isAncestorOf(from))) from = this;
+        for (QWidget* at = from;;) {
+            at = next ? at->nextInFocusChain() : at->previousInFocusChain();
+            if (!at || at == from) break;
+            if (!takesTabFocus(at, this)) continue;
+            at->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            reveal(at);
+            return true;
+        }
+        // Nothing else takes it (the focused control is going): the overlay keeps it.
+        if (from != this && !takesTabFocus(from, this)) setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+    // The content scrolls with the wheel wherever the pointer is on it; what
+    // it does not take stays here, away from the page beneath.
+    void wheelEvent(QWheelEvent* event) override {
+        event->accept();
+        const QPoint at = event->position().toPoint();
+        QAbstractScrollArea* area = scrollArea();
+        if (!area || !_content->geometry().contains(at)) return;
+        // Over the scroll area it has had its turn already.
+        if (QRect(area->mapTo(this, QPoint()), area->size()).contains(at)) return;
+        QScrollBar* bar = area->verticalScrollBar();
+        bar->setValue(bar->value() - event->angleDelta().y() * QApplication::wheelScrollLines() *
+                                         bar->singleStep() / QWheelEvent::DefaultDeltasPerStep);
+    }
+
+    // Presses reach the entry outside the content, or from parts of the
+    // content that take no clicks themselves (a sheet's handle and heading),
+    // which drag it.
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
         _pressOnScrim = !_content->geometry().contains(event->position().toPoint());
-        _dragging = !_pressOnScrim && _kind == Kind::sheet && _dismissible;
+        _dragging = !_pressOnScrim && _kind == Kind::sheet && (_dismissible || _heights);
         _pressY = event->position().y();
+        _pressExtent = _extent;
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
         if (!_dragging) return;
-        _drag = std::max(0, int(event->position().y() - _pressY));
+        const qreal moved = event->position().y() - _pressY;
+        if (_heights) {
+            // Up and down between the bounds; below the minimum the sheet
+            // slides down whole, as it will when let go.
+            const double wanted = _pressExtent - moved / std::max(1, height());
+            _extent = std::clamp(wanted, _heights->min, _heights->max);
+            _drag = _dismissible && wanted < _heights->min
+                        ? qRound((_heights->min - wanted) * height())
+                        : 0;
+        } else {
+            _drag = std::max(0, int(moved));
+        }
         layoutContent();
     }
 
@@ -115,7 +182,8 @@ protected:
         if (event->button() != Qt::LeftButton) return;
         if (_dragging) {
             _dragging = false;
-            const bool far = _drag > _content->height() * dismissDragShare;
+            const bool far = _heights ? _drag > QApplication::startDragDistance()
+                                      : _drag > _content->height() * dismissDragShare;
             _drag = 0;
             if (far) {
                 _host->finish(this, {});
@@ -132,15 +200,115 @@ protected:
     }
 
 private:
+    void layoutSheet(const QRect& area) {
+        // A sheet may ask for less width than the host gives sheets.
+        const int width =
+            std::min({area.width(), OverlayHost::maxSheetWidth, _content->maximumWidth()});
+        int height = 0;
+        if (_heights) {
+            height = qRound(area.height() * _extent);
+        } else {
+            const int limit =
+                _scrollControlled ? area.height() : int(area.height() * sheetHeightShare);
+            const int wanted = _content->hasHeightForWidth() ? _content->heightForWidth(width)
+                                                             : _content->sizeHint().height();
+            height = std::min(wanted, limit);
+        }
+        _content->setGeometry((area.width() - width) / 2,
+                              area.height() - height + std::max(0, _drag), width, height);
+    }
+
+    void layoutDialog(const QRect& area) {
+        const int width =
+            std::clamp(_content->sizeHint().width(), 0,
+                       std::min(OverlayHost::maxDialogWidth, area.width() - 2 * dialogInset));
+        const int wanted = _content->hasHeightForWidth() ? _content->heightForWidth(width)
+                                                         : _content->sizeHint().height();
+        const int height = std::min(wanted, area.height() - 2 * dialogInset);
+        _content->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width,
+                              height);
+    }
+
+    // Below the anchor when it fits, else above when it fits there, else on
+    // the roomier side cut to the room; then pushed inside the window.
+    void layoutPopup(const QRect& area) {
+        if (_anchor) {
+            const QWidget* base = _host->parentWidget();
+            const QPoint origin = base->isAncestorOf(_anchor)
+                                      ? mapFrom(base, _anchor->mapTo(base, QPoint()))
+                                      : mapFromGlobal(_anchor->mapToGlobal(QPoint()));
+            _anchorRect = QRect(origin, _anchor->size());
+        }
+        const int margin = OverlayHost::popupMargin;
+        const int gap = OverlayHost::popupGap;
+        const QRect room = area.marginsRemoved({margin, margin, margin, margin});
+        const QSize hint = _content->sizeHint()
+                               .expandedTo(_content->minimumSize())
+                               .boundedTo(_content->maximumSize());
+        const int width = std::clamp(hint.width(), 0, std::max(0, room.width()));
+        const int wanted =
+            _content->hasHeightForWidth() ? _content->heightForWidth(width) : hint.height();
+        const int roomEnd = room.top() + room.height();
+        const int spaceBelow = roomEnd - (_anchorRect.top() + _anchorRect.height() + gap);
+        const int spaceAbove = _anchorRect.top() - gap - room.top();
+        const bool below =
+            wanted <= spaceBelow || (wanted > spaceAbove && spaceBelow >= spaceAbove);
+        int height = std::min(wanted, std::max(below ? spaceBelow : spaceAbove, 0));
+        if (height <= 0) height = std::min(wanted, std::max(room.height(), 0));
+        const int y = below ? _anchorRect.top() + _anchorRect.height() + gap
+                            : _anchorRect.top() - gap - height;
+        int x = _anchorRect.left();
+        const int roomRight = room.left() + room.width();
+        if (x + width > roomRight) x = _anchorRect.left() + _anchorRect.width() - width;
+        _content->setGeometry(within(x, room.left(), roomRight - width),
+                              within(y, room.top(), roomEnd - height), width, height);
+    }
+
+    // The scroll area that holds the content's body, if any.
+    QAbstractScrollArea* scrollArea() const {
+        if (auto* card = qobject_cast<ZuvaSheetCard*>(_content)) return card->scrollArea();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(_content)) return area;
+        return _content->findChild<QAbstractScrollArea*>();
+    }
+
+    bool scrollByKey(int key) {
+        static constexpr std::pair<int, QAbstractSlider::SliderAction> actions[] = {
+            {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+            {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+            {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+            {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+            {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+            {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+        };
+        QAbstractScrollArea* area = scrollArea();
+        const auto* found = std::find_if(std::begin(actions), std::end(actions),
+                                         [key](const auto& entry) { return entry.first == key; });
+        if (!area || found == std::end(actions)) return false;
+        area->verticalScrollBar()->triggerAction(found->second);
+        return true;
+    }
+
+    // Scrolls every scroll area between `widget` and the entry so it shows.
+    void reveal(QWidget* widget) {
+        for (QWidget* at = widget->parentWidget(); at && at != this; at = at->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(at)) area->ensureWidgetVisible(widget);
+        }
+    }
+
     OverlayHost* _host;
     Kind _kind;
     QWidget* _content;
     bool _dismissible;
-    bool _scrollControlled;
+    bool _scrollControlled = false;
+    std::optional<SheetHeights> _heights;
+    double _extent = 0;  // a draggable sheet's height now, as a share of the window's
+    QPointer<QWidget> _anchor;
+    QRect _anchorRect;  // where the anchor was last seen, in the entry's coordinates
     bool _closing = false;
     bool _pressOnScrim = false;
     bool _dragging = false;
     qreal _pressY = 0;
+    double _pressExtent = 0;
     int _drag = 0;
     Completer<QVariant> _result;
 };
@@ -180,18 +348,40 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
         setGeometry(parentWidget()->rect());
         for (auto* entry : _entries) entry->layoutContent();
         placeSnackBar();
+        // The window lays out its own children after this filter: pop-ups
+        // follow their anchors once it has.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (auto* entry : _entries)
+                    if (entry->isPopup()) entry->layoutContent();
+            },
+            Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<QVariant> OverlayHost::showModalBottomSheet(QWidget* sheet, SheetOptions options) {
-    return open(new OverlayEntry(this, OverlayEntry::Kind::sheet, sheet, options.dismissible,
-                                 options.scrollControlled));
+    auto* entry = new OverlayEntry(this, OverlayEntry::Kind::sheet, sheet, options.dismissible);
+    entry->setScrollControlled(options.scrollControlled);
+    if (options.heights) entry->setHeights(*options.heights);
+    return open(entry);
 }
 
 QCoro::Task<QVariant> OverlayHost::showDialog(QWidget* dialog, DialogOptions options) {
-    return open(
-        new OverlayEntry(this, OverlayEntry::Kind::dialog, dialog, options.dismissible, false));
+    return open(new OverlayEntry(this, OverlayEntry::Kind::dialog, dialog, options.dismissible));
+}
+
+QCoro::Task<QVariant> OverlayHost::showPopup(QWidget* anchor, QWidget* popup) {
+    if (!anchor) {
+        delete popup;
+        Completer<QVariant> none;
+        none.complete(QVariant());
+        return none.future();
+    }
+    auto* entry = new OverlayEntry(this, OverlayEntry::Kind::popup, popup, true);
+    entry->setAnchor(anchor);
+    return open(entry);
 }
 
 QCoro::Task<std::optional<QDate>> OverlayHost::showDatePicker(QDate initial, QDate first,
@@ -204,7 +394,8 @@ QCoro::Task<std::optional<QDate>> OverlayHost::showDatePicker(QDate initial, QDa
 }
 
 QCoro::Task<QVariant> OverlayHost::open(OverlayEntry* entry) {
-    entry->restoreFocus = QApplication::focusWidget();
+    // The window's focus, which it keeps while another window is active.
+    entry->restoreFocus = window()->focusWidget();
     _entries.push_back(entry);
     show();
     raise();
@@ -216,12 +407,29 @@ QCoro::Task<QVariant> OverlayHost::open(OverlayEntry* entry) {
 }
 
 void OverlayHost::finish(OverlayEntry* entry, const QVariant& result) {
-    if (!entry->beginClosing()) return;
+    if (entry->isClosing()) return;
+    const auto inside = [entry](const QWidget* widget) {
+        return widget && (widget == entry || entry->isAncestorOf(widget));
+    };
+    // Overlays opened from this one will give the focus back where it came from.
+    for (auto* other : _entries) {
+        if (other != entry && inside(other->restoreFocus))
+            other->restoreFocus = entry->restoreFocus;
+    }
+    // The focus leaves before the overlay goes, so it never passes through the
+    // page on the way; an overlay closing beneath another leaves it alone.
+    if (QWidget* focus = window()->focusWidget(); inside(focus)) {
+        if (entry->restoreFocus) {
+            entry->restoreFocus->setFocus(Qt::PopupFocusReason);
+        } else {
+            focus->clearFocus();
+        }
+    }
+    entry->beginClosing();
     std::erase(_entries, entry);
     entry->hide();
     entry->deleteLater();
     if (_entries.empty()) hide();
-    if (entry->restoreFocus) entry->restoreFocus->setFocus(Qt::PopupFocusReason);
     entry->result().complete(result);
 }
 

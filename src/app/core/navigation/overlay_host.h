@@ -22,11 +22,28 @@ class Navigator;
 class OverlayEntry;
 class ZuvaSnackBar;
 
+// A draggable sheet's heights, as fractions of the window's height. Long
+// pickers and forms open part-way up and let the user pull them taller or
+// push them away, instead of taking a fixed share.
+struct SheetHeights {
+    double initial = 0.6;
+    double min = 0.3;
+    double max = 0.9;
+};
+
 struct SheetOptions {
     // A scroll-controlled sheet may take the window's whole height; any other
     // stops at 9/16 of it and its content scrolls inside.
     bool scrollControlled = false;
     bool dismissible = true;
+    // Makes the sheet draggable: it is exactly `initial` of the window tall,
+    // whatever it asks for (its content scrolls inside), dragging its handle
+    // or heading resizes it between `min` and `max`, and letting go below
+    // `min` closes it with no result (a sheet that may not be dismissed stops
+    // at `min`). Out-of-range values are brought into 0…1 and min ≤ initial ≤ max.
+    // A body shorter than the sheet gets the spare height: a column of rows
+    // ends with a stretch.
+    std::optional<SheetHeights> heights;
 };
 
 struct DialogOptions {
@@ -47,17 +64,21 @@ struct SnackBarOptions {
 
 enum class SnackBarClosedReason { timeout, action, hidden };
 
-// The window's layer above its content: modal bottom sheets, dialogs and
-// snack bars. Sheets and dialogs stack, each over a scrim that takes every
-// click meant for what lies beneath; each is awaited until it closes and
-// gives the result it closed with, or an invalid QVariant when dismissed (a
-// click on the scrim, Esc, the navigator's back request, dragging a sheet
-// down). Closing happens once: a closing overlay leaves at once, takes no
-// more input, and the keyboard focus goes back to where it was before it
-// opened. Snack bars sit under the modal overlays, one at a time, in order.
+// The window's layer above its content: modal bottom sheets, dialogs,
+// anchored pop-ups and snack bars. Sheets, dialogs and pop-ups stack, each
+// over a layer that takes every click meant for what lies beneath (a scrim
+// for sheets and dialogs, a clear one for pop-ups); each is awaited until it
+// closes and gives the result it closed with, or an invalid QVariant when
+// dismissed (a click outside, Esc, the navigator's back request, dragging a
+// sheet down). The keyboard stays in the top one: Tab and Shift+Tab cycle
+// through its controls only, and the wheel and the scrolling keys move its
+// content, never the page beneath. Closing happens once: a closing overlay
+// leaves at once, takes no more input, and the keyboard focus goes back to
+// where it was before it opened. Snack bars sit under the modal overlays,
+// one at a time, in order.
 //
 // It covers its parent (the window) and follows its size; it is shown only
-// while a sheet or dialog is open.
+// while a sheet, dialog or pop-up is open.
 class OverlayHost : public QWidget {
     Q_OBJECT
 public:
@@ -77,6 +98,15 @@ public:
     QCoro::Task<QVariant> showModalBottomSheet(QWidget* sheet, SheetOptions options = {});
     // `dialog` is centred and drawn as given (ZuvaDialogCard draws the card).
     QCoro::Task<QVariant> showDialog(QWidget* dialog, DialogOptions options = {});
+    // A small card or menu beside `anchor`, for overflow menus and details
+    // that belong to one control: below it, or above when it does not fit
+    // there, lined up with the anchor's left edge (its right edge when that
+    // fits better), always inside the window, at its size hint. Drawn as given
+    // (ZuvaPopupCard draws a card); closed by a choice (close() or
+    // popCurrentRoute() from inside), or with no result by Esc or a click
+    // outside, which reaches nothing beneath. The host owns `popup`. Without an
+    // anchor nothing opens and it gives no result.
+    QCoro::Task<QVariant> showPopup(QWidget* anchor, QWidget* popup);
     // A dialog with a calendar from `first` to `last`, starting on `initial`
     // (moved into the range); nothing when cancelled or dismissed.
     QCoro::Task<std::optional<QDate>> showDatePicker(QDate initial, QDate first, QDate last);
@@ -87,17 +117,20 @@ public:
     void clearSnackBars();
     ZuvaSnackBar* currentSnackBar() const;
 
-    // Closes the open sheet or dialog that holds `inside` with `result`; one
+    // Closes the open sheet, dialog or pop-up that holds `inside` with `result`; one
     // that is closing already ignores it. False when `inside` is in none.
     bool close(const QWidget* inside, const QVariant& result = {});
-    // Dismisses the top sheet or dialog when it may be dismissed.
+    // Dismisses the top sheet, dialog or pop-up when it may be dismissed.
     bool dismissTop();
     int openCount() const { return static_cast<int>(_entries.size()); }
-    // The widget given for the top sheet or dialog; null when none is open.
+    // The widget given for the top sheet, dialog or pop-up; null when none is open.
     QWidget* topOverlay() const;
 
     static constexpr int maxSheetWidth = 640;
     static constexpr int maxDialogWidth = 560;
+    // A pop-up's distance from its anchor, and from the window's edges.
+    static constexpr int popupGap = 4;
+    static constexpr int popupMargin = 8;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -51,11 +51,37 @@ ScreenTable withEmptyPlaces() {
     table.sellerStore = [](ProviderContainer&, const QString& slug) {
         return emptyPage("SellerStoreScreen", {{"slug", slug}});
     };
-    table.review = [](ProviderContainer&, const QString& slug) {
-        return emptyPage("ReviewScreen", {{"slug", slug}});
+    table.review = [](ProviderContainer&, const QString& slug, const QString& callSign,
+                      const QString& ratedID) {
+        return emptyPage("ReviewScreen",
+                         {{"slug", slug}, {"callSign", callSign}, {"ratedID", ratedID}});
     };
     table.auctionDetail = [](ProviderContainer&, const QString& auctionId) {
         return emptyPage("AuctionDetailScreen", {{"auctionId", auctionId}});
+    };
+    table.unifiedSearch = [](ProviderContainer&, const QVariant& tab) {
+        return emptyPage("UnifiedSearchScreen", {{"tab", tab}});
+    };
+    table.myStore = [](ProviderContainer&) { return emptyPage("MyStoreScreen"); };
+    table.bookmarks = [](ProviderContainer&) { return emptyPage("BookmarksScreen"); };
+    table.newListing = [](ProviderContainer&, bool isSell, bool isExchange) {
+        return emptyPage("NewListingScreen", {{"isSell", isSell}, {"isExchange", isExchange}});
+    };
+    table.editListing = [](ProviderContainer&, const QVariant& listing) {
+        return emptyPage("EditListingScreen", {{"listing", listing}});
+    };
+    table.sellerLevels = [](ProviderContainer&, const QString& level) {
+        return emptyPage("SellerLevelsScreen", {{"level", level}});
+    };
+    table.newAuction = [](ProviderContainer&) { return emptyPage("NewAuctionScreen"); };
+    table.editAuction = [](ProviderContainer&, const QVariant& auction) {
+        return emptyPage("EditAuctionScreen", {{"auction", auction}});
+    };
+    table.myAuctions = [](ProviderContainer&) { return emptyPage("MyAuctionsScreen"); };
+    table.pendingAuctionsBanner = [](ProviderContainer&) {
+        QWidget* banner = emptyPane("PendingAuctionsBanner");
+        banner->setFixedHeight(0);
+        return banner;
     };
     table.chat = [](ProviderContainer&, const QString& chatId, const QString& title) {
         return emptyPage("ChatScreen", {{"chatId", chatId}, {"title", title}});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@ class QWidget;
 
 namespace vornex {
 
+class ChatListRows;
 class ProviderContainer;
 
 // The screens that one feature opens and another builds. Each feature's
@@ -31,13 +33,36 @@ struct ScreenTable {
     Plain aiTutor;
     Plain adminDashboard;
     ById newsfeedPost;  // post id
-    // The listing as the REST service gave it (a MarketListing in a QVariant);
-    // the market's factory makes its MarketListingItem from it.
+    // The listing in a QVariant: a MarketListing as the REST service gave it
+    // from the home screen's listing link, of which the market's factory makes
+    // its MarketListingItem, or the MarketListingItem the market's own lists hold.
     std::function<QWidget*(ProviderContainer&, const QVariant& listing)> marketListingDetail;
-    ById sellerStore;    // seller slug
-    ById review;         // seller slug
+    ById sellerStore;  // seller slug
+    // The seller's slug, call sign and rated id; a review link gives only the slug.
+    std::function<QWidget*(ProviderContainer&, const QString& slug, const QString& callSign,
+                           const QString& ratedID)>
+        review;
     ById auctionDetail;  // auction id
+    // The market's own pages. The search scope is a MarketTab in a QVariant.
+    std::function<QWidget*(ProviderContainer&, const QVariant& tab)> unifiedSearch;
+    Plain myStore;
+    Plain bookmarks;
+    std::function<QWidget*(ProviderContainer&, bool isSell, bool isExchange)> newListing;
+    std::function<QWidget*(ProviderContainer&, const QVariant& listing)>
+        editListing;    // a MarketListingItem
+    ById sellerLevels;  // the level text; empty when there is none
+    // The auctions' pages, and the banner of the user's ended auctions that
+    // the market hub places (it takes no space while it has nothing to say).
+    Plain newAuction;
+    std::function<QWidget*(ProviderContainer&, const QVariant& auction)>
+        editAuction;  // an AuctionPublicView
+    Plain myAuctions;
+    Plain pendingAuctionsBanner;
     std::function<QWidget*(ProviderContainer&, const QString& chatId, const QString& title)> chat;
+    // The painted rows of the chat list's direct and group entries inside
+    // another feature's list. Not a screen: without it (none by default) such
+    // entries are drawn as the list draws its own.
+    std::function<std::unique_ptr<ChatListRows>(ProviderContainer&)> chatListRows;
     Plain themeStudio;
     std::function<QWidget*(ProviderContainer&, const QString& paID, bool embedded)> pactoraDetail;
     // Full-screen pictures: their addresses, the one shown first and the prefix

@@ -1,10 +1,13 @@
 #include "core/theme/zuva_style.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
@@ -15,6 +18,15 @@ namespace {
 
 constexpr const char* overflowProperty = "zuvaLayoutOverflow";
 constexpr const char* caretProperty = "zuvaOwnCaret";
+
+// The kit's scroll bar: its breadth, the thumb's thickness idle and hovered
+// within it, the thumb's shortest length and its opacity over `inkMute`.
+constexpr int scrollBarExtent = 10;
+constexpr qreal thumbIdle = 4;
+constexpr qreal thumbHovered = 8;
+constexpr int thumbMinLength = 32;
+constexpr qreal thumbIdleOpacity = 0.45;
+constexpr qreal thumbHoveredOpacity = 0.85;
 
 const AppTheme& themeOf(const QWidget* widget) {
     return widget ? appTheme(widget) : ThemeHost::instance().theme();
@@ -108,6 +120,60 @@ void drawSlider(const QStyleOptionSlider& option, QPainter& p, const QStyle& sty
     p.drawEllipse(centre, radius * 0.8, radius * 0.8);
 }
 
+// A scroll bar's parts: the track is the whole bar, the thumb runs along
+// it, the pages lie before and after the thumb, and there are no arrow
+// buttons.
+QRect scrollBarPart(const QStyleOptionSlider& bar, QStyle::SubControl part) {
+    const QRect& box = bar.rect;
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    const int length = horizontal ? box.width() : box.height();
+    const qint64 range = qint64(bar.maximum) - bar.minimum;
+    int thumb = length;
+    if (range > 0) {
+        const qint64 share = qint64(length) * bar.pageStep / (range + bar.pageStep);
+        thumb = int(std::clamp<qint64>(share, std::min(thumbMinLength, length), length));
+    }
+    const int start = QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition,
+                                                      length - thumb, bar.upsideDown);
+    const auto span = [&](int from, int size) {
+        const QRect rect = horizontal ? QRect(box.x() + from, box.y(), size, box.height())
+                                      : QRect(box.x(), box.y() + from, box.width(), size);
+        return QStyle::visualRect(bar.direction, box, rect);
+    };
+    switch (part) {
+        case QStyle::SC_ScrollBarGroove:
+            return box;
+        case QStyle::SC_ScrollBarSlider:
+            return span(start, thumb);
+        case QStyle::SC_ScrollBarSubPage:
+            return span(0, start);
+        case QStyle::SC_ScrollBarAddPage:
+            return span(start + thumb, length - start - thumb);
+        default:
+            return {};
+    }
+}
+
+void drawScrollBar(const QStyleOptionSlider& bar, QPainter& p, const ZuvaTokens& tokens) {
+    if (bar.maximum <= bar.minimum) return;
+    const bool dragging =
+        (bar.state & QStyle::State_Sunken) && (bar.activeSubControls & QStyle::SC_ScrollBarSlider);
+    const bool hovered = (bar.state & QStyle::State_MouseOver) || dragging;
+    const qreal thickness = hovered ? thumbHovered : thumbIdle;
+    QRectF thumb(scrollBarPart(bar, QStyle::SC_ScrollBarSlider));
+    // Centred across the bar, a pixel short of each end.
+    if (bar.orientation == Qt::Horizontal)
+        thumb = QRectF(thumb.left() + 1, thumb.center().y() - thickness / 2, thumb.width() - 2,
+                       thickness);
+    else
+        thumb = QRectF(thumb.center().x() - thickness / 2, thumb.top() + 1, thickness,
+                       thumb.height() - 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(
+        tokens.inkMute.withOpacity(hovered ? thumbHoveredOpacity : thumbIdleOpacity).color());
+    p.drawRoundedRect(thumb, thickness / 2, thickness / 2);
+}
+
 }  // namespace
 
 ZuvaStyle::ZuvaStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -125,6 +191,9 @@ void ZuvaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             break;
         case PE_IndicatorRadioButton:
             drawRadio(*option, *painter, theme.radioTheme);
+            break;
+        case PE_PanelScrollAreaCorner:
+            // Between two scroll bars: as transparent as their tracks.
             break;
         case PE_PanelTipLabel: {
             const TooltipThemeData& tip = theme.tooltipTheme;
@@ -176,12 +245,15 @@ void ZuvaStyle::drawControl(ControlElement element, const QStyleOption* option, 
 void ZuvaStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                    QPainter* painter, const QWidget* widget) const {
     const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_Slider || !slider)
+    if ((control != CC_Slider && control != CC_ScrollBar) || !slider)
         return QProxyStyle::drawComplexControl(control, option, painter, widget);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (!(option->state & State_Enabled)) painter->setOpacity(0.5);
-    drawSlider(*slider, *painter, *this, widget, themeOf(widget).sliderTheme);
+    if (control == CC_ScrollBar)
+        drawScrollBar(*slider, *painter, themeOf(widget).tokens);
+    else
+        drawSlider(*slider, *painter, *this, widget, themeOf(widget).sliderTheme);
     painter->restore();
 }
 
@@ -205,6 +277,8 @@ int ZuvaStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
 int ZuvaStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                            const QWidget* widget) const {
     if (metric == PM_ToolTipLabelFrameWidth) return 6;
+    if (metric == PM_ScrollBarExtent) return scrollBarExtent;
+    if (metric == PM_ScrollBarSliderMin) return thumbMinLength;
     if (metric == PM_TextCursorWidth && widget && widget->property(caretProperty).toBool())
         return 0;
     return QProxyStyle::pixelMetric(metric, option, widget);
@@ -217,6 +291,34 @@ QRect ZuvaStyle::subElementRect(SubElement element, const QStyleOption* option,
         if (!overflow.isNull()) return option->rect.marginsRemoved(overflow);
     }
     return QProxyStyle::subElementRect(element, option, widget);
+}
+
+QRect ZuvaStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                SubControl subControl, const QWidget* widget) const {
+    if (control == CC_ScrollBar)
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option))
+            return scrollBarPart(*bar, subControl);
+    return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+void ZuvaStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
+        // The thumb widens as the pointer comes over any part of the bar.
+        bar->setAttribute(Qt::WA_Hover);
+        bar->installEventFilter(this);
+    }
+}
+
+void ZuvaStyle::unpolish(QWidget* widget) {
+    if (qobject_cast<QScrollBar*>(widget)) widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool ZuvaStyle::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+        static_cast<QWidget*>(watched)->update();
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 void setLayoutOverflow(QFrame* frame, const QMargins& overflow) {

@@ -32,6 +32,10 @@ void hideStyleCaret(QWidget* editor);
 // colours come from the theme of the widget being drawn, so theme scopes and
 // blended frames apply. Everything else follows the palette. Kit components
 // never rely on it: they paint from tokens.
+//
+// Every scroll bar of the app is the kit's: thin, with no arrow buttons, a
+// transparent track and a rounded thumb in `inkMute`, wider and stronger
+// while the pointer is over the bar or drags the thumb.
 class ZuvaStyle final : public QProxyStyle {
     Q_OBJECT
 
@@ -51,6 +55,15 @@ public:
                     const QWidget* widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption* option,
                          const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                         SubControl subControl, const QWidget* widget = nullptr) const override;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace vornex

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextBlockFormat>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@ struct Line {
     std::shared_ptr<QTextLayout> layout;  // shared by the lines of one paragraph
     int index;                            // the line within that layout
     qreal top;                            // of the line box
+    int offset;                           // of the layout's first character in the text
+    int elidedAt = -1;                    // an elided line: where its ellipsis stands in the layout
 };
 
 struct Block {
@@ -27,6 +30,7 @@ struct Block {
     QSizeF size;
     qreal scale = 1;
     qreal baseline = 0;  // from a line box's top
+    qreal lineBox = 0;   // height of each line box
 };
 
 Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int maxLines) {
@@ -36,6 +40,7 @@ Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int m
     block.scale = style.fontScale();
     const qreal natural = (metrics.ascent() + metrics.descent()) * block.scale;
     const qreal boxHeight = style.lineHeight ? style.size * *style.lineHeight : natural;
+    block.lineBox = boxHeight;
     // Extra height is shared above and below in proportion to ascent and descent.
     block.baseline = natural > 0 ? metrics.ascent() * block.scale * boxHeight / natural : 0;
     const bool wraps = width >= 0;
@@ -46,7 +51,8 @@ Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int m
     qreal top = 0;
     qreal widest = 0;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (int p = 0; p < paragraphs.size(); ++p) {
+    int offset = 0;
+    for (int p = 0; p < paragraphs.size(); offset += paragraphs[p].size() + 1, ++p) {
         if (maxLines > 0 && int(block.lines.size()) >= maxLines) break;
         auto layout = std::make_shared<QTextLayout>(paragraphs[p], font);
         layout->setTextOption(option);
@@ -62,18 +68,21 @@ Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int m
                 for (int q = p + 1; q < paragraphs.size(); ++q)
                     rest += QLatin1Char(' ') + paragraphs[q];
                 layout->endLayout();
-                auto tail = std::make_shared<QTextLayout>(
-                    metrics.elidedText(rest, Qt::ElideRight, lineWidth), font);
+                const QString elided = metrics.elidedText(rest, Qt::ElideRight, lineWidth);
+                auto tail = std::make_shared<QTextLayout>(elided, font);
                 tail->beginLayout();
                 QTextLine only = tail->createLine();
                 only.setLineWidth(1e6);
                 tail->endLayout();
-                block.lines.push_back({tail, 0, top});
+                // The rest keeps its length ('\n' became ' '), so the shown
+                // characters stand where they stand in the text.
+                const int ellipsis = elided == rest ? -1 : int(elided.size()) - 1;
+                block.lines.push_back({tail, 0, top, offset + line.textStart(), ellipsis});
                 widest = qMax(widest, only.naturalTextWidth());
                 block.size = {widest * block.scale, top + boxHeight};
                 return block;
             }
-            block.lines.push_back({layout, line.lineNumber(), top});
+            block.lines.push_back({layout, line.lineNumber(), top, offset});
             widest = qMax(widest, line.naturalTextWidth());
             top += boxHeight;
         }
@@ -81,6 +90,45 @@ Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int m
     }
     block.size = {widest * block.scale, top};
     return block;
+}
+
+// Where the block's lines stand in `rect`.
+qreal blockTop(const Block& block, const QRectF& rect, Qt::Alignment alignment) {
+    qreal y = rect.top();
+    if (alignment & Qt::AlignVCenter)
+        y += (rect.height() - block.size.height()) / 2;
+    else if (alignment & Qt::AlignBottom)
+        y += rect.height() - block.size.height();
+    return y;
+}
+
+qreal lineLeft(const Block& block, const QTextLine& line, const QRectF& rect,
+               Qt::Alignment alignment) {
+    const qreal spare = rect.width() - line.naturalTextWidth() * block.scale;
+    qreal x = rect.left();
+    if (alignment & Qt::AlignHCenter)
+        x += spare / 2;
+    else if (alignment & Qt::AlignRight)
+        x += spare;
+    return x;
+}
+
+// A text index as a cursor position within the line's layout, kept inside
+// the line; on an elided line the end of the text stands after the ellipsis.
+int layoutIndex(const Line& line, const QTextLine& textLine, int textIndex, int textSize) {
+    int index = textIndex - line.offset;
+    if (line.elidedAt >= 0)
+        index = textIndex >= textSize ? line.elidedAt + 1 : std::min(index, line.elidedAt);
+    return std::clamp(index, textLine.textStart(), textLine.textStart() + textLine.textLength());
+}
+
+void drawLine(QPainter& painter, const Block& block, const Line& line, const QPointF& at) {
+    const QTextLine textLine = line.layout->lineAt(line.index);
+    painter.save();
+    painter.translate(at.x(), at.y() + block.baseline);
+    painter.scale(block.scale, block.scale);
+    textLine.draw(&painter, QPointF(0, -textLine.ascent()) - textLine.position());
+    painter.restore();
 }
 
 }  // namespace
@@ -91,31 +139,98 @@ QSizeF measureText(const QString& text, const ZuvaTextStyle& style, qreal width,
 }
 
 void drawText(QPainter& painter, const QRectF& rect, const QString& text,
-              const ZuvaTextStyle& style, Qt::Alignment alignment, int maxLines) {
+              const ZuvaTextStyle& style, Qt::Alignment alignment, int maxLines,
+              const TextHighlight* highlight) {
     const Block block = layOut(text, style, rect.width(), maxLines);
-    qreal y = rect.top();
-    if (alignment & Qt::AlignVCenter)
-        y += (rect.height() - block.size.height()) / 2;
-    else if (alignment & Qt::AlignBottom)
-        y += rect.height() - block.size.height();
-
+    const qreal y = blockTop(block, rect, alignment);
     painter.save();
     painter.setPen(style.color.color());
     for (const Line& line : block.lines) {
         const QTextLine textLine = line.layout->lineAt(line.index);
-        const qreal spare = rect.width() - textLine.naturalTextWidth() * block.scale;
-        qreal x = rect.left();
-        if (alignment & Qt::AlignHCenter)
-            x += spare / 2;
-        else if (alignment & Qt::AlignRight)
-            x += spare;
+        const QPointF at(lineLeft(block, textLine, rect, alignment), y + line.top);
+        if (!highlight || highlight->start >= highlight->end) {
+            drawLine(painter, block, line, at);
+            continue;
+        }
+        const int from = layoutIndex(line, textLine, highlight->start, int(text.size()));
+        const int to = layoutIndex(line, textLine, highlight->end, int(text.size()));
+        const qreal left = (textLine.cursorToX(from) - textLine.x()) * block.scale;
+        const qreal right = (textLine.cursorToX(to) - textLine.x()) * block.scale;
+        const QRectF selected(at.x() + std::min(left, right), at.y(), std::abs(right - left),
+                              block.lineBox);
+        drawLine(painter, block, line, at);
+        if (selected.width() <= 0) continue;
+        // The selected run again over its fill, in the selection's ink.
         painter.save();
-        painter.translate(x, y + line.top + block.baseline);
-        painter.scale(block.scale, block.scale);
-        textLine.draw(&painter, QPointF(0, -textLine.ascent()) - textLine.position());
+        painter.fillRect(selected, highlight->fill.color());
+        painter.setClipRect(selected, Qt::IntersectClip);
+        painter.setPen(highlight->ink.color());
+        drawLine(painter, block, line, at);
         painter.restore();
     }
     painter.restore();
+}
+
+int textIndexAt(const QRectF& rect, const QString& text, const ZuvaTextStyle& style,
+                Qt::Alignment alignment, int maxLines, const QPointF& point) {
+    const Block block = layOut(text, style, rect.width(), maxLines);
+    if (block.lines.empty()) return 0;
+    const qreal y = point.y() - blockTop(block, rect, alignment);
+    if (y < 0) return block.lines.front().offset;
+    // The last line whose box starts above the point.
+    auto line = block.lines.begin();
+    while (std::next(line) != block.lines.end() && std::next(line)->top <= y) ++line;
+    const QTextLine textLine = line->layout->lineAt(line->index);
+    const bool below = y >= block.size.height();
+    if (below && std::next(line) == block.lines.end() && line->elidedAt >= 0)
+        return int(text.size());
+    const qreal x = below ? 1e9
+                          : (point.x() - lineLeft(block, textLine, rect, alignment)) / block.scale +
+                                textLine.x();
+    const int index = textLine.xToCursor(x, QTextLine::CursorBetweenCharacters);
+    if (line->elidedAt >= 0 && index > line->elidedAt) return int(text.size());
+    return std::min(line->offset + index, int(text.size()));
+}
+
+struct PreparedText::Laid {
+    Block block;
+    Argb color;
+};
+
+PreparedText::PreparedText(const QString& text, const ZuvaTextStyle& style, qreal width,
+                           int maxLines)
+    : _laid(std::make_shared<const Laid>(Laid{layOut(text, style, width, maxLines), style.color})) {
+}
+
+PreparedText::~PreparedText() = default;
+PreparedText::PreparedText(const PreparedText&) = default;
+PreparedText& PreparedText::operator=(const PreparedText&) = default;
+
+QSizeF PreparedText::size() const {
+    const QSizeF size = _laid->block.size;
+    return {std::ceil(size.width() - 1e-6), std::ceil(size.height() - 1e-6)};
+}
+
+void PreparedText::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
+    const Block& block = _laid->block;
+    const qreal y = blockTop(block, rect, alignment);
+    painter.save();
+    painter.setPen(_laid->color.color());
+    for (const Line& line : block.lines) {
+        const QTextLine textLine = line.layout->lineAt(line.index);
+        drawLine(painter, block, line,
+                 QPointF(lineLeft(block, textLine, rect, alignment), y + line.top));
+    }
+    painter.restore();
+}
+
+QStringList shownLines(const QString& text, const ZuvaTextStyle& style, qreal width, int maxLines) {
+    QStringList lines;
+    for (const Line& line : layOut(text, style, width, maxLines).lines) {
+        const QTextLine textLine = line.layout->lineAt(line.index);
+        lines << line.layout->text().mid(textLine.textStart(), textLine.textLength());
+    }
+    return lines;
 }
 
 void applyLineHeight(QTextBlockFormat& format, const ZuvaTextStyle& style) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
+#include <memory>
+
+#include "core/theme/argb.h"
 
 class QPainter;
+class QPointF;
 class QRectF;
 class QSizeF;
-class QString;
 class QTextBlockFormat;
 
 namespace vornex {
@@ -20,9 +24,50 @@ struct ZuvaTextStyle;
 // laid out, and in a width the last is elided when more text follows.
 QSizeF measureText(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
                    int maxLines = 0);
+// A run of the text painted as selected: [start, end) as indices into the
+// text, on `fill`, in `ink`.
+struct TextHighlight {
+    int start = 0;
+    int end = 0;
+    Argb fill;
+    Argb ink;
+};
+
 void drawText(QPainter& painter, const QRectF& rect, const QString& text,
               const ZuvaTextStyle& style, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop,
-              int maxLines = 0);
+              int maxLines = 0, const TextHighlight* highlight = nullptr);
+
+// The index in `text` of the character boundary nearest to `point`, for text
+// drawn by drawText with the same arguments. A point above the text gives the
+// start of its first line, below it the end of its last; on an elided line,
+// a point on the ellipsis gives the end of the text.
+int textIndexAt(const QRectF& rect, const QString& text, const ZuvaTextStyle& style,
+                Qt::Alignment alignment, int maxLines, const QPointF& point);
+
+// The lines drawText shows, as text: the last one elided where it is cut.
+QStringList shownLines(const QString& text, const ZuvaTextStyle& style, qreal width,
+                       int maxLines = 0);
+
+// Text laid out once, as drawText lays it out, and drawn many times without
+// laying it out again (the rows of long lists).
+class PreparedText {
+public:
+    PreparedText(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
+                 int maxLines = 0);
+    ~PreparedText();
+    PreparedText(const PreparedText&);
+    PreparedText& operator=(const PreparedText&);
+
+    // What measureText gives for the same arguments.
+    QSizeF size() const;
+    // What drawText draws in `rect` (as wide as the width laid out at).
+    void draw(QPainter& painter, const QRectF& rect,
+              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) const;
+
+private:
+    struct Laid;
+    std::shared_ptr<const Laid> _laid;
+};
 
 // Editors: gives a block format the style's line height.
 void applyLineHeight(QTextBlockFormat& format, const ZuvaTextStyle& style);

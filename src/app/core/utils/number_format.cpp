@@ -57,12 +57,11 @@ std::optional<qint64> rupeesToPaise(double rupees) {
     return static_cast<qint64>(paise);
 }
 
-namespace {
-
-// Digits without a sign, grouped the Indian way.
-QString groupIndianDigits(const QString& digits) {
-    QString out;
+QString groupIndianDigits(const QString& text) {
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? text.mid(1) : text;
     const qsizetype n = digits.size();
+    QString out;
     if (n <= 3) {
         out = digits;
     } else {
@@ -77,10 +76,8 @@ QString groupIndianDigits(const QString& digits) {
         pairs.prepend(head);
         out = pairs.join(',') + ',' + tail;
     }
-    return out;
+    return negative ? '-' + out : out;
 }
-
-}  // namespace
 
 QString groupIndian(qint64 value) {
     const bool negative = value < 0;
@@ -102,6 +99,18 @@ QString groupIndianWithPaise(double rupees) {
     return (negative ? QStringLiteral("-") : QString()) + whole + '.' + fraction;
 }
 
+QString wholeDigits(double value) {
+    if (!std::isfinite(value)) return realText(value);
+    // std::round keeps the value a double, halves away from zero; adding 0
+    // turns -0 into 0.
+    return QString::number(std::round(value) + 0.0, 'f', 0);
+}
+
+QString wholeRupees(double amount) {
+    if (!std::isfinite(amount)) return realText(amount);
+    return QStringLiteral("₹") + wholeDigits(amount);
+}
+
 QString rupees(double amount) {
     if (!rupeesToPaise(amount)) return {};
     return QStringLiteral("₹") + groupIndian(roundHalfAway(amount));
@@ -110,6 +119,28 @@ QString rupees(double amount) {
 QString rupeesWithPaise(double amount) {
     const QString grouped = groupIndianWithPaise(amount);
     return grouped.isEmpty() ? QString() : QStringLiteral("₹") + grouped;
+}
+
+QString plainRupees(double amount, QStringView sign) {
+    if (!rupeesToPaise(amount)) return {};
+    return sign.toString() + QString::number(roundHalfAway(amount));
+}
+
+QString plainRupeesCut(double amount, QStringView sign) {
+    if (!rupeesToPaise(amount)) return {};
+    // Within 64-bit paise the whole rupees fit, and -0.5 cuts to "0", not "-0".
+    return sign.toString() + QString::number(static_cast<qint64>(std::trunc(amount)));
+}
+
+QString plainRupeesWithPaise(double amount, QStringView sign) {
+    const std::optional<qint64> paise = rupeesToPaise(amount);
+    if (!paise) return {};
+    const bool negative = *paise < 0;
+    const quint64 magnitude =
+        negative ? 0 - static_cast<quint64>(*paise) : static_cast<quint64>(*paise);
+    return sign.toString() + (negative ? QStringLiteral("-") : QString()) +
+           QString::number(magnitude / 100) + '.' +
+           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
 }
 
 QString fmtMoney(double amount) {

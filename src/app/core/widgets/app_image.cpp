@@ -54,6 +54,13 @@ QImage decode(QImageReader& reader, QSize box) {
     return reader.read();
 }
 
+// The file a local source is read from: a path as it is; a file:// address
+// only when it is one of the Storage's own files, read at its real path.
+std::optional<QString> localFile(const QString& source) {
+    if (!source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return source;
+    return platform::ImageCache::storedFile(QUrl(source));
+}
+
 }  // namespace
 
 std::optional<AppImageRequest> AppImageRequest::of(const QString& source, QSize target, qreal dpr) {
@@ -207,9 +214,10 @@ void AppImageMemoryCache::request(const AppImageRequest& request, QObject* recei
     auto& waiters = _state->pending[request.key];
     waiters.append({receiver, std::move(done)});
     if (waiters.size() > 1) return;  // already on its way
-    if (!request.remote) {
-        _state->decodeOffThread(request.key, {}, request.location, request.decodeSize);
-    } else if (request.location.isEmpty()) {
+    const std::optional<QString> file = request.remote ? std::nullopt : localFile(request.location);
+    if (file) {
+        _state->decodeOffThread(request.key, {}, *file, request.decodeSize);
+    } else if (!request.remote || request.location.isEmpty()) {
         // An address pictures are never loaded from; answered after the
         // caller returns, like every other outcome.
         std::weak_ptr<State> weak = _state;

@@ -20,8 +20,10 @@ class ImageCache;
 class ZuvaTween;
 
 // What to load for a source shown at a target size: remote when the source
-// starts with http:// or https:// in any case, else a file path; the decode
-// size is the target times the device pixel ratio, rounded.
+// starts with http:// or https:// in any case, else local: a file path, or a
+// file:// address, which is read only when it is one of the Storage's own
+// files (platform::ImageCache::storedFile). The decode size is the target
+// times the device pixel ratio, rounded.
 struct AppImageRequest {
     bool remote = false;
     QString key;       // source + "@" + width + "x" + height
@@ -96,7 +98,7 @@ void paintError(QPainter& painter, const QRectF& box, bool dark);
 // The decode size follows the device pixel ratio it is painted at. A remote
 // picture shows the placeholder while it loads and fades in over 80 ms; a
 // local one (a regular file only) shows nothing until it is read. Either
-// shows the error view when it fails.
+// shows the error view when it fails or its address is refused.
 class AppImage : public QWidget {
     Q_OBJECT
 

@@ -26,20 +26,40 @@ constexpr int scrollDurationMs = 320;
 // Elevation 4.
 const BoxShadow elevation{0x33000000, {0, 2}, 8, 0};
 
-QMargins shadowOverflow() {
+}  // namespace
+
+QMargins floatingButtonOverflow() {
     const QMarginsF extent = zuvaShadowExtent({&elevation, 1});
     return QMargins(int(std::ceil(extent.left())), int(std::ceil(extent.top())),
                     int(std::ceil(extent.right())), int(std::ceil(extent.bottom())));
 }
 
-}  // namespace
+void paintFloatingButton(QPainter& p, const QRectF& box, ZuvaIcon icon, qreal iconSize,
+                         const ZuvaInkWell& button) {
+    const ZuvaTokens& tokens = zuva(&button);
+    const qreal radius = box.width() / 2.0;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    paintZuvaShadow(p, box, radius, elevation);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tokens.panel.color());
+    p.drawEllipse(box);
+    if (button.isInteractive())
+        paintZuvaInk(p, box, radius, button.isHovered() || button.hasFocus(), button.isDown(), {},
+                     &button);
+    p.setPen(QPen(tokens.line.color(), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    paintZuvaIcon(p, box, icon, iconSize, tokens.ink.color());
+    p.restore();
+}
 
 ScrollToTopButton::ScrollToTopButton(QAbstractScrollArea* area, QWidget* over)
     : ZuvaInkWell(over),
       _opacity(new ZuvaTween(this, fadeDuration, 0)),
       _scale(new ZuvaTween(this, scaleDuration, 0, ZuvaCurves::easeOutBack())),
       _scroll(new QVariantAnimation(this)) {
-    setLayoutOverflow(this, shadowOverflow());
+    setLayoutOverflow(this, floatingButtonOverflow());
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     _scroll->setDuration(scrollDurationMs);
@@ -115,24 +135,13 @@ void ScrollToTopButton::paintEvent(QPaintEvent*) {
     const double opacity = _opacity->value();
     const double scale = _scale->value();
     if (opacity <= 0 || scale <= 0) return;
-    const ZuvaTokens& tokens = zuva(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity);
     const QRectF box = boxRect();
     p.translate(box.center());
     p.scale(scale, scale);
     p.translate(-box.center());
-    const qreal radius = diameter / 2.0;
-    paintZuvaShadow(p, box, radius, elevation);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tokens.panel.color());
-    p.drawEllipse(box);
-    paintInk(p, box, radius);
-    p.setPen(QPen(tokens.line.color(), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
-    paintZuvaIcon(p, box, ZuvaIcons::chevronUp, iconSize, tokens.ink.color());
+    paintFloatingButton(p, box, ZuvaIcons::chevronUp, iconSize, *this);
 }
 
 }  // namespace vornex

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+#include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
 
 class QVariantAnimation;
@@ -10,6 +11,13 @@ class QVariantAnimation;
 namespace vornex {
 
 class ZuvaTween;
+
+// The look of the round buttons that float over lists: how far the shadow
+// reaches beyond the disc (the widget's layout overflow), and the disc with
+// its shadow, the button's ink, a hairline border and the icon.
+QMargins floatingButtonOverflow();
+void paintFloatingButton(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal iconSize,
+                         const ZuvaInkWell& button);
 
 // A floating round button over a list that shows once the list is scrolled
 // more than 400 px down and brings it back to the top. It is a child of the

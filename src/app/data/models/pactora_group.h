@@ -62,6 +62,9 @@ struct PactoraGroup {
     bool isExchange = false;
     QStringList pinnedMessageIds;
     std::optional<QDateTime> lastActivityAt;
+    // Read from the local cache, which keeps no exchange flag, deletion
+    // requests or mutes: until the deal's document arrives it may be stale.
+    bool fromCache = false;
 
     // A deal document; unusable values fall back, but a key that must hold a
     // text, a list of texts or a number and holds something else throws

@@ -199,6 +199,7 @@ PactoraGroup DomainGroupMapper::toDomain(const db::PactoraGroup& row) {
     group.pinnedMessageIds = textArrayColumn(row.pinnedMessageIdsJson);
     // The cache keeps no deletion requests, mutes, exchange flag or return
     // parties: a cached deal shows as an ordinary sale until its document arrives.
+    group.fromCache = true;
     return group;
 }
 

@@ -139,7 +139,8 @@ void HomeScreen::_registerNavigation() {
             home._openMarketRoute(ScreenTable::shared().sellerStore(home._container, slug));
         }),
         .onReview = route([](HomeScreen& home, const QString& slug) {
-            home._openMarketRoute(ScreenTable::shared().review(home._container, slug));
+            home._openMarketRoute(
+                ScreenTable::shared().review(home._container, slug, QString(), QString()));
         }),
         .onProfile = route([](HomeScreen& home, const QString& slug) {
             home._push(ScreenTable::shared().pilotProfile(home._container, slug));

@@ -9,6 +9,7 @@
 
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/chat_list_rows.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -96,12 +97,22 @@ public:
           _list(list),
           _model(model) {}
 
+    void setChatRows(ChatListRows* rows) { _chatRows = rows; }
+    void setSelectedId(std::optional<QString> paID) { _selectedId = std::move(paID); }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (index == _list->currentIndex() && _list->hasFocus()) {
-            QStyleOptionViewItem focused = option;
-            focused.state |= QStyle::State_MouseOver;
-            ZuvaPaRowDelegate::paint(painter, focused, index);
+        const bool focused = index == _list->currentIndex() && _list->hasFocus();
+        if (const ChatModel* entry = chatEntryAt(index)) {
+            const bool selected = _selectedId && entry->paID == _selectedId;
+            const bool hovered = focused || (option.state & QStyle::State_MouseOver);
+            _chatRows->paint(*painter, QRectF(option.rect), *entry, {selected, hovered}, _list);
+            return;
+        }
+        if (focused) {
+            QStyleOptionViewItem hovered = option;
+            hovered.state |= QStyle::State_MouseOver;
+            ZuvaPaRowDelegate::paint(painter, hovered, index);
             return;
         }
         ZuvaPaRowDelegate::paint(painter, option, index);
@@ -109,12 +120,22 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (!_model->entryAt(index)) return {option.rect.width(), st::bottomLoaderRowHeight};
+        if (const ChatModel* entry = chatEntryAt(index))
+            return {option.rect.width(), _chatRows->rowHeight(*entry, _list)};
         return ZuvaPaRowDelegate::sizeHint(option, index);
     }
 
 private:
+    // The entry when the chat list's rows paint it.
+    const ChatModel* chatEntryAt(const QModelIndex& index) const {
+        const ChatModel* entry = _model->entryAt(index);
+        return entry && !entry->isPactora && _chatRows ? entry : nullptr;
+    }
+
     QListView* _list;
     PaRowsModel* _model;
+    ChatListRows* _chatRows = nullptr;
+    std::optional<QString> _selectedId;
 };
 
 // The view.
@@ -159,12 +180,8 @@ PactorasListView::PactorasListView(HomeDealsState& state, Options options, QWidg
         return zuva(w).inkMute.withOpacity(st::emptyIconOpacity);
     });
     column->addWidget(_emptyIcon, 0, Qt::AlignHCenter);
-    _emptyLabel = new TabText(
-        {},
-        [](const QWidget* w) {
-            return zuvaSansText(zuvaText(w), st::emptyTextSize, 500, zuva(w).inkMute);
-        },
-        Qt::AlignHCenter);
+    _emptyLabel = new ZuvaText({}, sansStyle(st::emptyTextSize, 500), &ZuvaTokens::inkMute);
+    _emptyLabel->setAlignment(Qt::AlignHCenter);
     _emptyLabel->setObjectName(QStringLiteral("paListEmptyText"));
     column->addWidget(_emptyLabel);
     column->addStretch(1);
@@ -224,8 +241,19 @@ void PactorasListView::setViewerId(std::optional<QString> mongoUserId) {
 void PactorasListView::setSelectedDealId(std::optional<QString> paID) {
     if (paID == _selectedId) return;
     _selectedId = paID;
+    _delegate->setSelectedId(paID);
     _delegate->setSelectedDealId(std::move(paID));
     // A selected row may be of another height.
+    _list->doItemsLayout();
+}
+
+void PactorasListView::setChatRows(std::unique_ptr<ChatListRows> rows) {
+    _chatRows = std::move(rows);
+    _delegate->setChatRows(_chatRows.get());
+    if (_chatRows) {
+        _chatRows->setEntries(_model->entries());
+        _chatRows->setOnRowChanged([this](const QString&) { _list->viewport()->update(); });
+    }
     _list->doItemsLayout();
 }
 
@@ -254,6 +282,8 @@ void PactorasListView::present() {
         shown = _entries;
     }
 
+    // The chat rows keep what they loaded only for the entries shown.
+    if (_chatRows) _chatRows->setEntries(shown);
     if (shown.empty()) {
         _model->setBottomLoader(false);
         _model->apply({});

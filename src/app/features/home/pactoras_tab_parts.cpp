@@ -58,46 +58,12 @@ QWidget* row(QWidget* parent, const QMargins& margins, int spacing, QHBoxLayout*
 
 // Text.
 
-TabText::TabText(const QString& text, TextStyleOf style, Qt::Alignment alignment, int maxLines,
-                 QWidget* parent)
-    : QWidget(parent),
-      _text(text),
-      _style(std::move(style)),
-      _alignment(alignment),
-      _maxLines(maxLines) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+ZuvaTextStyleOf sansStyle(double size, int weight) {
+    return [=](const QWidget* w) { return zuvaSansText(zuvaText(w), size, weight, zuva(w).ink); };
 }
 
-void TabText::setText(const QString& text) {
-    if (text == _text) return;
-    _text = text;
-    updateGeometry();
-    update();
-}
-
-int TabText::heightForWidth(int width) const {
-    return int(std::ceil(measureText(_text, _style(this), width, _maxLines).height()));
-}
-
-QSize TabText::sizeHint() const {
-    const QSizeF size = measureText(_text, _style(this), -1, _maxLines);
-    return {int(std::ceil(size.width())) + 1, int(std::ceil(size.height()))};
-}
-
-QSize TabText::minimumSizeHint() const {
-    return {0, heightForWidth(std::max(1, width()))};
-}
-
-bool TabText::event(QEvent* event) {
-    if (event->type() == themeChangeEvent()) updateGeometry();
-    return QWidget::event(event);
-}
-
-void TabText::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    drawText(painter, rect(), _text, _style(this), _alignment | Qt::AlignTop, _maxLines);
+ZuvaTextStyleOf monoStyle(double size, int weight) {
+    return [=](const QWidget* w) { return zuvaMonoText(zuvaText(w), size, weight, zuva(w).ink); };
 }
 
 // Icon.
@@ -175,9 +141,8 @@ PaErrorBanner::PaErrorBanner(std::function<void()> onRetry, QWidget* parent) : Q
     column->addWidget(row(this, {}, st::bannerGap, &top));
     top->addWidget(new TabIcon(ZuvaIcons::failure, st::bannerIconSize, schemeError), 0,
                    Qt::AlignTop);
-    _text = new TabText(
-        {}, [](const QWidget* w) { return sans(w, st::bannerTextSize, 500, &ZuvaTokens::ink); },
-        Qt::AlignLeft, st::bannerTextLines);
+    _text = new ZuvaText({}, sansStyle(st::bannerTextSize, 500), &ZuvaTokens::ink);
+    _text->setMaxLines(st::bannerTextLines);
     _text->setObjectName(QStringLiteral("paErrorBannerText"));
     top->addWidget(_text, 1);
     QHBoxLayout* actions = nullptr;
@@ -361,17 +326,11 @@ PaDetailPane::PaDetailPane(ProviderContainer& container, QWidget* parent)
                         return zuva(w).inkMute.withOpacity(st::placeholderIconOpacity);
                     }),
         0, Qt::AlignHCenter);
-    _title = new TabText(
-        {},
-        [](const QWidget* w) { return sans(w, st::placeholderTitleSize, 600, &ZuvaTokens::ink); },
-        Qt::AlignHCenter);
+    _title = new ZuvaText({}, sansStyle(st::placeholderTitleSize, 600), &ZuvaTokens::ink);
+    _title->setAlignment(Qt::AlignHCenter);
     _title->setObjectName(QStringLiteral("paDetailTitle"));
-    _body = new TabText(
-        {},
-        [](const QWidget* w) {
-            return sans(w, st::placeholderBodySize, 400, &ZuvaTokens::inkMute);
-        },
-        Qt::AlignHCenter);
+    _body = new ZuvaText({}, sansStyle(st::placeholderBodySize, 400), &ZuvaTokens::inkMute);
+    _body->setAlignment(Qt::AlignHCenter);
     _body->setObjectName(QStringLiteral("paDetailBody"));
     column->addWidget(_title);
     column->addWidget(_body);
@@ -486,10 +445,8 @@ QWidget* paRowActionsSheet(const QString& header, bool pendingDeletion) {
     auto* heading = new QWidget;
     auto* headingLayout = new QVBoxLayout(heading);
     headingLayout->setContentsMargins(st::sheetHeaderPadding);
-    auto* title = new TabText(
-        header,
-        [](const QWidget* w) { return mono(w, st::sheetHeaderSize, 700, &ZuvaTokens::inkMute); },
-        Qt::AlignLeft, 1);
+    auto* title = new ZuvaText(header, monoStyle(st::sheetHeaderSize, 700), &ZuvaTokens::inkMute);
+    title->setMaxLines(1);
     title->setObjectName(QStringLiteral("paRowActionsHeader"));
     headingLayout->addWidget(title);
 
@@ -526,15 +483,14 @@ QWidget* paDeleteConfirmation(qint64 number) {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins({});
     column->setSpacing(st::dialogGap);
-    auto* title = new TabText(QStringLiteral("Delete Pactora?"), [](const QWidget* w) {
-        return sans(w, st::dialogTitleSize, 700, &ZuvaTokens::ink);
-    });
+    auto* title = new ZuvaText(QStringLiteral("Delete Pactora?"),
+                               sansStyle(st::dialogTitleSize, 700), &ZuvaTokens::ink);
     title->setObjectName(QStringLiteral("paDeleteTitle"));
-    auto* text = new TabText(
+    auto* text = new ZuvaText(
         QStringLiteral("PA %1 will be marked for deletion. The other party has ~6 hours to resume "
                        "it before it is permanently removed.")
             .arg(number),
-        [](const QWidget* w) { return sans(w, st::dialogTextSize, 400, &ZuvaTokens::inkMute); });
+        sansStyle(st::dialogTextSize, 400), &ZuvaTokens::inkMute);
     text->setObjectName(QStringLiteral("paDeleteText"));
     column->addWidget(title);
     column->addWidget(text);

@@ -9,6 +9,7 @@
 #include "core/theme/zuva_text_style.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "platform/async/subscription.h"
 
 class QVariantAnimation;
@@ -22,35 +23,12 @@ class ZuvaLoadingScan;
 // The deals tab's pieces besides its lists.
 namespace pactoras_tab {
 
-using TextStyleOf = std::function<ZuvaTextStyle(const QWidget*)>;
 using ColourOf = std::function<Argb(const QWidget*)>;
 
-// A text painted in a theme style, wrapping within its width, at most
-// `maxLines` lines (0: no limit) with the last cut by an ellipsis.
-class TabText : public QWidget {
-    Q_OBJECT
-public:
-    TabText(const QString& text, TextStyleOf style, Qt::Alignment alignment = Qt::AlignLeft,
-            int maxLines = 0, QWidget* parent = nullptr);
-
-    QString text() const { return _text; }
-    void setText(const QString& text);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString _text;
-    TextStyleOf _style;
-    Qt::Alignment _alignment;
-    int _maxLines;
-};
+// The tab's texts: the theme's sans or mono family at a size and weight of
+// the tab's own, with no line height or letter spacing of the style's.
+ZuvaTextStyleOf sansStyle(double size, int weight);
+ZuvaTextStyleOf monoStyle(double size, int weight);
 
 // An icon glyph in a colour of the theme.
 class TabIcon : public QWidget {
@@ -103,7 +81,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TabText* _text;
+    ZuvaText* _text;
     TextAction* _retry;
     TextAction* _dismiss;
 };
@@ -181,8 +159,8 @@ private:
     ProviderContainer& _container;
     std::optional<QString> _shownId;
     QWidget* _placeholder;
-    TabText* _title;
-    TabText* _body;
+    ZuvaText* _title;
+    ZuvaText* _body;
     QPointer<QWidget> _room;
     QVBoxLayout* _layout;
     Subscription _group;

@@ -19,6 +19,7 @@ struct HttpTransfer {
     QByteArray body;
     std::unique_ptr<QFile> file;
     QByteArray received;
+    QList<std::pair<QByteArray, QByteArray>> receivedHeaders;
     bool headReceived = false;
     char detail[CURL_ERROR_SIZE] = {};
 
@@ -43,7 +44,8 @@ size_t onBody(char* data, size_t size, size_t count, void* transfer) {
     return size * count;
 }
 
-// The blank line after a final (not 1xx) status ends the reply's head.
+// The blank line after a final (not 1xx) status ends the reply's head. Each
+// status line starts a head of its own, so only the final reply's headers stay.
 size_t onHeaderLine(char* data, size_t size, size_t count, void* transfer) {
     auto& t = *static_cast<HttpTransfer*>(transfer);
     const QByteArrayView line(data, qsizetype(size * count));
@@ -51,6 +53,11 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* transfer) {
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 200) t.headReceived = true;
+    } else if (line.startsWith("HTTP/")) {
+        t.receivedHeaders.clear();
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        t.receivedHeaders.emplaceBack(line.first(colon).toByteArray().trimmed(),
+                                      line.sliced(colon + 1).toByteArray().trimmed());
     }
     return size * count;
 }
@@ -243,7 +250,8 @@ QCoro::Task<HttpResponse> CurlHttpTransport::_perform(std::unique_ptr<HttpTransf
     if (code != CURLE_OK) throw HttpFailure(failureText(code, *transfer).toStdString());
     long status = 0;
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
-    HttpResponse response{int(status), std::move(transfer->received)};
+    HttpResponse response{int(status), std::move(transfer->received),
+                          std::move(transfer->receivedHeaders)};
     co_return response;
 }
 

@@ -29,7 +29,7 @@ QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
 }
 
 QCoro::Task<QByteArray> NetworkImageCache::loadData(QUrl url) {
-    if (!accepts(url)) throw ImageLoadError("Not an address pictures are loaded from");
+    if (!acceptsRemote(url)) throw ImageLoadError("Not an address pictures are loaded from");
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     // Each hop of a redirect must be an address pictures are loaded from too.

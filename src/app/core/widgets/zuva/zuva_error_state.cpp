@@ -10,6 +10,7 @@
 #include "core/theme/zuva_text_styles.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "l10n/app_localizations.h"
 #include "platform/http/http_client.h"
 
@@ -32,42 +33,6 @@ constexpr std::array<QLatin1String, 7> offlineWords{
     QLatin1String("unreachable"), QLatin1String("timed out"),
     QLatin1String("timeout")};
 
-// A centred, wrapping text whose words and style are read when needed, so
-// that they follow the language and the theme.
-class CentredText final : public QWidget {
-public:
-    CentredText(std::function<QString()> text, std::function<ZuvaTextStyle(const QWidget*)> style)
-        : _text(std::move(text)), _style(std::move(style)) {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        return int(std::ceil(measureText(_text(), _style(this), width).height()));
-    }
-    QSize sizeHint() const override {
-        const QSizeF natural = measureText(_text(), _style(this));
-        return {int(std::ceil(natural.width())), int(std::ceil(natural.height()))};
-    }
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == themeChangeEvent() || event->type() == QEvent::LanguageChange)
-            updateGeometry();
-        return QWidget::event(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        drawText(p, rect(), _text(), _style(this), Qt::AlignHCenter | Qt::AlignTop);
-    }
-
-private:
-    std::function<QString()> _text;
-    std::function<ZuvaTextStyle(const QWidget*)> _style;
-};
-
 }  // namespace
 
 ZuvaErrorState::ZuvaErrorState(bool offline, std::optional<QString> message,
@@ -78,15 +43,20 @@ ZuvaErrorState::ZuvaErrorState(bool offline, std::optional<QString> message,
       _compact(compact),
       _icon(new ZuvaIconView(offline ? ZuvaIcons::offline : ZuvaIcons::failure, iconSize,
                              offline ? &ZuvaTokens::inkMute : &ZuvaTokens::magma)),
-      _title(new CentredText(
-          [this] { return title(); },
-          [](const QWidget* w) { return zuvaText(w).label.withColor(zuva(w).ink); })),
-      _body(new CentredText(
-          [this] { return this->message(); },
-          [](const QWidget* w) { return zuvaText(w).caption.withColor(zuva(w).inkMute); })),
+      _title(new ZuvaText({}, &ZuvaTextStyles::label, &ZuvaTokens::ink)),
+      _body(new ZuvaText({}, &ZuvaTextStyles::caption, &ZuvaTokens::inkMute)),
       _retry(new ZuvaButton(QString(), std::move(onRetry), ZuvaButtonVariant::secondary,
                             ZuvaButtonSize::md)) {
     _retry->setLeadingIcon(ZuvaIcons::retry);
+    // The words follow the language; the sizes keep to the texts' own.
+    for (ZuvaText* text : {_title, _body}) {
+        text->setAlignment(Qt::AlignHCenter);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        text->setSizePolicy(policy);
+    }
+    _title->setTextSource([this] { return title(); });
+    _body->setTextSource([this] { return this->message(); });
     const int vertical = compact ? compactPadding : padding;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(sidePadding, vertical, sidePadding, vertical);
@@ -114,8 +84,6 @@ QString ZuvaErrorState::message() const {
 
 void ZuvaErrorState::retext() {
     _retry->setLabel(AppLocalizations::of(this).commonRetry());
-    _title->updateGeometry();
-    _body->updateGeometry();
 }
 
 bool ZuvaErrorState::event(QEvent* event) {

@@ -10,6 +10,7 @@ namespace vornex {
 
 class ZuvaButton;
 class ZuvaIconView;
+class ZuvaText;
 
 // The shared load-failure view: an icon, a title, a message and a Retry
 // button, in a centred column of minimal height. The texts follow the
@@ -54,8 +55,8 @@ private:
     std::optional<QString> _message;
     bool _compact;
     ZuvaIconView* _icon;
-    QWidget* _title;
-    QWidget* _body;
+    ZuvaText* _title;
+    ZuvaText* _body;
     ZuvaButton* _retry;
 };
 

@@ -19,6 +19,7 @@
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_shadow.h"
+#include "core/widgets/zuva/zuva_text.h"
 
 namespace vornex {
 namespace {
@@ -51,33 +52,6 @@ protected:
         paintInk(painter, boxRect(), backBox / 2.0);
         paintZuvaIcon(painter, boxRect(), icon(), backIconSize, zuva(this).ink.color());
     }
-};
-
-// A line of text in a token colour and a text style, for subtitles and marks.
-class StyledText : public QWidget {
-public:
-    StyledText(const QString& text, std::function<ZuvaTextStyle(const QWidget*)> style,
-               QWidget* parent = nullptr)
-        : QWidget(parent), _text(text), _style(std::move(style)) {}
-    QString text() const { return _text; }
-    QSize sizeHint() const override {
-        const QSizeF size = measureText(_text, _style(this));
-        return {qCeil(size.width()), qCeil(size.height())};
-    }
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == themeChangeEvent()) updateGeometry();
-        return QWidget::event(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        drawText(painter, rect(), _text, _style(this), Qt::AlignLeft | Qt::AlignVCenter, 1);
-    }
-
-private:
-    QString _text;
-    std::function<ZuvaTextStyle(const QWidget*)> _style;
 };
 
 // The sticky bar: `paper` with a `line` rule along its top.
@@ -174,7 +148,10 @@ ZuvaFormScaffold::ZuvaFormScaffold(const QString& title, const QString& subtitle
     _title->setObjectName(QStringLiteral("formTitle"));
     titles->addWidget(_title);
     if (!subtitle.isEmpty()) {
-        _subtitle = new StyledText(subtitle, [](const QWidget* w) { return zuvaText(w).title; });
+        auto* line = new ZuvaText(subtitle, &ZuvaTextStyles::title);
+        line->setMaxLines(1);
+        line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        _subtitle = line;
         _subtitle->setObjectName(QStringLiteral("formSubtitle"));
         titles->addWidget(_subtitle);
     }
@@ -248,9 +225,9 @@ ZuvaFormSection::ZuvaFormSection(const QString& title, const QString& descriptio
     column->addWidget(heading);
     if (!description.isEmpty()) {
         column->addSpacing(4);
-        auto* text = new StyledText(description, [](const QWidget* w) {
-            return zuvaText(w).caption.withColor(zuva(w).inkMute);
-        });
+        auto* text = new ZuvaText(description, &ZuvaTextStyles::caption, &ZuvaTokens::inkMute);
+        text->setMaxLines(1);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         text->setObjectName(QStringLiteral("sectionDescription"));
         column->addWidget(text);
     }

@@ -136,11 +136,14 @@ bool ZuvaImageGridField::pictureFailed(int index) const {
 }
 
 std::optional<QString> ZuvaImageGridField::remoteKey(const ZuvaImageRef& image) const {
-    // A stored photo comes from the network only: an address of another
-    // kind (a local path, inline data) is no picture.
+    // A stored photo comes from the network or from the Storage's own files
+    // (which the picture cache tells from other local files): an address of
+    // another kind (a local path, inline data) is no picture.
     if (image.file || !image.url || !image.url->isValid()) return std::nullopt;
     const QString scheme = image.url->scheme().toLower();
-    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) return std::nullopt;
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") &&
+        scheme != QStringLiteral("file"))
+        return std::nullopt;
     const int s = int(std::floor(side()));
     const auto request =
         AppImageRequest::of(image.url->toString(), QSize(s, s), devicePixelRatioF());

@@ -27,6 +27,11 @@ const QEasingCurve& easeOut() {
     return curve;
 }
 
+const QEasingCurve& easeInOut() {
+    static const QEasingCurve curve = bezier(0.42, 0, 0.58, 1);
+    return curve;
+}
+
 const QEasingCurve& easeOutCubic() {
     static const QEasingCurve curve = bezier(0.215, 0.61, 0.355, 1);
     return curve;

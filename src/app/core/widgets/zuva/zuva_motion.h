@@ -9,11 +9,12 @@ class QWidget;
 
 namespace vornex {
 
-// The kit's five easing curves.
+// The kit's easing curves.
 namespace ZuvaCurves {
 
 const QEasingCurve& easeIn();        // cubic Bézier (0.42, 0, 1, 1)
 const QEasingCurve& easeOut();       // cubic Bézier (0, 0, 0.58, 1)
+const QEasingCurve& easeInOut();     // cubic Bézier (0.42, 0, 0.58, 1)
 const QEasingCurve& easeOutCubic();  // cubic Bézier (0.215, 0.61, 0.355, 1)
 const QEasingCurve& easeOutBack();   // cubic Bézier (0.175, 0.885, 0.32, 1.275)
 const QEasingCurve& elasticOut();    // period 0.4

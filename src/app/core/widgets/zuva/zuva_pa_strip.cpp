@@ -39,7 +39,7 @@ double lineHeight(const ZuvaTextStyle& style) {
 }  // namespace
 
 ZuvaPaStrip::ZuvaPaStrip(Fields fields, QWidget* parent)
-    : QWidget(parent),
+    : ZuvaInkWell(parent),
       _fields(std::move(fields)),
       _pulse(new ZuvaPulse(ZuvaStepScrubber::pulseHalfPeriod, this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -71,7 +71,7 @@ QSize ZuvaPaStrip::minimumSizeHint() const {
 
 bool ZuvaPaStrip::event(QEvent* event) {
     if (event->type() == themeChangeEvent()) updateGeometry();
-    return QWidget::event(event);
+    return ZuvaInkWell::event(event);
 }
 
 void ZuvaPaStrip::paintEvent(QPaintEvent*) {
@@ -80,6 +80,7 @@ void ZuvaPaStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(t.panel2));
     p.fillRect(QRectF(0, height() - 1, width(), 1), QColor(t.line));
+    paintInk(p, QRectF(rect()).adjusted(0, 0, 0, -1), 0);
 
     const QRectF content = QRectF(rect()).adjusted(padX, padY, -padX, -padY - 1);
     // The top row sits on one baseline.

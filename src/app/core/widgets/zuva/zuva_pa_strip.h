@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/zuva/zuva_ink.h"
 
 namespace vornex {
 
@@ -8,8 +8,11 @@ class ZuvaPulse;
 
 // The deal room's progress strip under its header: "PA " + the deal number,
 // the title and the amount on one line, the step scrubber, then the step
-// name and "current / total".
-class ZuvaPaStrip : public QWidget {
+// name and "current / total". With a tap handler (setOnTap) the whole strip
+// is one tap target, with the kit's ink, keyboard focus, Enter and Space.
+class ZuvaPaStrip : public ZuvaInkWell {
+    Q_OBJECT
+
 public:
     struct Fields {
         QString dealNumber;

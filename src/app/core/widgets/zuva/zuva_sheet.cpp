@@ -82,7 +82,8 @@ private:
 };
 
 // Asks for its content's whole height; the host gives it less when the
-// window is short, and it scrolls.
+// window is short, and it scrolls. When the content asks for another size
+// (more rows, another state), so does the card.
 class FitScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -90,6 +91,12 @@ public:
         return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
     }
     QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
 };
 
 }  // namespace
@@ -103,6 +110,8 @@ ZuvaSheetCard::ZuvaSheetCard(QWidget* body, QWidget* heading, QWidget* parent)
     column->addWidget(new GrabHandle(this));
     if (_heading) column->addWidget(_heading);
     _scroll->setObjectName(QStringLiteral("sheetScroll"));
+    // Not a stop of its own for Tab: the overlay scrolls it by keyboard.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);

@@ -81,6 +81,8 @@ public:
     ZuvaSnackBar(const QString& message, const QString& actionLabel, std::optional<Argb> background,
                  std::function<void()> onAction, QWidget* parent = nullptr);
     QString message() const { return _message; }
+    // None: the snack-bar record's own.
+    std::optional<Argb> background() const { return _background; }
     // Null without an action.
     QWidget* actionButton() const { return _action; }
 

@@ -18,11 +18,11 @@
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/auth_form_rules.h"
 #include "features/auth/screens/auth_style.h"
 #include "features/auth/screens/sign_up_screen.h"
-#include "features/auth/widgets/auth_text.h"
 #include "l10n/app_localizations.h"
 
 namespace vornex {
@@ -46,8 +46,10 @@ LoginScreen::LoginScreen(AuthScreenServices services, QWidget* parent)
 
     column->addWidget(new ZuvaBrandMark(auth::st::brandMarkSize), 0, Qt::AlignHCenter);
     column->addWidget(new ZuvaEyebrow(QStringLiteral("Welcome back")), 0, Qt::AlignHCenter);
-    column->addWidget(
-        new AuthText(QStringLiteral("Sign in with your Vornex account"), AuthText::Tone::mute));
+    auto* lead = new ZuvaText(QStringLiteral("Sign in with your Vornex account"),
+                              &ZuvaTextStyles::body, &ZuvaTokens::inkMute);
+    lead->setAlignment(Qt::AlignHCenter);
+    column->addWidget(lead);
     column->addSpacing(auth::st::sectionGap - auth::st::headerGap);
 
     _emailInput =
@@ -85,7 +87,8 @@ LoginScreen::LoginScreen(AuthScreenServices services, QWidget* parent)
 
     auto* signUpRow = new QHBoxLayout;
     signUpRow->setSpacing(auth::st::rowGap);
-    _noAccount = new AuthText({}, AuthText::Tone::mute);
+    _noAccount = new ZuvaText({}, &ZuvaTextStyles::body, &ZuvaTokens::inkMute);
+    _noAccount->setAlignment(Qt::AlignHCenter);
     _noAccount->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     _signUp = new ZuvaButton(
         {}, [this] { openSignUp({}); }, ZuvaButtonVariant::ghost, ZuvaButtonSize::md);

@@ -8,12 +8,12 @@
 
 namespace vornex {
 
-class AuthText;
 class TextEditingController;
 class ZuvaButton;
 class ZuvaFormField;
 class ZuvaIconView;
 class ZuvaInput;
+class ZuvaText;
 
 // Sign-in with e-mail and password. A user the service does not know is
 // taken to the sign-up screen with the e-mail filled in; on success the
@@ -63,7 +63,7 @@ private:
     ZuvaIconView* _eye;
     ZuvaButton* _forgot;
     ZuvaButton* _submit;
-    AuthText* _noAccount;
+    ZuvaText* _noAccount;
     ZuvaButton* _signUp;
 };
 

@@ -16,11 +16,11 @@
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/auth_form_rules.h"
 #include "features/auth/screens/auth_style.h"
-#include "features/auth/widgets/auth_text.h"
 
 namespace vornex {
 
@@ -97,7 +97,8 @@ SignUpScreen::SignUpScreen(AuthScreenServices services, const QString& initialEm
     contentLayout->addWidget(_indicator);
     _pages = {buildAccount(), buildProfile(), buildLocation()};
     for (QWidget* page : _pages) contentLayout->addWidget(page);
-    _messageView = new AuthText({}, AuthText::Tone::error);
+    _messageView = new ZuvaText({}, &ZuvaTextStyles::body, &ZuvaTokens::magma);
+    _messageView->setAlignment(Qt::AlignHCenter);
     _messageView->setObjectName(QStringLiteral("signup_message"));
     contentLayout->addWidget(_messageView);
     contentLayout->addStretch();

@@ -11,13 +11,13 @@
 
 namespace vornex {
 
-class AuthText;
 class TextEditingController;
 class ZuvaDropdownField;
 class ZuvaFormField;
 class ZuvaFormStepBar;
 class ZuvaFormStepIndicator;
 class ZuvaIconView;
+class ZuvaText;
 
 // Creates an account in three checked steps (Account, Profile, Location),
 // then signs the new user in and returns to the root route.
@@ -89,7 +89,7 @@ private:
     ZuvaInput* _phoneInput = nullptr;
     ZuvaInput* _dobInput = nullptr;
     ZuvaFormStepIndicator* _indicator;
-    AuthText* _messageView;
+    ZuvaText* _messageView;
     ZuvaFormStepBar* _stepBar;
 };
 

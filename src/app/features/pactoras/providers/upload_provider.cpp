@@ -1,6 +1,7 @@
 #include "features/pactoras/providers/upload_provider.h"
 
 #include <QFile>
+#include <QUrl>
 #include <QUuid>
 #include <algorithm>
 #include <exception>
@@ -195,8 +196,11 @@ QCoro::Task<> UploadNotifier::_uploadFile(UploadItem item, QString paID, int ste
                     _updateItem(
                         item.id,
                         {.status = UploadStatus::completed, .progress = 1.0, .downloadUrl = url});
+                    // The address without its query: Cloud Storage's carries the
+                    // object's download token, which no log line may show.
                     _logger.info(QStringLiteral("✅ Uploaded ") + item.fileName,
-                                 {{QStringLiteral("url"), url}});
+                                 {{QStringLiteral("url"),
+                                   QUrl(url).adjusted(QUrl::RemoveQuery).toString()}});
                 }
             }
         }

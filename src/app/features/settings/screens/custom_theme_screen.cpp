@@ -23,6 +23,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "core/widgets/zuva/zuva_switch.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "features/settings/screens/theme_studio_screen.h"
 #include "features/settings/settings_style.h"
 #include "platform/fonts/font_service.h"
@@ -57,8 +58,8 @@ void paintBox(QPainter& painter, const QRectF& box, qreal radius, Argb fill, Arg
     painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius, radius);
 }
 
-StudioText* editorLabel(const QString& text) {
-    return new StudioText(text, [](const QWidget* w) {
+ZuvaText* editorLabel(const QString& text) {
+    return new ZuvaText(text, [](const QWidget* w) {
         ZuvaTextStyle s =
             textStyle(w, style::editorLabelSize, 600, zuva(w).inkSoft, QStringLiteral("GeistMono"));
         s.letterSpacing = style::editorLabelSpacing;
@@ -517,10 +518,10 @@ CustomThemeScreen::CustomThemeScreen(ProviderContainer& container, QWidget* pare
     serifRow->setContentsMargins(0, 0, 0, 0);
     auto* serifTexts = new QVBoxLayout;
     serifTexts->setSpacing(0);
-    serifTexts->addWidget(new StudioText(QStringLiteral("Serif headlines"), [](const QWidget* w) {
+    serifTexts->addWidget(new ZuvaText(QStringLiteral("Serif headlines"), [](const QWidget* w) {
         return textStyle(w, zuvaText(w).body.size, 600, zuva(w).ink);
     }));
-    serifTexts->addWidget(new StudioText(
+    serifTexts->addWidget(new ZuvaText(
         QStringLiteral("Editorial Instrument-Serif titles, Geist body"), [](const QWidget* w) {
             return textStyle(w, style::serifSubtitleSize, 400, zuva(w).inkMute);
         }));

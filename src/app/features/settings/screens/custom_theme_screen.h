@@ -13,7 +13,6 @@
 namespace vornex {
 
 class ProviderContainer;
-class StudioText;
 class ThemeScope;
 class ZuvaButton;
 class ZuvaSwitch;

@@ -21,6 +21,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_shadow.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "features/settings/screens/custom_theme_screen.h"
 #include "features/settings/settings_style.h"
 #include "platform/fonts/font_service.h"
@@ -67,44 +68,6 @@ void logFailure(const char* what, const std::exception& error) {
 }
 
 }  // namespace
-
-// Text.
-
-StudioText::StudioText(const QString& text, Style style, QWidget* parent)
-    : QWidget(parent), _text(text), _style(std::move(style)) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void StudioText::setText(const QString& text) {
-    if (text == _text) return;
-    _text = text;
-    updateGeometry();
-    update();
-}
-
-int StudioText::heightForWidth(int width) const {
-    return int(std::ceil(measureText(_text, _style(this), width).height()));
-}
-
-QSize StudioText::sizeHint() const {
-    return measureText(_text, _style(this)).toSize() + QSize(1, 1);
-}
-
-QSize StudioText::minimumSizeHint() const {
-    return {0, sizeHint().height()};
-}
-
-bool StudioText::event(QEvent* event) {
-    if (event->type() == themeChangeEvent()) updateGeometry();
-    return QWidget::event(event);
-}
-
-void StudioText::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    drawText(painter, rect(), _text, _style(this));
-}
 
 // Wrapping row.
 
@@ -502,17 +465,16 @@ protected:
     }
 };
 
-StudioText* sectionLabel(const QString& text) {
-    return new StudioText(text.toUpper(), [](const QWidget* w) {
+ZuvaText* sectionLabel(const QString& text) {
+    return new ZuvaText(text.toUpper(), [](const QWidget* w) {
         ZuvaTextStyle s = textStyle(w, style::sectionLabelSize, 600, &ZuvaTokens::inkSoft);
         s.letterSpacing = style::sectionLabelSpacing;
         return s;
     });
 }
 
-StudioText* plainText(const QString& text, double size, int weight, Argb ZuvaTokens::*colour) {
-    return new StudioText(text,
-                          [=](const QWidget* w) { return textStyle(w, size, weight, colour); });
+ZuvaText* plainText(const QString& text, double size, int weight, ZuvaColor colour) {
+    return new ZuvaText(text, [=](const QWidget* w) { return textStyle(w, size, weight, colour); });
 }
 
 }  // namespace
@@ -579,7 +541,7 @@ ThemeStudioScreen::ThemeStudioScreen(ProviderContainer& container, QWidget* pare
     column->addSpacing(style::sectionGap);
     column->addWidget(sectionLabel(QStringLiteral("More themes")));
     column->addSpacing(style::noteGap);
-    column->addWidget(new StudioText(
+    column->addWidget(new ZuvaText(
         QStringLiteral("Fuller, friendlier type — soft on the eyes. Numbers stay monospace so "
                        "live amounts never jitter."),
         [](const QWidget* w) {

@@ -15,31 +15,8 @@
 namespace vornex {
 
 class ProviderContainer;
+class ZuvaText;
 class ZuvaTween;
-
-// A run of text in a style read from the widget's theme when painting.
-class StudioText : public QWidget {
-    Q_OBJECT
-public:
-    using Style = std::function<ZuvaTextStyle(const QWidget*)>;
-    StudioText(const QString& text, Style style, QWidget* parent = nullptr);
-
-    QString text() const { return _text; }
-    void setText(const QString& text);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString _text;
-    Style _style;
-};
 
 // Children laid out in rows from the start, wrapping, with one gap between
 // children and rows.
@@ -173,7 +150,7 @@ private:
     ProviderContainer& _container;
     QFrame* _zuvaCard;
     ZuvaInkWell* _zuvaRow;
-    StudioText* _zuvaTrailing;
+    ZuvaText* _zuvaTrailing;
     QWidget* _zuvaCheck;
     bool _zuvaSelected = false;
     std::vector<ThemeModeChip*> _chips;

@@ -1,0 +1,36 @@
+#include "features/market/providers/zerudi_zer_provider.h"
+
+#include "features/auth/providers/session_invalidation.h"
+
+namespace vornex {
+namespace {
+
+const UserScopedRegistration registration(UserScopedSlot::zerudiZerProvider, zerudiZerProvider);
+
+}  // namespace
+
+ZerudiZerState ZerudiZerState::copyWith(std::optional<int> typeIndex,
+                                        std::optional<bool> filterDialogOpen,
+                                        std::optional<bool> typeMenuOpen) const {
+    return {activeTab, typeIndex.value_or(this->typeIndex),
+            filterDialogOpen.value_or(this->filterDialogOpen),
+            typeMenuOpen.value_or(this->typeMenuOpen)};
+}
+
+void ZerudiZerNotifier::setActiveTab(MarketTab tab) {
+    setState({.activeTab = tab});
+}
+
+void ZerudiZerNotifier::setTypeIndex(int index) {
+    setState(state().copyWith(index, std::nullopt, std::nullopt));
+}
+
+void ZerudiZerNotifier::setTypeMenuOpen(bool open) {
+    setState(state().copyWith(std::nullopt, std::nullopt, open));
+}
+
+void ZerudiZerNotifier::setFilterDialogOpen(bool open) {
+    setState(state().copyWith(std::nullopt, open, std::nullopt));
+}
+
+}  // namespace vornex

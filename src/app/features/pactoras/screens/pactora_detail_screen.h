@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <optional>
+
+#include "core/widgets/zuva/zuva_error_state.h"
+#include "core/widgets/zuva/zuva_milestone.h"
+#include "data/models/pactora_group.h"
+#include "features/pactoras/utils/deal_milestones.h"
+#include "features/pactoras/utils/deal_room_rules.h"
+#include "platform/async/subscription.h"
+
+class QStackedLayout;
+
+namespace vornex {
+
+class ChatTabView;
+class CollapsiblePactoraHeader;
+class PactoraMuteButton;
+class ProviderContainer;
+
+// The deal room: the screen of one deal, embedded as the deals tab's detail
+// pane or pushed as a page of its own (its header then carries the back
+// button). It follows the live deal and the user's role in it, and shows the
+// deal built on a placeholder while it loads, the failure with a retry, "not
+// found" for a deal that is gone, or the deal itself: the header, the
+// under-deletion banner's place and the deal chat. A live change updates the
+// widgets it has; the chat view is made once per room. It plays a milestone
+// celebration over the content when the deal reaches one, and marks the deal
+// read 500 ms after it is first shown.
+//
+// Object name "PactoraDetailScreen", with the properties "paID" and "embedded".
+class PactoraDetailScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Shown { loading, failure, notFound, deal };
+
+    PactoraDetailScreen(ProviderContainer& container, const QString& paId, bool embedded,
+                        QWidget* parent = nullptr);
+    ~PactoraDetailScreen() override;
+
+    const QString& paId() const { return _paId; }
+    bool isEmbedded() const { return _embedded; }
+    Shown shown() const { return _shown; }
+    // The role as first known, kept for the room's life.
+    const std::optional<QString>& role() const { return _role; }
+    const DealControls& controls() const { return _controls; }
+
+    CollapsiblePactoraHeader* header() const { return _header; }
+    PactoraMuteButton* muteButton() const { return _mute; }
+    // Where the under-deletion banner goes.
+    QWidget* deletionBannerPlace() const { return _deletionBanner; }
+    ChatTabView* chatView() const { return _chat; }
+    ZuvaErrorState* errorState() const { return _error; }
+    QWidget* notFoundView() const { return _notFound; }
+    ZuvaMilestoneCelebration* celebration() const { return _celebration; }
+    const std::optional<ZuvaMilestone>& milestone() const { return _milestone; }
+    int milestoneSeq() const { return _milestoneSeq; }
+
+    // The deal's step list (with the step picker); its administrator form when
+    // controls().adminStepList holds.
+    void openStepList();
+    // After the deal was deleted from this room: embedded, the next deal of
+    // the list is selected (none when nothing is left); standalone, the page
+    // closes when it can.
+    void onAfterDelete();
+
+    // The deal shown while the real one loads.
+    static PactoraGroup placeholderDeal(const QString& paId, const QDateTime& now);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _refresh();
+    void _showDeal(const PactoraGroup& deal, bool live);
+    void _showFailure(const std::exception_ptr& error);
+    void _showNotFound();
+    void _buildContent(const PactoraGroup& deal);
+    void _celebrate(const ZuvaMilestone& milestone);
+
+    ProviderContainer& _container;
+    QString _paId;
+    bool _embedded;
+    Shown _shown = Shown::loading;
+    std::optional<QString> _role;
+    bool _roleResolved = false;
+    DealControls _controls;
+    DealMilestones _milestones;
+    std::optional<ZuvaMilestone> _milestone;
+    int _milestoneSeq = 0;
+    bool _markedShown = false;
+    Subscription _markRead;
+    std::exception_ptr _shownError;
+
+    QStackedLayout* _stack;
+    QWidget* _content = nullptr;
+    CollapsiblePactoraHeader* _header = nullptr;
+    PactoraMuteButton* _mute = nullptr;
+    QWidget* _deletionBanner = nullptr;
+    ChatTabView* _chat = nullptr;
+    QPointer<ZuvaErrorState> _error;
+    QWidget* _errorPage = nullptr;
+    QWidget* _notFound = nullptr;
+    QPointer<ZuvaMilestoneCelebration> _celebration;
+};
+
+}  // namespace vornex

@@ -1,0 +1,170 @@
+#include <QUrlQuery>
+#include <algorithm>
+
+#include "sample/sample_backend.h"
+#include "sample/sample_backend_call.h"
+
+namespace vornex::sample {
+
+namespace {
+
+// The service's page size; pages count from 1.
+constexpr qsizetype pageSize = 10;
+
+// What a feed request narrows the market to; empty texts narrow nothing.
+struct Filter {
+    std::optional<bool> type;  // true: sales, false: buy requests
+    QString category;
+    QString search;
+
+    bool isEmpty() const { return !type && category.isEmpty() && search.isEmpty(); }
+    bool admits(bool itemType, const QString& itemCategory, const QString& name,
+                const QString& desc) const {
+        if (type && *type != itemType) return false;
+        if (!category.isEmpty() && itemCategory.compare(category, Qt::CaseInsensitive) != 0)
+            return false;
+        return search.isEmpty() || name.contains(search, Qt::CaseInsensitive) ||
+               desc.contains(search, Qt::CaseInsensitive);
+    }
+};
+
+std::optional<bool> optionalBool(const SampleBackend::Call& call, const char* key) {
+    const Json* value = jsonMember(call.body, key);
+    if (!value || value->is_null()) return std::nullopt;
+    if (!value->is_boolean())
+        refuse(400, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+    return value->get<bool>();
+}
+
+QString trimmedText(const SampleBackend::Call& call, const char* key) {
+    return call.optionalText(key).value_or(QString()).trimmed();
+}
+
+// The page's slice of everything, as the service pages it.
+Json pageOf(const Json& all, int page) {
+    const qsizetype start = qsizetype(page - 1) * pageSize;
+    Json items = Json::array();
+    for (qsizetype i = start; i < std::min(start + pageSize, qsizetype(all.size())); ++i)
+        items.push_back(all[size_t(i)]);
+    return items;
+}
+
+// A page with the pagination object the combined feed and the auctions carry.
+Json paginated(const char* key, const Json& all, int page) {
+    return {{key, pageOf(all, page)},
+            {"pagination",
+             {{"page", page},
+              {"limit", pageSize},
+              {"total", all.size()},
+              {"hasMore", qsizetype(page) * pageSize < qsizetype(all.size())}}}};
+}
+
+// Newest first, as the feeds list them.
+std::vector<const SampleListing*> newestFirst(const std::vector<SampleListing>& listings) {
+    std::vector<const SampleListing*> sorted;
+    for (const SampleListing& listing : listings) sorted.push_back(&listing);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto* a, const auto* b) { return a->createdAt > b->createdAt; });
+    return sorted;
+}
+
+}  // namespace
+
+std::optional<QString> SampleBackend::Call::queryValue(const char* key) const {
+    QByteArray encoded = request.query;
+    encoded.replace('+', "%20");  // the app writes a blank as "+"
+    const QUrlQuery query(QString::fromLatin1(encoded));
+    const QString name = QString::fromLatin1(key);
+    if (!query.hasQueryItem(name)) return std::nullopt;
+    return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+// The combined feed on its three paths: listings, VezazAzev listings and
+// running auctions, newest first, with the seller groups in their places
+// when nothing filters the feed.
+HttpResponse SampleBackend::combinedFeed(Call& call) {
+    const SamplePilot& viewer = call.actingFor("uid", _world);
+    const QString query = trimmedText(call, "q");
+    const Filter filter{optionalBool(call, "type"), trimmedText(call, "category"),
+                        query.isEmpty() ? trimmedText(call, "search") : query};
+    const QDateTime now = _clock.now();
+
+    struct Entry {
+        QDateTime date;
+        Json item;
+    };
+    std::vector<Entry> entries;
+    for (const SampleListing& l : _world.listings()) {
+        if (!filter.admits(l.type, l.category, l.name, l.desc)) continue;
+        entries.push_back({l.createdAt,
+                           {{"itemType", l.vezazAzev ? "vezazazev" : "listing"},
+                            {"_id", toStd(l.id)},
+                            {"date", l.createdAt.toMSecsSinceEpoch()},
+                            {"data", _world.listingJson(l)}}});
+    }
+    for (const SampleAuction& a : _world.auctions()) {
+        if (a.endDate <= now || !filter.admits(a.type, a.category, a.name, a.desc)) continue;
+        entries.push_back({a.startDate,
+                           {{"itemType", "auction"},
+                            {"_id", toStd(a.id)},
+                            {"date", a.startDate.toMSecsSinceEpoch()},
+                            {"data", _world.auctionJson(a, viewer.id, now)}}});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.date > b.date; });
+    Json all = Json::array();
+    for (Entry& entry : entries) all.push_back(std::move(entry.item));
+    if (filter.isEmpty()) {
+        std::vector<const SampleSellerGroup*> groups;
+        for (const SampleSellerGroup& group : _world.sellerGroups()) groups.push_back(&group);
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const auto* a, const auto* b) { return a->position < b->position; });
+        for (const SampleSellerGroup* group : groups) {
+            const auto at = std::min<size_t>(size_t(std::max(group->position, 0)), all.size());
+            all.insert(all.begin() + qsizetype(at), Json{{"itemType", "seller_group"},
+                                                         {"_id", toStd(group->id)},
+                                                         {"data", _world.sellerGroupJson(*group)}});
+        }
+    }
+    return HttpResponse::json(200, paginated("items", all, call.page));
+}
+
+// Market listings on their three paths, as a plain list of up to ten; with
+// "vezazAzev" true only the VezazAzev listings.
+HttpResponse SampleBackend::marketListings(Call& call) {
+    call.actingFor("uid", _world);
+    const bool vezazAzevOnly = optionalBool(call, "vezazAzev").value_or(false);
+    const Filter filter{optionalBool(call, "type"), trimmedText(call, "category"),
+                        trimmedText(call, "search")};
+    Json all = Json::array();
+    for (const SampleListing* l : newestFirst(_world.listings()))
+        if ((!vezazAzevOnly || l->vezazAzev) &&
+            filter.admits(l->type, l->category, l->name, l->desc))
+            all.push_back(_world.listingJson(*l));
+    return HttpResponse::json(200, pageOf(all, call.page));
+}
+
+// The running auctions, the soonest to end first, by side and category.
+HttpResponse SampleBackend::auctionListings(Call& call) {
+    const QString uid = call.queryValue("uid").value_or(QString());
+    if (uid != call.caller->id && !call.caller->admin)
+        refuse(403, QStringLiteral("Not allowed for another user"));
+    const std::optional<QString> side = call.queryValue("type");
+    if (side && side != QLatin1String("sell") && side != QLatin1String("buy"))
+        refuse(400, QStringLiteral("\"type\" must be sell or buy"));
+    const Filter filter{side ? std::optional<bool>(side == QLatin1String("sell")) : std::nullopt,
+                        call.queryValue("category").value_or(QString()).trimmed(),
+                        {}};
+    const QDateTime now = _clock.now();
+    std::vector<const SampleAuction*> running;
+    for (const SampleAuction& a : _world.auctions())
+        if (a.endDate > now && filter.admits(a.type, a.category, a.name, a.desc))
+            running.push_back(&a);
+    std::stable_sort(running.begin(), running.end(),
+                     [](const auto* a, const auto* b) { return a->endDate < b->endDate; });
+    Json all = Json::array();
+    for (const SampleAuction* a : running) all.push_back(_world.auctionJson(*a, uid, now));
+    return HttpResponse::json(200, paginated("listings", all, call.page));
+}
+
+}  // namespace vornex::sample

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "data/models/auction_listing.h"
+#include "features/market/models/market_feed_item.h"
+#include "sample/sample_fixture.h"
+#include "sample/sample_world.h"
+
+using namespace vornex;
+using namespace vornex::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SampleMarketTest : public SampleTest {
+protected:
+    SampleMarketTest() {
+        signIn(QStringLiteral("buyer"));
+        buyer = service.account(QStringLiteral("buyer")).userId;
+    }
+
+    // The combined feed's items of one page, each read as the feed reads it.
+    QList<MarketFeedItem> combinedPage(int page, std::optional<bool> type,
+                                       std::optional<QString> category, bool& hasMore) {
+        const ApiResponse reply =
+            await(api.getCombinedFeed(false, page, std::nullopt, buyer, type, category));
+        EXPECT_TRUE(reply.success) << reply.error.value_or(QString()).toStdString();
+        hasMore = reply.data && jsonBool(*reply.data, "hasMore").value_or(false);
+        QList<MarketFeedItem> items;
+        if (!reply.data) return items;
+        const Json* page = jsonMember(*reply.data, "items");
+        if (!page) return items;
+        for (const Json& json : *page) {
+            const auto item = CombinedFeedItem::tryFromJson(json, clock);
+            EXPECT_TRUE(item);
+            if (item) items << MarketFeedItem::read(*item, clock);
+        }
+        return items;
+    }
+
+    QString buyer;
+};
+
+QSet<QString> idsOf(const QList<MarketFeedItem>& items) {
+    QSet<QString> ids;
+    for (const MarketFeedItem& item : items) ids.insert(item.rowKey());
+    return ids;
+}
+
+// The listing's or the auction's side; none for a seller group.
+std::optional<bool> sideOf(const MarketFeedItem& item) {
+    if (const auto* listing = item.listing()) return listing->type;
+    if (const auto* auction = item.auction()) return auction->type;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Every feed of the sample world pages by ten, each page its own items, of
+// the side asked for.
+TEST_F(SampleMarketTest, EachFeedServesItsPagesOfTheTypeAskedFor) {
+    for (const std::optional<bool> type :
+         {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+        SCOPED_TRACE(type ? (*type ? "sell" : "buy") : "any type");
+        bool more1 = false, more2 = false;
+        const QList<MarketFeedItem> first = combinedPage(1, type, std::nullopt, more1);
+        const QList<MarketFeedItem> second = combinedPage(2, type, std::nullopt, more2);
+        EXPECT_EQ(first.size(), 10);
+        EXPECT_TRUE(more1);
+        EXPECT_FALSE(second.isEmpty());
+        EXPECT_FALSE(idsOf(first).intersects(idsOf(second)));
+        for (const MarketFeedItem& item : first + second) {
+            if (type) EXPECT_EQ(sideOf(item), type) << item.rowKey().toStdString();
+            if (!type && item.sellerGroup())
+                EXPECT_FALSE(item.sellerGroup()->overflowItems.isEmpty());
+        }
+
+        for (const bool vezazAzev : {false, true}) {
+            SCOPED_TRACE(vezazAzev ? "VezazAzev" : "market");
+            QSet<QString> ids;
+            for (const int page : {1, 2}) {
+                const MarketListingsResponse reply =
+                    await(api.getMarketListings(page, std::nullopt, vezazAzev, buyer, type));
+                ASSERT_TRUE(reply.success && reply.listings);
+                EXPECT_LE(reply.listings->size(), 10);
+                if (page == 1 && !vezazAzev) EXPECT_EQ(reply.listings->size(), 10);
+                for (const MarketListing& listing : *reply.listings) {
+                    EXPECT_FALSE(ids.contains(listing.id));
+                    ids.insert(listing.id);
+                    if (type) EXPECT_EQ(listing.type, *type);
+                    if (vezazAzev) EXPECT_TRUE(listing.vezazAzev.value_or(false));
+                }
+            }
+        }
+
+        QSet<QString> auctions;
+        for (const int page : {1, 2}) {
+            const AuctionListingsResponse reply = await(api.getAuctions({}, page, type, buyer));
+            ASSERT_TRUE(reply.success && reply.auctions);
+            if (page == 1) EXPECT_EQ(reply.hasMore, !type || *type);
+            for (const Json& json : *reply.auctions) {
+                const AuctionPublicView auction = AuctionPublicView::fromJson(json, clock);
+                EXPECT_FALSE(auctions.contains(auction.id));
+                auctions.insert(auction.id);
+                if (type) EXPECT_EQ(auction.type, *type);
+            }
+        }
+        EXPECT_FALSE(auctions.isEmpty());
+    }
+}
+
+TEST_F(SampleMarketTest, ACategoryNarrowsEachFeedAndAnotherUsersIdIsRefused) {
+    const QString goggles = QStringLiteral("Goggles");
+    bool more = false;
+    const QList<MarketFeedItem> feed = combinedPage(1, std::nullopt, goggles, more);
+    EXPECT_FALSE(feed.isEmpty());
+    for (const MarketFeedItem& item : feed) {
+        ASSERT_FALSE(item.sellerGroup()) << "no seller groups in a filtered feed";
+        EXPECT_EQ(item.listing() ? item.listing()->category : item.auction()->category, goggles);
+    }
+    const MarketListingsResponse listings =
+        await(api.getMarketListings(1, std::nullopt, false, buyer, std::nullopt, goggles));
+    ASSERT_TRUE(listings.listings && !listings.listings->isEmpty());
+    for (const MarketListing& listing : *listings.listings) EXPECT_EQ(listing.category, goggles);
+    const AuctionListingsResponse auctions =
+        await(api.getAuctions(QStringLiteral("Battery & Charger"), 1, std::nullopt, buyer));
+    ASSERT_TRUE(auctions.auctions);
+    const AuctionListingsResponse radios =
+        await(api.getAuctions(QStringLiteral("Radio"), 1, std::nullopt, buyer));
+    ASSERT_TRUE(radios.auctions && !radios.auctions->empty());
+    for (const Json& json : *radios.auctions) EXPECT_EQ(jsonText(json, "category"), "Radio");
+
+    const QString other = service.account(QStringLiteral("seller")).userId;
+    EXPECT_FALSE(await(api.getMarketListings(1, std::nullopt, false, other)).success);
+    EXPECT_FALSE(await(api.getAuctions({}, 1, std::nullopt, other)).success);
+}
+
+// The auctions run whenever the service starts: their ends follow its clock.
+TEST_F(SampleMarketTest, AuctionsEndAsTheServicesClockMovesOn) {
+    const auto running = [&] {
+        QList<AuctionPublicView> all;
+        for (int page = 1;; ++page) {
+            const AuctionListingsResponse reply =
+                await(api.getAuctions({}, page, std::nullopt, buyer));
+            EXPECT_TRUE(reply.auctions);
+            for (const Json& json : reply.auctions.value_or(std::vector<Json>()))
+                all << AuctionPublicView::fromJson(json, clock);
+            if (!reply.hasMore) return all;
+        }
+    };
+    const qsizetype atStart = running().size();
+    EXPECT_EQ(atStart, qsizetype(service.world().auctions().size()));
+    clock.advance(6min);
+    const QList<AuctionPublicView> later = running();
+    EXPECT_LT(later.size(), atStart);
+    for (const AuctionPublicView& auction : later) EXPECT_TRUE(auction.isBiddable(clock));
+}
