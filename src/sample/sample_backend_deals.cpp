@@ -243,8 +243,6 @@ HttpResponse SampleBackend::mute(Call& call) {
     SampleDeal& deal = dealFor(call);
     const bool muted = call.boolean("muted");
     const SamplePilot& user = *call.caller;
-    if (!deal.isMember(user.id) && !user.admin)
-        refuse(403, QStringLiteral("Only the members of a Pactora can mute it"));
     deal.mutedBy.removeAll(user.id);
     if (muted) deal.mutedBy.append(user.id);
     publish(deal);
@@ -256,8 +254,6 @@ HttpResponse SampleBackend::mute(Call& call) {
 HttpResponse SampleBackend::recordJoin(Call& call) {
     SampleDeal& deal = dealFor(call);
     const SamplePilot& user = *call.caller;
-    if (!deal.isMember(user.id) && !user.admin)
-        refuse(403, QStringLiteral("Only the members of a Pactora can join its chat"));
     const QString id = QStringLiteral("join-") + user.id;
     if (deal.message(id)) return HttpResponse::json(200, Json{{"success", true}});
     SampleMessage notice;
