@@ -265,7 +265,9 @@ ZuvaInput::ZuvaInput(TextEditingController* controller, ZuvaInputOptions options
 }
 
 ZuvaInput::~ZuvaInput() {
+    // The editor outlives this body and may still signal while it is torn down.
     _editor->removeEventFilter(this);
+    _editor->disconnect(this);
 }
 
 void ZuvaInput::setHint(const QString& hint) {
