@@ -2,6 +2,7 @@
 #include <QVBoxLayout>
 
 #include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
@@ -16,12 +17,13 @@ QWidget* buildSnackBars() {
     auto* layout = new QVBoxLayout(scene);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
-    layout->addWidget(new ZuvaSnackBar(QStringLiteral("Listing saved"), {}, {}, {}));
     layout->addWidget(
-        new ZuvaSnackBar(QStringLiteral("Message deleted"), QStringLiteral("Undo"), {}, [] {}));
+        new ZuvaSnackBar(QStringLiteral("Listing saved"), {}, SnackBarTone::standard, {}, {}));
+    layout->addWidget(new ZuvaSnackBar(QStringLiteral("Message deleted"), QStringLiteral("Undo"),
+                                       SnackBarTone::standard, {}, [] {}));
     layout->addWidget(new ZuvaSnackBar(
         QStringLiteral("Could not reach the server. Check your connection and try again."),
-        QStringLiteral("Retry"), Argb(0xFF3A1010), [] {}));
+        QStringLiteral("Retry"), SnackBarTone::error, {}, [] {}));
     return scene;
 }
 

@@ -473,7 +473,7 @@ void OverlayHost::showNextSnackBar() {
     auto onAction = options.onAction;
     auto acted = std::make_shared<bool>(false);
     _snackBar = new ZuvaSnackBar(
-        options.message, options.actionLabel, options.background,
+        options.message, options.actionLabel, options.tone, options.background,
         [this, onAction, acted] {
             if (std::exchange(*acted, true)) return;
             // Closes first, so the action meets the next state.

@@ -50,12 +50,17 @@ struct DialogOptions {
     bool dismissible = true;
 };
 
+// A snack bar's role: the snack-bar record's look, or the alert colour for
+// a failure.
+enum class SnackBarTone { standard, error };
+
 struct SnackBarOptions {
     QString message;
     // An action shown at the end when it has a label; it runs once and closes the bar.
     QString actionLabel;
     std::function<void()> onAction;
-    // In place of the snack-bar record's background.
+    SnackBarTone tone = SnackBarTone::standard;
+    // In place of the tone's background; the texts follow it.
     std::optional<Argb> background;
     std::chrono::milliseconds duration{4000};
     // Stays until the action, hideCurrentSnackBar() or clearSnackBars().

@@ -90,6 +90,12 @@ private:
 class StatCard : public QWidget {
     Q_OBJECT
 public:
+    // The card's fill and its two texts, each reading at 4.5:1 or better on it.
+    struct Colors {
+        Argb background, value, label;
+    };
+    static Colors colors(const ZuvaTokens& tokens);
+
     explicit StatCard(QWidget* parent = nullptr);
     void setValue(const QString& value, const QString& label);
     QString value() const { return _value; }

@@ -17,6 +17,7 @@ class Clock;
 class ZuvaPulse;
 class ZuvaTween;
 struct PactoraStepInfo;
+struct ZuvaTokens;
 
 // A deal's row in the deals list: thumb, "PA" pill, counterparty, amount,
 // title, the last message and the step progress, or the deletion notice.
@@ -62,6 +63,20 @@ public:
         double backgroundProgress = 1;  // of the 200-ms background change
         std::optional<Argb> fromBackground;
         std::optional<QImage> thumbnail;  // the product picture, once loaded
+        // What the row lies on: `paper` unless given (the deals list's is `paper2`).
+        std::optional<Argb> surface;
+    };
+
+    // The colours of the row's texts and the opaque backgrounds they sit
+    // on. Every text reads at 4.5:1 or better on its own background.
+    struct TextColors {
+        Argb row;        // under the lines of text
+        Argb tile;       // the thumb's and the pill's fill
+        Argb chipFill;   // "Say hello"
+        Argb badgeFill;  // the unread count
+        bool unread;
+        Argb thumb, pill, name, amount, title, prefix, content, chip, time, badge, step, stepCount,
+            deletion;
     };
 
     ZuvaPaRow(ChatModel entry, std::optional<QString> viewerId, bool selected,
@@ -85,6 +100,8 @@ public:
     static QString amountText(std::optional<double> total);
     static View viewOf(const ChatModel& entry, const std::optional<QString>& viewerId,
                        bool selected, const Clock& clock);
+    static TextColors textColors(const ZuvaTokens& tokens, const View& view, bool selected,
+                                 Argb surface);
 
     static int rowHeight(const QWidget* themeSource, const View& view);
     // The same from the entry alone, without building its texts.
