@@ -33,5 +33,11 @@ Argb readable(Argb colour, Argb background, double minimum = textRatio);
 // not its accent); else `voltageDeep` made readable.
 Argb accentText(const ZuvaTokens& tokens, Argb background, double minimum = textRatio);
 
+// The focus colour of the kit's controls over `background`: the accent as
+// a mark that is not text, at 3:1 or better.
+inline Argb focusOn(const ZuvaTokens& tokens, Argb background) {
+    return accentText(tokens, background, largeTextRatio);
+}
+
 }  // namespace zuva_contrast
 }  // namespace vornex
