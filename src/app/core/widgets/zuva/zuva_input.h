@@ -75,6 +75,9 @@ public:
 
     bool isFocused() const;
     bool isMultiline() const;
+    // The error look: a `magma` border, and a `magmaDim` ring while focused.
+    void setErrorState(bool error);
+    bool hasErrorState() const { return _error; }
     // The lines the editor shows now.
     int visibleLines() const;
     // The box without its layout overflow, and its decoration painted now.
@@ -114,6 +117,7 @@ private:
     QWidget* _editor = nullptr;
     ZuvaTween* _focus;
     bool _syncing = false;
+    bool _error = false;
 };
 
 // A compact one-line input for searching: the search glyph before the text
