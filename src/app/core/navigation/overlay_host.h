@@ -112,6 +112,9 @@ public:
     // outside, which reaches nothing beneath. The host owns `popup`. Without an
     // anchor nothing opens and it gives no result.
     QCoro::Task<QVariant> showPopup(QWidget* anchor, QWidget* popup);
+    // The same beside `area`, a rect in `anchor`'s coordinates: a point (an
+    // empty rect at the pointer, for a right-click) or a part of it (a row).
+    QCoro::Task<QVariant> showPopup(QWidget* anchor, const QRect& area, QWidget* popup);
     // A dialog with a calendar from `first` to `last`, starting on `initial`
     // (moved into the range); nothing when cancelled or dismissed.
     QCoro::Task<std::optional<QDate>> showDatePicker(QDate initial, QDate first, QDate last);
@@ -144,6 +147,7 @@ private:
     friend class OverlayEntry;
 
     QCoro::Task<QVariant> open(OverlayEntry* entry);
+    QCoro::Task<QVariant> openPopup(QWidget* anchor, std::optional<QRect> area, QWidget* popup);
     void finish(OverlayEntry* entry, const QVariant& result);
     void showNextSnackBar();
     void endSnackBar(SnackBarClosedReason reason);

@@ -444,6 +444,35 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What the sheet and the pop-up menu show for an action.
+struct RowActionLook {
+    ZuvaIcon icon;
+    QString title;
+    QString subtitle;
+    ZuvaColor colour;
+};
+
+RowActionLook lookOf(PaRowAction action) {
+    if (action == PaRowAction::resume)
+        return {ZuvaIcons::restore, QStringLiteral("Resume Pactora"),
+                QStringLiteral("Cancel the pending deletion"), &ZuvaTokens::ink};
+    return {ZuvaIcons::remove, QStringLiteral("Delete Pactora"),
+            QStringLiteral("Requests deletion · ~6h grace to undo"), &ZuvaTokens::magma};
+}
+
+}  // namespace
+
+PaRowAction paRowMenuAction(bool pendingDeletion) {
+    return pendingDeletion ? PaRowAction::resume : PaRowAction::remove;
+}
+
+ZuvaPopupMenuItem paRowMenuItem(PaRowAction action) {
+    const RowActionLook look = lookOf(action);
+    return {.icon = look.icon, .label = look.title, .color = look.colour};
+}
+
 QWidget* paRowActionsSheet(const QString& header, bool pendingDeletion) {
     auto* heading = new QWidget;
     auto* headingLayout = new QVBoxLayout(heading);
@@ -457,13 +486,9 @@ QWidget* paRowActionsSheet(const QString& header, bool pendingDeletion) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins({});
     column->setSpacing(0);
-    SheetAction* action =
-        pendingDeletion ? new SheetAction(ZuvaIcons::restore, QStringLiteral("Resume Pactora"),
-                                          QStringLiteral("Cancel the pending deletion"),
-                                          token(&ZuvaTokens::ink), PaRowAction::resume)
-                        : new SheetAction(ZuvaIcons::remove, QStringLiteral("Delete Pactora"),
-                                          QStringLiteral("Requests deletion · ~6h grace to undo"),
-                                          token(&ZuvaTokens::magma), PaRowAction::remove);
+    const PaRowAction kind = paRowMenuAction(pendingDeletion);
+    const RowActionLook look = lookOf(kind);
+    auto* action = new SheetAction(look.icon, look.title, look.subtitle, token(look.colour), kind);
     action->setObjectName(QStringLiteral("paRowAction"));
     column->addWidget(action);
     QHBoxLayout* footer = nullptr;

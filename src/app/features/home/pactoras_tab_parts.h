@@ -9,6 +9,7 @@
 #include "core/theme/zuva_text_style.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_popup.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "platform/async/subscription.h"
 
@@ -179,6 +180,11 @@ enum class PaRowAction { remove = 1, resume = 2 };
 // The sheet of a deal's row actions: its header, then "Delete Pactora" or,
 // for a deal pending deletion, "Resume Pactora", then "Cancel".
 QWidget* paRowActionsSheet(const QString& header, bool pendingDeletion);
+
+// The one action a deal's row offers, and its entry in the row's pop-up menu
+// (the sheet's icon, title and colour).
+PaRowAction paRowMenuAction(bool pendingDeletion);
+ZuvaPopupMenuItem paRowMenuItem(PaRowAction action);
 
 // The confirmation of a deletion; closes with true for "Delete".
 QWidget* paDeleteConfirmation(qint64 number);

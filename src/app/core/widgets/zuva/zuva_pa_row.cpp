@@ -636,6 +636,11 @@ void ZuvaPaRowDelegate::setOnLongPress(std::function<void(const QModelIndex&)> o
     _onLongPress = std::move(onLongPress);
 }
 
+void ZuvaPaRowDelegate::setOnContextMenu(
+    std::function<void(const QModelIndex&, QPoint)> onContextMenu) {
+    _onContextMenu = std::move(onContextMenu);
+}
+
 ZuvaPaRow::View ZuvaPaRowDelegate::viewAt(const QModelIndex& index) const {
     const ChatModel* entry = _entryAt(index);
     if (!entry) return {};
@@ -680,7 +685,11 @@ bool ZuvaPaRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::RightButton) {
-                if (_onLongPress) _onLongPress(index);
+                if (_onContextMenu) {
+                    _onContextMenu(index, mouse->position().toPoint());
+                } else if (_onLongPress) {
+                    _onLongPress(index);
+                }
                 return true;
             }
             if (mouse->button() != Qt::LeftButton) return false;

@@ -142,7 +142,8 @@ private:
 
 // The row for a QListView of thousands of deals. The entries come from the
 // caller (no copies through QVariant); the selected deal is the one whose id
-// is set. A click taps, a right-click or a press held 500 ms long-presses.
+// is set. A click taps, a press held 500 ms long-presses, and a right-click
+// asks for the row's menu at the pointer (a long press without a menu handler).
 class ZuvaPaRowDelegate : public QStyledItemDelegate {
 public:
     using EntryAt = std::function<const ChatModel*(const QModelIndex&)>;
@@ -155,6 +156,8 @@ public:
     void setClock(const Clock& clock);
     void setOnTap(std::function<void(const QModelIndex&)> onTap);
     void setOnLongPress(std::function<void(const QModelIndex&)> onLongPress);
+    // `at` is the pointer in the list's viewport.
+    void setOnContextMenu(std::function<void(const QModelIndex&, QPoint at)> onContextMenu);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -175,6 +178,7 @@ private:
     const Clock* _clock;
     std::function<void(const QModelIndex&)> _onTap;
     std::function<void(const QModelIndex&)> _onLongPress;
+    std::function<void(const QModelIndex&, QPoint)> _onContextMenu;
     QTimer* _longPress;
     QPersistentModelIndex _pressed;
 };

@@ -13,6 +13,7 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
@@ -200,9 +201,13 @@ class OptionDelegate : public QStyledItemDelegate {
 public:
     explicit OptionDelegate(QWidget* view, QMargins padding = sheetRowPadding)
         : QStyledItemDelegate(view), _view(view), _padding(padding) {}
-    ZuvaTextStyle style(bool selected) const {
+    // The chosen option in the accent as text on the card's `panel`.
+    Argb accent() const {
         const auto& tokens = zuva(_view);
-        return geist(14, selected ? 600 : 400, selected ? tokens.voltageDeep : tokens.ink);
+        return zuva_contrast::accentText(tokens, tokens.panel);
+    }
+    ZuvaTextStyle style(bool selected) const {
+        return geist(14, selected ? 600 : 400, selected ? accent() : zuva(_view).ink);
     }
     int rowHeight() const {
         return qCeil(measureText(QStringLiteral("Ag"), style(false)).height()) + _padding.top() +
@@ -225,7 +230,7 @@ public:
             paintZuvaIcon(*painter,
                           QRectF(area.right() - smallGlyph, area.center().y() - smallGlyph / 2,
                                  smallGlyph, smallGlyph),
-                          ZuvaIcons::check, smallGlyph, zuva(_view).voltageDeep.color());
+                          ZuvaIcons::check, smallGlyph, accent().color());
         }
     }
 
@@ -673,7 +678,7 @@ QSize ZuvaOptionPopup::sizeHint() const {
 
 void ZuvaOptionPopup::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    _list->scrollTo(_list->currentIndex(), QAbstractItemView::PositionAtCenter);
+    _list->scrollTo(_list->currentIndex(), QAbstractItemView::EnsureVisible);
 }
 
 // Toggle field.
