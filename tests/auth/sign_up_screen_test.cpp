@@ -1,6 +1,6 @@
 #include <QAbstractItemModel>
-#include <QCalendarWidget>
 #include <QListView>
+#include "core/widgets/zuva/zuva_calendar.h"
 
 #include "auth/auth_screen_fixture.h"
 #include "core/widgets/zuva/zuva_form.h"
@@ -287,7 +287,7 @@ TEST_F(SignUpScreenTest, TheDatePickerRunsFrom1940ToTodayAndOpensAtTheLatestDate
     next();
     QTest::mouseClick(find<ZuvaInput>("signup_dob")->editor(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->topOverlay(); }));
-    QCalendarWidget* calendar = host->topOverlay()->findChild<ZuvaDatePicker*>()->calendar();
+    ZuvaCalendar* calendar = host->topOverlay()->findChild<ZuvaDatePicker*>()->calendar();
     EXPECT_EQ(calendar->minimumDate(), QDate(1940, 1, 1));
     EXPECT_EQ(calendar->maximumDate(), clock.now().date());
     EXPECT_EQ(calendar->selectedDate(), clock.now().date());

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <QVBoxLayout>
+#include "core/widgets/zuva/zuva_calendar.h"
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"

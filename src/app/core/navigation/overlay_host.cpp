@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/navigation/navigator.h"
+#include "core/widgets/zuva/zuva_calendar.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 
 namespace vornex {
@@ -400,9 +401,13 @@ QCoro::Task<QVariant> OverlayHost::openPopup(QWidget* anchor, std::optional<QRec
 
 QCoro::Task<std::optional<QDate>> OverlayHost::showDatePicker(QDate initial, QDate first,
                                                               QDate last) {
-    auto* card = new ZuvaDialogCard(new ZuvaDatePicker(initial, first, last));
+    auto* picker = new ZuvaDatePicker(initial, first, last, _clock.now().toLocalTime().date());
+    auto* card = new ZuvaDialogCard(picker);
     card->setObjectName(QStringLiteral("datePicker"));
-    const QVariant picked = co_await showDialog(card);
+    auto shown = showDialog(card);
+    // The keyboard picks the day at once.
+    picker->calendar()->setFocus(Qt::PopupFocusReason);
+    const QVariant picked = co_await std::move(shown);
     if (!picked.isValid()) co_return std::nullopt;
     co_return picked.toDate();
 }

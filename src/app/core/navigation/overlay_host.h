@@ -115,8 +115,9 @@ public:
     // The same beside `area`, a rect in `anchor`'s coordinates: a point (an
     // empty rect at the pointer, for a right-click) or a part of it (a row).
     QCoro::Task<QVariant> showPopup(QWidget* anchor, const QRect& area, QWidget* popup);
-    // A dialog with a calendar from `first` to `last`, starting on `initial`
-    // (moved into the range); nothing when cancelled or dismissed.
+    // A dialog with the kit's calendar from `first` to `last`, starting on
+    // `initial` (moved into the range), today from the host's clock; nothing
+    // when cancelled or dismissed.
     QCoro::Task<std::optional<QDate>> showDatePicker(QDate initial, QDate first, QDate last);
 
     QCoro::Task<SnackBarClosedReason> showSnackBar(SnackBarOptions options);

@@ -1,6 +1,5 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 
-#include <QCalendarWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,6 +16,7 @@
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_calendar.h"
 #include "core/widgets/zuva/zuva_ink.h"
 
 namespace vornex {
@@ -140,15 +140,11 @@ void ZuvaDialogCard::paintEvent(QPaintEvent*) {
     paintCard(painter, rect(), theme.radius, theme.background, theme.side.color);
 }
 
-ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* parent)
-    : QWidget(parent), _calendar(new QCalendarWidget(this)) {
-    _calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QDate today, QWidget* parent)
+    : QWidget(parent), _calendar(new ZuvaCalendar(this)) {
     _calendar->setDateRange(first, last);
+    _calendar->setToday(today);
     _calendar->setSelectedDate(std::clamp(initial, first, last));
-    _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    _calendar->setGridVisible(false);
-    // Weekends in the text colour like every other day, not Qt's red.
-    for (auto day : {Qt::Saturday, Qt::Sunday}) _calendar->setWeekdayTextFormat(day, {});
     _cancel = new ZuvaButton(
         tr("Cancel"), [this] { popCurrentRoute(this); }, ZuvaButtonVariant::ghost,
         ZuvaButtonSize::md, this);
@@ -158,13 +154,13 @@ ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* 
         ZuvaButtonVariant::primary, ZuvaButtonSize::md, this);
     _ok->setObjectName(QStringLiteral("datePickerOk"));
     // A double click on a day chooses it, as OK does.
-    connect(_calendar, &QCalendarWidget::activated, this,
+    connect(_calendar, &ZuvaCalendar::activated, this,
             [this](QDate date) { popCurrentRoute(this, date); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 3);
     column->setSpacing(16);
-    column->addWidget(_calendar);
+    column->addWidget(_calendar, 0, Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();

@@ -6,13 +6,13 @@
 
 #include "core/theme/argb.h"
 
-class QCalendarWidget;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace vornex {
 
 class ZuvaButton;
+class ZuvaCalendar;
 struct AppTheme;
 struct SnackBarOptions;
 enum class SnackBarTone;
@@ -59,18 +59,20 @@ private:
     QWidget* _content;
 };
 
-// The date-picker dialog's content: a calendar limited to `first` … `last`
-// and Cancel / OK. OK closes the dialog with the chosen QDate.
+// The date-picker dialog's content: the kit's calendar limited to `first`
+// … `last`, starting on `initial` (moved into the range), and Cancel / OK. OK, Enter or a double
+// click on a day closes the dialog with the chosen QDate.
 class ZuvaDatePicker : public QWidget {
     Q_OBJECT
 public:
-    ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* parent = nullptr);
-    QCalendarWidget* calendar() const { return _calendar; }
+    ZuvaDatePicker(QDate initial, QDate first, QDate last, QDate today = QDate::currentDate(),
+                   QWidget* parent = nullptr);
+    ZuvaCalendar* calendar() const { return _calendar; }
     ZuvaButton* okButton() const { return _ok; }
     ZuvaButton* cancelButton() const { return _cancel; }
 
 private:
-    QCalendarWidget* _calendar;
+    ZuvaCalendar* _calendar;
     ZuvaButton* _cancel;
     ZuvaButton* _ok;
 };
