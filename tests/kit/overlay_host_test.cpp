@@ -246,6 +246,8 @@ TEST_F(OverlayHostTest, TheCalendarJumpsToAYearAndMonthAndTheKeyboardChooses) {
     QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->monthRect(7).center());
     EXPECT_EQ(calendar->view(), ZuvaCalendar::View::days);
     EXPECT_EQ(calendar->title(), "July 1958");
+    // The choice came along, on its day.
+    EXPECT_EQ(calendar->selectedDate(), QDate(1958, 7, 9));
     QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect(QDate(1958, 7, 21)).center());
     EXPECT_EQ(calendar->selectedDate(), QDate(1958, 7, 21));
     QTest::keyClick(calendar, Qt::Key_Return);

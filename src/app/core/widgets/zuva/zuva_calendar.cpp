@@ -350,6 +350,7 @@ void ZuvaCalendar::mousePressEvent(QMouseEvent* event) {
                     first > monthOf(_last))
                     continue;
                 showMonth(first);
+                followShownMonth();
                 return setView(View::days);
             }
             break;
@@ -358,6 +359,7 @@ void ZuvaCalendar::mousePressEvent(QMouseEvent* event) {
                 if (!yearRect(year).contains(at) || year < _first.year()) continue;
                 showMonth(
                     std::clamp(QDate(year, _shown.month(), 1), monthOf(_first), monthOf(_last)));
+                followShownMonth();
                 return setView(View::months);
             }
             break;
@@ -434,7 +436,12 @@ void ZuvaCalendar::keyPressEvent(QKeyEvent* event) {
     }
     const QDate moved = _view == View::years ? _shown.addYears(delta) : _shown.addMonths(delta);
     showMonth(std::clamp(moved, monthOf(_first), monthOf(_last)));
-    // The choice follows, kept on its day where the month has one.
+    followShownMonth();
+}
+
+void ZuvaCalendar::followShownMonth() {
+    // A jump moves the choice too, kept on its day where the month has one,
+    // so that OK gives a day of the month jumped to.
     const QDate day(_shown.year(), _shown.month(), std::min(_selected.day(), _shown.daysInMonth()));
     select(std::clamp(day, _first, _last));
 }

@@ -11,7 +11,8 @@ namespace vornex {
 // days outside the range faded and not choosable.
 //
 // The header's title jumps: a click shows the years (twenty to a page, the
-// arrows turning pages), a year shows its months, a month shows its days.
+// arrows turning pages), a year shows its months, a month shows its days;
+// the choice moves with each jump, to its day in the month jumped to.
 // The keyboard moves the choice (arrows by a day or a week, Page Up and Page
 // Down by a month, with Shift by a year) and Enter chooses it, as a double
 // click on a day does; in the years and the months the arrows and Enter pick.
@@ -67,6 +68,7 @@ private:
     void showMonth(QDate month);
     void setView(View view);
     void select(QDate date);
+    void followShownMonth();
     bool canPage(int direction) const;
     void page(int direction);
     int firstYearOfPage() const;
