@@ -222,7 +222,9 @@ public:
         // The keyboard's row looks hovered while the list has the focus.
         const bool hovered = option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
         const bool pressed = hovered && (option.state & QStyle::State_Sunken);
-        paintZuvaInk(*painter, option.rect, 0, hovered, pressed, {}, _view);
+        // On the card's `panel`, the recessed fill marks the row plainly.
+        paintZuvaInk(*painter, option.rect, 0, hovered, pressed, {.hover = zuva(_view).paper2},
+                     _view);
         const QRectF area = QRectF(option.rect).marginsRemoved(_padding.toMarginsF());
         drawText(*painter, area.adjusted(0, 0, selected ? -(smallGlyph + 8) : 0, 0),
                  index.data().toString(), style(selected), Qt::AlignLeft | Qt::AlignVCenter, 1);
