@@ -5,10 +5,15 @@
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QListView>
+#include <QScrollBar>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "data/database/app_database.h"
 #include "platform/firebase/firebase_auth.h"
@@ -49,6 +54,30 @@ inline void wait(QCoro::Task<> task) {
 // Runs the event loop until done() holds.
 inline void spinUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Each of `steps` scroll steps timed in milliseconds: a row's height down,
+// then the viewport repainted; `between` runs after each, untimed.
+inline std::vector<double> timeScrollSteps(QListView& list, int steps,
+                                           const std::function<void()>& between = {}) {
+    QScrollBar* bar = list.verticalScrollBar();
+    const int rowStep = list.visualRect(list.model()->index(0, 0)).height();
+    std::vector<double> times;
+    for (int s = 0; s < steps; ++s) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(bar->value() + rowStep);
+        list.viewport()->repaint();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        if (between) between();
+    }
+    return times;
 }
 
 // A signed-in user whose ID token carries the backend id and no other right.

@@ -31,12 +31,6 @@ constexpr int runs = 40;
 constexpr int messageCount = 50;
 const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 QCoro::Task<std::optional<QString>> buyer() {
     co_return QStringLiteral("buyer");
 }

@@ -35,12 +35,6 @@ constexpr int scrollSteps = 300;
 constexpr int openRuns = 30;
 const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 ChatModel entry(int i) {
     ChatModel e;
     e.id = QString::number(10'000 + i);
@@ -104,16 +98,7 @@ int main(int argc, char** argv) {
         view.resize(paneSize);
         view.show();
         QCoreApplication::processEvents();
-        QListView* list = view.listView();
-        QScrollBar* bar = list->verticalScrollBar();
-        const int rowStep = list->visualRect(list->model()->index(0, 0)).height();
-        for (int s = 0; s < scrollSteps; ++s) {
-            QElapsedTimer timer;
-            timer.start();
-            bar->setValue(bar->value() + rowStep);
-            list->viewport()->repaint();
-            steps.push_back(timer.nsecsElapsed() / 1e6);
-        }
+        steps = timeScrollSteps(*view.listView(), scrollSteps);
     }
 
     // Opening the tab for a user whose 1,000 deals are cached.

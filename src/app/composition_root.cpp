@@ -21,6 +21,8 @@
 #include "core/services/vorn_api_service.h"
 #include "core/theme/design_kit.h"
 #include "data/database/database_service.h"
+#include "data/repositories/academy_repository.h"
+#include "data/repositories/chat_repository.h"
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
 #include "features/academy/academy_screens.h"
@@ -124,7 +126,25 @@ AppEnvironment AppEnvironment::fromConfiguration() {
     environment.dataFolder = QFileInfo(store.file).absolutePath();
     environment.formerDatabaseFile = store.formerFile;
     environment.temporaryFolder = store.temporaryDirectory;
+    environment.firestoreEmulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
     return environment;
+}
+
+std::optional<firestore::FirestoreEndpoint> AppEnvironment::firestoreEndpoint() const {
+    const firebase::FirebaseOptions placeholders = AppConfig::defaults().firebase;
+    const bool projectNamed =
+        !firebaseOptions.projectId.isEmpty() && firebaseOptions.projectId != placeholders.projectId;
+    const bool keyGiven =
+        !firebaseOptions.apiKey.isEmpty() && firebaseOptions.apiKey != placeholders.apiKey;
+    if (!firestoreEmulatorHost.isEmpty())
+        // The emulator keeps any project's documents apart; "demo-" projects are its own.
+        return firestore::FirestoreEndpoint::forEmulator(
+            firestoreEmulatorHost,
+            projectNamed ? firebaseOptions.projectId : QStringLiteral("demo-vornex"));
+    if (!projectNamed || !keyGiven) return std::nullopt;
+    firestore::FirestoreEndpoint endpoint;
+    endpoint.projectId = firebaseOptions.projectId;
+    return endpoint;
 }
 
 AppDatabase::Location AppEnvironment::databaseLocation() const {
@@ -158,7 +178,12 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
 
     _secureStorage = &requiredPlugin<platform::SecureStorage>(registry, ch::secureStorage);
     _auth = &requiredPlugin<firebase::FirebaseAuth>(registry, ch::firebaseAuth);
-    _firestore = &requiredPlugin<firestore::FirebaseFirestore>(registry, ch::firestore);
+    if (auto endpoint = _environment.firestoreEndpoint()) {
+        _remoteFirestore = std::make_unique<firestore::ModuleFirestore>(*endpoint, _auth, *_clock);
+        _firestore = _remoteFirestore.get();
+    } else {
+        _firestore = &requiredPlugin<firestore::FirebaseFirestore>(registry, ch::firestore);
+    }
     _firebaseCore = optionalPlugin<firebase::FirebaseCore>(registry, ch::firebaseCore);
     _storage = optionalPlugin<firebase::FirebaseStorage>(registry, ch::firebaseStorage);
     _messaging = optionalPlugin<firebase::FirebaseMessaging>(registry, ch::firebaseMessaging);
@@ -178,10 +203,14 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
         *_firestore, *_auth, *_database, *_api, *_retryQueue, *_clock});
     _users = std::make_unique<UserRepository>(UserRepository::Collaborators{
         *_auth, *_firestore, *_databaseService, *_api, *_pactoras, *_clock});
+    _chatDeals = ChatRepository::dealsOf(*_pactoras);
+    _chats = std::make_unique<ChatRepository>(ChatRepository::Collaborators{
+        *_databaseService, *_firestore, *_auth, *_chatDeals, *_clock});
     _notifications = std::make_unique<NotificationService>(
         NotificationService::Collaborators{_messaging, _localNotifications, _auth, *_api, *_clock});
     _deepLinks = std::make_unique<DeepLinkHandler>(_appLinks);
     _share = std::make_unique<ShareService>(_shareSheet);
+    _academy = std::make_unique<AcademyRepository>(*_api);
 
     _installInstances();
     _container = std::make_unique<ProviderContainer>(*_clock);
@@ -196,8 +225,10 @@ AppServices::~AppServices() {
     uninstall<VornApiService>(_api.get());
     uninstall<PactoraRepository>(_pactoras.get());
     uninstall<UserRepository>(_users.get());
+    uninstall<ChatRepository>(_chats.get());
     uninstall<NotificationService>(_notifications.get());
     uninstall<DeepLinkHandler>(_deepLinks.get());
+    uninstall<AcademyRepository>(_academy.get());
 }
 
 void AppServices::_installInstances() {
@@ -206,8 +237,10 @@ void AppServices::_installInstances() {
     VornApiService::setInstance(_api.get());
     PactoraRepository::setInstance(_pactoras.get());
     UserRepository::setInstance(_users.get());
+    ChatRepository::setInstance(_chats.get());
     NotificationService::setInstance(_notifications.get());
     DeepLinkHandler::setInstance(_deepLinks.get());
+    AcademyRepository::setInstance(_academy.get());
 }
 
 void AppServices::_overrideProviders() {
@@ -234,7 +267,8 @@ void AppServices::_overrideProviders() {
         return std::make_unique<AuthNotifier>(
             AuthNotifier::Collaborators{*_users, *_api, *_notifications});
     });
-    c.overrideWith(chatProvider, [this](Ref&) { return std::make_unique<ChatNotifier>(*_users); });
+    c.overrideWith(chatProvider,
+                   [this](Ref&) { return std::make_unique<ChatNotifier>(*_chats, *_users); });
 }
 
 namespace {

@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "core/config/app_config.h"
 #include "data/database/app_database.h"
 #include "platform/firebase/firebase_core.h"
+#include "platform/firebase/module_firestore.h"
 
 // The composition root: the one place where the process-wide services are
 // built and wired. A host calls it once, after registering its plug-ins:
@@ -29,7 +31,10 @@ class QSettings;
 
 namespace vornex {
 
+class AcademyRepository;
 class AppDatabase;
+class ChatDealSource;
+class ChatRepository;
 class Clock;
 class DatabaseService;
 class DeepLinkHandler;
@@ -77,10 +82,19 @@ struct AppEnvironment {
     QString preferencesFile;
     QString windowTitle = QStringLiteral("Vornex");
     Clock* clock = nullptr;  // the system clock when none
+    // The Cloud Firestore emulator's "host:port", as FIRESTORE_EMULATOR_HOST
+    // names it for every Firebase SDK; empty for none.
+    QString firestoreEmulatorHost;
 
-    // The installed app: the configuration (AppConfig), the platform's
-    // folders and the system clock.
+    // The installed app: the configuration (AppConfig), FIRESTORE_EMULATOR_HOST,
+    // the platform's folders and the system clock.
     static AppEnvironment fromConfiguration();
+
+    // The Cloud Firestore the app talks to: the emulator when one is named,
+    // else the Firebase project when its project id and API key are set and
+    // not the placeholders; nothing leaves the registry's plug-in (the local
+    // stand-in) in charge.
+    std::optional<firestore::FirestoreEndpoint> firestoreEndpoint() const;
 
     AppDatabase::Location databaseLocation() const;
     std::unique_ptr<QSettings> openPreferences() const;
@@ -120,9 +134,11 @@ public:
     VornApiService& api() const { return *_api; }
     PactoraRepository& pactoras() const { return *_pactoras; }
     UserRepository& users() const { return *_users; }
+    ChatRepository& chats() const { return *_chats; }
     NotificationService& notifications() const { return *_notifications; }
     DeepLinkHandler& deepLinks() const { return *_deepLinks; }
     ShareService& share() const { return *_share; }
+    AcademyRepository& academy() const { return *_academy; }
 
 private:
     AppServices(platform::PluginRegistry& registry, AppEnvironment environment);
@@ -144,6 +160,8 @@ private:
     platform::ShareSheet* _shareSheet = nullptr;
     platform::SecureStorage* _secureStorage = nullptr;
 
+    // Cloud Firestore over its own protocol, when the environment names it.
+    std::unique_ptr<firestore::FirebaseFirestore> _remoteFirestore;
     std::unique_ptr<platform::HttpClient> _http;
     std::unique_ptr<AppDatabase> _database;
     std::unique_ptr<DatabaseService> _databaseService;
@@ -151,9 +169,12 @@ private:
     std::unique_ptr<VornApiService> _api;
     std::unique_ptr<PactoraRepository> _pactoras;
     std::unique_ptr<UserRepository> _users;
+    std::unique_ptr<ChatDealSource> _chatDeals;
+    std::unique_ptr<ChatRepository> _chats;
     std::unique_ptr<NotificationService> _notifications;
     std::unique_ptr<DeepLinkHandler> _deepLinks;
     std::unique_ptr<ShareService> _share;
+    std::unique_ptr<AcademyRepository> _academy;
     std::unique_ptr<ProviderContainer> _container;
 };
 

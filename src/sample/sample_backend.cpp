@@ -1,15 +1,18 @@
 #include "sample/sample_backend.h"
 
+#include "platform/firebase/local_firestore.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtDebug>
 #include <array>
 
-#include "platform/firebase/local_firestore.h"
 #include "platform/json/jwt.h"
+#include "sample/sample_academy.h"
 #include "sample/sample_backend_call.h"
 
 namespace vornex::sample {
@@ -22,6 +25,9 @@ enum class Bearer { None, Session, IdToken };
 // deal flags, or {"success": false, "error"}.
 enum class Shape { Plain, SignIn, SZero, SuccessFalse };
 
+// What the body of a route's requests is.
+enum class Body { JsonObject, Multipart };
+
 struct Route {
     const char* method;
     const char* path;  // a paged route's ends in "/", followed by the page number
@@ -29,6 +35,8 @@ struct Route {
     Shape shape;
     SampleBackend::Operation operation;
     bool paged = false;
+    Body body = Body::JsonObject;
+    bool prefixed = false;  // the path goes on after the route's, as in a file name
 };
 
 // The page a paged route's path ends in: a whole number from 1; none when the
@@ -39,6 +47,19 @@ std::optional<int> pageIn(const QByteArray& path, const char* prefix) {
     static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,5}$"));
     if (!digits.match(QString::fromLatin1(number)).hasMatch()) return std::nullopt;
     return number.toInt();
+}
+
+// Whether a route that is not paged takes the path: as it is, or, ending in
+// "*", with one segment of its own there, given decoded.
+bool takes(const Route& route, const QByteArray& path, QString* segment) {
+    const QByteArray pattern(route.path);
+    if (!pattern.endsWith('*')) return path == pattern;
+    const QByteArray stem = pattern.chopped(1);
+    if (!path.startsWith(stem)) return false;
+    const QByteArray rest = path.mid(stem.size());
+    if (rest.isEmpty() || rest.contains('/')) return false;
+    *segment = QUrl::fromPercentEncoding(rest);
+    return true;
 }
 
 Json refusalBody(const Refusal& refusal, Shape shape) {
@@ -124,17 +145,18 @@ const SamplePilot& SampleBackend::Call::actingFor(const char* key, const SampleW
     return *pilot;
 }
 
-SampleBackend::SampleBackend(SampleWorld& world, firestore::LocalFirestore& store, Clock& clock,
+SampleBackend::SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clock,
                              Settings settings, QObject* parent)
     : QObject(parent),
       _world(world),
-      _store(store),
+      _commit(std::move(commit)),
       _clock(clock),
       _settings(std::move(settings)),
       _signer(_settings.signingKey),
       _server(new HttpServer(
           [this](const HttpRequest& request, HttpExchange exchange) { handle(request, exchange); },
-          _settings.limits, this)) {}
+          _settings.limits, this)),
+      _academy(std::make_unique<SampleAcademy>(SampleAcademy::load(world))) {}
 
 SampleBackend::~SampleBackend() = default;
 
@@ -143,7 +165,7 @@ QString SampleBackend::baseUrl() const {
 }
 
 void SampleBackend::seed() {
-    _store.serverCommit(_world.documents(_clock.now()));
+    _commit(_world.documents(_clock.now()));
     for (const SampleDeal& deal : _world.deals())
         if (deal.isDeletionPending()) scheduleRemoval(deal);
 }
@@ -210,13 +232,52 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::marketListings, true},
         Route{"GET", "api/v7/auctions/listings/page/", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionListings, true},
+        Route{"GET", "api/v7/airspace/config", Bearer::None, Shape::SuccessFalse,
+              &SampleBackend::airspaceConfig},
+        Route{"GET", "api/v7/airspace/zones", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::airspaceZones},
+        Route{"GET", "api/v7/airspace/zones-file/", Bearer::Session, Shape::Plain,
+              &SampleBackend::airspaceZoneFile, false, Body::JsonObject, true},
+        Route{"PATCH", "api/v7/newsfeed/posts/page/", Bearer::None, Shape::Plain,
+              &SampleBackend::newsfeedPage, true},
+        Route{"POST", "api/v7/newsfeed/posts/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::newsfeedPost},
+        Route{"PATCH", "api/v7/newsfeed/posts/like/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::likeNewsfeedPost},
+        Route{"PATCH", "api/v7/newsfeed/comment/posts/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::commentOnNewsfeedPost},
+        Route{"PATCH", "api/v7/newsfeed/posts", Bearer::Session, Shape::Plain,
+              &SampleBackend::createNewsfeedPost},
+        Route{"POST", "api/v7/ip/pupload", Bearer::Session, Shape::Plain,
+              &SampleBackend::uploadNewsfeedImage, false, Body::Multipart},
+        Route{"GET", "api/v7/learn/lessons", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnLessons},
+        Route{"GET", "api/v7/learn/lessons/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnLesson},
+        Route{"GET", "api/v7/learn/progress/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnProgress},
+        Route{"GET", "api/v7/learn/categories", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnCategories},
+        Route{"GET", "api/v7/learn/leaderboard", Bearer::Session, Shape::Plain,
+              &SampleBackend::learnLeaderboard},
+        Route{"POST", "api/v7/learn/complete-lesson", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::completeLesson},
     };
     if (request.method == "GET" && request.path.startsWith(picturesPath))
         return picture(request.path.mid(qstrlen(picturesPath)));
+    if (request.method == "GET" && request.path.startsWith(airspacePath))
+        return publicZoneFile(request.path.mid(qstrlen(airspacePath)));
     int page = 0;
+    QByteArray pathTail;
+    QString segment;
     const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
         if (request.method != r.method) return false;
-        if (!r.paged) return request.path == r.path;
+        if (r.prefixed) {
+            if (!request.path.startsWith(r.path)) return false;
+            pathTail = request.path.mid(qstrlen(r.path));
+            return true;
+        }
+        if (!r.paged) return takes(r, request.path, &segment);
         const std::optional<int> number = pageIn(request.path, r.path);
         page = number.value_or(0);
         return number.has_value();
@@ -228,10 +289,13 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     }
 
     try {
-        // A GET carries its arguments in the query.
+        // A GET carries its arguments in the query; an upload is no JSON.
         const bool bodiless = request.method == "GET" && request.body.isEmpty();
-        Call call{request, bodiless ? Json::object() : request.json()};
+        const bool multipart = route->body == Body::Multipart;
+        Call call{request, bodiless || multipart ? Json::object() : request.json()};
         call.page = page;
+        call.pathTail = pathTail;
+        call.segment = segment;
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
             call.caller =
@@ -429,6 +493,15 @@ HttpResponse SampleBackend::registerPushToken(Call& call) {
 HttpResponse SampleBackend::unregisterPushToken(Call& call) {
     _pushTokens[call.caller->id].remove(call.nonEmptyText("token"));
     return HttpResponse::json(200, Json{{"success", true}});
+}
+
+}  // namespace vornex::sample
+
+namespace vornex::sample {
+
+ServerCommit commitInto(firestore::LocalFirestore& store) {
+    return
+        [&store](std::vector<firestore::Write> writes) { store.serverCommit(std::move(writes)); };
 }
 
 }  // namespace vornex::sample

@@ -7,24 +7,24 @@
 #include <QString>
 #include <chrono>
 #include <map>
+#include <memory>
 
 #include "platform/async/clock.h"
 #include "platform/json/json.h"
 #include "sample/http/http_server.h"
 #include "sample/sample_tokens.h"
 #include "sample/sample_world.h"
-
-namespace vornex::firestore {
-class LocalFirestore;
-}
+#include "sample/server_commit.h"
 
 namespace vornex::sample {
 
+class SampleAcademy;
 struct SamplePilot;
+struct SamplePost;
 
 // The REST service of the sample world on 127.0.0.1: the operations the
 // built screens call, answered as the real service answers them, with the
-// world's deals and messages written into the local document store as the
+// world's deals and messages written into the document store as the
 // real service writes them. Any other operation answers 501.
 class SampleBackend : public QObject {
 public:
@@ -44,10 +44,13 @@ public:
 
     // Where the pictures are served, after the base URL.
     static constexpr auto picturesPath = "sample/pictures/";
+    // Where the public copies of the zone files are served without
+    // authorisation, as a CDN serves them: airspacePath + <zone>.geojson.
+    static constexpr auto airspacePath = "sample/airspace/";
 
     // Throws std::runtime_error when 127.0.0.1 cannot be listened on.
-    SampleBackend(SampleWorld& world, firestore::LocalFirestore& store, Clock& clock,
-                  Settings settings, QObject* parent = nullptr);
+    SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clock, Settings settings,
+                  QObject* parent = nullptr);
     ~SampleBackend() override;
 
     // "http://127.0.0.1:<port>/"
@@ -70,6 +73,7 @@ private:
     void handle(const HttpRequest& request, const HttpExchange& exchange);
     HttpResponse dispatch(const HttpRequest& request);
     HttpResponse picture(const QByteArray& name) const;
+    HttpResponse publicZoneFile(const QByteArray& file) const;
     const SamplePilot* sessionCaller(const HttpRequest& request) const;
     const SamplePilot* idTokenCaller(const HttpRequest& request) const;
 
@@ -95,6 +99,24 @@ private:
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
     HttpResponse auctionListings(Call& call);
+    // The airspace map's data: sample_backend_airspace.cpp.
+    HttpResponse airspaceConfig(Call& call);
+    HttpResponse airspaceZones(Call& call);
+    HttpResponse airspaceZoneFile(Call& call);
+    // The news feed: sample_backend_newsfeed.cpp.
+    HttpResponse newsfeedPage(Call& call);
+    HttpResponse newsfeedPost(Call& call);
+    HttpResponse likeNewsfeedPost(Call& call);
+    HttpResponse commentOnNewsfeedPost(Call& call);
+    HttpResponse createNewsfeedPost(Call& call);
+    HttpResponse uploadNewsfeedImage(Call& call);
+    // The academy's learning endpoints: sample_backend_academy.cpp.
+    HttpResponse learnLessons(Call& call);
+    HttpResponse learnLesson(Call& call);
+    HttpResponse learnProgress(Call& call);
+    HttpResponse learnCategories(Call& call);
+    HttpResponse learnLeaderboard(Call& call);
+    HttpResponse completeLesson(Call& call);
 
     QString sessionToken(const SamplePilot& pilot) const;
     QString customToken(const SamplePilot& pilot) const;
@@ -105,9 +127,10 @@ private:
     void publish(const SampleDeal& deal);
     void scheduleRemoval(const SampleDeal& deal);
     void remove(qint64 paID);
+    SamplePost& newsfeedPostFor(const Call& call);
 
     SampleWorld& _world;
-    firestore::LocalFirestore& _store;
+    ServerCommit _commit;
     Clock& _clock;
     Settings _settings;
     TokenSigner _signer;
@@ -115,6 +138,7 @@ private:
     QHash<QString, QString> _refreshTokens;  // refresh token → user id
     QHash<QString, QSet<QString>> _pushTokens;
     std::map<qint64, Subscription> _removals;
+    std::unique_ptr<SampleAcademy> _academy;
 };
 
 }  // namespace vornex::sample

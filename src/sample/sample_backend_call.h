@@ -28,6 +28,8 @@ struct SampleBackend::Call {
     Json body;                            // a JSON object
     const SamplePilot* caller = nullptr;  // for operations with a bearer
     int page = 0;                         // the page number a paged route's path ends in
+    QByteArray pathTail;                  // what follows a prefixed route's path
+    QString segment;                      // of a path ending in an id, decoded
 
     // Reads of the body; a field that is missing or of another kind is refused
     // with 400 and a text naming it.

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "data/models/pactora_group.h"
-#include "platform/firebase/local_firestore.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
 
@@ -67,7 +66,7 @@ SampleDeal& SampleBackend::dealFor(const Call& call) {
 }
 
 void SampleBackend::publish(const SampleDeal& deal) {
-    _store.serverSet(SampleWorld::dealPath(deal.paID), _world.dealDocument(deal));
+    _commit({{Write::Kind::Set, SampleWorld::dealPath(deal.paID), _world.dealDocument(deal)}});
 }
 
 void SampleBackend::scheduleRemoval(const SampleDeal& deal) {
@@ -92,7 +91,7 @@ void SampleBackend::remove(qint64 paID) {
             {Write::Kind::Delete, path + QStringLiteral("/readReceipts/") + member, {}});
         writes.push_back({Write::Kind::Delete, path + QStringLiteral("/typing/") + member, {}});
     }
-    _store.serverCommit(std::move(writes));
+    _commit(std::move(writes));
     _world.removeDeal(paID);
 }
 
@@ -147,10 +146,9 @@ HttpResponse SampleBackend::syncMessage(Call& call) {
     deal.messages.push_back(std::move(message));
     SampleWorld::touch(deal, now);
 
-    _store.serverCommit(
-        {{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
-          _world.messageDocument(deal, deal.messages.back())},
-         {Write::Kind::Set, SampleWorld::dealPath(deal.paID), _world.dealDocument(deal)}});
+    _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
+              _world.messageDocument(deal, deal.messages.back())},
+             {Write::Kind::Set, SampleWorld::dealPath(deal.paID), _world.dealDocument(deal)}});
     return HttpResponse::json(200, Json{{"success", true}});
 }
 
@@ -270,8 +268,8 @@ HttpResponse SampleBackend::recordJoin(Call& call) {
     notice.type = QStringLiteral("join");
     notice.timestamp = _clock.now();
     deal.messages.push_back(notice);
-    _store.serverSet(SampleWorld::messagePath(deal.paID, id),
-                     _world.messageDocument(deal, deal.messages.back()));
+    _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, id),
+              _world.messageDocument(deal, deal.messages.back())}});
     return HttpResponse::json(200, Json{{"success", true}});
 }
 

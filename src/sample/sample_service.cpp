@@ -28,7 +28,7 @@ QString freshPassword() {
 
 }  // namespace
 
-SampleService::SampleService(firestore::LocalFirestore& store, Options options) {
+SampleService::SampleService(ServerCommit commit, Options options) {
     Clock& clock = options.clock ? *options.clock : Clock::system();
     QString imagesFolder = options.imagesFolder;
     if (imagesFolder.isEmpty()) {
@@ -47,7 +47,8 @@ SampleService::SampleService(firestore::LocalFirestore& store, Options options) 
     settings.signingKey =
         options.signingKey.isEmpty() ? randomBytes(signingKeyBytes) : options.signingKey;
     settings.picturesFolder = imagesFolder;
-    _backend = std::make_unique<SampleBackend>(*_world, store, clock, std::move(settings));
+    _backend =
+        std::make_unique<SampleBackend>(*_world, std::move(commit), clock, std::move(settings));
     _world->servePicturesAt(imagesFolder, _backend->baseUrl() + SampleBackend::picturesPath);
     _backend->seed();
 }

@@ -6,12 +6,9 @@
 #include <memory>
 
 #include "platform/async/clock.h"
+#include "sample/server_commit.h"
 
 class QTemporaryDir;
-
-namespace vornex::firestore {
-class LocalFirestore;
-}
 
 namespace vornex::sample {
 
@@ -51,7 +48,9 @@ public:
     // listening. Throws SampleDataError for a fault in the data files and
     // std::runtime_error when the pictures cannot be written or 127.0.0.1 not
     // listened on.
-    SampleService(firestore::LocalFirestore& store, Options options);
+    SampleService(ServerCommit commit, Options options);
+    SampleService(firestore::LocalFirestore& store, Options options)
+        : SampleService(commitInto(store), std::move(options)) {}
     explicit SampleService(firestore::LocalFirestore& store) : SampleService(store, Options()) {}
     ~SampleService();
     SampleService(const SampleService&) = delete;

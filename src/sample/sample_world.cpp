@@ -25,6 +25,8 @@ namespace {
 
 const QString botId = QStringLiteral("vorn-bot");
 const QString botCallSign = QStringLiteral("Vorn Bot");
+const QString lawyerId = QStringLiteral("vorn-ai-lawyer");
+const QString lawyerCallSign = QStringLiteral("AI Lawyer");
 constexpr qsizetype replyPreviewLength = 100;
 
 }  // namespace
@@ -161,6 +163,7 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     pilot.type = integer(item, "type", where);
     pilot.admin = flag(item, "admin", where);
     pilot.hasAccount = flag(item, "account", where);
+    pilot.online = flag(item, "online", where);
     pilot.colour = QColor(text(item, "colour", where));
     if (!pilot.colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
     const QString initials = initialsOf(pilot.displayName);
@@ -259,13 +262,13 @@ private:
 
     // Messages are named by their key and may name only those before them.
     QString messageId(const QString& key) const {
-        if (!_messageKeys.contains(key)) fail(_where, QStringLiteral("no message \"%1\"").arg(key));
-        return QStringLiteral("sample-%1-%2").arg(_paID).arg(key);
+        if (!_messageIds.contains(key)) fail(_where, QStringLiteral("no message \"%1\"").arg(key));
+        return _messageIds.value(key);
     }
 
     SampleMessage readMessage(const SampleDeal& deal, const Json& item) {
         const QString key = text(item, "key", _where);
-        if (_messageKeys.contains(key))
+        if (_messageIds.contains(key))
             fail(_where, QStringLiteral("message \"%1\" twice").arg(key));
         SampleMessage m;
         m.id = QStringLiteral("sample-%1-%2").arg(deal.paID).arg(key);
@@ -274,6 +277,11 @@ private:
             m.senderId = botId;
             m.senderCallSign = botCallSign;
             m.senderType = QStringLiteral("admin");
+        } else if (from == QLatin1String("ai_lawyer")) {
+            m.senderId = lawyerId;
+            m.senderCallSign = lawyerCallSign;
+            m.senderType = QStringLiteral("ai_lawyer");
+            if (jsonMember(item, "confidence")) m.confidence = number(item, "confidence", _where);
         } else {
             const SamplePilot* sender = _world.pilotByKey(from);
             if (!sender) fail(_where, QStringLiteral("no pilot is called \"%1\"").arg(from));
@@ -284,6 +292,21 @@ private:
         m.timestamp = minutesBefore(_now, item, "minutesAgo", _where);
         m.content = optionalText(item, "text", _where).value_or(QString());
         m.isEdited = flag(item, "edited", _where);
+        m.isForwarded = flag(item, "forwarded", _where);
+        m.syncedToWhatsApp = flag(item, "syncedToWhatsApp", _where);
+        m.syncedFromWhatsApp = flag(item, "syncedFromWhatsApp", _where);
+        m.whatsappMessageId = optionalText(item, "whatsappMessageId", _where);
+        if (flag(item, "deleted", _where)) {
+            // What the backend keeps of a message deleted for everyone.
+            m.isDeleted = true;
+            m.content.clear();
+        }
+        if (flag(item, "join", _where)) {
+            // The backend's own id for a member's first opening of the chat.
+            m.type = QStringLiteral("join");
+            m.id = QStringLiteral("join-") + m.senderId;
+            m.content.clear();
+        }
         int photo = 0;
         for (const Json& caption : list(item, "photos", _where)) {
             const QString text = listText(caption, _where);
@@ -304,7 +327,7 @@ private:
         }
         for (const Json& k : list(item, "mentions", _where))
             m.mentions << pilotId(listText(k, _where));
-        _messageKeys << key;
+        _messageIds.insert(key, m.id);
         return m;
     }
 
@@ -315,7 +338,7 @@ private:
     qint64 _paID = 0;
     QString _glyph;
     QColor _colour;
-    QStringList _messageKeys;
+    QHash<QString, QString> _messageIds;  // by key
 };
 
 }  // namespace
@@ -340,13 +363,19 @@ void SampleWorld::servePicturesAt(const QString& folder, const QString& address)
             for (QString& url : message.mediaUrls) move(url);
     }
     moveMarketPictures(move);
+    for (SamplePost& post : _newsfeed.posts())
+        for (QString& url : post.images) move(url);
 }
 
 SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder) {
-    return fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
-                    readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder,
-                    readResource(QStringLiteral(":/sample/listings.json")),
-                    readResource(QStringLiteral(":/sample/auctions.json")));
+    SampleWorld world =
+        fromJson(readResource(QStringLiteral(":/sample/pilots.json")),
+                 readResource(QStringLiteral(":/sample/deals.json")), now, imagesFolder,
+                 readResource(QStringLiteral(":/sample/listings.json")),
+                 readResource(QStringLiteral(":/sample/auctions.json")));
+    world._newsfeed = SampleNewsfeed::fromJson(
+        readResource(QStringLiteral(":/sample/newsfeed.json")), world, now, imagesFolder);
+    return world;
 }
 
 SampleWorld SampleWorld::fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
@@ -504,13 +533,15 @@ Map SampleWorld::messageDocument(const SampleDeal& deal, const SampleMessage& m)
         {QStringLiteral("timestamp"), timestamp(m.timestamp)},
         {QStringLiteral("status"), QStringLiteral("sent")},
         {QStringLiteral("isEdited"), m.isEdited},
-        {QStringLiteral("isForwarded"), false},
-        {QStringLiteral("isDeleted"), false},
-        {QStringLiteral("syncedToWhatsApp"), false},
-        {QStringLiteral("syncedFromWhatsApp"), false},
+        {QStringLiteral("isForwarded"), m.isForwarded},
+        {QStringLiteral("isDeleted"), m.isDeleted},
+        {QStringLiteral("syncedToWhatsApp"), m.syncedToWhatsApp},
+        {QStringLiteral("syncedFromWhatsApp"), m.syncedFromWhatsApp},
         {QStringLiteral("reactions"), reactions},
         {QStringLiteral("mentions"), textList(m.mentions)},
     };
+    if (m.whatsappMessageId) d.emplace(QStringLiteral("whatsappMessageId"), *m.whatsappMessageId);
+    if (m.confidence) d.emplace(QStringLiteral("confidence"), *m.confidence);
     if (const SampleMessage* quoted = m.replyTo ? deal.message(*m.replyTo) : nullptr) {
         QString preview = quoted->content.isEmpty() ? previewOf(*quoted) : quoted->content;
         if (preview.size() > replyPreviewLength) preview = preview.left(replyPreviewLength) + u'…';
@@ -538,7 +569,8 @@ std::vector<Write> SampleWorld::documents(const QDateTime& now) const {
         user.slug = pilot.slug;
         user.type = pilot.type;
         user.level = pilot.level;
-        user.lastSeen = now.addSecs(-3600);
+        user.isOnline = pilot.online;
+        if (!pilot.online) user.lastSeen = now.addSecs(-3600);
         user.createdAt = now.addDays(-90);
         user.updatedAt = now.addDays(-1);
         writes.push_back(

@@ -12,6 +12,7 @@
 
 #include "platform/firebase/firestore.h"
 #include "platform/json/json.h"
+#include "sample/sample_newsfeed.h"
 
 namespace vornex::sample {
 
@@ -34,6 +35,7 @@ struct SamplePilot {
     qint64 type = 1;
     bool admin = false;
     bool hasAccount = false;  // may sign in
+    bool online = false;      // their presence as the others see it
     QString password;         // set when the service starts
     QColor colour;
     QString photoUrl;  // drawn at start
@@ -43,15 +45,21 @@ struct SampleMessage {
     QString id;
     QString senderId;
     QString senderCallSign;
-    QString senderType;  // "buyer", "seller" or "admin"
+    QString senderType;  // "buyer", "seller", "admin" or "ai_lawyer"
     QString content;
-    QString type = QStringLiteral("text");
+    QString type = QStringLiteral("text");  // also "join"
     QStringList mediaUrls;
     QDateTime timestamp;
     std::optional<QString> replyTo;  // the quoted message's id
     std::map<QString, QStringList> reactions;
     QStringList mentions;
     bool isEdited = false;
+    bool isForwarded = false;
+    bool isDeleted = false;
+    bool syncedToWhatsApp = false;
+    bool syncedFromWhatsApp = false;
+    std::optional<QString> whatsappMessageId;
+    std::optional<double> confidence;  // of an AI lawyer's answer
 };
 
 // A deal as the backend keeps it. Amounts are rupees.
@@ -168,8 +176,9 @@ struct SampleSellerGroup {
 // and the documents through which the app sees them.
 class SampleWorld {
 public:
-    // The world of the data files under src/sample/data, with its times counted
-    // back from `now`, its images drawn into `imagesFolder`. Throws SampleDataError.
+    // The world of the data files under src/sample/data, news feed included,
+    // with its times counted back from `now`, its images drawn into
+    // `imagesFolder`. Throws SampleDataError.
     static SampleWorld load(const QDateTime& now, const QString& imagesFolder);
     static SampleWorld fromJson(const Json& pilots, const Json& deals, const QDateTime& now,
                                 const QString& imagesFolder, const Json& listings = Json::object(),
@@ -189,6 +198,8 @@ public:
     // Case-insensitive, as people type addresses.
     const SamplePilot* pilotByEmail(const QString& email) const;
     const SamplePilot* pilotByCallSign(const QString& callSign) const;
+    SampleNewsfeed& newsfeed() { return _newsfeed; }
+    const SampleNewsfeed& newsfeed() const { return _newsfeed; }
     SampleDeal* deal(qint64 paID);
     const SampleDeal* deal(qint64 paID) const;
     void removeDeal(qint64 paID);
@@ -231,6 +242,7 @@ private:
     std::vector<SampleListing> _listings;
     std::vector<SampleAuction> _auctions;
     std::vector<SampleSellerGroup> _sellerGroups;
+    SampleNewsfeed _newsfeed;
 };
 
 }  // namespace vornex::sample

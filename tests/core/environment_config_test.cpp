@@ -42,7 +42,8 @@ TEST(AppConfig, EnvironmentOverridesFileAndFileOverridesDefaults) {
 
 TEST(AppConfig, DefaultsArePlaceholdersUnderReservedDomain) {
     const AppConfig c = AppConfig::defaults();
-    for (const QString& url : {c.backendUrl, c.imageCdnUrl, c.publicWebUrl, c.razorpayCheckoutUrl})
+    for (const QString& url :
+         {c.backendUrl, c.imageCdnUrl, c.publicWebUrl, c.appStorePageUrl, c.razorpayCheckoutUrl})
         EXPECT_TRUE(QUrl(url).host().endsWith(QStringLiteral(".example"))) << url.toStdString();
 }
 
@@ -98,4 +99,27 @@ TEST(AppConfig, FirebaseEmulatorsOnlyOnThisMachineAndARealProjectOnlyWhenNamed) 
     QProcessEnvironment env;
     env.insert(QStringLiteral("VORNEX_FIREBASE_PROJECT_ID"), QStringLiteral("vornex-prod"));
     EXPECT_TRUE(AppConfig::load({}, env).namesFirebaseProject());
+}
+
+TEST(AppConfig, TheStorePageIsAnAddressLikeTheOthers) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vornex.ini"));
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue(QStringLiteral("pages/appStorePageUrl"),
+                   QStringLiteral("https://store.example/vornex"));
+    }
+    EXPECT_EQ(AppConfig::load(file, {}).appStorePageUrl, "https://store.example/vornex");
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VORNEX_APP_STORE_PAGE_URL"),
+               QStringLiteral("https://env.example/app"));
+    EXPECT_EQ(AppConfig::load(file, env).appStorePageUrl, "https://env.example/app");
+
+    env.insert(QStringLiteral("VORNEX_APP_STORE_PAGE_URL"), QStringLiteral("http://store.example"));
+    QStringList problems;
+    EXPECT_EQ(AppConfig::load({}, env, &problems).appStorePageUrl,
+              AppConfig::defaults().appStorePageUrl);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("VORNEX_APP_STORE_PAGE_URL")));
 }

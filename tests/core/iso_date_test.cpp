@@ -43,3 +43,34 @@ TEST(IsoDate, RollsOverAndRejectsOtherText) {
          {"", "yesterday", "2024-3-5", "2024-03-05T1", "2024-03-05Z", "2024-03-05T10:00:00+2"})
         EXPECT_FALSE(isodate::parse(QString::fromLatin1(bad))) << bad;
 }
+
+// Years before 1 as ISO 8601 and JavaScript count them: year 0 is 1 BC.
+TEST(IsoDate, ReadsAndWritesYearsBeforeOneAsIso8601CountsThem) {
+    const struct {
+        const char* text;
+        qint64 msecsSinceEpoch;  // JavaScript's Date.parse of the text
+    } cases[] = {
+        {"0000-01-01T00:00:00.000Z", -62167219200000},
+        {"-000001-06-15T12:00:00.000Z", -62184456000000},
+        {"-271821-04-20T00:00:00.000Z", -8640000000000000},
+        {"0001-01-01T00:00:00.000Z", -62135596800000},
+        {"+275760-09-13T00:00:00.000Z", 8640000000000000},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = isodate::parse(QString::fromLatin1(c.text));
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(parsed->toMSecsSinceEpoch(), c.msecsSinceEpoch) << c.text;
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(c.msecsSinceEpoch, Qt::UTC);
+        EXPECT_EQ(isodate::write(at), QString::fromLatin1(c.text)) << c.text;
+    }
+    // Year 0 is a leap year; -1 is not, so its February 29 rolls over.
+    const std::pair<const char*, const char*> rolled[] = {
+        {"0000-02-29T00:00:00Z", "0000-02-29T00:00:00.000Z"},
+        {"-0001-02-29T00:00:00Z", "-000001-03-01T00:00:00.000Z"},
+        {"-00010301T00:00:00Z", "-000001-03-01T00:00:00.000Z"},
+    };
+    for (const auto& [text, written] : rolled)
+        EXPECT_EQ(isodate::write(*isodate::parse(QString::fromLatin1(text))),
+                  QString::fromLatin1(written))
+            << text;
+}

@@ -130,3 +130,47 @@ TEST(Numbers, TheDealRoomsMoneyIsUngrouped) {
     EXPECT_EQ(plainRupees(5200, u"₹ "), QStringLiteral("₹ 5200"));
     EXPECT_EQ(plainRupees(std::nan(""), u"₹ "), QString());
 }
+
+TEST(Numbers, WholeDigitsComeFromTheRealNotFromA64BitInteger) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* digits;
+    } cases[] = {
+        {1500.4, "1500"},
+        {1499.6, "1500"},
+        {2.5, "3"},
+        {-2.5, "-3"},
+        {-0.4, "0"},
+        {0, "0"},
+        {std::nan(""), "NaN"},
+        {inf, "Infinity"},
+        {-inf, "-Infinity"},
+        {9.3e18, "9300000000000000000"},
+        {-1e19, "-10000000000000000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wholeDigits(c.value).toStdString(), c.digits) << c.value;
+
+    // Far past 64 bits: every digit of the real, no exponent.
+    const QString huge = wholeDigits(1e300);
+    EXPECT_EQ(huge, QString::number(1e300, 'f', 0));
+    EXPECT_EQ(huge.size(), 301);
+    EXPECT_TRUE(huge.startsWith(QStringLiteral("1000000000000000052504760255204420248704")));
+
+    EXPECT_EQ(wholeRupees(1499.6), QStringLiteral("₹1500"));
+    EXPECT_EQ(wholeRupees(1e300), QStringLiteral("₹") + huge);
+    EXPECT_EQ(wholeRupees(std::nan("")), QStringLiteral("NaN"));
+}
+
+TEST(Numbers, IndianGroupingOfAnyRunOfDigits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"999", "999"},
+        {"1000", "1,000"},
+        {"12345678", "1,23,45,678"},
+        {"-1234", "-1,234"},
+        {"10000000000000000000", "1,00,00,00,00,00,00,00,00,000"},
+    };
+    for (const auto& [digits, grouped] : cases)
+        EXPECT_EQ(groupIndianDigits(QString::fromLatin1(digits)).toStdString(), grouped) << digits;
+}

@@ -8,14 +8,18 @@
 #include "core/utils/app_exception.h"
 #include "data/repositories/pactora_mappers.h"
 #include "data/repositories/pactora_repository.h"
+#include "platform/async/clock.h"
 #include "platform/async/completer.h"
+#include "platform/firebase/grpc/grpc_firestore.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/http/http_client.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
 #include "store/store_fixture.h"
 #include "support/fake_backend.h"
 #include "support/fake_firebase_auth.h"
+#include "support/firestore_emulator.h"
 #include "support/log_capture.h"
+#include "support/stream_log.h"
 
 namespace vornex::test {
 
@@ -63,58 +67,6 @@ private:
     Completer<> _gate;
 };
 
-// Everything a stream delivers, in order, while it is listened to.
-template <typename T>
-class StreamLog {
-public:
-    struct Event {
-        std::optional<T> value;
-        QString error;  // the FirebaseException's code, else the failure's text
-        bool done = false;
-    };
-
-    explicit StreamLog(const Stream<T>& stream)
-        : _subscription(stream.listen(
-              [this](const T& value) {
-                  events.push_back({value, {}, false});
-              },
-              [this](const std::exception_ptr& error) {
-                  events.push_back({std::nullopt, textOf(error), false});
-              },
-              [this] {
-                  events.push_back({std::nullopt, {}, true});
-              })) {}
-    StreamLog(const StreamLog&) = delete;
-    StreamLog& operator=(const StreamLog&) = delete;
-
-    // Waits for the n-th event (counting from 1); false when it never comes.
-    bool waitFor(size_t n) {
-        return QTest::qWaitFor([&] { return events.size() >= n; }, 5000);
-    }
-    // The n-th event's value (counting from 1), once it has come.
-    const T& value(size_t n) {
-        if (!waitFor(n)) throw std::runtime_error("no such event arrived");
-        if (!events[n - 1].value) throw std::runtime_error("the event is no value");
-        return *events[n - 1].value;
-    }
-    void cancel() { _subscription.cancel(); }
-
-    std::vector<Event> events;
-
-private:
-    static QString textOf(const std::exception_ptr& error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const firestore::FirebaseException& e) {
-            return e.code();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-    }
-
-    Subscription _subscription;
-};
-
 // A repository over the fake backend, the local document store, the fake
 // Firebase Authentication, a store of its own and the manual clock.
 class DealDataTest : public StoreTest {
@@ -139,16 +91,76 @@ protected:
         if (callSign) claims["callSign"] = *callSign;
         if (admin) claims["role"] = "admin";
         auth.signIn("uid-" + mongoUserId, std::move(claims));
+        // The emulator reads the user from an ID token, unsigned as it takes them.
+        if (remote) auth.idToken.token = emulatorIdToken("uid-" + mongoUserId);
+    }
+
+    static QString emulatorIdToken(const QString& uid) {
+        const auto part = [](const QByteArray& json) {
+            return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        };
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QByteArray payload =
+            QStringLiteral(R"({"sub":"%1","user_id":"%1","iat":%2,"exp":%3,"aud":"%4",)"
+                           R"("iss":"https://securetoken.google.com/%4"})")
+                .arg(uid)
+                .arg(now)
+                .arg(now + 3600)
+                .arg(QLatin1String(FirestoreEmulator::projectId))
+                .toUtf8();
+        return QString::fromLatin1(part(R"({"alg":"none","typ":"JWT"})") + '.' + part(payload) +
+                                   '.');
+    }
+
+    // From here on the repository's documents live in Google's emulator,
+    // reached through the gRPC client, and the backend writes them there.
+    void overEmulator() {
+        QString failure;
+        FirestoreEmulator* emulator = FirestoreEmulator::shared(&failure);
+        ASSERT_NE(emulator, nullptr) << failure.toStdString();
+        emulator->clear();
+        auto endpoint = firestore::FirestoreEndpoint::forEmulator(
+            emulator->hostAndPort(), QString::fromLatin1(FirestoreEmulator::projectId));
+        remote = std::make_unique<firestore::GrpcFirestore>(endpoint, &auth, Clock::system());
+        endpoint.asEmulatorOwner = true;
+        backendClient =
+            std::make_unique<firestore::GrpcFirestore>(endpoint, nullptr, Clock::system());
+        repository = std::make_unique<PactoraRepository>(
+            PactoraRepository::Collaborators{*remote, auth, *store, *api, retryQueue, clock});
+    }
+
+    // The backend's writes, with its own rights, into the store the repository reads.
+    void serverSet(const QString& path, firestore::Map data) {
+        if (backendClient)
+            await(backendClient->doc(path).set(std::move(data)));
+        else
+            firestore.serverSet(path, std::move(data));
+    }
+    void serverUpdate(const QString& path, firestore::Map data) {
+        if (backendClient)
+            await(backendClient->doc(path).update(std::move(data)));
+        else
+            firestore.serverUpdate(path, std::move(data));
+    }
+    void serverDelete(const QString& path) {
+        if (backendClient)
+            await(backendClient->doc(path).remove());
+        else
+            firestore.serverDelete(path);
+    }
+    // Listeners following a document or a query now.
+    int liveListeners() const {
+        return remote ? remote->listenStats().activeTargets : firestore.liveListeners();
     }
 
     // Deal 1042 between buyer and seller, as the backend writes its document.
     void dealDocument(const QString& paID = "1042") {
-        firestore.serverSet("pactora_groups/" + paID,
-                            {{"paID", paID.toLongLong()},
-                             {"buyerMongoId", buyer},
-                             {"sellerMongoId", seller},
-                             {"productTitle", "Quad"},
-                             {"members", firestore::List{"uid-m-buyer", "uid-m-seller"}}});
+        serverSet("pactora_groups/" + paID,
+                  {{"paID", paID.toLongLong()},
+                   {"buyerMongoId", buyer},
+                   {"sellerMongoId", seller},
+                   {"productTitle", "Quad"},
+                   {"members", firestore::List{"uid-m-buyer", "uid-m-seller"}}});
     }
 
     void answerSync(QList<FakeReply> replies) {
@@ -196,7 +208,18 @@ protected:
     RetryQueueService retryQueue{clock};
     LogCapture log;
     std::unique_ptr<VornApiService> api;
+    // Over the emulator: the repository's client and the backend's.
+    std::unique_ptr<firestore::GrpcFirestore> remote;
+    std::unique_ptr<firestore::GrpcFirestore> backendClient;
     std::unique_ptr<PactoraRepository> repository;
+};
+
+// Tests that run alike over the local store (false) and the emulator (true).
+class DealDataOverStores : public ::testing::WithParamInterface<bool> {
+public:
+    static std::string storeName(const ::testing::TestParamInfo<bool>& info) {
+        return info.param ? "OverTheFirestoreEmulator" : "OverTheLocalStore";
+    }
 };
 
 }  // namespace vornex::test

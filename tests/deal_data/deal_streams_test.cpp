@@ -39,14 +39,14 @@ protected:
 
     // A deal document as the backend writes it; later numbers are newer.
     void liveDeal(int paID, List members, bool closed = false) {
-        firestore.serverSet("pactora_groups/" + QString::number(paID),
-                            {{"paID", paID},
-                             {"buyerMongoId", buyer},
-                             {"sellerMongoId", seller},
-                             {"members", std::move(members)},
-                             {"date", Timestamp::fromDateTime(at(paID))},
-                             {"lastActivityAt", at(paID).toMSecsSinceEpoch()},
-                             {"closed", closed}});
+        serverSet("pactora_groups/" + QString::number(paID),
+                  {{"paID", paID},
+                   {"buyerMongoId", buyer},
+                   {"sellerMongoId", seller},
+                   {"members", std::move(members)},
+                   {"date", Timestamp::fromDateTime(at(paID))},
+                   {"lastActivityAt", at(paID).toMSecsSinceEpoch()},
+                   {"closed", closed}});
     }
 
     std::vector<QString> cacheWrites() const {
@@ -55,7 +55,18 @@ protected:
     }
 };
 
-TEST_F(DealStreams, TheLiveListShowsTheCachedDealsFirstThenFollowsTheQuery) {
+class DealStreamsOverStores : public DealStreams, public DealDataOverStores {
+protected:
+    void SetUp() override {
+        DealStreams::SetUp();
+        if (GetParam()) overEmulator();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, DealStreamsOverStores, ::testing::Values(false, true),
+                         DealDataOverStores::storeName);
+
+TEST_P(DealStreamsOverStores, TheLiveListShowsTheCachedDealsFirstThenFollowsTheQuery) {
     cacheDeals(1000, 150, buyer);
     cacheDeals(2000, 2, "m-staff");
     QStringList newestFirst;  // every live deal, by "date"
@@ -258,7 +269,7 @@ TEST_F(DealStreams, APagedListsLiveErrorReachesItsListener) {
                            "or insufficient permissions."));
 }
 
-TEST_F(DealStreams, OneDealShowsItsCachedRowThenEachVersionOfItsDocument) {
+TEST_P(DealStreamsOverStores, OneDealShowsItsCachedRowThenEachVersionOfItsDocument) {
     cacheDeals(1042, 1, buyer);
     dealDocument("1042");
     signInAs(buyer);
@@ -269,17 +280,17 @@ TEST_F(DealStreams, OneDealShowsItsCachedRowThenEachVersionOfItsDocument) {
         [&] { return log.lines.contains("✅ cachePactoraGroup-stream completed"); }));
     EXPECT_EQ(await(store->getCachedPactoraGroup("1042"))->sellerMongoId, seller);
 
-    firestore.serverDelete("pactora_groups/1042");
+    serverDelete("pactora_groups/1042");
     EXPECT_EQ(deal.value(3), std::nullopt);
-    firestore.serverSet("pactora_groups/1042", {{"paID", 1042}, {"returnStep", "two"}});
+    serverSet("pactora_groups/1042", {{"paID", 1042}, {"returnStep", "two"}});
     ASSERT_TRUE(deal.waitFor(4));
     EXPECT_FALSE(deal.events[3].value);
     EXPECT_FALSE(deal.events[3].error.isEmpty());
-    firestore.serverSet("pactora_groups/1042", {{"paID", 1042}, {"productTitle", "Drone"}});
+    serverSet("pactora_groups/1042", {{"paID", 1042}, {"productTitle", "Drone"}});
     EXPECT_EQ(deal.value(5)->productTitle, "Drone");
 
     deal.cancel();
-    EXPECT_EQ(firestore.liveListeners(), 0);
+    EXPECT_EQ(liveListeners(), 0);
 }
 
 }  // namespace

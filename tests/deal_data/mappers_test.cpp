@@ -117,6 +117,18 @@ TEST_F(Mappers, AMessageKeepsWhatTheCacheHasColumnsFor) {
     EXPECT_EQ(cachedMessage(), fullMessage()) << "but not restored";
 }
 
+TEST_F(Mappers, ReactionsComeBackInTheOrderTheyWereGiven) {
+    PactoraMessage message = fullMessage();
+    message.reactions = {{"🙏", {"u3"}}, {"👍", {"u1", "u2"}}, {"🔥", {}}};
+    cache(message);
+    EXPECT_EQ(rawMessage().reactionsJson, R"({"🙏":["u3"],"👍":["u1","u2"],"🔥":[]})");
+    const PactoraMessage::Reactions read = cachedMessage().reactions;
+    QStringList emoji;
+    for (const auto& [e, users] : read) emoji << e;
+    EXPECT_EQ(emoji, (QStringList{"🙏", "👍", "🔥"}));
+    EXPECT_EQ(read, message.reactions);
+}
+
 TEST_F(Mappers, EmptiesAndNonesAreStoredAsTheCacheExpects) {
     PactoraGroup bare = fullDeal();
     bare.productImageUrl.clear();

@@ -234,7 +234,7 @@ TEST_F(MessageCommands, AReactionMovesOrGoesBeforeTheServiceAnswers) {
          {{"👍", {a, b}}},
          "❤️",
          {{"👍", {b}}, {"❤️", {a}}},
-         R"({"❤️":["uid-m-buyer"],"👍":["uid-b"]})"},
+         R"({"👍":["uid-b"],"❤️":["uid-m-buyer"]})"},
         {"the last one withdrawn", {{"👍", {a}}}, "👍", {}, std::nullopt},
         {"added to others", {{"🔥", {b}}}, "🔥", {{"🔥", {b, a}}}, R"({"🔥":["uid-b","uid-m-buyer"]})"},
     };
@@ -297,8 +297,9 @@ protected:
 };
 
 TEST_F(LiveReactions, TheUsersChoiceWinsForFourSecondsAndTheAnswerForTwo) {
-    const Reactions chosen{{"❤️", {"uid-m-buyer"}}, {"👍", {"uid-b"}}};
-    const Reactions answered{{"❤️", {"uid-m-buyer", "uid-c"}}, {"👍", {"uid-b"}}};
+    // A new emoji goes after those there; the answer keeps its own order.
+    const Reactions chosen{{"👍", {"uid-b"}}, {"❤️", {"uid-m-buyer"}}};
+    const Reactions answered{{"👍", {"uid-b"}}, {"❤️", {"uid-m-buyer", "uid-c"}}};
     backend.on("POST", reactPath,
                {FakeReply::json(
                     200, {{"reactions", {{"👍", {"uid-b"}}, {"❤️", {"uid-m-buyer", "uid-c"}}}}})

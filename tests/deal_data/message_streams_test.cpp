@@ -29,7 +29,7 @@ protected:
                  {"type", "text"},
                  {"timestamp", Timestamp::fromDateTime(at(secondsFromNow))}};
         fields.merge(data);
-        firestore.serverSet("pactora_groups/" + paID + "/messages/" + id, std::move(fields));
+        serverSet("pactora_groups/" + paID + "/messages/" + id, std::move(fields));
     }
 
     void cacheMessage(const QString& id, qint64 secondsFromNow, const QString& type = "text",
@@ -59,6 +59,17 @@ protected:
         return int(log.lines.count("✅ cachePactoraMessages-stream completed"));
     }
 };
+
+class MessageStreamsOverStores : public MessageStreams, public DealDataOverStores {
+protected:
+    void SetUp() override {
+        MessageStreams::SetUp();
+        if (GetParam()) overEmulator();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, MessageStreamsOverStores, ::testing::Values(false, true),
+                         DealDataOverStores::storeName);
 
 TEST_F(MessageStreams, SignedOutTheCachedMessagesShowOldestFirstWithNoLiveListener) {
     cacheMessage("m2", -10);
@@ -99,7 +110,7 @@ TEST_F(MessageStreams, AnEmptyDealShowsAnEmptyListOnceItIsKnownToBeEmpty) {
     }
 }
 
-TEST_F(MessageStreams, LiveMessagesWithinTheGraceNeverShowAnEmptyListFirst) {
+TEST_P(MessageStreamsOverStores, LiveMessagesWithinTheGraceNeverShowAnEmptyListFirst) {
     signInAs(buyer);
     messageDocument("m1", -20);
     messageDocument("m2", -10);
@@ -131,7 +142,7 @@ TEST_F(MessageStreams, TheLiveListenerOutlivesItsStreamUntilTheDealIsWatchedAgai
     EXPECT_EQ(firestore.liveListeners(), 2);
 }
 
-TEST_F(MessageStreams, LiveMessagesReachTheListenerThroughTheCache) {
+TEST_P(MessageStreamsOverStores, LiveMessagesReachTheListenerThroughTheCache) {
     signInAs(buyer);
     messageDocument("m1", -20, {{"reactions", Map{{"👍", firestore::List{"uid-a"}}}}});
     StreamLog<Messages> messages(repository->watchMessages("1042"));
@@ -139,8 +150,8 @@ TEST_F(MessageStreams, LiveMessagesReachTheListenerThroughTheCache) {
     ASSERT_TRUE(waitForMessage(messages, "m1", [&](auto& m) { return m.reactions == thumbs; }));
 
     // Reactions withdrawn elsewhere leave the cache too.
-    firestore.serverUpdate("pactora_groups/1042/messages/m1",
-                           {{"reactions", firestore::Value::deleteField()}});
+    serverUpdate("pactora_groups/1042/messages/m1",
+                 {{"reactions", firestore::Value::deleteField()}});
     ASSERT_TRUE(waitForMessage(messages, "m1", [](auto& m) { return m.reactions.empty(); }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM pactora_messages WHERE reactions_json IS NULL"), 1);
 
@@ -149,15 +160,14 @@ TEST_F(MessageStreams, LiveMessagesReachTheListenerThroughTheCache) {
     PactoraRepositoryTestAccess::overrideReactions(*repository, "m1", heart,
                                                    clock.now().addSecs(4));
     clock.advance(3s);
-    firestore.serverUpdate(
-        "pactora_groups/1042/messages/m1",
-        {{"content", "edited"}, {"reactions", Map{{"👍", firestore::List{"uid-a"}}}}});
+    serverUpdate("pactora_groups/1042/messages/m1",
+                 {{"content", "edited"}, {"reactions", Map{{"👍", firestore::List{"uid-a"}}}}});
     const std::optional<PactoraMessage> edited =
         waitForMessage(messages, "m1", [](auto& m) { return m.content == "edited"; });
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->reactions, heart);
     clock.advance(2s);
-    firestore.serverUpdate("pactora_groups/1042/messages/m1", {{"content", "again"}});
+    serverUpdate("pactora_groups/1042/messages/m1", {{"content", "again"}});
     const std::optional<PactoraMessage> again =
         waitForMessage(messages, "m1", [](auto& m) { return m.content == "again"; });
     ASSERT_TRUE(again);

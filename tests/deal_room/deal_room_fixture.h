@@ -79,6 +79,7 @@ inline void awaitRoomWork(const FakeBackend& backend, const LogCapture& log,
         {"recordPactoraJoin", "POST", "api/v7/vornex/pactora/join"},
         {"markPactoraRead", "PATCH", "api/v7/pactora/read"},
         {"mutePactora", "PATCH", "api/v7/pactora/mute"},
+        {"sendMessage", "POST", "api/v7/vornex/sync/message"},
     };
     const bool done = QTest::qWaitFor([&] {
         if (backend.inFlight() != 0 || !roles.idle()) return false;

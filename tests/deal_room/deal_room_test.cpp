@@ -9,6 +9,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_pa_strip.h"
 #include "core/widgets/zuva/zuva_pane_header.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "deal_room_fixture.h"
 #include "features/pactoras/widgets/collapsible_pactora_header.h"
 #include "features/pactoras/widgets/pactora_mute_button.h"
@@ -93,12 +94,10 @@ TEST_F(DealRoomTest, AFailingDealOffersARetryAndAMissingOneIsNotFound) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return room->shown() == Shown::notFound; }));
     QWidget* notFound = room->notFoundView();
     ASSERT_TRUE(notFound && notFound->isVisible());
-    EXPECT_EQ(notFound->findChild<QWidget*>(QStringLiteral("deal_room_not_found_title"))
-                  ->accessibleName(),
+    EXPECT_EQ(notFound->findChild<ZuvaText*>(QStringLiteral("deal_room_not_found_title"))->text(),
               QStringLiteral("Pactora not found"));
-    EXPECT_EQ(
-        notFound->findChild<QWidget*>(QStringLiteral("deal_room_not_found_body"))->accessibleName(),
-        QStringLiteral("This transaction may have been deleted."));
+    EXPECT_EQ(notFound->findChild<ZuvaText*>(QStringLiteral("deal_room_not_found_body"))->text(),
+              QStringLiteral("This transaction may have been deleted."));
     EXPECT_EQ(navigator->currentPage(), room);
 }
 

@@ -7,6 +7,7 @@
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/chat_list_rows.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_motion.h"
@@ -454,6 +455,55 @@ TEST_F(DealsTab, AnEntryThatIsNotADealOpensItsChat) {
     // No row actions for them.
     clickRow(tab->activeList(), 1, Qt::RightButton);
     EXPECT_EQ(host->openCount(), 0);
+}
+
+// The chat feature's rows as a list sees them: what it was told and asked.
+class RecordingChatRows : public ChatListRows {
+public:
+    static constexpr int height = 77;
+    QStringList entries;
+    QStringList painted;
+
+    void setEntries(const std::vector<ChatModel>& list) override {
+        entries.clear();
+        for (const ChatModel& e : list) entries << e.id;
+    }
+    int rowHeight(const ChatModel&, const QWidget*) const override { return height; }
+    void paint(QPainter&, const QRectF&, const ChatModel& entry, const RowState&,
+               const QWidget*) override {
+        painted << entry.id;
+    }
+    void changed(const QString& id) { rowChanged(id); }
+};
+
+TEST_F(DealsTab, EntriesThatAreNotDealsArePaintedByTheChatRows) {
+    std::vector<RecordingChatRows*> made;
+    ScreenTable::shared().chatListRows = [&](ProviderContainer&) {
+        auto rows = std::make_unique<RecordingChatRows>();
+        made.push_back(rows.get());
+        return rows;
+    };
+    openTab();
+    ASSERT_EQ(made.size(), 3u) << "one for each list";
+    ChatModel direct;
+    direct.id = QStringLiteral("direct_a_b");
+    std::vector<ChatModel> entries = dealEntries(1, 2);
+    entries.insert(entries.begin() + 1, direct);
+    setActive(loaded(entries));
+    RecordingChatRows& rows = *made[0];
+    EXPECT_EQ(rows.entries, (QStringList{"1", "direct_a_b", "2"}));
+    QListView* list = tab->activeList()->listView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.painted.contains("direct_a_b"); }));
+    EXPECT_FALSE(rows.painted.contains("1")) << "deals keep their own row";
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), RecordingChatRows::height);
+
+    rows.painted.clear();
+    rows.changed(QStringLiteral("direct_a_b"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.painted.contains("direct_a_b"); }))
+        << "a row whose data arrived is painted again";
+
+    setActive(loaded(dealEntries(1, 2)));
+    EXPECT_EQ(rows.entries, (QStringList{"1", "2"}));
 }
 
 TEST_F(DealsTab, F5AndTheRefreshButtonStartBothListsOverFromTheTop) {

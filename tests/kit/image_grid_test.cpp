@@ -242,12 +242,42 @@ TEST_F(ImageGridTest, ShortPressesAndDropsOnTheirOwnCellReportNothing) {
     EXPECT_TRUE(reports.isEmpty());
 }
 
+// The photo leaves its place and goes in at the target, clamped to the ends
+// of the shortened list; a photo not in the list does not move.
+TEST_F(ImageGridTest, AMoveTakesThePhotoOutAndPutsItInAtTheClampedTarget) {
+    show(remotePhotos(4));
+    const auto in = [&](std::initializer_list<int> order) {
+        Images images;
+        for (int i : order) images << given[i];
+        return images;
+    };
+    const struct {
+        int from, to;
+        std::optional<Images> reported;
+    } cases[] = {
+        {3, 0, in({3, 0, 1, 2})},  {0, 2, in({1, 2, 0, 3})}, {1, 10, in({0, 2, 3, 1})},
+        {2, -3, in({2, 0, 1, 3})}, {2, 2, std::nullopt},     {4, 0, std::nullopt},
+        {-1, 2, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        reports.clear();
+        grid->move(c.from, c.to);
+        if (c.reported) {
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_EQ(reports[0], *c.reported);
+        } else {
+            EXPECT_TRUE(reports.isEmpty());
+        }
+        EXPECT_EQ(grid->images(), given) << "the list passed in stays as it was";
+    }
+}
+
 TEST_F(ImageGridTest, IndexesOutsideTheListShownAreIgnored) {
     show(remotePhotos(5));
     grid->remove(5);
     grid->remove(-1);
     grid->move(7, 0);
-    grid->move(0, 9);
     // The form rebuilds the grid with fewer photos under a drag.
     mouse(QEvent::MouseButtonPress, centre(4), Qt::LeftButton);
     clock.advance(500ms);

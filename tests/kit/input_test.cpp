@@ -238,6 +238,70 @@ TEST_F(InputTest, AMultiLineFieldGrowsFromMinToMaxLinesThenScrolls) {
     EXPECT_NEAR(QWidgetItem(input).sizeHint().height() - threeLines, 13 * 1.4, 1);
 }
 
+TEST_F(InputTest, TheCapCountsCharactersAsTheUserSeesThem) {
+    // A thumbs-up with a skin tone is four UTF-16 units and one character.
+    const QString thumbsUp = QString::fromUtf8("\U0001F44D\U0001F3FD");
+    ZuvaInput* input = add(new ZuvaInput(
+        &controller, {.onChanged = record, .maxLines = 3, .maxLength = 5, .showCounter = true}));
+    TextEditingController lineController;
+    ZuvaInput* line = add(new ZuvaInput(&lineController, {.maxLength = 3}));
+    show();
+    auto* text = qobject_cast<QTextEdit*>(input->editor());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(input->counterText(), QStringLiteral("0/5"));
+    EXPECT_EQ(line->counterText(), QString()) << "no counter unless asked for";
+    EXPECT_GT(input->height() - input->boxRect().height(),
+              line->height() - line->boxRect().height())
+        << "the counter has its own room under the box";
+
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("ab"));
+    text->insertPlainText(thumbsUp + QStringLiteral("cd"));
+    EXPECT_EQ(controller.text(), QStringLiteral("ab") + thumbsUp + QStringLiteral("cd"));
+    EXPECT_EQ(input->counterText(), QStringLiteral("5/5"));
+
+    // Full: a further key is refused and nothing is reported.
+    const qsizetype reported = changes.size();
+    QTest::keyClick(text, Qt::Key_E);
+    EXPECT_EQ(controller.text(), QStringLiteral("ab") + thumbsUp + QStringLiteral("cd"));
+    EXPECT_EQ(changes.size(), reported);
+
+    // Not full: a paste keeps what fits, never half an emoji.
+    controller.setText(QStringLiteral("abc"));
+    text->moveCursor(QTextCursor::End);
+    text->insertPlainText(QStringLiteral("d") + thumbsUp + thumbsUp);
+    EXPECT_EQ(controller.text(), QStringLiteral("abcd") + thumbsUp);
+    EXPECT_EQ(changes.last(), controller.text());
+
+    line->editor()->setFocus();
+    QTest::keyClicks(line->editor(), QStringLiteral("wxyz"));
+    EXPECT_EQ(lineController.text(), QStringLiteral("wxy"));
+    EXPECT_EQ(lineOf(line)->text(), QStringLiteral("wxy"));
+}
+
+TEST_F(InputTest, AMultiLineFieldWithASubmitHandlerSendsOnEnter) {
+    QStringList submitted;
+    ZuvaInput* input = add(new ZuvaInput(
+        &controller,
+        {.onSubmitted = [&](const QString& text) { submitted << text; }, .maxLines = 3}));
+    ZuvaInput* plain = add(new ZuvaInput(nullptr, {.maxLines = 3}));
+    show();
+    input->editor()->setFocus();
+    QTest::keyClicks(input->editor(), QStringLiteral("one"));
+    QTest::keyClick(input->editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(input->editor(), QStringLiteral("two"));
+    EXPECT_TRUE(submitted.isEmpty());
+    QTest::keyClick(input->editor(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(submitted, QStringList{"one\ntwo"});
+    EXPECT_EQ(controller.text(), "one\ntwo") << "the handler decides what happens to the text";
+
+    // Without a handler Enter breaks the line as usual.
+    plain->editor()->setFocus();
+    QTest::keyClicks(plain->editor(), QStringLiteral("a"));
+    QTest::keyClick(plain->editor(), Qt::Key_Return);
+    EXPECT_EQ(qobject_cast<QTextEdit*>(plain->editor())->toPlainText(), "a\n");
+}
+
 TEST_F(InputTest, TheSearchFieldClearsItsControllerAndReportsEmptyOnce) {
     auto* search =
         add(new ZuvaSearchField(&controller, QStringLiteral("Search this chat"), record));

@@ -159,6 +159,22 @@ TEST_F(OverlayHostTest, ATallSheetStopsAtNineSixteenthsAndScrolls) {
     host->dismissTop();
 }
 
+TEST_F(OverlayHostTest, ASheetFollowsItsBodyWhenItAsksForMoreRoom) {
+    auto* card = sheet(1);
+    auto* more = new QWidget;
+    more->setFixedHeight(120);
+    more->hide();
+    card->body()->layout()->addWidget(more);
+    auto result = host->showModalBottomSheet(card, {.scrollControlled = true});
+    const int before = card->height();
+
+    more->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->height() >= before + 120; }));
+    EXPECT_EQ(card->geometry().bottom(), window.rect().bottom());
+    EXPECT_EQ(card->scrollArea()->verticalScrollBar()->maximum(), 0);
+    host->dismissTop();
+}
+
 TEST_F(OverlayHostTest, ASheetIsAsWideAsTheWindowUpToItsOwnMaximum) {
     struct Case {
         int maximum;  // of the sheet; none when 0

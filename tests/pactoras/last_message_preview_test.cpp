@@ -31,8 +31,8 @@ protected:
         tzset();
     }
 
-    static QDateTime local(int y, int m, int d, int h, int min) {
-        return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+    static QDateTime local(int y, int m, int d, int h, int min, int sec = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, min, sec), Qt::LocalTime);
     }
 
 private:
@@ -77,8 +77,11 @@ TEST_F(LastMessagePreviewTest, DaysOfTwentyThreeOrTwentyFiveHoursAreStillOneDay)
     }
 }
 
+// Today's label is the hour and minute, never seconds: also under the C
+// locale, whose short time format keeps them and which systems without a
+// language fall back to.
 TEST_F(LastMessagePreviewTest, LabelsFollowTheDefaultLocale) {
-    ManualClock clock(local(2025, 6, 4, 15, 0));
+    ManualClock clock(local(2025, 6, 4, 18, 0));
     struct Case {
         QLocale locale;
         const char* today;
@@ -86,7 +89,10 @@ TEST_F(LastMessagePreviewTest, LabelsFollowTheDefaultLocale) {
         const char* monthDay;
     };
     const Case cases[] = {
+        {QLocale::c(), "5:07 PM", "Mon", "28 May"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "5:07 PM", "Mon", "May 28"},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), "17:07", "Mon", "28 May"},
+        {QLocale(QLocale::Hindi, QLocale::India), "5:07 PM", "सोम", "28 मई"},
         {QLocale(QLocale::German, QLocale::Germany), "17:07", "Mo.", "28. Mai"},
         {QLocale(QLocale::Japanese, QLocale::Japan), "17:07", "月", "5月28日"},
         {QLocale(QLocale::Korean, QLocale::SouthKorea), "오후 5:07", "월", "5월 28일"},
@@ -94,8 +100,10 @@ TEST_F(LastMessagePreviewTest, LabelsFollowTheDefaultLocale) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
         QLocale::setDefault(c.locale);
-        EXPECT_EQ(formatLastMessageTime(local(2025, 6, 4, 17, 7), clock),
+        EXPECT_EQ(formatLastMessageTime(local(2025, 6, 4, 17, 7, 14), clock),
                   QString::fromUtf8(c.today));
+        EXPECT_EQ(formatLastMessageTime(local(2025, 6, 3, 17, 7, 14), clock),
+                  QStringLiteral("Yesterday"));
         EXPECT_EQ(formatLastMessageTime(local(2025, 6, 2, 9, 0), clock),
                   QString::fromUtf8(c.weekday));
         EXPECT_EQ(formatLastMessageTime(local(2025, 5, 28, 9, 0), clock),

@@ -10,20 +10,15 @@
 #include "platform/images/image_cache.h"
 #include "support/async.h"
 #include "support/fake_backend.h"
+#include "support/loaded_libraries.h"
 
 using namespace vornex;
 using platform::ImageLoadError;
 using platform::ModuleImageCache;
+using test::loaded;
 using ::testing::StartsWith;
 
 namespace {
-
-// Whether a library whose file name starts with `name` is mapped into this process.
-bool loaded(const QByteArray& name) {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) return false;
-    return maps.readAll().contains('/' + name);
-}
 
 test::FakeReply picture(QSize size, QByteArray cacheControl) {
     QImage image(size, QImage::Format_RGB32);

@@ -20,11 +20,16 @@
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "main.h"
 #include "main_window.h"
+#include "platform/async/clock.h"
 #include "platform/firebase/firebase_auth.h"
+#include "platform/firebase/local_firestore.h"
+#include "platform/firebase/module_firestore.h"
+#include "platform/plugins/channels.h"
 #include "platform/state/provider_container.h"
 #include "sample/program/sample_program.h"
 #include "sample/sample_world.h"
 #include "support/async.h"
+#include "support/firestore_emulator.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -37,16 +42,34 @@ W* shown(QWidget& window, const QString& name = {}) {
     return widget && widget->isVisible() ? widget : nullptr;
 }
 
-// The sample program as its main starts it, in this process, offscreen.
-class SampleAppTest : public ::testing::Test {
+// The sample program as its main starts it, in this process, offscreen: over
+// the local document store, or with FIRESTORE_EMULATOR_HOST naming Google's
+// emulator.
+class SampleAppTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        if (overEmulator()) {
+            QString failure;
+            FirestoreEmulator* emulator = FirestoreEmulator::shared(&failure);
+            ASSERT_NE(emulator, nullptr) << failure.toStdString();
+            emulator->clear();
+            qputenv("FIRESTORE_EMULATOR_HOST", emulator->hostAndPort().toUtf8());
+            // The emulator's database of the sample program's project.
+            auto endpoint = firestore::FirestoreEndpoint::forEmulator(
+                emulator->hostAndPort(), QStringLiteral("demo-vornex"));
+            endpoint.asEmulatorOwner = true;
+            otherClient =
+                std::make_unique<firestore::ModuleFirestore>(endpoint, nullptr, Clock::system());
+        }
+        app = std::make_unique<sample::SampleApp>();
+        qunsetenv("FIRESTORE_EMULATOR_HOST");
         window.resize(MainWindow::initialContentSize);
-        await(runApp(window, app.services()));
+        await(runApp(window, app->services()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown<LoginScreen>(window) != nullptr; }));
     }
 
-    ProviderContainer& container() { return app.services().container(); }
+    static bool overEmulator() { return GetParam(); }
+    ProviderContainer& container() { return app->services().container(); }
 
     // Types into the login screen's fields and presses its button, as a user does.
     void signInOnScreen(const QString& email, const QString& password) {
@@ -61,23 +84,42 @@ protected:
         QTest::mouseClick(submit, Qt::LeftButton);
     }
 
-    sample::SampleApp app;
+    // A write by another client of the same store, as another member's app
+    // or the service would make it.
+    void writeAsAnotherClient(std::vector<firestore::Write> writes) {
+        if (otherClient) {
+            await(otherClient->commit(std::move(writes)));
+            return;
+        }
+        app->registry()
+            .get<firestore::LocalFirestore>(QString::fromLatin1(platform::channels::firestore))
+            ->serverCommit(std::move(writes));
+    }
+
+    std::unique_ptr<firestore::FirebaseFirestore> otherClient;
+    std::unique_ptr<sample::SampleApp> app;
     MainWindow window;  // goes before the services it shows
 };
 
-TEST_F(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
+INSTANTIATE_TEST_SUITE_P(Stores, SampleAppTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "OverTheFirestoreEmulator"
+                                                           : "OverTheLocalStore");
+                         });
+
+TEST_P(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vornex — sample service"));
-    const sample::SampleAccount buyer = app.service().account(QStringLiteral("buyer"));
+    const sample::SampleAccount buyer = app->service().account(QStringLiteral("buyer"));
     signInOnScreen(buyer.email, buyer.password);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown<HomeScreen>(window) != nullptr; }));
-    ASSERT_TRUE(app.services().auth().currentUser());
-    EXPECT_EQ(app.services().auth().currentUser()->uid, buyer.userId);
+    ASSERT_TRUE(app->services().auth().currentUser());
+    EXPECT_EQ(app->services().auth().currentUser()->uid, buyer.userId);
 
     // The deals tab lists the buyer's open deals of the sample data under the
     // totals they imply: purchases are the paid deals' agreed prices and
     // shipping with the fee; the buyer sold nothing.
     QSet<QString> open;
-    for (const sample::SampleDeal& deal : app.service().world().deals())
+    for (const sample::SampleDeal& deal : app->service().world().deals())
         if (deal.isMember(buyer.userId) && !deal.closed) open << QString::number(deal.paID);
     ASSERT_FALSE(open.isEmpty());
     auto* dealsItem =
@@ -118,7 +160,7 @@ TEST_F(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
     }));
     const Subscription chat = container().watch(pactoraMessagesProvider(paID), [](const auto&) {});
     const QString text = QStringLiteral("Shipping it tomorrow?");
-    await(app.services().pactoras().sendMessage(text, paID));
+    await(app->services().pactoras().sendMessage(text, paID));
     const auto sent = [&]() -> std::optional<PactoraMessage> {
         const auto messages = container().read(pactoraMessagesProvider(paID));
         if (!messages.hasValue()) return std::nullopt;
@@ -131,13 +173,28 @@ TEST_F(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
         return m && m->status == QLatin1String("sent") && !m->isOptimistic;
     }));
     EXPECT_EQ(sent()->senderId, buyer.userId);
-    const sample::SampleDeal* stored = app.service().world().deal(1201);
+    const sample::SampleDeal* stored = app->service().world().deal(1201);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->messages.back().content, text);
+
+    // The seller's message, written by another client, shows up live.
+    sample::SampleMessage reply = stored->messages.back();
+    reply.id = QStringLiteral("from-the-seller");
+    reply.senderId = app->service().account(QStringLiteral("seller")).userId;
+    reply.content = QStringLiteral("Yes, by courier.");
+    reply.timestamp = reply.timestamp.addSecs(5);
+    writeAsAnotherClient(
+        {{firestore::Write::Kind::Set, sample::SampleWorld::messagePath(1201, reply.id),
+          app->service().world().messageDocument(*stored, reply)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto messages = container().read(pactoraMessagesProvider(paID));
+        return messages.hasValue() && !messages.value().empty() &&
+               messages.value().back().id == reply.id;
+    }));
 }
 
-TEST_F(SampleAppTest, AWrongPasswordShowsTheLoginScreensRefusal) {
-    const sample::SampleAccount buyer = app.service().account(QStringLiteral("buyer"));
+TEST_P(SampleAppTest, AWrongPasswordShowsTheLoginScreensRefusal) {
+    const sample::SampleAccount buyer = app->service().account(QStringLiteral("buyer"));
     signInOnScreen(buyer.email, buyer.password + QStringLiteral("-wrong"));
     auto* login = shown<LoginScreen>(window);
     ASSERT_NE(login, nullptr);
@@ -146,7 +203,7 @@ TEST_F(SampleAppTest, AWrongPasswordShowsTheLoginScreensRefusal) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlays->currentSnackBar() != nullptr; }));
     EXPECT_EQ(overlays->currentSnackBar()->message(), QStringLiteral("Incorrect password"));
     EXPECT_TRUE(shown<LoginScreen>(window));
-    EXPECT_FALSE(app.services().auth().currentUser());
+    EXPECT_FALSE(app->services().auth().currentUser());
 }
 
 }  // namespace

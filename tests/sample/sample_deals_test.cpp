@@ -123,9 +123,9 @@ TEST_F(SampleDealsTest, TotalsFollowFromTheSampleDeals) {
         QString role;
         PaTotalsResponse totals;
     } cases[] = {
-        {buyerRole, {0.0, 109118.0, 2118.0, 10, 2}},
-        {sellerRole, {156800.0, 0.0, 3112.0, 8, 2}},
-        {adminRole, {186000.0, 189688.0, 3688.0, 12, 3}},
+        {buyerRole, {0.0, 109118.0, 2118.0, 12, 2}},
+        {sellerRole, {156800.0, 0.0, 3112.0, 10, 2}},
+        {adminRole, {186000.0, 189688.0, 3688.0, 14, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.role.toStdString());

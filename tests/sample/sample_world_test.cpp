@@ -60,6 +60,7 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
 
         QStringList ids;
         QDateTime newest;
+        std::set<std::string> kinds;  // of this deal's chat
         for (const auto& document : collection(snapshot.path + QStringLiteral("/messages"))) {
             const PactoraMessage m = PactoraMessage::fromFirestore(document, clock);
             EXPECT_EQ(m.paID, deal.id);
@@ -73,10 +74,32 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
             if (!m.reactions.empty()) seen.insert("reaction");
             if (!m.mentions.isEmpty()) seen.insert("mention");
             if (m.isEdited) seen.insert("edited");
+            if (m.isAILawyer() && m.confidence) kinds.insert("ai lawyer");
+            if (m.isForwarded) kinds.insert("forwarded");
+            if (m.isDeleted && m.content.isEmpty()) kinds.insert("deleted");
+            if (m.syncedFromWhatsApp) kinds.insert("from WhatsApp");
+            if (m.syncedToWhatsApp && m.whatsappMessageId) kinds.insert("synced to WhatsApp");
+            if (m.type == QLatin1String("join")) {
+                EXPECT_EQ(m.id, QStringLiteral("join-") + m.senderId) << "the backend's own id";
+                kinds.insert("join");
+            }
+            if (m.isEdited) kinds.insert("edited");
+            if (m.replyTo) kinds.insert("reply");
+            if (!m.reactions.empty()) kinds.insert("reaction");
+            if (!m.mentions.isEmpty()) kinds.insert("mention");
+            if (m.content.contains(QLatin1String("www.")) ||
+                m.content.contains(QLatin1String("https://")))
+                kinds.insert("link");
             ids << m.id;
             newest = std::max(newest, m.timestamp);
         }
-        EXPECT_EQ(deal.lastMessageAt, newest);
+        if (ids.isEmpty())
+            seen.insert("no messages");
+        else
+            EXPECT_EQ(deal.lastMessageAt, newest);
+        if (ids.size() >= 300) seen.insert("a long chat");
+        // One deal's chat holds every kind of item the chat draws.
+        if (kinds.size() == 11) seen.insert("every chat item");
         for (const QString& pinned : deal.pinnedMessageIds) {
             EXPECT_TRUE(ids.contains(pinned));
             seen.insert("pinned");
@@ -100,18 +123,22 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
     for (const char* state :
          {"reply", "image", "reaction", "mention", "edited", "pinned", "read receipt", "completed",
           "cancelled", "open", "agreed price", "return pending_approval", "return in_progress",
-          "pending deletion", "muted", "unread"})
+          "pending deletion", "muted", "unread", "every chat item", "no messages", "a long chat"})
         EXPECT_TRUE(seen.count(state)) << state;
     EXPECT_GE(saleSteps.size(), 7u);
     EXPECT_GE(exchangeSteps.size(), 3u);
 
+    std::set<bool> presence;
     for (const sample::SampleAccount& account : service.accounts()) {
         const auto profile = document(QStringLiteral("users/") + account.userId);
         const UserModel user = UserModel::fromFirestore(profile.data, profile.id, clock);
         EXPECT_EQ(user.callSign, account.callSign);
         EXPECT_EQ(user.mongoUserId, account.userId);
         EXPECT_TRUE(isServedPicture(user.photoUrl.value_or(QString())));
+        EXPECT_EQ(user.lastSeen.has_value(), !user.isOnline);
+        presence.insert(user.isOnline);
     }
+    EXPECT_EQ(presence.size(), 2u) << "online and offline pilots";
 }
 
 // The market of the sample world reads whole through the app's readers and

@@ -205,3 +205,114 @@ TEST_F(DirectChatTest, SearchReturnsTheNewestFifty) {
     EXPECT_EQ(ids.front(), QStringLiteral("m59"));
     EXPECT_EQ(ids.back(), QStringLiteral("m10"));
 }
+
+TEST_F(DirectChatTest, MembersAreKeptOncePerChatAndUser) {
+    const auto member = [&](const char* user, const char* role, qint64 joined) {
+        return db::ChatMembersCompanion{.chatId = QStringLiteral("c1"),
+                                        .userId = QString::fromLatin1(user),
+                                        .role = QString::fromLatin1(role),
+                                        .joinedAt = at(joined),
+                                        .lastReadAt = std::optional<QDateTime>(),
+                                        .hasLeft = false,
+                                        .leftAt = std::optional<QDateTime>()};
+    };
+    test::await(store->addChatMember(member("a", "member", -60)));
+    test::await(store->addChatMember(member("b", "member", -60)));
+    test::await(store->addChatMember(member("a", "admin", 0)));
+    const auto members = test::await(store->getChatMembers(QStringLiteral("c1")));
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM chat_members")), 2);
+    const auto a = std::find_if(members.begin(), members.end(),
+                                [](const db::ChatMember& m) { return m.userId == "a"; });
+    ASSERT_NE(a, members.end());
+    EXPECT_EQ(a->role, QStringLiteral("admin"));
+    EXPECT_EQ(a->joinedAt, at(0));
+}
+
+TEST_F(DirectChatTest, AMessageAndItsQueueEntryAreWrittenTogether) {
+    const db::OutboundQueueCompanion entry{.messageId = QStringLiteral("m1"),
+                                           .chatId = QStringLiteral("c1"),
+                                           .payload = QStringLiteral("{\"id\":\"m1\"}"),
+                                           .retryCount = qint64(0),
+                                           .createdAt = at(0),
+                                           .nextRetryAt = std::optional<QDateTime>()};
+    auto unwritable = entry;
+    unwritable.payload = db::Value<QString>::absent();
+    EXPECT_THROW(
+        test::await(store->insertMessageWithOutboundEntry(
+            chatMessage(QStringLiteral("m1"), QStringLiteral("c1"), "x", at(0)), unwritable)),
+        db::InvalidDataError);
+    EXPECT_FALSE(test::await(store->getMessageById(QStringLiteral("m1"))))
+        << "no message without its entry";
+
+    test::await(store->insertMessageWithOutboundEntry(
+        chatMessage(QStringLiteral("m1"), QStringLiteral("c1"), "x", at(0)), entry));
+    EXPECT_TRUE(test::await(store->getMessageById(QStringLiteral("m1"))));
+    EXPECT_EQ(idsOf(test::await(store->getPendingOutboundMessages())), Ids{"m1"});
+}
+
+TEST_F(DirectChatTest, ChangesReachTheQueuedDocumentWhileTheMessageWaits) {
+    const QString payload = QStringLiteral(
+        R"({"id":"m1","content":"draft","isEdited":false,"editedAt":null,"isDeleted":false})");
+    test::await(store->insertMessageWithOutboundEntry(
+        chatMessage(QStringLiteral("m1"), QStringLiteral("c1"), "draft", at(0)),
+        {.messageId = QStringLiteral("m1"),
+         .chatId = QStringLiteral("c1"),
+         .payload = payload,
+         .retryCount = qint64(0),
+         .createdAt = at(0),
+         .nextRetryAt = std::optional<QDateTime>()}));
+    insert(chatMessage(QStringLiteral("m2"), QStringLiteral("c1"), "written", at(1)));
+
+    EXPECT_TRUE(test::await(store->updateMessageAndQueuedPayload(
+        QStringLiteral("m1"), {.content = QStringLiteral("final"), .isEdited = true},
+        Json{{"content", "final"}, {"isEdited", true}, {"editedAt", "2025-06-01T12:00:00.000"}})));
+    EXPECT_EQ(test::await(store->getMessageById(QStringLiteral("m1")))->content, "final");
+    EXPECT_EQ(test::await(store->getPendingOutboundMessages()).front().payload,
+              QStringLiteral(R"({"id":"m1","content":"final","isEdited":true,)"
+                             R"("editedAt":"2025-06-01T12:00:00.000","isDeleted":false})"))
+        << "the keys keep their places";
+
+    EXPECT_FALSE(test::await(store->updateMessageAndQueuedPayload(
+        QStringLiteral("m2"), {.isDeleted = true}, Json{{"isDeleted", true}})));
+    EXPECT_TRUE(test::await(store->getMessageById(QStringLiteral("m2")))->isDeleted);
+
+    // A written entry ends only with the payload that was written.
+    EXPECT_FALSE(test::await(store->finishOutboundEntry(QStringLiteral("m1"), payload, "sent")));
+    EXPECT_EQ(test::await(store->getMessageById(QStringLiteral("m1")))->status, "sent")
+        << "the row as inserted";
+    test::await(store->updateMessageStatus(QStringLiteral("m1"), QStringLiteral("sending")));
+    const QString current = test::await(store->getPendingOutboundMessages()).front().payload;
+    EXPECT_TRUE(test::await(store->finishOutboundEntry(QStringLiteral("m1"), current, "sent")));
+    EXPECT_EQ(test::await(store->getMessageById(QStringLiteral("m1")))->status, "sent");
+    EXPECT_TRUE(test::await(store->getPendingOutboundMessages()).empty());
+}
+
+TEST_F(DirectChatTest, SettledQueueEntriesGoAndWaitingOnesStay) {
+    const struct {
+        const char* id;
+        std::optional<const char*> status;  // none: the message is gone
+        bool stays;
+    } cases[] = {
+        {"sending", "sending", true}, {"failed", "failed", true},
+        {"sent", "sent", false},      {"delivered", "delivered", false},
+        {"read", "read", false},      {"orphan", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const QString id = QString::fromLatin1(c.id);
+        if (c.status) {
+            auto message = chatMessage(id, QStringLiteral("c1"), "x", at(0));
+            message.status = QString::fromLatin1(*c.status);
+            insert(message);
+        }
+        test::await(store->addToOutboundQueue({.messageId = id,
+                                               .chatId = QStringLiteral("c1"),
+                                               .payload = QStringLiteral("{}"),
+                                               .createdAt = at(0)}));
+    }
+    test::await(store->removeSettledOutboundEntries());
+    Ids kept = idsOf(test::await(store->getPendingOutboundMessages()));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (Ids{"failed", "sending"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM messages")), 5) << "messages stay";
+}

@@ -116,7 +116,7 @@ void AuthEmulator::setCustomClaims(const QString& uid, const firestore::Map& cla
         QStringLiteral("/identitytoolkit.googleapis.com/v1/projects/%1/accounts:update")
             .arg(projectId),
         {{"localId", toStd(uid)},
-         {"customAttributes", toStd(QString::fromUtf8(dumpJson(firebase::valueToJson(claims))))}});
+         {"customAttributes", toStd(QString::fromUtf8(dumpJson(firestore::valueToJson(claims))))}});
 }
 
 }  // namespace vornex::test

@@ -15,13 +15,7 @@
 
 namespace vornex::test {
 
-// One part of a multipart/form-data request.
-struct RecordedPart {
-    QByteArray name;
-    QByteArray fileName;
-    QByteArray contentType;
-    QByteArray body;
-};
+using RecordedPart = sample::HttpPart;
 
 // A request as the backend received it, with its multipart parts.
 struct RecordedRequest : sample::HttpRequest {

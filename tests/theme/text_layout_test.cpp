@@ -79,3 +79,40 @@ TEST(TextLayout, EditorsGetTheLineHeight) {
     EXPECT_EQ(format.lineHeight(), 21);
     EXPECT_EQ(format.lineHeightType(), QTextBlockFormat::FixedHeight);
 }
+
+// Prepared text is drawText laid out once: the same size, the same pixels.
+TEST(TextLayout, PreparedTextDrawsWhatDrawTextDraws) {
+    const QString text = QStringLiteral("Packing it tonight,\nthe video follows tomorrow morning.");
+    const struct {
+        const char* name;
+        ZuvaTextStyle style;
+        qreal width;
+        int maxLines;
+        Qt::Alignment alignment;
+    } cases[] = {
+        {"wrapped", styles.body, 120, 0, Qt::AlignLeft | Qt::AlignTop},
+        {"cut to two lines", styles.body.withSize(13.5), 120, 2, Qt::AlignLeft | Qt::AlignTop},
+        {"right-aligned", styles.caption, 300, 0, Qt::AlignRight | Qt::AlignVCenter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PreparedText prepared(text, c.style, c.width, c.maxLines);
+        EXPECT_EQ(prepared.size(), measureText(text, c.style, c.width, c.maxLines));
+        const QRectF rect(4, 4, c.width, prepared.size().height() + 10);
+        QImage drawn(int(c.width) + 8, int(rect.height()) + 8, QImage::Format_ARGB32);
+        QImage fromPrepared = drawn;
+        drawn.fill(Qt::white);
+        fromPrepared.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            drawText(painter, rect, text, c.style, c.alignment, c.maxLines);
+        }
+        {
+            QPainter painter(&fromPrepared);
+            prepared.draw(painter, rect, c.alignment);
+        }
+        EXPECT_EQ(drawn, fromPrepared);
+        EXPECT_LT(countPixels(fromPrepared, 0xFFFFFFFF),
+                  fromPrepared.width() * fromPrepared.height());
+    }
+}

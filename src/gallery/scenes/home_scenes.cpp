@@ -27,6 +27,7 @@
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
+#include "offline_world.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/http/http_client.h"
@@ -38,35 +39,6 @@ namespace {
 
 constexpr int sceneWidth = 1100;
 constexpr int sceneHeight = 640;
-
-// A signed-out world in the process: nothing reaches a network, the files
-// live in a folder of their own.
-struct World {
-    QTemporaryDir folder;
-    Clock& clock = Clock::system();
-    platform::HttpClient http;
-    platform::InMemorySecureStorage storage;
-    firebase::LocalFirebaseAuth auth{[] { return nullptr; }, clock};
-    firestore::LocalFirestore firestore{clock};
-    AppDatabase database{{folder.filePath(QStringLiteral("gallery.db")), folder.path()}, clock};
-    DatabaseService databaseService{[this]() -> AppDatabase& { return database; }, clock};
-    VornApiService api{{http, storage, auth, clock, QStringLiteral("http://127.0.0.1:9/")}};
-    RetryQueueService retryQueue{clock};
-    PactoraRepository pactoras{{firestore, auth, database, api, retryQueue, clock}};
-    UserRepository users{{auth, firestore, databaseService, api, pactoras, clock}};
-    NotificationService notifications{{nullptr, nullptr, &auth, api, clock}};
-
-    std::unique_ptr<QSettings> preferences() const {
-        return std::make_unique<QSettings>(folder.filePath(QStringLiteral("preferences.ini")),
-                                           QSettings::IniFormat);
-    }
-    // Made once and kept to the process's end: its connections and stores
-    // must not be torn down after the application.
-    static World& shared() {
-        static World* world = new World;
-        return *world;
-    }
-};
 
 struct HomeLook {
     int tab = 0;
@@ -88,7 +60,7 @@ public:
     explicit HomeScene(const HomeLook& look) {
         setFixedSize(sceneWidth, sceneHeight);
         AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
-        World& world = World::shared();
+        OfflineWorld& world = OfflineWorld::shared();
         ProviderContainer& c = _container;
         c.overrideWith(authProvider, [&world](Ref&) {
             return std::make_unique<AuthNotifier>(

@@ -11,9 +11,6 @@
 // with their value kinds, and the user as a saved session keeps it.
 namespace vornex::firebase {
 
-firestore::Value valueFromJson(const Json& json);
-Json valueToJson(const firestore::Value& value);
-
 // {"uid", "email", "displayName", "photoURL", "phoneNumber"}, absent fields left out.
 Json authUserToJson(const AuthUser& user);
 // Nothing without a non-empty "uid".

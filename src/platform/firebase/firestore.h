@@ -164,4 +164,21 @@ public:
     virtual Stream<QuerySnapshot> watchQuery(QueryDescription query) = 0;
 };
 
+// What every implementation checks before it asks the store; each throws
+// FirebaseException "invalid-argument".
+void requireDocumentPath(const QString& path);
+void requireCollectionPath(const QString& path);
+void requireValidQuery(const QueryDescription& query);
+
+// A new document id: 20 characters of the client SDKs' alphabet, at random.
+QString generateAutoId();
+
+// Whether listeners would see no change from one snapshot to the other.
+bool sameSnapshot(const DocumentSnapshot& a, const DocumentSnapshot& b);
+bool sameSnapshot(const QuerySnapshot& a, const QuerySnapshot& b);
+
+// Whether a value is a write marker, or holds one somewhere inside.
+bool isWriteMarker(const Value& v);
+bool containsWriteMarker(const Value& v);
+
 }  // namespace vornex::firestore

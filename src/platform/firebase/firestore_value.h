@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <compare>
 #include <map>
 #include <memory>
 #include <variant>
 #include <vector>
+
+#include "platform/json/json.h"
 
 namespace vornex::firestore {
 
@@ -21,6 +24,19 @@ struct Timestamp {
     QDateTime toDateTime() const;  // local time
     qint64 toMillisecondsSinceEpoch() const;
     auto operator<=>(const Timestamp&) const = default;
+};
+
+// A point on the globe, in degrees.
+struct GeoPoint {
+    double latitude = 0;
+    double longitude = 0;
+    auto operator<=>(const GeoPoint&) const = default;
+};
+
+// A reference to a document, by its path ("users/u1").
+struct Reference {
+    QString path;
+    bool operator==(const Reference&) const = default;
 };
 
 class Value;
@@ -52,9 +68,9 @@ struct ArrayRemove {
 // keeps them.
 class Value {
 public:
-    using Variant =
-        std::variant<std::monostate, bool, qint64, double, QString, Timestamp, QByteArray, List,
-                     Map, ServerTimestamp, DeleteField, Increment, ArrayUnion, ArrayRemove>;
+    using Variant = std::variant<std::monostate, bool, qint64, double, QString, Timestamp,
+                                 QByteArray, List, Map, ServerTimestamp, DeleteField, Increment,
+                                 ArrayUnion, ArrayRemove, Reference, GeoPoint>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -73,6 +89,8 @@ public:
     Value(Increment v) : _v(v) {}
     Value(ArrayUnion v) : _v(std::move(v)) {}
     Value(ArrayRemove v) : _v(std::move(v)) {}
+    Value(Reference v) : _v(std::move(v)) {}
+    Value(GeoPoint v) : _v(v) {}
 
     static Value serverTimestamp() { return ServerTimestamp{}; }
     static Value deleteField() { return DeleteField{}; }
@@ -105,6 +123,15 @@ inline bool ArrayRemove::operator==(const ArrayRemove& o) const {
     return elements == o.elements;
 }
 
+// The store's total order of stored values: by kind first (null, booleans,
+// numbers, timestamps, texts, bytes, references, geo points, arrays, maps),
+// numbers by value whatever their kind, texts by their UTF-8 bytes. Negative,
+// zero or positive as a is before, equal to or after b.
+int compareValues(const Value& a, const Value& b);
+
+// The value at a field path (["a", "b"]: field b of map a), or null when absent.
+const Value* fieldAt(const Map& data, const QStringList& path);
+
 // What a read hands over: the document's id, its path and its fields; a
 // document that does not exist has `exists` false and no fields.
 struct DocumentSnapshot {
@@ -120,5 +147,10 @@ struct DocumentSnapshot {
         return it == data.end() ? nullptr : &it->second;
     }
 };
+
+// JSON values as field values and back: integers stay integers; null, and on
+// the way back every value JSON has no form for, is null.
+Value valueFromJson(const Json& json);
+Json valueToJson(const Value& value);
 
 }  // namespace vornex::firestore

@@ -68,7 +68,7 @@ QString LocalFirebaseAuth::createCustomToken(const QString& uid, const firestore
     // The audience the identity service asks of every custom token.
     payload["aud"] = toStd(QString::fromLatin1(customTokenAudience));
     payload["uid"] = toStd(uid);
-    if (!claims.empty()) payload["claims"] = valueToJson(Value(claims));
+    if (!claims.empty()) payload["claims"] = firestore::valueToJson(Value(claims));
     return unsignedJwt(payload);
 }
 
@@ -93,7 +93,7 @@ QCoro::Task<> LocalFirebaseAuth::restoreSession() {
             _user = user;
             _accounts[user->uid] = *user;
             const Json* claims = jsonMember(*json, "claims");
-            const Value value = claims ? valueFromJson(*claims) : Value();
+            const Value value = claims ? firestore::valueFromJson(*claims) : Value();
             _claims = value.is<Map>() ? *value.get<Map>() : Map{};
             _authState.add(_user);
         } else {
@@ -109,7 +109,7 @@ QCoro::Task<AuthUser> LocalFirebaseAuth::signInWithCustomToken(QString token) {
     Map claims;
     if (const Json* c = jsonMember(*payload, "claims")) {
         if (!c->is_object()) throw invalidCustomToken();
-        claims = *valueFromJson(*c).get<Map>();
+        claims = *firestore::valueFromJson(*c).get<Map>();
     }
 
     auto account = _accounts.try_emplace(*uid, AuthUser{*uid, {}, {}, {}, {}}).first;
@@ -146,7 +146,7 @@ QString LocalFirebaseAuth::freshIdToken(bool forceRefresh) {
     payload["exp"] = issuedAt + idTokenLifetimeSeconds;
     if (user.email) payload["email"] = toStd(*user.email);
     for (const auto& [name, value] : _claims)
-        if (!isReservedClaim(name)) payload[toStd(name)] = valueToJson(value);
+        if (!isReservedClaim(name)) payload[toStd(name)] = firestore::valueToJson(value);
 
     _idToken = unsignedJwt(payload);
     _idTokenExpiry = QDateTime::fromSecsSinceEpoch(issuedAt + idTokenLifetimeSeconds);
@@ -203,7 +203,7 @@ QCoro::Task<> LocalFirebaseAuth::persist() {
             co_return;
         }
         Json session = authUserToJson(*_user);
-        session["claims"] = valueToJson(Value(_claims));
+        session["claims"] = firestore::valueToJson(Value(_claims));
         co_await storage->write(key, QString::fromUtf8(dumpJson(session)));
     } catch (const std::exception& e) {
         qWarning().noquote() << "[FirebaseAuth] Could not save the session:" << e.what();

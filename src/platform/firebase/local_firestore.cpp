@@ -1,7 +1,6 @@
 #include "platform/firebase/local_firestore.h"
 
 #include <QPointer>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
 
@@ -18,134 +17,11 @@ FirebaseException invalidArgument(const QString& message) {
     return FirebaseException(QStringLiteral("invalid-argument"), message);
 }
 
-// Segments of a path, or nothing when a segment is empty.
-std::optional<QStringList> segmentsOf(const QString& path) {
-    const QStringList segments = path.split(QLatin1Char('/'));
-    for (const QString& s : segments)
-        if (s.isEmpty()) return std::nullopt;
-    return segments;
-}
-
-void requireDocumentPath(const QString& path) {
-    const auto segments = segmentsOf(path);
-    if (!segments || segments->size() % 2 != 0)
-        throw invalidArgument(QStringLiteral("Not a document path: \"%1\"").arg(path));
-}
-
-void requireCollectionPath(const QString& path) {
-    const auto segments = segmentsOf(path);
-    if (!segments || segments->size() % 2 != 1)
-        throw invalidArgument(QStringLiteral("Not a collection path: \"%1\"").arg(path));
-}
-
 QString collectionOf(const QString& documentPath) {
     return documentPath.section(QLatin1Char('/'), 0, -2);
 }
 QString idOf(const QString& documentPath) {
     return documentPath.section(QLatin1Char('/'), -1);
-}
-
-int typeOrder(const Value& v) {
-    switch (v.variant().index()) {
-        case 0:
-            return 0;  // null
-        case 1:
-            return 1;  // bool
-        case 2:
-        case 3:
-            return 2;  // numbers, integers and reals together
-        case 5:
-            return 3;  // timestamp
-        case 4:
-            return 4;  // text
-        case 6:
-            return 5;  // bytes
-        case 7:
-            return 8;  // list
-        case 8:
-            return 9;  // map
-        default:
-            return 10;
-    }
-}
-
-int sign(auto a, auto b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int compareNumbers(const Value& a, const Value& b) {
-    if (a.is<qint64>() && b.is<qint64>()) return sign(*a.get<qint64>(), *b.get<qint64>());
-    const auto real = [](const Value& v) {
-        return v.is<qint64>() ? static_cast<long double>(*v.get<qint64>())
-                              : static_cast<long double>(*v.get<double>());
-    };
-    const long double x = real(a), y = real(b);
-    if (std::isnan(x) || std::isnan(y)) return sign(!std::isnan(x), !std::isnan(y));
-    return sign(x, y);
-}
-
-// The store's total order of values: by kind first, numbers by value whatever
-// their kind, texts by their UTF-8 bytes.
-int compareValues(const Value& a, const Value& b) {
-    if (int c = sign(typeOrder(a), typeOrder(b))) return c;
-    switch (typeOrder(a)) {
-        case 0:
-            return 0;
-        case 1:
-            return sign(*a.get<bool>(), *b.get<bool>());
-        case 2:
-            return compareNumbers(a, b);
-        case 3:
-            return sign(*a.get<Timestamp>(), *b.get<Timestamp>());
-        case 4:
-            return sign(a.get<QString>()->toUtf8(), b.get<QString>()->toUtf8());
-        case 5:
-            return sign(*a.get<QByteArray>(), *b.get<QByteArray>());
-        case 8: {
-            const List &x = *a.get<List>(), &y = *b.get<List>();
-            for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-                if (int c = compareValues(x[i], y[i])) return c;
-            return sign(x.size(), y.size());
-        }
-        case 9: {
-            const Map &x = *a.get<Map>(), &y = *b.get<Map>();
-            auto i = x.begin(), j = y.begin();
-            for (; i != x.end() && j != y.end(); ++i, ++j) {
-                if (int c = sign(i->first.toUtf8(), j->first.toUtf8())) return c;
-                if (int c = compareValues(i->second, j->second)) return c;
-            }
-            return sign(x.size(), y.size());
-        }
-        default:
-            return 0;
-    }
-}
-
-bool isMarker(const Value& v) {
-    return v.is<ServerTimestamp>() || v.is<DeleteField>() || v.is<Increment>() ||
-           v.is<ArrayUnion>() || v.is<ArrayRemove>();
-}
-
-bool containsMarker(const Value& v) {
-    if (isMarker(v)) return true;
-    if (const List* list = v.get<List>())
-        return std::any_of(list->begin(), list->end(), containsMarker);
-    if (const Map* map = v.get<Map>())
-        return std::any_of(map->begin(), map->end(),
-                           [](const auto& entry) { return containsMarker(entry.second); });
-    return false;
-}
-
-const Value* lookup(const Map& data, const FieldPath& path) {
-    const Map* map = &data;
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        auto it = map->find(path[i]);
-        if (it == map->end()) return nullptr;
-        if (i == path.size() - 1) return &it->second;
-        map = it->second.get<Map>();
-        if (!map) return nullptr;
-    }
-    return nullptr;
 }
 
 // Sets (or with nothing removes) the value at a path, making maps on the way.
@@ -260,7 +136,7 @@ private:
     }
 
     static const List& requirePlain(const List& list, const FieldPath& path) {
-        if (std::any_of(list.begin(), list.end(), containsMarker))
+        if (std::any_of(list.begin(), list.end(), containsWriteMarker))
             throw invalidArgument(
                 QStringLiteral("Write markers are not allowed inside arrays: \"%1\"")
                     .arg(path.join(QLatin1Char('.'))));
@@ -283,7 +159,7 @@ private:
 };
 
 bool matches(const Map& data, const Filter& filter) {
-    const Value* field = lookup(data, filter.field.split(QLatin1Char('.')));
+    const Value* field = fieldAt(data, filter.field.split(QLatin1Char('.')));
     if (!field) return false;
     const auto equal = [](const Value& a, const Value& b) { return compareValues(a, b) == 0; };
     switch (filter.op) {
@@ -303,29 +179,6 @@ bool matches(const Map& data, const Filter& filter) {
     return false;
 }
 
-void validate(const QueryDescription& query) {
-    requireCollectionPath(query.collectionPath);
-    for (const Filter& f : query.filters) {
-        if (f.field.isEmpty()) throw invalidArgument(QStringLiteral("A filter needs a field"));
-        if (f.op != FilterOperator::In) continue;
-        const List* values = f.value.get<List>();
-        if (!values || values->empty() || int(values->size()) > maxInValues)
-            throw invalidArgument(
-                QStringLiteral("An \"in\" filter takes a list of 1 to %1 values").arg(maxInValues));
-    }
-    if (query.limit && *query.limit <= 0)
-        throw invalidArgument(QStringLiteral("A query limit must be positive"));
-}
-
-bool sameDocument(const DocumentSnapshot& a, const DocumentSnapshot& b) {
-    return a.id == b.id && a.exists == b.exists && a.hasPendingWrites == b.hasPendingWrites &&
-           a.data == b.data;
-}
-
-bool sameResult(const QuerySnapshot& a, const QuerySnapshot& b) {
-    return std::equal(a.docs.begin(), a.docs.end(), b.docs.begin(), b.docs.end(), sameDocument);
-}
-
 template <typename T>
 void failAndClose(StreamController<T>& out, const FirebaseException& error) {
     out.addError(std::make_exception_ptr(error));
@@ -343,13 +196,7 @@ QString LocalFirestore::channel() const {
 }
 
 QString LocalFirestore::autoId() {
-    static const QLatin1String alphabet(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    QString id;
-    id.reserve(20);
-    for (int i = 0; i < 20; ++i)
-        id += alphabet[QRandomGenerator::system()->bounded(alphabet.size())];
-    return id;
+    return generateAutoId();
 }
 
 QCoro::Task<DocumentSnapshot> LocalFirestore::getDocument(QString path) {
@@ -359,7 +206,7 @@ QCoro::Task<DocumentSnapshot> LocalFirestore::getDocument(QString path) {
 }
 
 QCoro::Task<QuerySnapshot> LocalFirestore::getQuery(QueryDescription query) {
-    validate(query);
+    requireValidQuery(query);
     throwIfInjected(query.collectionPath, InjectedFailure::Get);
     co_return run(query);
 }
@@ -439,7 +286,7 @@ void LocalFirestore::apply(const std::vector<Write>& writes, quint64 writeId, bo
                     if (field.isEmpty() || path.contains(QString()))
                         throw invalidArgument(
                             QStringLiteral("Invalid field path: \"%1\"").arg(field));
-                    const Value* old = lookup(doc->data, path);
+                    const Value* old = fieldAt(doc->data, path);
                     const std::optional<Value> previous =
                         old ? std::optional<Value>(*old) : std::nullopt;
                     resolver.replacing(path);
@@ -488,7 +335,7 @@ void LocalFirestore::notify(const std::set<QString>& documentPaths) {
     for (DocumentWatch& w : _documentWatches) {
         if (!documentPaths.contains(w.path)) continue;
         DocumentSnapshot now = snapshotOf(w.path);
-        if (sameDocument(now, w.last)) continue;
+        if (sameSnapshot(now, w.last)) continue;
         w.last = now;
         w.out.add(std::move(now));
     }
@@ -497,7 +344,7 @@ void LocalFirestore::notify(const std::set<QString>& documentPaths) {
     for (QueryWatch& w : _queryWatches) {
         if (!collections.contains(w.query.collectionPath)) continue;
         QuerySnapshot now = run(w.query);
-        if (sameResult(now, w.last)) continue;
+        if (sameSnapshot(now, w.last)) continue;
         w.last = now;
         w.out.add(std::move(now));
     }
@@ -535,15 +382,15 @@ QuerySnapshot LocalFirestore::run(const QueryDescription& query) const {
                         [&](const Filter& f) { return matches(doc.data, f); }) &&
             // Ordering by a field leaves out the documents without it.
             std::all_of(orderPaths.begin(), orderPaths.end(),
-                        [&](const FieldPath& p) { return lookup(doc.data, p) != nullptr; });
+                        [&](const FieldPath& p) { return fieldAt(doc.data, p) != nullptr; });
         if (accepted) hits.emplace_back(&id, &doc);
     }
 
     const bool idDescending = !query.orderings.empty() && query.orderings.back().descending;
     std::stable_sort(hits.begin(), hits.end(), [&](const auto& a, const auto& b) {
         for (size_t i = 0; i < orderPaths.size(); ++i) {
-            int c = compareValues(*lookup(a.second->data, orderPaths[i]),
-                                  *lookup(b.second->data, orderPaths[i]));
+            int c = compareValues(*fieldAt(a.second->data, orderPaths[i]),
+                                  *fieldAt(b.second->data, orderPaths[i]));
             if (query.orderings[i].descending) c = -c;
             if (c) return c < 0;
         }
@@ -625,7 +472,7 @@ void LocalFirestore::startDocumentWatch(quint64 id, const QString& path,
 void LocalFirestore::startQueryWatch(quint64 id, const QueryDescription& query,
                                      StreamController<QuerySnapshot> out) {
     try {
-        validate(query);
+        requireValidQuery(query);
         throwIfInjected(query.collectionPath, InjectedFailure::Listen);
     } catch (const FirebaseException& e) {
         failAndClose(out, e);

@@ -10,7 +10,55 @@
 #include <variant>
 
 namespace vornex::sample {
+
 namespace {
+
+// The value of a header parameter such as boundary=... or name="...".
+QByteArray parameter(const QByteArray& headerValue, const QByteArray& name) {
+    for (QByteArray piece : headerValue.split(';')) {
+        piece = piece.trimmed();
+        if (!piece.startsWith(name + '=')) continue;
+        QByteArray value = piece.mid(name.size() + 1);
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+QList<HttpPart> multipartBody(const QByteArray& contentType, const QByteArray& body) {
+    QList<HttpPart> parts;
+    const QByteArray boundary = parameter(contentType, "boundary");
+    if (!contentType.startsWith("multipart/") || boundary.isEmpty()) return parts;
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype at = body.indexOf(delimiter);
+    while (at >= 0) {
+        qsizetype start = at + delimiter.size();
+        if (body.mid(start, 2) == "--") break;
+        start += 2;  // CRLF after the delimiter
+        const qsizetype next = body.indexOf("\r\n" + delimiter, start);
+        if (next < 0) break;
+        const QByteArray raw = body.mid(start, next - start);
+        const qsizetype split = raw.indexOf("\r\n\r\n");
+        HttpPart part;
+        for (const QByteArray& line : raw.left(split).split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0) continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-disposition") {
+                part.name = parameter(value, "name");
+                part.fileName = parameter(value, "filename");
+            } else if (name == "content-type") {
+                part.contentType = value;
+            }
+        }
+        part.body = split < 0 ? QByteArray() : raw.mid(split + 4);
+        parts << part;
+        at = next + 2;
+    }
+    return parts;
+}
 
 // A refused body this large is not read to its end; the connection just closes.
 constexpr qsizetype maxDrainBytes = 64 * 1024 * 1024;
@@ -135,6 +183,10 @@ std::optional<QByteArray> HttpRequest::header(QByteArrayView name) const {
 
 Json HttpRequest::json() const {
     return parseJson(body).value_or(Json(Json::value_t::discarded));
+}
+
+QList<HttpPart> HttpRequest::multipartParts() const {
+    return multipartBody(header("Content-Type").value_or(QByteArray()), body);
 }
 
 HttpResponse HttpResponse::json(int status, const Json& body) {

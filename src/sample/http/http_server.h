@@ -19,6 +19,14 @@ namespace vornex::sample {
 
 using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
+// One part of a multipart/form-data body.
+struct HttpPart {
+    QByteArray name;
+    QByteArray fileName;
+    QByteArray contentType;
+    QByteArray body;
+};
+
 // One request as it came in.
 struct HttpRequest {
     QByteArray method;
@@ -31,6 +39,8 @@ struct HttpRequest {
     std::optional<QByteArray> header(QByteArrayView name) const;
     // The body as JSON; a discarded value when it is not JSON or nests too deep.
     Json json() const;
+    // The parts of a multipart body, in order; none for any other body.
+    QList<HttpPart> multipartParts() const;
 };
 
 struct HttpResponse {

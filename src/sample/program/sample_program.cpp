@@ -6,11 +6,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <deque>
 #include <stdexcept>
 
 #include "core/config/app_config.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/firebase/local_firestore.h"
+#include "platform/firebase/module_firestore.h"
 #include "platform/plugins/channels.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
 
@@ -24,6 +26,39 @@ public:
     QString channel() const override {
         return QString::fromLatin1(platform::channels::secureStorage);
     }
+};
+
+// The service's writes into a remote store, one commit after the other so
+// that they land in the order given; a failure is reported and the next goes on.
+class OrderedCommits : public std::enable_shared_from_this<OrderedCommits> {
+public:
+    explicit OrderedCommits(std::shared_ptr<firestore::FirebaseFirestore> store)
+        : _store(std::move(store)) {}
+
+    void add(std::vector<firestore::Write> writes) {
+        _queue.push_back(std::move(writes));
+        if (!_running) (void)run(shared_from_this());
+    }
+
+private:
+    static QCoro::Task<> run(std::shared_ptr<OrderedCommits> self) {
+        self->_running = true;
+        while (!self->_queue.empty()) {
+            std::vector<firestore::Write> writes = std::move(self->_queue.front());
+            self->_queue.pop_front();
+            try {
+                co_await self->_store->commit(std::move(writes));
+            } catch (const std::exception& e) {
+                qWarning().noquote()
+                    << "[SampleService] A write into Cloud Firestore failed:" << e.what();
+            }
+        }
+        self->_running = false;
+    }
+
+    std::shared_ptr<firestore::FirebaseFirestore> _store;
+    std::deque<std::vector<firestore::Write>> _queue;
+    bool _running = false;
 };
 
 }  // namespace
@@ -126,18 +161,31 @@ std::map<QString, PluginFactory> samplePluginReplacements(const SampleDataFolder
 SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
     _folder.applyToProcess();
     registerPlugins(_registry, samplePluginReplacements(_folder));
-    auto* store = _registry.get<firestore::LocalFirestore>(
-        QString::fromLatin1(platform::channels::firestore));
-    if (!store) throw std::runtime_error("The host registered no local Cloud Firestore");
-    _service = std::make_unique<SampleService>(
-        *store, SampleService::Options{.imagesFolder = _folder.folder(QStringLiteral("pictures"))});
-
     AppEnvironment environment;
-    environment.baseUrl = _service->baseUrl();
     // The local Firebase stand-ins take any options; the installed app's are
     // not this run's business. Emulators named in the environment are used.
     environment.firebaseOptions = AppConfig::defaults().firebase;
     environment.firebaseEmulators = AppConfig::instance().firebaseEmulators;
+    environment.firestoreEmulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
+
+    ServerCommit commit;
+    if (auto endpoint = environment.firestoreEndpoint()) {
+        endpoint->asEmulatorOwner = true;
+        auto ordered = std::make_shared<OrderedCommits>(
+            std::make_shared<firestore::ModuleFirestore>(*endpoint, nullptr, Clock::system()));
+        commit = [ordered](std::vector<firestore::Write> writes) {
+            ordered->add(std::move(writes));
+        };
+    } else {
+        auto* store = _registry.get<firestore::LocalFirestore>(
+            QString::fromLatin1(platform::channels::firestore));
+        if (!store) throw std::runtime_error("The host registered no local Cloud Firestore");
+        commit = commitInto(*store);
+    }
+    _service = std::make_unique<SampleService>(
+        std::move(commit),
+        SampleService::Options{.imagesFolder = _folder.folder(QStringLiteral("pictures"))});
+    environment.baseUrl = _service->baseUrl();
     environment.dataFolder = _folder.folder(QStringLiteral("data"));
     environment.preferencesFile = QDir(_folder.path()).filePath(QStringLiteral("preferences.ini"));
     environment.windowTitle += QString::fromUtf8(titleSuffix);

@@ -34,6 +34,7 @@ constexpr Entry entries[] = {
     {"pages/upiHelpVideoUrl", "VORNEX_UPI_HELP_VIDEO_URL", &AppConfig::upiHelpVideoUrl, Kind::Url},
     {"pages/supportEmail", "VORNEX_SUPPORT_EMAIL", &AppConfig::supportEmail, Kind::Text},
     {"pages/publicWebUrl", "VORNEX_PUBLIC_WEB_URL", &AppConfig::publicWebUrl, Kind::Url},
+    {"pages/appStorePageUrl", "VORNEX_APP_STORE_PAGE_URL", &AppConfig::appStorePageUrl, Kind::Url},
     {"razorpay/keyIdTest", "VORNEX_RAZORPAY_KEY_ID_TEST", &AppConfig::razorpayKeyIdTest,
      Kind::Text},
     {"razorpay/keyIdLive", "VORNEX_RAZORPAY_KEY_ID_LIVE", &AppConfig::razorpayKeyIdLive,
@@ -102,6 +103,7 @@ AppConfig AppConfig::defaults() {
     c.upiHelpVideoUrl = QStringLiteral("https://video.vornex.example/pay-by-upi");
     c.supportEmail = QStringLiteral("support@vornex.example");
     c.publicWebUrl = QStringLiteral("https://vornex.example");
+    c.appStorePageUrl = QStringLiteral("https://play.vornex.example/store/apps/vornex");
     c.razorpayKeyIdTest = QStringLiteral("rzp_test_placeholder");
     c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
     c.razorpayCheckoutUrl =

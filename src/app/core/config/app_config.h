@@ -27,6 +27,7 @@ struct AppConfig {
     QString upiHelpVideoUrl;  // help video on paying by UPI
     QString supportEmail;     // support address for auctions
     QString publicWebUrl;     // the service's public web address (app links)
+    QString appStorePageUrl;  // the app's store page (invitations)
     QString razorpayKeyIdTest;
     QString razorpayKeyIdLive;
     QString razorpayCheckoutUrl;  // the gateway's hosted checkout page

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@ class QWidget;
 
 namespace vornex {
 
+class ChatListRows;
 class ProviderContainer;
 
 // The screens that one feature opens and another builds. Each feature's
@@ -57,6 +59,10 @@ struct ScreenTable {
     Plain myAuctions;
     Plain pendingAuctionsBanner;
     std::function<QWidget*(ProviderContainer&, const QString& chatId, const QString& title)> chat;
+    // The painted rows of the chat list's direct and group entries inside
+    // another feature's list. Not a screen: without it (none by default) such
+    // entries are drawn as the list draws its own.
+    std::function<std::unique_ptr<ChatListRows>(ProviderContainer&)> chatListRows;
     Plain themeStudio;
     std::function<QWidget*(ProviderContainer&, const QString& paID, bool embedded)> pactoraDetail;
     // Full-screen pictures: their addresses, the one shown first and the prefix

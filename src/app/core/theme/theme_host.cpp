@@ -15,6 +15,8 @@ QEvent::Type themeChangeEvent() {
 
 namespace {
 
+quint64 generation = 0;
+
 // Sends the theme-change event to those of `widgets` that `affected` accepts.
 template <typename Affected>
 void tellWidgets(const QList<QWidget*>& widgets, Affected affected) {
@@ -32,6 +34,10 @@ void repaintWindows() {
 }
 
 }  // namespace
+
+quint64 themeGeneration() {
+    return generation;
+}
 
 ThemeHost::ThemeHost()
     : _theme(std::make_shared<const AppTheme>(AppTheme::darkTheme())),
@@ -78,6 +84,7 @@ void ThemeHost::animateTo(const AppTheme& theme, std::chrono::milliseconds durat
 }
 
 void ThemeHost::refreshFonts() {
+    ++generation;
     tellWidgets(QApplication::allWidgets(), [](QWidget*) { return true; });
     repaintWindows();
 }
@@ -92,6 +99,7 @@ void ThemeHost::applyToApplication() {
 
 void ThemeHost::publish(std::shared_ptr<const AppTheme> theme) {
     _theme = std::move(theme);
+    ++generation;
     repaintWindows();
     emit themeUpdated();
 }
@@ -100,6 +108,7 @@ void ThemeHost::finish(std::shared_ptr<const AppTheme> theme) {
     _from.reset();
     _target.reset();
     _theme = std::move(theme);
+    ++generation;
     applyToApplication();
     // Widgets under a scope keep their scope's theme.
     tellWidgets(QApplication::allWidgets(), [](QWidget* w) { return !ThemeScope::of(w); });
@@ -110,6 +119,7 @@ void ThemeHost::finish(std::shared_ptr<const AppTheme> theme) {
 
 ThemeScope::ThemeScope(const AppTheme& theme, QWidget* parent)
     : QWidget(parent), _theme(std::make_shared<const AppTheme>(theme)) {
+    ++generation;
     setPalette(theme.palette());
 }
 
@@ -117,6 +127,7 @@ ThemeScope::~ThemeScope() = default;
 
 void ThemeScope::setTheme(const AppTheme& theme) {
     _theme = std::make_shared<const AppTheme>(theme);
+    ++generation;
     setPalette(theme.palette());
     QList<QWidget*> subtree = findChildren<QWidget*>();
     subtree.prepend(this);

@@ -17,6 +17,11 @@ struct AppTheme;
 // read colours at paint time, so blended animation frames need no event.
 QEvent::Type themeChangeEvent();
 
+// A number that changes whenever any theme is put in place (the app's, a
+// blended frame of it, a scope's) or the fonts are refreshed: painters that
+// keep laid-out text key it with this.
+quint64 themeGeneration();
+
 // The app's current theme. It always holds one (the built-in dark theme until
 // told otherwise), so the accessors never fail. A change restyles the widgets
 // in place: nothing is rebuilt, no state is lost.

@@ -192,6 +192,38 @@ int textIndexAt(const QRectF& rect, const QString& text, const ZuvaTextStyle& st
     return std::min(line->offset + index, int(text.size()));
 }
 
+struct PreparedText::Laid {
+    Block block;
+    Argb color;
+};
+
+PreparedText::PreparedText(const QString& text, const ZuvaTextStyle& style, qreal width,
+                           int maxLines)
+    : _laid(std::make_shared<const Laid>(Laid{layOut(text, style, width, maxLines), style.color})) {
+}
+
+PreparedText::~PreparedText() = default;
+PreparedText::PreparedText(const PreparedText&) = default;
+PreparedText& PreparedText::operator=(const PreparedText&) = default;
+
+QSizeF PreparedText::size() const {
+    const QSizeF size = _laid->block.size;
+    return {std::ceil(size.width() - 1e-6), std::ceil(size.height() - 1e-6)};
+}
+
+void PreparedText::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
+    const Block& block = _laid->block;
+    const qreal y = blockTop(block, rect, alignment);
+    painter.save();
+    painter.setPen(_laid->color.color());
+    for (const Line& line : block.lines) {
+        const QTextLine textLine = line.layout->lineAt(line.index);
+        drawLine(painter, block, line,
+                 QPointF(lineLeft(block, textLine, rect, alignment), y + line.top));
+    }
+    painter.restore();
+}
+
 QStringList shownLines(const QString& text, const ZuvaTextStyle& style, qreal width, int maxLines) {
     QStringList lines;
     for (const Line& line : layOut(text, style, width, maxLines).lines) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 
 #include "core/theme/argb.h"
 
@@ -46,6 +47,27 @@ int textIndexAt(const QRectF& rect, const QString& text, const ZuvaTextStyle& st
 // The lines drawText shows, as text: the last one elided where it is cut.
 QStringList shownLines(const QString& text, const ZuvaTextStyle& style, qreal width,
                        int maxLines = 0);
+
+// Text laid out once, as drawText lays it out, and drawn many times without
+// laying it out again (the rows of long lists).
+class PreparedText {
+public:
+    PreparedText(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
+                 int maxLines = 0);
+    ~PreparedText();
+    PreparedText(const PreparedText&);
+    PreparedText& operator=(const PreparedText&);
+
+    // What measureText gives for the same arguments.
+    QSizeF size() const;
+    // What drawText draws in `rect` (as wide as the width laid out at).
+    void draw(QPainter& painter, const QRectF& rect,
+              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) const;
+
+private:
+    struct Laid;
+    std::shared_ptr<const Laid> _laid;
+};
 
 // Editors: gives a block format the style's line height.
 void applyLineHeight(QTextBlockFormat& format, const ZuvaTextStyle& style);

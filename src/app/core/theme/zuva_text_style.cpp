@@ -15,6 +15,7 @@ QFont ZuvaTextStyle::font() const {
     font.setFamilies(families);
     const qreal scale = platform::setFontPixelSize(font, size);
     font.setWeight(QFont::Weight(std::clamp(weight, 1, 1000)));
+    font.setItalic(italic);
     if (letterSpacing) font.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing / scale);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     if (tabular) font.setFeature(QFont::Tag("tnum"), 1);

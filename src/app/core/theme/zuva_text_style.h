@@ -24,6 +24,7 @@ struct ZuvaTextStyle {
     // Tabular figures. Qt applies OpenType features from 6.7 on; before that
     // every tabular style uses a monospace family, so figures align anyway.
     bool tabular = false;
+    bool italic = false;
 
     // The one way to make a font: family then fallbacks, weight, absolute
     // letter spacing. Qt makes fonts at whole pixel sizes only, so a

@@ -4,11 +4,24 @@
 #include <QTimeZone>
 
 namespace vornex::isodate {
+namespace {
+
+// ISO 8601 counts a year 0 (1 BC), which Qt's calendar goes without: its
+// year -1 is ISO's 0, its -2 ISO's -1.
+int isoYear(int qtYear) {
+    return qtYear < 0 ? qtYear + 1 : qtYear;
+}
+
+int qtYear(int isoYear) {
+    return isoYear <= 0 ? isoYear - 1 : isoYear;
+}
+
+}  // namespace
 
 QString write(const QDateTime& value) {
     const QDate d = value.date();
     const QTime t = value.time();
-    const int year = d.year();
+    const int year = isoYear(d.year());
     QString y;
     if (year >= 0 && year <= 9999)
         y = QStringLiteral("%1").arg(year, 4, 10, QChar('0'));
@@ -34,7 +47,7 @@ std::optional<QDateTime> parse(const QString& text) {
     const auto m = grammar.match(text);
     if (!m.hasMatch()) return std::nullopt;
 
-    const int year = m.captured(1).toInt();
+    const int year = qtYear(m.captured(1).toInt());
     const int month = m.captured(2).toInt();
     const int day = m.captured(3).toInt();
     const qint64 hours = m.captured(4).toLongLong();

@@ -7,7 +7,8 @@
 namespace vornex::isodate {
 
 // "2024-03-05T14:07:09.123Z" for UTC values, no offset for local ones; years
-// outside 0..9999 are written with a sign and six digits.
+// outside 0..9999 are written with a sign and six digits. Years are ISO 8601's,
+// proleptic Gregorian with a year 0 (1 BC), as are those parse reads.
 QString write(const QDateTime& value);
 
 // Reads the one date grammar of the system: an optional sign, four to six year

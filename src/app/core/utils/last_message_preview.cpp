@@ -10,14 +10,17 @@ namespace {
 
 struct Token {
     QString text;
-    QChar field;  // 'd', 'M' or 'y'; null for text between fields
+    QChar field;  // one of the fields asked for; null for text between fields
     bool quoted = false;
 
     bool isDay() const { return field == u'd' && text.size() <= 2; }
     bool isMonth() const { return field == u'M'; }
+    bool isLiteral() const { return field.isNull() && !quoted; }
 };
 
-std::vector<Token> tokens(const QString& format) {
+// A Qt date or time format cut into runs of the given field letters, quoted
+// texts and the texts between them.
+std::vector<Token> tokens(const QString& format, QStringView fields) {
     std::vector<Token> out;
     auto literal = [&](QChar c) {
         if (out.empty() || !out.back().field.isNull() || out.back().quoted) out.push_back({});
@@ -35,7 +38,7 @@ std::vector<Token> tokens(const QString& format) {
             }
             out.push_back({format.mid(i, end + 1 - i), QChar(), true});
             i = end + 1;
-        } else if (c == u'd' || c == u'M' || c == u'y') {
+        } else if (fields.contains(c)) {
             qsizetype end = i;
             while (end < format.size() && format[end] == c) ++end;
             out.push_back({format.mid(i, end - i), c});
@@ -53,7 +56,7 @@ std::vector<Token> tokens(const QString& format) {
 // and the text joined to the last of them ("dddd, MMMM d, yyyy" gives
 // "MMM d", "dddd, d MMMM yyyy" gives "d MMM", "yyyy年M月d日dddd" gives "M月d日").
 QString monthDayPattern(const QLocale& locale) {
-    const std::vector<Token> parts = tokens(locale.dateFormat(QLocale::LongFormat));
+    const std::vector<Token> parts = tokens(locale.dateFormat(QLocale::LongFormat), u"dMy");
     std::optional<size_t> first, last, day, month;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i].isDay() && !parts[i].isMonth()) continue;
@@ -84,12 +87,13 @@ QString monthDayPattern(const QLocale& locale) {
 }
 
 // Made once per default locale: a change of language brings new formats.
-const QString& cachedMonthDayPattern(const QLocale& locale) {
+template <QString (*make)(const QLocale&)>
+const QString& cachedPattern(const QLocale& locale) {
     thread_local QString name;
     thread_local QString pattern;
     if (pattern.isEmpty() || name != locale.name()) {
         name = locale.name();
-        pattern = monthDayPattern(locale);
+        pattern = make(locale);
     }
     return pattern;
 }
@@ -117,6 +121,22 @@ QString senderPrefix(const LastMessagePreviewInput& in) {
 
 }  // namespace
 
+QString hourMinuteFormat(const QLocale& locale) {
+    if (locale.language() == QLocale::C) return QStringLiteral("h:mm AP");
+    QString format;
+    std::vector<Token> kept;
+    for (Token& t : tokens(locale.timeFormat(QLocale::ShortFormat), u"hHmsz")) {
+        if (t.field == u's' || t.field == u'z') {
+            // The separator before the seconds goes with them.
+            if (!kept.empty() && kept.back().isLiteral()) kept.pop_back();
+            continue;
+        }
+        kept.push_back(std::move(t));
+    }
+    for (const Token& t : kept) format += t.text;
+    return format;
+}
+
 LastMessagePreview formatLastMessagePreview(const LastMessagePreviewInput& input,
                                             const Clock& clock) {
     LastMessagePreview preview;
@@ -134,9 +154,9 @@ QString formatLastMessageTime(const QDateTime& time, const Clock& clock) {
     // Calendar days, not 24-hour spans: a day may be 23 or 25 hours long.
     const qint64 days = local.date().daysTo(clock.now().toLocalTime().date());
     const QLocale locale;
-    if (days == 0) return locale.toString(local.time(), QLocale::ShortFormat);
+    if (days == 0) return locale.toString(local.time(), cachedPattern<hourMinuteFormat>(locale));
     if (days == 1) return QStringLiteral("Yesterday");
-    if (days > 6) return locale.toString(local.date(), cachedMonthDayPattern(locale));
+    if (days > 6) return locale.toString(local.date(), cachedPattern<monthDayPattern>(locale));
     return locale.dayName(local.date().dayOfWeek(), QLocale::ShortFormat);
 }
 

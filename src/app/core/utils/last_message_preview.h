@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -41,10 +42,16 @@ struct LastMessagePreviewInput {
 LastMessagePreview formatLastMessagePreview(const LastMessagePreviewInput& input,
                                             const Clock& clock = Clock::system());
 
-// By calendar days before today in local time: today the short time with its
-// day period ("5:07 PM" in en_US), yesterday "Yesterday", 2 to 6 days ago and
-// any future day the abbreviated weekday ("Tue"), earlier the abbreviated
-// month and day ("Jan 5"), in the default locale.
+// By calendar days before today in local time: today the hour and minute
+// with the day period where the locale has one ("5:07 PM" in en_US, "17:07"
+// in de_DE), yesterday "Yesterday", 2 to 6 days ago and any future day the
+// abbreviated weekday ("Tue"), earlier the abbreviated month and day ("Jan 5"),
+// in the default locale.
 QString formatLastMessageTime(const QDateTime& time, const Clock& clock = Clock::system());
+
+// The time format for a label of an hour and minute: the locale's short time
+// format without seconds, which some locales keep there; "h:mm AP" for the C
+// locale, which systems without a language fall back to.
+QString hourMinuteFormat(const QLocale& locale);
 
 }  // namespace vornex

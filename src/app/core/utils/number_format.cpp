@@ -57,12 +57,11 @@ std::optional<qint64> rupeesToPaise(double rupees) {
     return static_cast<qint64>(paise);
 }
 
-namespace {
-
-// Digits without a sign, grouped the Indian way.
-QString groupIndianDigits(const QString& digits) {
-    QString out;
+QString groupIndianDigits(const QString& text) {
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? text.mid(1) : text;
     const qsizetype n = digits.size();
+    QString out;
     if (n <= 3) {
         out = digits;
     } else {
@@ -77,10 +76,8 @@ QString groupIndianDigits(const QString& digits) {
         pairs.prepend(head);
         out = pairs.join(',') + ',' + tail;
     }
-    return out;
+    return negative ? '-' + out : out;
 }
-
-}  // namespace
 
 QString groupIndian(qint64 value) {
     const bool negative = value < 0;
@@ -100,6 +97,18 @@ QString groupIndianWithPaise(double rupees) {
     const QString whole = groupIndian(static_cast<qint64>(magnitude / 100));
     const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
     return (negative ? QStringLiteral("-") : QString()) + whole + '.' + fraction;
+}
+
+QString wholeDigits(double value) {
+    if (!std::isfinite(value)) return realText(value);
+    // std::round keeps the value a double, halves away from zero; adding 0
+    // turns -0 into 0.
+    return QString::number(std::round(value) + 0.0, 'f', 0);
+}
+
+QString wholeRupees(double amount) {
+    if (!std::isfinite(amount)) return realText(amount);
+    return QStringLiteral("₹") + wholeDigits(amount);
 }
 
 QString rupees(double amount) {

@@ -22,6 +22,17 @@ std::optional<qint64> rupeesToPaise(double rupees);
 
 // Indian digit grouping: 12345678 → "1,23,45,678", -1234 → "-1,234".
 QString groupIndian(qint64 value);
+// The same for a run of digits of any length, with or without a leading '-'.
+QString groupIndianDigits(const QString& digits);
+
+// A real rounded to a whole number, halves away from zero, written with all
+// its digits and no exponent however large (1e300 gives 301 digits), never
+// through a 64-bit integer; "-0" is "0". A value that is not finite gives its
+// realText ("NaN", "Infinity").
+QString wholeDigits(double value);
+// Shown amounts of cards: "₹" and the whole digits without grouping
+// (1499.6 → "₹1500"); a value that is not finite as its realText alone.
+QString wholeRupees(double amount);
 
 // Rupees with two decimals, the whole part grouped the Indian way:
 // 123456.5 → "1,23,456.50". Texts of money are empty for no amount (see

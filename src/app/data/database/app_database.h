@@ -121,7 +121,17 @@ public:
     QCoro::Task<std::optional<db::Chat>> getChatById(QString id);
     // Members who have not left.
     QCoro::Task<std::vector<db::ChatMember>> getChatMembers(QString chatId);
+    // Upsert on chat id and user id.
+    QCoro::Task<> addChatMember(db::ChatMembersCompanion member);
     QCoro::Task<> insertMessage(db::MessagesCompanion message);
+    // The message and its queue entry, both or neither.
+    QCoro::Task<> insertMessageWithOutboundEntry(db::MessagesCompanion message,
+                                                 db::OutboundQueueCompanion entry);
+    // Writes the values to the message and, while it waits in the queue, sets
+    // the keys of payloadChanges in its queued document, in one transaction.
+    // True when it was queued.
+    QCoro::Task<bool> updateMessageAndQueuedPayload(QString id, db::MessagesCompanion changes,
+                                                    Json payloadChanges);
     // Writes exactly the values the value set holds.
     QCoro::Task<> updateMessage(QString id, db::MessagesCompanion message);
     QCoro::Task<> updateMessageStatus(QString id, QString status);
@@ -141,6 +151,12 @@ public:
     QCoro::Task<> updateOutboundQueueRetry(QString messageId, qint64 retryCount,
                                            std::optional<QDateTime> nextRetryAt);
     QCoro::Task<> removeFromOutboundQueue(QString messageId);
+    // Removes the entry and writes status to its message, both only while the
+    // entry still holds payload; true when it did.
+    QCoro::Task<bool> finishOutboundEntry(QString messageId, QString payload, QString status);
+    // Removes the entries nothing waits for: those whose message is gone or
+    // written (sent, delivered or read).
+    QCoro::Task<> removeSettledOutboundEntries();
 
 private:
     static void _createIndexes(platform::Database& db);

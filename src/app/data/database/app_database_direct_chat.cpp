@@ -1,3 +1,6 @@
+#include <optional>
+#include <stdexcept>
+
 #include "data/database/app_database.h"
 #include "platform/async/clock.h"
 #include "platform/sql/background_connection.h"
@@ -50,8 +53,48 @@ QCoro::Task<std::vector<db::ChatMember>> AppDatabase::getChatMembers(QString cha
     });
 }
 
+QCoro::Task<> AppDatabase::addChatMember(db::ChatMembersCompanion member) {
+    return _connection->run(upsert(std::move(member)));
+}
+
 QCoro::Task<> AppDatabase::insertMessage(db::MessagesCompanion message) {
     return _connection->run(upsert(std::move(message)));
+}
+
+QCoro::Task<> AppDatabase::insertMessageWithOutboundEntry(db::MessagesCompanion message,
+                                                          db::OutboundQueueCompanion entry) {
+    return _connection->run([message = std::move(message), entry = std::move(entry)](Database& db) {
+        db.transaction([&] {
+            db::insertRow(db, message, db::WriteMode::Upsert);
+            db::insertRow(db, entry, db::WriteMode::Upsert);
+        });
+    });
+}
+
+QCoro::Task<bool> AppDatabase::updateMessageAndQueuedPayload(QString id,
+                                                             db::MessagesCompanion changes,
+                                                             Json payloadChanges) {
+    return _connection->run([id = std::move(id), changes = std::move(changes),
+                             payloadChanges = std::move(payloadChanges)](Database& db) {
+        return db.transaction([&] {
+            db::updateRows(db, changes, "\"id\" = ?", id);
+            std::optional<QString> payload;
+            {
+                Statement s = db.query(
+                    QStringLiteral("SELECT payload FROM outbound_queue WHERE message_id = ?"), id);
+                if (s.step()) payload = s.columnText(0);
+            }
+            if (!payload) return false;
+            std::optional<Json> document = parseJson(payload->toUtf8());
+            if (!document || !document->is_object())
+                throw std::runtime_error("The queued document of " + id.toStdString() +
+                                         " cannot be read");
+            for (const auto& [key, value] : payloadChanges.items()) (*document)[key] = value;
+            db.execute(QStringLiteral("UPDATE outbound_queue SET payload = ? WHERE message_id = ?"),
+                       QString::fromUtf8(dumpJson(*document)), id);
+            return true;
+        });
+    });
 }
 
 QCoro::Task<> AppDatabase::updateMessage(QString id, db::MessagesCompanion message) {
@@ -127,6 +170,30 @@ QCoro::Task<> AppDatabase::updateOutboundQueueRetry(QString messageId, qint64 re
 QCoro::Task<> AppDatabase::removeFromOutboundQueue(QString messageId) {
     return _connection->run([id = std::move(messageId)](Database& db) {
         db.execute(QStringLiteral("DELETE FROM outbound_queue WHERE message_id = ?"), id);
+    });
+}
+
+QCoro::Task<bool> AppDatabase::finishOutboundEntry(QString messageId, QString payload,
+                                                   QString status) {
+    return _connection->run([id = std::move(messageId), payload = std::move(payload),
+                             status = std::move(status)](Database& db) {
+        return db.transaction([&] {
+            if (db.execute(QStringLiteral(
+                               "DELETE FROM outbound_queue WHERE message_id = ? AND payload = ?"),
+                           id, payload) == 0)
+                return false;
+            db.execute(QStringLiteral("UPDATE messages SET status = ? WHERE id = ?"), status, id);
+            return true;
+        });
+    });
+}
+
+QCoro::Task<> AppDatabase::removeSettledOutboundEntries() {
+    return _connection->run([](Database& db) {
+        db.execute(QStringLiteral(
+            "DELETE FROM outbound_queue WHERE NOT EXISTS (SELECT 1 FROM messages WHERE "
+            "messages.id = outbound_queue.message_id AND messages.status NOT IN ('sent', "
+            "'delivered', 'read'))"));
     });
 }
 

@@ -28,6 +28,10 @@ QString zoneName(ZoneColor zone) {
     return enumToString(zone, names);
 }
 
+QString zoneColorText(ZoneColor zone) {
+    return QStringLiteral("ZoneColor.") + zoneName(zone);
+}
+
 MapboxConfig MapboxConfig::fromJson(const Json& map) {
     return {optionalText(map, "mapboxToken").value_or(QString())};
 }

@@ -22,6 +22,9 @@ inline constexpr std::array<ZoneColor, 4> allZoneColors{ZoneColor::green, ZoneCo
 // name of its zone file.
 QString zoneName(ZoneColor zone);
 
+// "ZoneColor." followed by the zone's name, as the diagnostic lines write it.
+QString zoneColorText(ZoneColor zone);
+
 // The map configuration from the server.
 struct MapboxConfig {
     QString mapboxToken;

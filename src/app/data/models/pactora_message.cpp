@@ -27,7 +27,7 @@ PactoraMessage::Reactions parseReactions(const Value* value) {
         if (!list) continue;
         QStringList ids;
         for (const Value& user : *list) ids << textForm(user);
-        reactions.emplace(emoji, ids);
+        reactions[emoji] = ids;
     }
     return reactions;
 }

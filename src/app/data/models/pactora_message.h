@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <optional>
 
+#include "data/models/message_reactions.h"
 #include "data/models/model_read_error.h"
 #include "data/models/reply_to_snapshot.h"
 #include "platform/async/clock.h"
@@ -15,8 +15,8 @@ namespace vornex {
 
 // One message of a deal's chat.
 struct PactoraMessage {
-    // Emoji to the ids of the users who reacted with it.
-    using Reactions = std::map<QString, QStringList>;
+    // Emoji to the ids of the users who reacted with it, in the order given.
+    using Reactions = MessageReactions;
 
     QString id;
     QString paID;

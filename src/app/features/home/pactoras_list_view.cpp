@@ -12,6 +12,7 @@
 #include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/chat_list_rows.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -100,6 +101,7 @@ public:
           _list(list),
           _model(model) {}
 
+    void setChatRows(ChatListRows* rows) { _chatRows = rows; }
     void setSelectedId(std::optional<QString> paID) {
         _selectedId = paID;
         setSelectedDealId(std::move(paID));
@@ -107,6 +109,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if (const ChatModel* entry = chatEntryAt(index)) {
+            const bool focused = index == _list->currentIndex() && _list->hasFocus();
+            const bool selected = _selectedId && entry->paID == _selectedId;
+            const bool hovered = focused || (option.state & QStyle::State_MouseOver);
+            _chatRows->paint(*painter, QRectF(option.rect), *entry, {selected, hovered}, _list);
+            return;
+        }
         ZuvaPaRowDelegate::paint(painter, option, index);
         const ChatModel* entry = _model->entryAt(index);
         if (!entry || index != _list->currentIndex() || !_view->showsKeyboardRow()) return;
@@ -125,13 +134,22 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (!_model->entryAt(index)) return {option.rect.width(), st::bottomLoaderRowHeight};
+        if (const ChatModel* entry = chatEntryAt(index))
+            return {option.rect.width(), _chatRows->rowHeight(*entry, _list)};
         return ZuvaPaRowDelegate::sizeHint(option, index);
     }
 
 private:
+    // The entry when the chat list's rows paint it.
+    const ChatModel* chatEntryAt(const QModelIndex& index) const {
+        const ChatModel* entry = _model->entryAt(index);
+        return entry && !entry->isPactora && _chatRows ? entry : nullptr;
+    }
+
     PactorasListView* _view;
     QListView* _list;
     PaRowsModel* _model;
+    ChatListRows* _chatRows = nullptr;
     std::optional<QString> _selectedId;
 };
 
@@ -247,6 +265,16 @@ void PactorasListView::setSelectedDealId(std::optional<QString> paID) {
     _list->doItemsLayout();
 }
 
+void PactorasListView::setChatRows(std::unique_ptr<ChatListRows> rows) {
+    _chatRows = std::move(rows);
+    _delegate->setChatRows(_chatRows.get());
+    if (_chatRows) {
+        _chatRows->setEntries(_model->entries());
+        _chatRows->setOnRowChanged([this](const QString&) { _list->viewport()->update(); });
+    }
+    _list->doItemsLayout();
+}
+
 void PactorasListView::refilter() {
     present();
 }
@@ -272,6 +300,8 @@ void PactorasListView::present() {
         shown = _entries;
     }
 
+    // The chat rows keep what they loaded only for the entries shown.
+    if (_chatRows) _chatRows->setEntries(shown);
     if (shown.empty()) {
         _model->setBottomLoader(false);
         _model->apply({});

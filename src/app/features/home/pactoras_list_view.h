@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ class QVariantAnimation;
 
 namespace vornex {
 
+class ChatListRows;
 class HomeDealsState;
 class ScrollToTopButton;
 class ZuvaDroneLoaderCentered;
@@ -49,8 +51,9 @@ private:
 };
 
 // The deal list view of the deals tab, for the open and closed lists and the
-// search results: rows painted by the kit's deal-row delegate, built only as
-// they come into view; the loader, or an empty view, when there is nothing to
+// search results: rows painted by the kit's deal-row delegate (entries that
+// are not deals by the chat list's rows, once given), built only as they
+// come into view; the loader, or an empty view, when there is nothing to
 // show. In search mode it keeps only the entries matching the search text,
 // unless its entries are filtered already. Its scroll position lives in the
 // home screen's state under its storage key.
@@ -77,6 +80,8 @@ public:
     // The backend id the rows are drawn for.
     void setViewerId(std::optional<QString> mongoUserId);
     void setSelectedDealId(std::optional<QString> paID);
+    // Paints the entries that are not deals; without it they are drawn as deals.
+    void setChatRows(std::unique_ptr<ChatListRows> rows);
     // The search mode or text changed.
     void refilter();
 
@@ -131,6 +136,7 @@ private:
     QListView* _list;
     PaRowsModel* _model;
     PaRowDelegate* _delegate;
+    std::unique_ptr<ChatListRows> _chatRows;
     ZuvaDroneLoaderCentered* _loader;
     QWidget* _empty;
     TabIcon* _emptyIcon;

@@ -12,6 +12,7 @@
 #include "core/navigation/screen_table.h"
 #include "core/providers/app_services_provider.h"
 #include "core/utils/future_extensions.h"
+#include "core/widgets/chat_list_rows.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_hairline.h"
@@ -130,7 +131,9 @@ PactorasTab::PactorasTab(ProviderContainer& container, HomeDealsState& state, QW
     _tabView->addWidget(_completeList);
     _body->addWidget(_tabView);
 
+    const auto& chatRows = ScreenTable::shared().chatListRows;
     for (PactorasListView* list : {_activeList, _completeList, _searchList}) {
+        if (chatRows) list->setChatRows(chatRows(_container));
         list->onTap = [this](const ChatModel& entry) { _tap(entry); };
         list->onLongPress = [this](const ChatModel& entry) {
             FutureExtensions::logIgnored(showRowActions(entry), QStringLiteral("showRowActions"),

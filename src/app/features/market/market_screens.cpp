@@ -1,9 +1,15 @@
 #include "features/market/market_screens.h"
 
 #include "core/navigation/screen_table.h"
+#include "features/market/screens/review_screen.h"
 
 namespace vornex {
 
-void registerMarketScreens(ScreenTable&) {}
+void registerMarketScreens(ScreenTable& table) {
+    table.review = [](ProviderContainer& container, const QString& slug, const QString& callSign,
+                      const QString& ratedID) {
+        return new ReviewScreen(container, slug, callSign, ratedID);
+    };
+}
 
 }  // namespace vornex

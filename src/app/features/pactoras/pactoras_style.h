@@ -3,7 +3,10 @@
 #include <QMargins>
 #include <chrono>
 
-// Metrics of the deal room: its header, its states and the deal chat's frame.
+#include "core/theme/argb.h"
+
+// Metrics of the deal room: its header, its states, the deal chat's frame and
+// its message bubbles.
 namespace vornex::pactoras_style {
 
 // Header.
@@ -35,5 +38,133 @@ inline constexpr std::chrono::milliseconds scrollToBottomDuration{200};
 inline constexpr std::chrono::milliseconds markReadDelay{500};
 inline constexpr std::chrono::milliseconds typingDebounce{300};
 inline constexpr std::chrono::milliseconds readMarkDebounce{300};
+
+// Message bubble: widths, frame and item.
+inline constexpr double bubbleMinWidth = 180;
+inline constexpr double bubbleMaxWidthCap = 560;
+inline constexpr double textBubbleFraction = 0.75;
+inline constexpr double aiBubbleFraction = 0.85;
+inline constexpr double bubbleRadius = 14;
+inline constexpr double bubbleTailRadius = 3;  // the lower corner on the bubble's own side
+inline constexpr double bubbleBorder = 1;
+inline constexpr QMarginsF bubblePadding{12, 8, 12, 6};
+inline constexpr double itemMargin = 2;  // above and below every item
+inline constexpr double ownGlowBlur = 4;
+// Emoji in the chat's texts come in colour, not from a monochrome symbol font.
+inline constexpr char emojiFamily[] = "Noto Color Emoji";
+
+// Message bubble: its lines.
+inline constexpr double contentSize = 13;
+inline constexpr double aiContentSize = 13.5;
+inline constexpr double contentLineHeight = 1.4;
+inline constexpr double markerSize = 11;  // "Forwarded"
+inline constexpr double markerIconSize = 12;
+inline constexpr double markerIconGap = 4;
+inline constexpr double nameSize = 12;
+inline constexpr double lineGap = 2;  // between the marker, the name and the content
+inline constexpr double metaGap = 4;  // above the meta row
+inline constexpr double metaSpacing = 4;
+inline constexpr double metaTextSize = 10;
+inline constexpr double statusIconSize = 14;
+inline constexpr double statusFaintOpacity = 0.6;
+inline constexpr double badgeIconSize = 11;
+inline constexpr double badgeIconGap = 3;
+inline constexpr double badgeMarkOpacity = 0.8;
+inline constexpr double badgeChatOpacity = 0.85;
+inline constexpr Argb otherSenderName = 0xFF757575;
+inline constexpr Argb whatsAppGreen = 0xFF25D366;
+inline constexpr Argb readTicks = 0xFF2196F3;
+inline constexpr Argb failedRed = 0xFFF44336;
+inline constexpr Argb confidenceAmber = 0xFFF59E0B;
+inline constexpr double unknownBorderOpacity = 0.15;
+inline constexpr double otherBorderOpacity = 0.2;
+inline constexpr double incomingFillOpacity = 0.85;
+inline constexpr double incomingBorderOpacity = 0.08;
+
+// Message bubble: quote header, reactions, seen-by line, check box.
+inline constexpr QMarginsF quotePadding{11, 6, 10, 6};  // the left side holds the bar
+inline constexpr double quoteBar = 3;
+inline constexpr double quoteTopRadius = 10;
+inline constexpr double quoteBottomRadius = 4;
+inline constexpr double quoteGap = 2;  // above the bubble
+inline constexpr double quoteTextSize = 12;
+inline constexpr double reactionsSpace = 14;  // below the column, under the chips
+inline constexpr double reactionsInset = 8;   // from the outer side
+inline constexpr double chipSpacing = 4;      // between chips and between lines
+inline constexpr QMarginsF chipPadding{7, 2, 7, 2};
+inline constexpr double chipEmojiSize = 11;
+inline constexpr double chipCountSize = 10;
+inline constexpr double chipCountGap = 3;
+inline constexpr double seenBySize = 10;
+inline constexpr double seenByGap = 2;
+inline constexpr double seenByOpacity = 0.5;
+inline constexpr double checkBoxSize = 18;
+inline constexpr double checkBoxGap = 8;
+inline constexpr double checkBoxRadius = 4;
+inline constexpr double checkBoxBorder = 1.5;
+inline constexpr double checkIconSize = 13;
+
+// Message bubble: the AI lawyer's answer.
+inline constexpr double aiRadius = 12;
+inline constexpr QMarginsF aiHeaderPadding{12, 8, 12, 4};
+inline constexpr QMarginsF aiContentPadding{12, 4, 12, 10};
+inline constexpr double aiIconSize = 14;
+inline constexpr double aiIconGap = 6;
+inline constexpr double aiTitleSize = 12;
+inline constexpr double aiPillGap = 8;
+inline constexpr double aiTimeGap = 12;
+inline constexpr QMarginsF pillPadding{6, 1, 6, 1};
+inline constexpr double pillTextSize = 10;
+inline constexpr double pillFillOpacity = 0.18;
+inline constexpr double aiShadowBlur = 8;
+inline constexpr double aiShadowOffset = 2;
+
+// Message bubble: the deleted and join notices.
+inline constexpr double noticeRadius = 12;
+inline constexpr QMarginsF deletedPadding{12, 8, 12, 8};
+inline constexpr double deletedIconSize = 14;
+inline constexpr double deletedTextSize = 13;
+inline constexpr double noticeIconGap = 6;
+inline constexpr QMarginsF joinPadding{12, 4, 12, 4};
+inline constexpr double joinIconSize = 13;
+inline constexpr double joinTextSize = 11;
+
+// Message bubble: gestures.
+inline constexpr double swipeMax = 80;
+inline constexpr double swipeReply = 56;  // the offset that replies, and the haptic pulse
+inline constexpr std::chrono::milliseconds swipeReturn{180};
+inline constexpr double replyIconLeft = 14;
+inline constexpr double replyIconDiameter = 32;
+inline constexpr double replyGlyphSize = 16;
+inline constexpr double replyIconMinScale = 0.6;
+inline constexpr std::chrono::milliseconds longPressDelay{500};
+
+// Timeline.
+inline constexpr double timelinePadding = 12;  // left and right of the column
+inline constexpr double avatarGap = 6;
+inline constexpr int timelineTopPadding = 8;
+inline constexpr int timelinePage = 120;  // runs loaded at a time, newest first
+inline constexpr std::chrono::milliseconds highlightFade{1000};
+inline constexpr std::chrono::milliseconds scrollHintDuration{2000};
+
+// Pinned bar.
+inline constexpr QMarginsF pinnedBarPadding{14, 8, 12, 8};
+inline constexpr double pinnedBarEdge = 3;
+inline constexpr double pinnedIconSize = 16;
+inline constexpr double pinnedIconGap = 10;
+inline constexpr double pinnedTitleSize = 12;
+inline constexpr double pinnedPreviewSize = 13;
+inline constexpr double pinnedLineGap = 2;
+
+// Empty state.
+inline constexpr int emptyBadge = 88;
+inline constexpr double emptyBadgeIcon = 48;
+inline constexpr int emptyGap = 12;
+inline constexpr double emptyTitleSize = 18;
+inline constexpr double emptyTitleOpacity = 0.7;
+inline constexpr double emptyBodySize = 14;
+inline constexpr double emptyBodyOpacity = 0.5;
+inline constexpr int openerGap = 8;
+inline constexpr int inviteGap = 14;
 
 }  // namespace vornex::pactoras_style

@@ -29,6 +29,16 @@ BoxShadow dotGlow(const ZuvaTokens& tokens) {
     return {tokens.voltageGlow, {}, glowBlur, 0};
 }
 
+ZuvaTextStyle initialsStyleOf(qreal diameter, const ZuvaTokens& tokens) {
+    ZuvaTextStyle style;
+    style.family = QStringLiteral("GeistMono");
+    style.size = initialsShare * diameter;
+    style.weight = 600;
+    style.lineHeight = 1.0;
+    style.color = tokens.voltage;
+    return style;
+}
+
 }  // namespace
 
 ZuvaAvatar::ZuvaAvatar(const QString& initials, const QString& photoUrl, qreal diameter,
@@ -67,23 +77,30 @@ std::optional<QRectF> ZuvaAvatar::dotRect() const {
 }
 
 ZuvaTextStyle ZuvaAvatar::initialsStyle() const {
-    ZuvaTextStyle style;
-    style.family = QStringLiteral("GeistMono");
-    style.size = initialsShare * _diameter;
-    style.weight = 600;
-    style.lineHeight = 1.0;
-    style.color = zuva(this).voltage;
-    return style;
+    return initialsStyleOf(_diameter, zuva(this));
 }
 
-void ZuvaAvatar::paintDisc(QPainter& p, const QRectF& b) const {
-    QLinearGradient fill(b.topLeft(), b.bottomRight());
-    fill.setColorAt(0, discTop.color());
-    fill.setColorAt(1, discBottom.color());
-    p.setPen(QPen(zuva(this).line.color(), 1));
-    p.setBrush(fill);
-    p.drawEllipse(b.adjusted(0.5, 0.5, -0.5, -0.5));
-    drawText(p, b, _initials.toUpper(), initialsStyle(), Qt::AlignCenter, 1);
+void ZuvaAvatar::paint(QPainter& p, const QRectF& b, const QString& initials, const QImage& photo,
+                       qreal photoOpacity, const QWidget* themeSource) {
+    const ZuvaTokens& tokens = zuva(themeSource);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (photo.isNull() || photoOpacity < 1) {
+        QLinearGradient fill(b.topLeft(), b.bottomRight());
+        fill.setColorAt(0, discTop.color());
+        fill.setColorAt(1, discBottom.color());
+        p.setPen(QPen(tokens.line.color(), 1));
+        p.setBrush(fill);
+        p.drawEllipse(b.adjusted(0.5, 0.5, -0.5, -0.5));
+        drawText(p, b, initials.toUpper(), initialsStyleOf(b.width(), tokens), Qt::AlignCenter, 1);
+    }
+    if (!photo.isNull()) {
+        QPainterPath oval;
+        oval.addEllipse(b);
+        p.setClipPath(oval);
+        AppImagePainting::paintImage(p, b, photo, photoOpacity);
+    }
+    p.restore();
 }
 
 void ZuvaAvatar::paintEvent(QPaintEvent*) {
@@ -112,15 +129,7 @@ void ZuvaAvatar::paintEvent(QPaintEvent*) {
         }
     }
 
-    if (_photo.isNull() || _fade->value() < 1) paintDisc(p, b);
-    if (!_photo.isNull()) {
-        p.save();
-        QPainterPath oval;
-        oval.addEllipse(b);
-        p.setClipPath(oval);
-        AppImagePainting::paintImage(p, b, _photo, _fade->value());
-        p.restore();
-    }
+    paint(p, b, _initials, _photo, _fade->value(), this);
 
     if (const auto dot = dotRect()) {
         const ZuvaTokens& tokens = zuva(this);

@@ -33,14 +33,17 @@ public:
     ZuvaTextStyle initialsStyle() const;
     ZuvaTween& fadeTween() const { return *_fade; }
 
+    // For list delegates: the disc with the initials in `box`, the photo over
+    // it at `photoOpacity` when there is one; colours from `themeSource`.
+    static void paint(QPainter& painter, const QRectF& box, const QString& initials,
+                      const QImage& photo, qreal photoOpacity, const QWidget* themeSource);
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintDisc(QPainter& painter, const QRectF& box) const;
-
     QString _initials;
     QString _photoUrl;
     qreal _diameter;

@@ -1,9 +1,7 @@
 #include "core/widgets/zuva/zuva_composer.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
-#include <QTextEdit>
 
 #include "core/theme/zuva_style.h"
 #include "core/widgets/zuva/zuva_button.h"
@@ -56,6 +54,7 @@ ZuvaComposer::ZuvaComposer(TextEditingController* controller, const QString& hin
       _attach(new ZuvaIconButton(ZuvaIcons::paperclip, {}, buttonBox, buttonIcon,
                                  ZuvaIconTone::mute, QStringLiteral("Attach"))),
       _input(new ZuvaInput(controller, {.hint = hint,
+                                        .onSubmitted = [this](const QString&) { send(); },
                                         .keyboardType = ZuvaKeyboardType::multiline,
                                         .maxLines = maxLines,
                                         .minLines = 1,
@@ -73,7 +72,6 @@ ZuvaComposer::ZuvaComposer(TextEditingController* controller, const QString& hin
     row->addWidget(_voice, 0, Qt::AlignBottom);
     row->addWidget(_send, 0, Qt::AlignBottom);
     _send->hide();
-    _input->editor()->installEventFilter(this);
     if (_controller)
         connect(_controller, &TextEditingController::changed, this, [this] { updateHasText(); });
     updateHasText();
@@ -87,24 +85,6 @@ void ZuvaComposer::send() {
     if (_onSend) _onSend(text);
     // The controller is the caller's: it may outlive this composer.
     if (controller) controller->clear();
-}
-
-bool ZuvaComposer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _input->editor() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (key->modifiers() & Qt::ShiftModifier) {
-                // A new paragraph, not Qt's soft line break, so the line
-                // keeps its height and the controller sees "\n".
-                if (auto* text = qobject_cast<QTextEdit*>(_input->editor()))
-                    text->textCursor().insertText(QStringLiteral("\n"));
-            } else {
-                send();
-            }
-            return true;
-        }
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 void ZuvaComposer::paintEvent(QPaintEvent*) {

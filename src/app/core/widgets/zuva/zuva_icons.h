@@ -39,41 +39,108 @@ inline constexpr ZuvaIcon microphone{0xE326};  // microphone
 inline constexpr ZuvaIcon send{0xE398};        // paper plane tilt
 inline constexpr ZuvaIcon plus{0xE3D4};        // plus
 
-inline constexpr ZuvaIcon offline{0xE4F2};      // wifi slash
-inline constexpr ZuvaIcon failure{0xE4E2};      // warning circle
-inline constexpr ZuvaIcon retry{0xE036};        // arrow clockwise
-inline constexpr ZuvaIcon brokenImage{0xE7A8};  // image broken
-inline constexpr ZuvaIcon chevronUp{0xE13C};    // caret up
-inline constexpr ZuvaIcon chevron{0xE13A};      // caret right, at the end of a row
-inline constexpr ZuvaIcon checkCircle{0xE184};  // check circle
-inline constexpr ZuvaIcon palette{0xE6C8};      // palette
-inline constexpr ZuvaIcon bolt{0xE2DE};         // lightning
-inline constexpr ZuvaIcon lightMode{0xE472};    // sun
-inline constexpr ZuvaIcon darkMode{0xE330};     // moon
-inline constexpr ZuvaIcon alert{0xE4E0};        // warning
-inline constexpr ZuvaIcon mutedBell{0xE0D4};    // bell slash
-inline constexpr ZuvaIcon yourTurn{0xE29A};     // hand pointing
-inline constexpr ZuvaIcon completed{0xE606};    // seal check
-inline constexpr ZuvaIcon email{0xE214};        // envelope
-inline constexpr ZuvaIcon password{0xE2FA};     // lock
-inline constexpr ZuvaIcon showText{0xE220};     // eye
-inline constexpr ZuvaIcon hideText{0xE224};     // eye slash
-inline constexpr ZuvaIcon noResults{0xE30E};    // magnifying glass minus
-inline constexpr ZuvaIcon market{0xE470};       // storefront
-inline constexpr ZuvaIcon deals{0xE582};        // handshake
-inline constexpr ZuvaIcon academy{0xE62C};      // graduation cap
-inline constexpr ZuvaIcon airspace{0xE31A};     // map trifold
-inline constexpr ZuvaIcon newsFeed{0xE344};     // newspaper
-inline constexpr ZuvaIcon profile{0xE4C2};      // user
-inline constexpr ZuvaIcon league{0xE67E};       // trophy
-inline constexpr ZuvaIcon admin{0xE40C};        // shield check
-inline constexpr ZuvaIcon aiTutor{0xE762};      // robot
-inline constexpr ZuvaIcon settings{0xE270};     // gear
-inline constexpr ZuvaIcon remove{0xE4A6};       // trash
-inline constexpr ZuvaIcon restore{0xE038};      // arrow counter-clockwise
-inline constexpr ZuvaIcon refresh{0xE094};      // arrows clockwise
-inline constexpr ZuvaIcon ringingBell{0xE5E8};  // bell ringing
-inline constexpr ZuvaIcon product{0xE390};      // package
+// The seller levels' glyphs.
+inline constexpr ZuvaIcon silverTier{0xE6A4};
+inline constexpr ZuvaIcon goldTier{0xE89E};
+inline constexpr ZuvaIcon platinumTier{0xEC34};
+inline constexpr ZuvaIcon diamondTier{0xE1EC};
+inline constexpr ZuvaIcon superheroTier{0xE3FE};
+inline constexpr ZuvaIcon legendaryTier{0xE614};
+inline constexpr ZuvaIcon godTier{0xE634};
+
+inline constexpr ZuvaIcon offline{0xE4F2};           // wifi slash
+inline constexpr ZuvaIcon failure{0xE4E2};           // warning circle
+inline constexpr ZuvaIcon retry{0xE036};             // arrow clockwise
+inline constexpr ZuvaIcon brokenImage{0xE7A8};       // image broken
+inline constexpr ZuvaIcon chevronUp{0xE13C};         // caret up
+inline constexpr ZuvaIcon chevron{0xE13A};           // caret right, at the end of a row
+inline constexpr ZuvaIcon checkCircle{0xE184};       // check circle
+inline constexpr ZuvaIcon palette{0xE6C8};           // palette
+inline constexpr ZuvaIcon bolt{0xE2DE};              // lightning
+inline constexpr ZuvaIcon lightMode{0xE472};         // sun
+inline constexpr ZuvaIcon darkMode{0xE330};          // moon
+inline constexpr ZuvaIcon alert{0xE4E0};             // warning
+inline constexpr ZuvaIcon mutedBell{0xE0D4};         // bell slash
+inline constexpr ZuvaIcon yourTurn{0xE29A};          // hand pointing
+inline constexpr ZuvaIcon completed{0xE606};         // seal check
+inline constexpr ZuvaIcon email{0xE214};             // envelope
+inline constexpr ZuvaIcon password{0xE2FA};          // lock
+inline constexpr ZuvaIcon showText{0xE220};          // eye
+inline constexpr ZuvaIcon hideText{0xE224};          // eye slash
+inline constexpr ZuvaIcon noResults{0xE30E};         // magnifying glass minus
+inline constexpr ZuvaIcon market{0xE470};            // storefront
+inline constexpr ZuvaIcon deals{0xE582};             // handshake
+inline constexpr ZuvaIcon academy{0xE62C};           // graduation cap
+inline constexpr ZuvaIcon airspace{0xE31A};          // map trifold
+inline constexpr ZuvaIcon newsFeed{0xE344};          // newspaper
+inline constexpr ZuvaIcon profile{0xE4C2};           // user
+inline constexpr ZuvaIcon league{0xE67E};            // trophy
+inline constexpr ZuvaIcon admin{0xE40C};             // shield check
+inline constexpr ZuvaIcon aiTutor{0xE762};           // robot
+inline constexpr ZuvaIcon settings{0xE270};          // gear
+inline constexpr ZuvaIcon remove{0xE4A6};            // trash
+inline constexpr ZuvaIcon restore{0xE038};           // arrow counter-clockwise
+inline constexpr ZuvaIcon refresh{0xE094};           // arrows clockwise
+inline constexpr ZuvaIcon ringingBell{0xE5E8};       // bell ringing
+inline constexpr ZuvaIcon product{0xE390};           // package
+inline constexpr ZuvaIcon picture{0xE2CA};           // image
+inline constexpr ZuvaIcon mapPin{0xE316};            // map pin
+inline constexpr ZuvaIcon clock{0xE19A};             // clock
+inline constexpr ZuvaIcon timer{0xE492};             // timer
+inline constexpr ZuvaIcon extended{0xE19E};          // clock clockwise
+inline constexpr ZuvaIcon arrowRight{0xE06C};        // arrow right
+inline constexpr ZuvaIcon gavel{0xEA32};             // gavel
+inline constexpr ZuvaIcon share{0xE406};             // export
+inline constexpr ZuvaIcon more{0xE1FE};              // dots three
+inline constexpr ZuvaIcon sellTag{0xE478};           // tag
+inline constexpr ZuvaIcon buyRequest{0xE41E};        // shopping cart
+inline constexpr ZuvaIcon exchange{0xE0A0};          // arrows left right
+inline constexpr ZuvaIcon condition{0xE604};         // seal
+inline constexpr ZuvaIcon category{0xE464};          // squares four
+inline constexpr ZuvaIcon offline{0xE4F2};           // wifi slash
+inline constexpr ZuvaIcon failure{0xE4E2};           // warning circle
+inline constexpr ZuvaIcon retry{0xE036};             // arrow clockwise
+inline constexpr ZuvaIcon brokenImage{0xE7A8};       // image broken
+inline constexpr ZuvaIcon chevronUp{0xE13C};         // caret up
+inline constexpr ZuvaIcon chevron{0xE13A};           // caret right, at the end of a row
+inline constexpr ZuvaIcon checkCircle{0xE184};       // check circle
+inline constexpr ZuvaIcon palette{0xE6C8};           // palette
+inline constexpr ZuvaIcon bolt{0xE2DE};              // lightning
+inline constexpr ZuvaIcon lightMode{0xE472};         // sun
+inline constexpr ZuvaIcon darkMode{0xE330};          // moon
+inline constexpr ZuvaIcon alert{0xE4E0};             // warning
+inline constexpr ZuvaIcon mutedBell{0xE0D4};         // bell slash
+inline constexpr ZuvaIcon yourTurn{0xE29A};          // hand pointing
+inline constexpr ZuvaIcon completed{0xE606};         // seal check
+inline constexpr ZuvaIcon email{0xE214};             // envelope
+inline constexpr ZuvaIcon password{0xE2FA};          // lock
+inline constexpr ZuvaIcon showText{0xE220};          // eye
+inline constexpr ZuvaIcon hideText{0xE224};          // eye slash
+inline constexpr ZuvaIcon noResults{0xE30E};         // magnifying glass minus
+inline constexpr ZuvaIcon market{0xE470};            // storefront
+inline constexpr ZuvaIcon deals{0xE582};             // handshake
+inline constexpr ZuvaIcon academy{0xE62C};           // graduation cap
+inline constexpr ZuvaIcon airspace{0xE31A};          // map trifold
+inline constexpr ZuvaIcon newsFeed{0xE344};          // newspaper
+inline constexpr ZuvaIcon profile{0xE4C2};           // user
+inline constexpr ZuvaIcon league{0xE67E};            // trophy
+inline constexpr ZuvaIcon admin{0xE40C};             // shield check
+inline constexpr ZuvaIcon aiTutor{0xE762};           // robot
+inline constexpr ZuvaIcon settings{0xE270};          // gear
+inline constexpr ZuvaIcon remove{0xE4A6};            // trash
+inline constexpr ZuvaIcon restore{0xE038};           // arrow counter-clockwise
+inline constexpr ZuvaIcon refresh{0xE094};           // arrows clockwise
+inline constexpr ZuvaIcon ringingBell{0xE5E8};       // bell ringing
+inline constexpr ZuvaIcon product{0xE390};           // package
+inline constexpr ZuvaIcon messageForwarded{0xE026};  // arrow bend up right
+inline constexpr ZuvaIcon reply{0xE024};             // arrow bend up left
+inline constexpr ZuvaIcon sending{0xE19A};           // clock
+inline constexpr ZuvaIcon delivered{0xE53A};         // checks
+inline constexpr ZuvaIcon chat{0xE168};              // chat circle
+inline constexpr ZuvaIcon aiLawyer{0xE762};          // robot
+inline constexpr ZuvaIcon messageDeleted{0xE3DE};    // prohibit
+inline constexpr ZuvaIcon joined{0xE220};            // eye
+inline constexpr ZuvaIcon pinned{0xE3E2};            // push pin
 
 struct Entry {
     const char* name;

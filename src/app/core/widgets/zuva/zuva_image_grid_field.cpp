@@ -262,7 +262,8 @@ void ZuvaImageGridField::remove(int index) {
 }
 
 void ZuvaImageGridField::move(int from, int to) {
-    if (from == to || from < 0 || from >= _images.size() || to < 0 || to >= _images.size()) return;
+    // A target past either end is clamped below; a photo not shown cannot move.
+    if (from == to || from < 0 || from >= _images.size()) return;
     Images next = _images;
     const ZuvaImageRef item = next.takeAt(from);
     next.insert(qBound(0, to, int(next.size())), item);

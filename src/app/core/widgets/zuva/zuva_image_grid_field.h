@@ -45,8 +45,9 @@ struct ZuvaImageGridOptions {
 // photo the cover, followed by an "Add photo" tile while there is room. It
 // keeps no list of its own: it shows the list it is given and reports each
 // add, removal and move once as a new list. A tile held 500 ms and then
-// moved is dragged; dropping it on another photo's cell moves it there.
-// Indexes outside the list shown now are ignored. As tall as its rows; the
+// moved is dragged; dropping it on another photo's cell moves it there. A
+// move's target past either end of the list is clamped to it; other indexes
+// outside the list shown now are ignored. As tall as its rows; the
 // cover's glow reaches past the box (setLayoutOverflow).
 class ZuvaImageGridField : public QFrame {
     Q_OBJECT

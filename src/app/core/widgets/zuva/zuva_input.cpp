@@ -5,12 +5,14 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QVariantAnimation>
 #include <cmath>
@@ -34,6 +36,9 @@ constexpr double pillRingSpread = 3;
 constexpr std::chrono::milliseconds focusDuration(140);
 // The focus ring reaches 4 px past the box.
 constexpr QMargins overflow(4, 4, 4, 4);
+// The counter under the box: clear of the focus ring, one caption line.
+constexpr int counterGap = 6;
+constexpr double counterFontSize = 11;
 
 struct Density {
     int minHeight;
@@ -244,7 +249,7 @@ ZuvaInput::ZuvaInput(TextEditingController* controller, ZuvaInputOptions options
     setLayoutOverflow(this, overflow);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    const QMargins padding = boxPadding() + overflow;
+    const QMargins padding = boxPadding() + overflow + QMargins(0, 0, 0, counterSpace());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(padding);
     row->setSpacing(gap);
@@ -314,7 +319,31 @@ int ZuvaInput::visibleLines() const {
 }
 
 QRect ZuvaInput::boxRect() const {
-    return rect().marginsRemoved(overflow);
+    return rect().marginsRemoved(overflow + QMargins(0, 0, 0, counterSpace()));
+}
+
+QString ZuvaInput::counterText() const {
+    if (!counterSpace()) return {};
+    return QString::number(characterCount(editorText())) + QLatin1Char('/') +
+           QString::number(*_options.maxLength);
+}
+
+int ZuvaInput::characterCount(QStringView text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), int(text.size()));
+    int count = 0;
+    while (finder.toNextBoundary() > 0) ++count;
+    return count;
+}
+
+QString ZuvaInput::firstCharacters(const QString& text, int count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) break;
+        end = next;
+    }
+    return text.left(end);
 }
 
 ZuvaDecoration ZuvaInput::decoration() const {
@@ -372,7 +401,7 @@ QSize ZuvaInput::sizeHint() const {
         width += gap + side->sizeHint().width();
     }
     const int height = qMax(density.minHeight, content + padding.top() + padding.bottom());
-    return QSize(width, height).grownBy(overflow);
+    return QSize(width, height + counterSpace()).grownBy(overflow);
 }
 
 QSize ZuvaInput::minimumSizeHint() const {
@@ -381,12 +410,34 @@ QSize ZuvaInput::minimumSizeHint() const {
             sizeHint().height()};
 }
 
+int ZuvaInput::counterSpace() const {
+    if (!_options.showCounter || !_options.maxLength) return 0;
+    return counterGap + int(std::ceil(counterFontSize * lineHeightFactor));
+}
+
 bool ZuvaInput::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _editor) {
         if (event->type() == QEvent::FocusIn) _focus->animateTo(1);
         if (event->type() == QEvent::FocusOut) _focus->animateTo(0);
+        if (event->type() == QEvent::KeyPress && submitsOnEnter(*static_cast<QKeyEvent*>(event)))
+            return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+bool ZuvaInput::submitsOnEnter(const QKeyEvent& key) {
+    auto* text = qobject_cast<QTextEdit*>(_editor);
+    if (!text || !_options.onSubmitted || _options.readOnly) return false;
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    if (key.modifiers() & Qt::ShiftModifier) {
+        // A new paragraph, not Qt's soft line break, so the line keeps its
+        // height and the controller sees "\n".
+        text->textCursor().insertText(QStringLiteral("\n"));
+        return true;
+    }
+    const auto onSubmitted = _options.onSubmitted;
+    onSubmitted(editorText());
+    return true;
 }
 
 void ZuvaInput::paintEvent(QPaintEvent*) {
@@ -394,6 +445,13 @@ void ZuvaInput::paintEvent(QPaintEvent*) {
     const QRect box = boxRect();
     decoration().paint(painter, box,
                        _options.shape == ZuvaInputShape::pill ? box.height() / 2.0 : radius);
+    if (!counterSpace()) return;
+    ZuvaTextStyle counter = textStyle();
+    counter.size = counterFontSize;
+    counter.color = zuva(this).inkMute;
+    const QRectF line(box.left(), box.bottom() + 1 + counterGap, box.width(),
+                      counterSpace() - counterGap);
+    drawText(painter, line, counterText(), counter, Qt::AlignRight | Qt::AlignTop, 1);
 }
 
 void ZuvaInput::mousePressEvent(QMouseEvent* event) {
@@ -442,8 +500,9 @@ void ZuvaInput::buildEditor() {
         setEchoMode(*line);
         // Qt tells of an edit before the text change: the controller first.
         connect(line, &QLineEdit::textEdited, this, [this] {
+            const bool refused = holdToMaxLength();
             pushToController();
-            reportEdit();
+            if (!refused) reportEdit();
         });
         connect(line, &QLineEdit::returnPressed, this, [this] {
             if (!_options.onSubmitted) return;
@@ -461,8 +520,9 @@ void ZuvaInput::buildEditor() {
         text->setInputMethodHints(keyboardHints(_options.keyboardType, lines));
         connect(text, &QTextEdit::textChanged, this, [this] {
             if (_syncing) return;
+            const bool refused = holdToMaxLength();
             pushToController();
-            reportEdit();
+            if (!refused) reportEdit();
         });
         connect(text, &QTextEdit::cursorPositionChanged, this, [this] { pushToController(); });
         connect(text, &QTextEdit::selectionChanged, this, [this] { pushToController(); });
@@ -499,22 +559,36 @@ void ZuvaInput::updateEditorHeight() {
 }
 
 void ZuvaInput::pushToController() {
-    if (_syncing || !_controller) return;
-    _syncing = true;
+    if (_syncing) return;
+    // An edit past the cap is held back before anyone sees it (the caret
+    // moves before the text change is told).
+    if (_options.maxLength && characterCount(editorText()) > std::max(0, *_options.maxLength))
+        return;
     if (const auto* line = qobject_cast<const QLineEdit*>(_editor)) {
-        _controller->setValue(line->text(), lineSelection(*line));
+        _accepted = line->text();
+        _acceptedSelection = lineSelection(*line);
     } else if (const auto* text = qobject_cast<const QTextEdit*>(_editor)) {
         const QTextCursor cursor = text->textCursor();
-        _controller->setValue(text->toPlainText(), {cursor.anchor(), cursor.position()});
+        _accepted = text->toPlainText();
+        _acceptedSelection = {cursor.anchor(), cursor.position()};
     }
+    if (counterSpace()) update();
+    if (!_controller) return;
+    _syncing = true;
+    _controller->setValue(_accepted, _acceptedSelection);
     _syncing = false;
 }
 
 void ZuvaInput::pullFromController() {
     if (!_controller) return;
+    setEditorValue(_controller->text(), _controller->selection());
+}
+
+void ZuvaInput::setEditorValue(const QString& value, TextSelection selection) {
     _syncing = true;
-    const QString value = _controller->text();
-    const TextSelection selection = _controller->selection();
+    _accepted = value;
+    _acceptedSelection = selection;
+    if (counterSpace()) update();
     if (auto* line = qobject_cast<QLineEdit*>(_editor)) {
         if (line->text() != value) line->setText(value);
         if (selection.isCollapsed())
@@ -529,6 +603,21 @@ void ZuvaInput::pullFromController() {
         text->setTextCursor(cursor);
     }
     _syncing = false;
+}
+
+bool ZuvaInput::holdToMaxLength() {
+    if (!_options.maxLength) return false;
+    const int cap = std::max(0, *_options.maxLength);
+    const QString text = editorText();
+    if (characterCount(text) <= cap) return false;
+    // A full field takes nothing more; otherwise the edit keeps what fits.
+    if (characterCount(_accepted) >= cap) {
+        setEditorValue(_accepted, _acceptedSelection);
+        return true;
+    }
+    const QString kept = firstCharacters(text, cap);
+    setEditorValue(kept, TextSelection::collapsed(int(kept.size())));
+    return false;
 }
 
 QString ZuvaInput::editorText() const {

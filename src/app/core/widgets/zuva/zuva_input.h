@@ -9,6 +9,7 @@
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_decoration.h"
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace vornex {
@@ -31,7 +32,8 @@ struct ZuvaInputOptions {
     QWidget* trailing = nullptr;
     // After each edit by the user, with the whole text.
     std::function<void(const QString&)> onChanged;
-    // When the user submits a one-line field (Enter).
+    // When the user submits the field with Enter; a multi-line field given
+    // one breaks its line with Shift+Enter instead.
     std::function<void(const QString&)> onSubmitted;
     bool obscure = false;
     std::optional<ZuvaKeyboardType> keyboardType;
@@ -41,6 +43,12 @@ struct ZuvaInputOptions {
     bool enabled = true;
     ZuvaInputDensity density = ZuvaInputDensity::compact;
     ZuvaInputShape shape = ZuvaInputShape::box;
+    // The most characters the user may enter, counted as they see them (an
+    // emoji or a letter with its accents is one); none is no cap. An edit past
+    // it is cut to the cap, or refused when the text is full already.
+    std::optional<int> maxLength;
+    // Shows "<characters>/<cap>" under the box, at its right; only with a cap.
+    bool showCounter = false;
 };
 
 // The kit's text input: a recessed rounded box holding a borderless editor,
@@ -86,6 +94,13 @@ public:
     ZuvaTween& focusTween() const { return *_focus; }
     ZuvaTextStyle textStyle() const;
 
+    // The counter's text, "12/1000"; empty without a shown counter.
+    QString counterText() const;
+    // Characters as the user sees them (grapheme clusters).
+    static int characterCount(QStringView text);
+    // The first `count` of them.
+    static QString firstCharacters(const QString& text, int count);
+
     // The platform input hints for a keyboard type; none given is text for
     // one line and multiline otherwise.
     static Qt::InputMethodHints keyboardHints(std::optional<ZuvaKeyboardType> type, int lines);
@@ -111,6 +126,13 @@ private:
     void pullFromController();
     QString editorText() const;
     void reportEdit();
+    // Holds a user's edit to the cap; true when the text is what it was
+    // before the edit (the edit was refused).
+    bool holdToMaxLength();
+    // Enter in a multi-line field with a submit handler; true when taken.
+    bool submitsOnEnter(const QKeyEvent& key);
+    void setEditorValue(const QString& text, TextSelection selection);
+    int counterSpace() const;
 
     QPointer<TextEditingController> _controller;
     ZuvaInputOptions _options;
@@ -118,6 +140,9 @@ private:
     ZuvaTween* _focus;
     bool _syncing = false;
     bool _error = false;
+    // The text and selection as last accepted from or given to the editor.
+    QString _accepted;
+    TextSelection _acceptedSelection;
 };
 
 // A compact one-line input for searching: the search glyph before the text

@@ -13,18 +13,17 @@ namespace vornex {
 
 namespace {
 
-constexpr qreal panelRadius = 14;
 constexpr std::chrono::milliseconds activeDuration(180);
 
-ZuvaDecoration inactiveLook(const ZuvaTokens& t) {
+}  // namespace
+
+ZuvaDecoration ZuvaPanel::inactiveLook(const ZuvaTokens& t) {
     return {t.panel, t.line, 1, {}};
 }
 
-ZuvaDecoration activeLook(const ZuvaTokens& t) {
+ZuvaDecoration ZuvaPanel::activeLook(const ZuvaTokens& t) {
     return {t.panel, t.voltage, 1, {t.glowActive.begin(), t.glowActive.end()}};
 }
-
-}  // namespace
 
 ZuvaPanel::ZuvaPanel(QWidget* child, const QMargins& padding, const QMargins& margin,
                      QWidget* parent)
@@ -77,9 +76,9 @@ void ZuvaPanel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = panelBox();
     const ZuvaDecoration look = decoration();
-    look.paintBox(painter, box, panelRadius);
-    paintInk(painter, box, panelRadius);
-    look.paintBorder(painter, box, panelRadius);
+    look.paintBox(painter, box, radius);
+    paintInk(painter, box, radius);
+    look.paintBorder(painter, box, radius);
 }
 
 QRectF ZuvaPanel::panelBox() const {

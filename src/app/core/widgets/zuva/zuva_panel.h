@@ -17,6 +17,13 @@ class ZuvaPanel final : public ZuvaInkWell {
     Q_OBJECT
 
 public:
+    static constexpr qreal radius = 14;
+
+    // The box's two looks under a token set, for painters of panel-like rows
+    // that draw them with ZuvaDecoration::paint.
+    static ZuvaDecoration inactiveLook(const ZuvaTokens& tokens);
+    static ZuvaDecoration activeLook(const ZuvaTokens& tokens);
+
     explicit ZuvaPanel(QWidget* child = nullptr, const QMargins& padding = {},
                        const QMargins& margin = {}, QWidget* parent = nullptr);
 

@@ -84,7 +84,8 @@ private:
 };
 
 // Asks for its content's whole height; the host gives it less when the
-// window is short, and it scrolls.
+// window is short, and it scrolls. When the content asks for another size
+// (more rows, another state), so does the card.
 class FitScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -92,6 +93,12 @@ public:
         return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
     }
     QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
 };
 
 }  // namespace

@@ -2,15 +2,18 @@
 
 #include <qcoro/qcorotask.h>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <vector>
 
 #include "core/services/logger_service.h"
 #include "data/models/chat_model.h"
+#include "platform/async/subscription.h"
 #include "platform/state/notifier.h"
 
 namespace vornex {
 
+class ChatRepository;
 class UserRepository;
 
 // The home chat list.
@@ -30,24 +33,50 @@ struct ChatState {
     bool operator==(const ChatState&) const = default;
 };
 
-// Holds the home chat list and forwards the app's presence changes. The list
-// of direct chats is not kept yet: a load ends at once with no chats.
+// Holds the home chat list (the signed-in user's deals as chat entries, from
+// the chat repository's shared stream), opens direct chats and forwards the
+// app's presence changes. Its timers run on the container's clock.
 class ChatNotifier : public Notifier<ChatState> {
 public:
-    // The app's user repository.
-    ChatNotifier();
-    explicit ChatNotifier(UserRepository& users);
+    // How long the first list may take to show before the listener waits for it.
+    static constexpr std::chrono::milliseconds quickReadLimit{100};
+    // A list shown from the cache stops syncing after this at the latest.
+    static constexpr std::chrono::seconds syncingBackstop{3};
 
+    // The app's repositories.
+    ChatNotifier();
+    // The app's chat repository, looked up when a list is first loaded.
+    explicit ChatNotifier(UserRepository& users);
+    ChatNotifier(ChatRepository& chats, UserRepository& users);
+    ~ChatNotifier() override;
+
+    // Shows the first list at once when it comes within quickReadLimit, then
+    // follows the list; a new call replaces the previous one's listener.
     QCoro::Task<> loadChats();
     // Failures are swallowed: presence is best effort.
     QCoro::Task<> updatePresence(QString uid, bool isOnline);
+    // The direct chat with the other user, or none when it fails (the failure
+    // is then the state's error).
+    QCoro::Task<std::optional<ChatModel>> createDirectChat(QString otherUserId);
 
 protected:
     ChatState build() override { return {}; }
 
 private:
+    struct Load;
+    ChatRepository& _repository();
+    void _onList(Load& load, const std::vector<ChatModel>& chats);
+    void _onError(const std::exception_ptr& error);
+    void _startSyncingBackstop();
+    void _cancelSyncingBackstop();
+
+    ChatRepository* _chats;
     UserRepository& _users;
     LoggerService _logger;
+    Subscription _subscription;
+    Subscription _syncingBackstop;
+    bool _firstListFromQuickRead = false;
+    quint64 _generation = 0;
 };
 
 inline const NotifierProvider<ChatNotifier> chatProvider;

@@ -1,6 +1,5 @@
 #include "features/pactoras/screens/pactora_detail_screen.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -12,12 +11,12 @@
 #include "core/services/logger_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
-#include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
@@ -35,48 +34,13 @@ namespace st = pactoras_style;
 namespace {
 
 // A centred text of the not-found view, wrapping within its width.
-class RoomText final : public QWidget {
-public:
-    RoomText(const QString& text, double size, int weight, double opacity)
-        : _text(text), _size(size), _weight(weight), _opacity(opacity) {
-        setAccessibleName(text);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    QString text() const { return _text; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        return int(std::ceil(measureText(_text, style(), width).height()));
-    }
-    QSize sizeHint() const override {
-        const QSizeF size = measureText(_text, style());
-        return {int(std::ceil(size.width())) + 1, int(std::ceil(size.height()))};
-    }
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == themeChangeEvent()) updateGeometry();
-        return QWidget::event(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        drawText(painter, rect(), _text, style(), Qt::AlignHCenter | Qt::AlignTop);
-    }
-
-private:
-    ZuvaTextStyle style() const {
-        ZuvaTextStyle s = zuvaSansText(zuvaText(this), _size, _weight, zuva(this).ink);
-        s.color = s.color.withOpacity(_opacity);
-        return s;
-    }
-
-    QString _text;
-    double _size;
-    int _weight;
-    double _opacity;
-};
+ZuvaText* roomText(const QString& text, double size, int weight, double opacity) {
+    auto* label = new ZuvaText(text, [size, weight, opacity](const QWidget* w) {
+        return zuvaSansText(zuvaText(w), size, weight, zuva(w).ink.withOpacity(opacity));
+    });
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
 
 // The error icon in the theme's error colour.
 class NotFoundIcon final : public QWidget {
@@ -103,10 +67,10 @@ QWidget* buildNotFoundView() {
     column->setSpacing(st::notFoundGap);
     column->addStretch(1);
     column->addWidget(new NotFoundIcon, 0, Qt::AlignHCenter);
-    auto* title = new RoomText(QStringLiteral("Pactora not found"), st::notFoundTitleSize, 600, 1);
+    auto* title = roomText(QStringLiteral("Pactora not found"), st::notFoundTitleSize, 600, 1);
     title->setObjectName(QStringLiteral("deal_room_not_found_title"));
-    auto* body = new RoomText(QStringLiteral("This transaction may have been deleted."),
-                              st::notFoundBodySize, 400, st::notFoundOpacity);
+    auto* body = roomText(QStringLiteral("This transaction may have been deleted."),
+                          st::notFoundBodySize, 400, st::notFoundOpacity);
     body->setObjectName(QStringLiteral("deal_room_not_found_body"));
     column->addWidget(title);
     column->addWidget(body);

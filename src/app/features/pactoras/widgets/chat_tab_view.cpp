@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_style.h"
+#include "core/utils/app_exception.h"
 #include "core/utils/deal_id.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/keyboard_utils.h"
@@ -28,9 +29,12 @@
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/deal_chat_state_provider.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
+#include "features/pactoras/providers/pactoras_provider.h"
 #include "features/pactoras/providers/realtime_providers.h"
+#include "features/pactoras/widgets/deal_timeline.h"
 #include "platform/firebase/firebase_auth.h"
 #include "platform/state/provider_container.h"
+#include "platform/url_launcher/url_launcher.h"
 
 namespace vornex {
 
@@ -159,6 +163,24 @@ const PactoraMessage* newestSent(const std::vector<PactoraMessage>& messages) {
     return found == messages.rend() ? nullptr : &*found;
 }
 
+// The messages the timeline shows: all but "system" ones.
+qsizetype displayedCount(const std::vector<PactoraMessage>& messages) {
+    return std::count_if(messages.begin(), messages.end(),
+                         [](const PactoraMessage& m) { return m.type != QLatin1String("system"); });
+}
+
+// Detached: the send runs to its end whether or not the view is still there.
+QCoro::Task<> send(PactoraRepository* repository, QString text, QString paID,
+                   ChatTabView::ErrorReport report) {
+    try {
+        co_await repository->sendMessage(std::move(text), std::move(paID));
+    } catch (const AppException& e) {
+        report(e.toString());
+    } catch (const std::exception& e) {
+        report(QString::fromUtf8(e.what()));
+    }
+}
+
 // Detached: the join is recorded whether or not the view is still there.
 QCoro::Task<> recordJoin(firebase::FirebaseAuth& auth, VornApiService* api, qint64 number) {
     if (!auth.currentUser()) co_return;
@@ -224,10 +246,12 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
 
     _messages = _container.watch(pactoraMessagesProvider(_dealId),
                                  [this](const AsyncValue<std::vector<PactoraMessage>>& v) {
-                                     if (v.hasValue()) _onMessages(qsizetype(v.value().size()));
+                                     if (v.hasValue()) _onMessages(displayedCount(v.value()));
                                  });
     const auto messages = _container.read(pactoraMessagesProvider(_dealId));
-    if (messages.hasValue()) _lastMessageCount = qsizetype(messages.value().size());
+    if (messages.hasValue()) _lastMessageCount = displayedCount(messages.value());
+
+    _dealTimeline = new DealTimeline(*this, platform::UrlLauncher::system());
 }
 
 ChatTabView::~ChatTabView() {
@@ -293,6 +317,44 @@ void ChatTabView::setSelectionMode(bool on) {
     if (_selectionMode == on) return;
     _selectionMode = on;
     emit modesChanged();
+}
+
+void ChatTabView::setSelectedIds(QSet<QString> ids) {
+    if (_selectedIds == ids) return;
+    _selectedIds = std::move(ids);
+    emit modesChanged();
+}
+
+void ChatTabView::setSelectionPurpose(SelectionPurpose purpose) {
+    if (_selectionPurpose == purpose) return;
+    _selectionPurpose = purpose;
+    emit modesChanged();
+}
+
+void ChatTabView::refreshTimeline() {
+    emit modesChanged();
+}
+
+void ChatTabView::setUrlLauncher(platform::UrlLauncher& launcher) {
+    _dealTimeline->setLauncher(launcher);
+}
+
+void ChatTabView::sendText(const QString& text) {
+    if (text.trimmed().isEmpty()) return;
+    try {
+        PactoraRepository* repository = _container.read(pactoraRepositoryProvider);
+        FutureExtensions::logIgnored(send(repository, text, _dealId, errorReport()),
+                                     QStringLiteral("sendMessage"), logger());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void ChatTabView::sendComposer() {
+    const QString text = _messageController->text();
+    if (text.trimmed().isEmpty()) return;
+    _messageController->clear();
+    sendText(text.trimmed());
 }
 
 void ChatTabView::showError(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "data/models/pactora_group.h"
+#include "data/models/pactora_message.h"
 #include "features/pactoras/utils/deal_room_rules.h"
 #include "platform/async/alive_token.h"
 #include "platform/async/debouncer.h"
@@ -19,9 +21,14 @@ class QVariantAnimation;
 
 namespace vornex {
 
+class DealTimeline;
 class PactoraRealtimeService;
 class ProviderContainer;
 class TextEditingController;
+
+namespace platform {
+class UrlLauncher;
+}
 
 // The deal chat: the conversation of one deal with, at its foot, the deal's
 // step controls. The room builds it once and sets every live change of the
@@ -69,6 +76,27 @@ public:
     };
     static constexpr int placeCount = int(Place::composer) + 1;
 
+    // What a message selection is for.
+    enum class SelectionPurpose { forward, deletion };
+
+    // The chat's operations on a message, filled in by the parts that own
+    // them (editing and replying by the composer, the others by the message
+    // actions). The bubbles are offered only the operations that are set.
+    struct MessageOperations {
+        std::function<void(const PactoraMessage&)> startEditingMessage;
+        std::function<void(const PactoraMessage&)> startReplyingTo;
+        std::function<void(const PactoraMessage&)> enterSelectionModeForForward;
+        std::function<void(const PactoraMessage&)> enterSelectionModeForDelete;
+        std::function<void(const PactoraMessage&, const QString& emoji)> reactToMessage;
+        std::function<void(const PactoraMessage&, bool pinned)> togglePin;
+        std::function<void(const PactoraMessage&)> retryFailedMessage;
+        std::function<void(const QString& messageId)> toggleMessageSelection;
+        // Whether the user may delete the message; none: every message.
+        std::function<bool(const PactoraMessage&)> canDelete;
+        // The message actions the long press asks for.
+        std::function<void(const PactoraMessage&)> showMessageActions;
+    };
+
     ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
                 const std::optional<QString>& role, bool userTurn, const QString& whoseTurnLabel,
                 const DealControls& controls, QWidget* parent = nullptr);
@@ -114,6 +142,24 @@ public:
     void setShowQuickReplies(bool shown);
     bool inSelectionMode() const { return _selectionMode; }
     void setSelectionMode(bool on);
+    const QSet<QString>& selectedIds() const { return _selectedIds; }
+    void setSelectedIds(QSet<QString> ids);
+    SelectionPurpose selectionPurpose() const { return _selectionPurpose; }
+    void setSelectionPurpose(SelectionPurpose purpose);
+
+    // Set before the chat is shown; the timeline reads them on every change
+    // (call refreshTimeline after a later change).
+    MessageOperations& messageOperations() { return _operations; }
+    const MessageOperations& messageOperations() const { return _operations; }
+    void refreshTimeline();
+    DealTimeline* dealTimeline() const { return _dealTimeline; }
+    // Where links and invitations open (the system's unless told).
+    void setUrlLauncher(platform::UrlLauncher& launcher);
+
+    // Sends a text as the composer sends it; a failure is reported.
+    void sendText(const QString& text);
+    // Sends the composer's text as typed and empties the composer.
+    void sendComposer();
 
     // A red snack bar with the text.
     void showError(const QString& text);
@@ -168,6 +214,10 @@ private:
     bool _showQuickReplies = false;
     bool _showScrollToBottom = false;
     bool _selectionMode = false;
+    QSet<QString> _selectedIds;
+    SelectionPurpose _selectionPurpose = SelectionPurpose::forward;
+    MessageOperations _operations;
+    DealTimeline* _dealTimeline = nullptr;
     bool _stepBusy = false;
     bool _shown = false;
     qsizetype _lastMessageCount = -1;

@@ -1,0 +1,204 @@
+// The deal chat's timeline, offscreen at 1280 × 820, over 10,000 messages of
+// one deal cached in a temporary store and read back as the app reads them (a
+// third with reactions, a tenth photos, some with links or replies): opening
+// the chat to its first painted screen (the bubbles' layouts not cached), one
+// scroll step of a row, one new message applied and painted at the bottom,
+// and regrouping the 10,000 messages. Each figure is the median of its runs.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/theme/design_kit.h"
+#include "data/repositories/pactora_mappers.h"
+#include "features/pactoras/providers/pactora_detail_providers.h"
+#include "features/pactoras/utils/deal_room_rules.h"
+#include "features/pactoras/utils/grouped_messages.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
+#include "features/pactoras/widgets/deal_timeline.h"
+#include "features/pactoras/widgets/linkified_text.h"
+#include "l10n/app_localizations.h"
+#include "session_world.h"
+
+using namespace vornex;
+using namespace vornex::bench;
+
+namespace {
+
+constexpr QSize windowSize(1280, 820);
+constexpr int messageCount = 10'000;
+constexpr int openRuns = 15;
+constexpr int scrollSteps = 100;
+constexpr int newMessages = 30;
+constexpr int groupRuns = 20;
+const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
+const QString paID = QStringLiteral("1042");
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+PactoraGroup deal() {
+    PactoraGroup d;
+    d.id = paID;
+    d.paID = 1042;
+    d.buyerMongoId = benchUser;
+    d.sellerMongoId = QStringLiteral("m-seller");
+    d.buyerCallSign = QStringLiteral("KITE");
+    d.sellerCallSign = QStringLiteral("FALCON");
+    d.productTitle = QStringLiteral("Racing quad frame");
+    d.step = 3;
+    d.status = QStringLiteral("active");
+    return d;
+}
+
+const QStringList texts{
+    QStringLiteral("Is the frame still available? I can pay today."),
+    QStringLiteral("Yes, it is. The arms are carbon, 5 mm, no cracks anywhere."),
+    QStringLiteral("Here is the manual: https://frames.example/manual.pdf, page 12 has the "
+                   "stack mounting."),
+    QStringLiteral("@FALCON could you add the spare arm to the box?"),
+    QStringLiteral("Packing it tonight; tracking follows tomorrow morning once the courier "
+                   "picks it up from my place."),
+    QStringLiteral("Thanks! 👍"),
+};
+
+PactoraMessage message(int i) {
+    PactoraMessage m;
+    m.id = QStringLiteral("m%1").arg(i, 5, 10, QLatin1Char('0'));
+    m.paID = paID;
+    const bool mine = i % 2;
+    m.senderId = mine ? benchUid : QStringLiteral("uid-seller");
+    m.senderType = mine ? QStringLiteral("buyer") : QStringLiteral("seller");
+    m.senderCallSign = mine ? QStringLiteral("KITE") : QStringLiteral("FALCON");
+    m.timestamp = start.addSecs(i * 90);
+    if (i % 10 == 0) {
+        m.type = QStringLiteral("image");
+        m.mediaUrls = {QStringLiteral("https://cdn.example/photo-%1.jpg").arg(i)};
+    } else {
+        m.content = texts[i % texts.size()];
+    }
+    if (i % 3 == 0) m.reactions = {{QStringLiteral("👍"), {QStringLiteral("uid-seller")}}};
+    if (i % 11 == 0 && i > 0)
+        m.replyTo = ReplyToSnapshot{QStringLiteral("m%1").arg(i - 1, 5, 10, QLatin1Char('0')),
+                                    QStringLiteral("FALCON"), QStringLiteral("seller"),
+                                    texts[(i - 1) % texts.size()], QStringLiteral("text")};
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installDesignKit();
+
+    // The deal's messages through the store, as the app caches and reads them.
+    SessionWorld world(0, start);
+    {
+        std::vector<db::PactoraMessagesCompanion> rows;
+        for (int i = 0; i < messageCount; ++i)
+            rows.push_back(PactoraMessageMapper::toCompanion(message(i), Clock::system()));
+        wait(world.store->cachePactoraMessages(std::move(rows)));
+    }
+    std::vector<PactoraMessage> messages;
+    for (const db::PactoraMessage& row : wait(world.store->getCachedPactoraMessages(paID)))
+        messages.push_back(DomainMessageMapper::toDomain(row));
+    std::sort(messages.begin(), messages.end(),
+              [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
+
+    ProviderContainer container;
+    world.prepare(container);
+    auto feed = StreamController<std::vector<PactoraMessage>>::seeded(messages);
+    container.overrideWith(pactoraMessagesProvider,
+                           [&feed](Ref&, const QString&) { return feed.stream(); });
+    container.overrideWith(pactoraRealtimeServiceProvider, [&world](Ref& ref) {
+        return std::make_shared<PactoraRealtimeService>(world.firestore, ref.clock());
+    });
+
+    QWidget root;
+    root.resize(windowSize);
+    AppLocalizations::install(root, lookupAppLocalizations(QStringLiteral("en")));
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins({});
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    root.show();
+    QCoreApplication::processEvents();
+
+    const PactoraGroup d = deal();
+    const auto open = [&] {
+        auto* view = new ChatTabView(container, d, QStringLiteral("buyer"), true, {},
+                                     dealControls(d, QStringLiteral("buyer"), false, true));
+        layout->addWidget(view);
+        spinUntil([&] {
+            return view->dealTimeline()->shown() == DealTimeline::Shown::list &&
+                   view->dealTimeline()->list()->isAtBottom() &&
+                   view->dealTimeline()->model()->rowCount() > 0;
+        });
+        root.repaint();
+        return view;
+    };
+
+    std::vector<double> opens;
+    ChatTabView* view = nullptr;
+    for (int run = 0; run < openRuns; ++run) {
+        delete view;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PactoraMessageBubble::clearLayoutCache();
+        LinkifiedText::clearLinkMatchCache();
+        QElapsedTimer timer;
+        timer.start();
+        view = open();
+        opens.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    TimelineListView* list = view->dealTimeline()->list();
+    QScrollBar* bar = list->verticalScrollBar();
+    std::vector<double> steps;
+    for (int step = 0; step < scrollSteps; ++step) {
+        const int row = list->indexAt(QPoint(list->viewport()->width() / 2, 0)).row();
+        const int height = list->visualRect(list->model()->index(std::max(row, 0), 0)).height();
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(bar->value() - std::max(height, 1));
+        list->viewport()->repaint();
+        steps.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    list->scrollToBottom();
+    QCoreApplication::processEvents();
+    std::vector<double> arrivals;
+    for (int i = 0; i < newMessages; ++i) {
+        messages.push_back(message(messageCount + i));
+        const int rows = view->dealTimeline()->model()->rowCount();
+        QElapsedTimer timer;
+        timer.start();
+        feed.add(messages);
+        spinUntil([&] { return view->dealTimeline()->model()->rowCount() == rows + 1; });
+        list->viewport()->repaint();
+        arrivals.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    std::vector<double> groupings;
+    const QList<PactoraMessage> all(messages.begin(), messages.begin() + messageCount);
+    for (int run = 0; run < groupRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<GroupedMessage> runs = groupConsecutiveImageMessages(all);
+        groupings.push_back(timer.nsecsElapsed() / 1e6);
+        if (runs.isEmpty()) return 1;
+    }
+
+    std::printf("open a chat of %d messages, to its first painted screen: %.1f ms\n", messageCount,
+                median(opens));
+    std::printf("one scroll step of a row, repainted: %.2f ms\n", median(steps));
+    std::printf("one new message applied and painted at the bottom: %.2f ms\n", median(arrivals));
+    std::printf("regroup %d messages: %.2f ms\n", messageCount, median(groupings));
+    delete view;
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "core/widgets/zuva/zuva_color.h"
+#include "core/widgets/zuva/zuva_page_frame.h"
+
+class QHBoxLayout;
+class QScrollArea;
+
+namespace vornex {
+
+class ZuvaText;
+
+// A page of the academy: the page frame on the paper background.
+class AcademyPage : public ZuvaPageFrame {
+public:
+    using ZuvaPageFrame::ZuvaPageFrame;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A borderless vertical scroll area over `content`, both see-through.
+QScrollArea* academyScrollArea(QWidget* content);
+
+// A 3-px bar of a fraction (clamped to 0 … 1) in voltageDeep on the line colour.
+class AcademyProgressBar : public QWidget {
+public:
+    explicit AcademyProgressBar(QWidget* parent = nullptr);
+
+    double fraction() const { return _fraction; }
+    void setFraction(double fraction);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double _fraction = 0;
+};
+
+// The bar at the foot of the lesson and the quiz: the panel colour with a
+// line above it, holding its buttons in a row.
+class AcademyBottomBar : public QWidget {
+public:
+    explicit AcademyBottomBar(QWidget* parent = nullptr);
+    QHBoxLayout* row() const { return _row; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QHBoxLayout* _row;
+};
+
+// A wrapping text in the kit's sans (or mono) family at a size and weight of
+// its own, in a token colour.
+struct AcademyTextStyle {
+    double size;
+    int weight = 400;
+    ZuvaColor colour = &ZuvaTokens::ink;
+    std::optional<double> lineHeight;
+    std::optional<double> letterSpacing;
+    bool mono = false;
+};
+ZuvaText* academyText(const QString& text, const AcademyTextStyle& style,
+                      QWidget* parent = nullptr);
+
+// A dialog card with a title, a text and one "OK" button that closes it.
+QWidget* academyDialog(const QString& objectName, const QString& title, const QString& text);
+
+}  // namespace vornex

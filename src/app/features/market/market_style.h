@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QMargins>
+#include <QMarginsF>
+#include <chrono>
+
+// Metrics of the market's cards and their parts. Badge and text sizes are
+// logical pixels.
+namespace vornex::market_style {
+
+// Rows of a card list: room around each card, also for the active glow.
+inline constexpr QMargins rowMargins{16, 6, 16, 6};
+
+// Listing and auction cards.
+inline constexpr double cardPadding = 12;
+inline constexpr double pictureSide = 96;
+inline constexpr double pictureRadius = 10;
+inline constexpr double pictureIconSize = 28;
+inline constexpr double columnGap = 12;
+inline constexpr double lineGap = 5;
+inline constexpr int nameMaxLines = 2;
+inline constexpr double quantityGap = 6;
+inline constexpr double metaIconSize = 12;
+inline constexpr double metaIconGap = 3;
+inline constexpr double metaItemGap = 10;
+inline constexpr double callSignSize = 11.5;
+inline constexpr int callSignWeight = 600;
+inline constexpr double sellerRowGap = 8;
+inline constexpr double eyebrowSize = 9;
+inline constexpr double countdownSize = 11;
+inline constexpr int countdownWeight = 600;
+
+// The action buttons over the upper right corner, and the room the name
+// keeps free for them.
+inline constexpr double actionButtonSide = 28;
+inline constexpr double actionIconSize = 14;
+inline constexpr double actionGap = 4;
+inline constexpr double actionInset = 8;
+inline constexpr double nameActionsRoom = 2 * actionButtonSide + actionGap + actionInset - 4;
+
+// Card badges.
+inline constexpr double badgeSize = 9;
+inline constexpr int badgeWeight = 600;
+inline constexpr double badgeIconSize = 10;
+inline constexpr double badgeIconGap = 3;
+inline constexpr QMarginsF badgePadding{6, 3, 7, 3};
+inline constexpr double badgeGap = 5;
+inline constexpr double badgeOpacityHonor = 0.18;
+
+// The more-from-seller chip under a listing card.
+inline constexpr double chipGap = 6;
+inline constexpr QMarginsF chipPadding{14, 10, 14, 10};
+inline constexpr double chipRadius = 12;
+inline constexpr double chipIconSize = 16;
+inline constexpr double chipIconGap = 8;
+inline constexpr double chipTextSize = 13;
+inline constexpr int chipTextWeight = 600;
+inline constexpr double chipFillOpacity = 0.12;
+inline constexpr double chipBorderOpacity = 0.35;
+
+// Seller groups.
+inline constexpr double compactAvatar = 44;
+inline constexpr double compactThumb = 36;
+inline constexpr double compactThumbRadius = 8;
+inline constexpr double compactThumbIcon = 14;
+inline constexpr int compactMaxThumbs = 3;
+inline constexpr double thumbGap = 6;
+inline constexpr double groupTextGap = 2;
+inline constexpr double carouselAvatar = 40;
+inline constexpr double carouselHeaderGap = 10;
+inline constexpr double viewStoreIconSize = 14;
+inline constexpr double stripHeight = 132;
+inline constexpr double tileSide = 100;
+inline constexpr double tileRadius = 10;
+inline constexpr double tileIconSize = 22;
+inline constexpr double tileGap = 10;
+inline constexpr double tilePriceGap = 6;
+inline constexpr double viewAllIconSize = 20;
+inline constexpr double avatarIconShare = 0.45;
+// A press that moves this far sideways drags the strip instead of tapping.
+inline constexpr double dragThreshold = 6;
+
+// Countdown.
+inline constexpr std::chrono::seconds countdownTick{1};
+inline constexpr double countdownIconSize = 16;
+inline constexpr double countdownIconGap = 4;
+inline constexpr double countdownTextSize = 13;
+inline constexpr int countdownTextWeight = 600;
+inline constexpr double extendedGap = 6;
+inline constexpr double extendedSize = 9;
+inline constexpr double extendedSpacing = 1;
+inline constexpr QMarginsF extendedPadding{6, 2, 6, 2};
+inline constexpr double extendedRadius = 4;
+inline constexpr double extendedFillOpacity = 0.2;
+// Under this much time left the countdown takes the alert colour.
+inline constexpr std::chrono::minutes urgentUnder{5};
+
+// Seller level badge.
+inline constexpr QMarginsF levelPadding{6, 2, 6, 2};
+inline constexpr double levelRadius = 4;
+inline constexpr double levelIconSize = 10;
+inline constexpr double levelIconGap = 3;
+inline constexpr double levelTextSize = 9;
+inline constexpr int levelTextWeight = 700;
+inline constexpr double levelLetterSpacing = 0.6;
+inline constexpr double levelLineHeight = 1.1;
+inline constexpr double levelFillOpacity = 0.12;
+
+}  // namespace vornex::market_style

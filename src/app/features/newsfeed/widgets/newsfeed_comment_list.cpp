@@ -1,0 +1,257 @@
+#include "features/newsfeed/widgets/newsfeed_comment_list.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+#include <cmath>
+
+#include "core/theme/theme_host.h"
+#include "core/theme/zuva_text_layout.h"
+#include "core/theme/zuva_text_styles.h"
+#include "core/theme/zuva_tokens.h"
+#include "core/widgets/app_image.h"
+#include "core/widgets/zuva/zuva_avatar.h"
+#include "features/newsfeed/newsfeed_style.h"
+#include "platform/async/clock.h"
+
+namespace vornex {
+
+namespace st = newsfeed_style;
+
+namespace {
+
+constexpr qint64 minute = 60;
+constexpr qint64 hour = 60 * minute;
+constexpr qint64 day = 24 * hour;
+constexpr qint64 daysAsDays = 6;
+
+ZuvaTextStyle nameStyle(const QWidget* w) {
+    ZuvaTextStyle style = zuvaText(w).body;
+    style.size = st::nameSize;
+    style.weight = 700;
+    style.lineHeight = st::commentLineHeight;
+    style.color = zuva(w).ink;
+    return style;
+}
+
+ZuvaTextStyle ageStyle(const QWidget* w) {
+    ZuvaTextStyle style = zuvaText(w).caption;
+    style.size = st::ageSize;
+    style.color = zuva(w).inkMute;
+    return style;
+}
+
+ZuvaTextStyle commentStyle(const QWidget* w) {
+    ZuvaTextStyle style = zuvaText(w).body;
+    style.size = st::commentSize;
+    style.lineHeight = st::commentLineHeight;
+    style.color = zuva(w).ink;
+    return style;
+}
+
+// The first character as the user sees it, upper-cased; "?" for none.
+QString initialOf(const QString& callSign) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, callSign);
+    const qsizetype end = finder.toNextBoundary();
+    return end > 0 ? callSign.left(end).toUpper() : QStringLiteral("?");
+}
+
+}  // namespace
+
+QString newsfeedCommentAge(const QDateTime& date, const QDateTime& now) {
+    const qint64 seconds = date.secsTo(now);
+    if (seconds < minute) return QStringLiteral("just now");
+    if (seconds < hour) return QString::number(seconds / minute) + QLatin1Char('m');
+    if (seconds < day) return QString::number(seconds / hour) + QLatin1Char('h');
+    const qint64 days = seconds / day;
+    if (days <= daysAsDays) return QString::number(days) + QLatin1Char('d');
+    return QString::number(days / 7) + QLatin1Char('w');
+}
+
+void NewsfeedCommentModel::setRows(std::vector<NewsfeedCommentRow> rows) {
+    beginResetModel();
+    _rows = std::move(rows);
+    endResetModel();
+}
+
+void NewsfeedCommentModel::append(NewsfeedCommentRow row) {
+    const int at = int(_rows.size());
+    beginInsertRows({}, at, at);
+    _rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+int NewsfeedCommentModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QVariant NewsfeedCommentModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(_rows.size())) return {};
+    const NewsfeedCommentRow& row = _rows[size_t(index.row())];
+    switch (role) {
+        case Qt::DisplayRole:
+            return row.comment;
+        case callSignRole:
+            return row.callSign;
+        case dateRole:
+            return row.date;
+        default:
+            return {};
+    }
+}
+
+NewsfeedCommentDelegate::NewsfeedCommentDelegate(QListView* list, const NewsfeedCommentModel* model,
+                                                 const Clock& clock)
+    : QStyledItemDelegate(list), _list(list), _model(model), _clock(clock) {}
+
+void NewsfeedCommentDelegate::forgetHeights() {
+    _heights.clear();
+    _heightsWidth = -1;
+    _nameLineHeight = -1;
+}
+
+int NewsfeedCommentDelegate::nameLineHeight() const {
+    if (_nameLineHeight < 0)
+        _nameLineHeight =
+            int(std::ceil(measureText(QStringLiteral("Ag"), nameStyle(_list), -1, 1).height()));
+    return _nameLineHeight;
+}
+
+const NewsfeedCommentRow* NewsfeedCommentDelegate::rowAt(const QModelIndex& index) const {
+    const auto& rows = _model->rows();
+    if (index.model() != _model || index.row() < 0 || index.row() >= int(rows.size()))
+        return nullptr;
+    return &rows[size_t(index.row())];
+}
+
+int NewsfeedCommentDelegate::textWidth() const {
+    // The viewport lies inside the list's padding already.
+    return std::max(1, _list->viewport()->width() - st::commentAvatar - st::avatarGap);
+}
+
+int NewsfeedCommentDelegate::rowHeight(int row) const {
+    const auto& rows = _model->rows();
+    if (row < 0 || row >= int(rows.size())) return 0;
+    const int width = textWidth();
+    if (width != _heightsWidth) {
+        _heights.clear();
+        _heightsWidth = width;
+    }
+    if (_heights.size() != rows.size()) _heights.resize(rows.size(), -1);
+    int& height = _heights[size_t(row)];
+    if (height < 0) {
+        const qreal text =
+            measureText(rows[size_t(row)].comment, commentStyle(_list), width).height();
+        const int content = nameLineHeight() + st::nameTextGap + int(std::ceil(text));
+        height = std::max(st::commentAvatar, content);
+    }
+    return height + (row > 0 ? st::rowGap : 0);
+}
+
+QSize NewsfeedCommentDelegate::sizeHint(const QStyleOptionViewItem&,
+                                        const QModelIndex& index) const {
+    return {_list->viewport()->width(), rowHeight(index.row())};
+}
+
+QImage NewsfeedCommentDelegate::photo(const QString& url, qreal dpr) const {
+    const auto request = AppImageRequest::of(url, {st::commentAvatar, st::commentAvatar}, dpr);
+    if (!request || _failedPhotos.contains(request->key)) return {};
+    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
+    if (std::optional<QImage> hit = cache.find(request->key)) return *hit;
+    // A photo that failed keeps the initial rather than being asked for on
+    // every repaint.
+    cache.request(*request, _list, [this](const QString& key, const QImage& image) {
+        if (image.isNull())
+            _failedPhotos.insert(key);
+        else
+            _list->viewport()->update();
+    });
+    return {};
+}
+
+void NewsfeedCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    const NewsfeedCommentRow* row = rowAt(index);
+    if (!row) return;
+    QPainter& p = *painter;
+    p.save();
+    const QRectF box = option.rect;
+    const qreal top = box.top() + (index.row() > 0 ? st::rowGap : 0);
+    const QRectF avatar(box.left(), top, st::commentAvatar, st::commentAvatar);
+    ZuvaAvatar::paint(p, avatar, initialOf(row->callSign),
+                      photo(row->dpURL.value_or(QString()), AppImagePainting::pixelRatio(p)), 1,
+                      _list);
+
+    const qreal left = avatar.right() + st::avatarGap;
+    const qreal width = std::max<qreal>(1, box.right() - left);
+    const int lineHeight = nameLineHeight();
+    const QString age = newsfeedCommentAge(row->date, _clock.now());
+    const ZuvaTextStyle ageLook = ageStyle(_list);
+    const qreal ageWidth = std::ceil(measureText(age, ageLook, -1, 1).width());
+    const ZuvaTextStyle nameLook = nameStyle(_list);
+    const qreal nameWidth =
+        std::min(std::ceil(measureText(row->callSign, nameLook, -1, 1).width()) + 1,
+                 std::max<qreal>(0, width - ageWidth - st::nameAgeGap));
+    drawText(p, QRectF(left, top, nameWidth, lineHeight), row->callSign, nameLook,
+             Qt::AlignLeft | Qt::AlignVCenter, 1);
+    drawText(p, QRectF(left + nameWidth + st::nameAgeGap, top, ageWidth + 1, lineHeight), age,
+             ageLook, Qt::AlignLeft | Qt::AlignVCenter, 1);
+    const qreal textTop = top + lineHeight + st::nameTextGap;
+    drawText(p, QRectF(left, textTop, width, box.bottom() - textTop + 1), row->comment,
+             commentStyle(_list));
+    p.restore();
+}
+
+NewsfeedCommentList::NewsfeedCommentList(const Clock& clock, QWidget* parent)
+    : QListView(parent),
+      _model(new NewsfeedCommentModel(this)),
+      _delegate(new NewsfeedCommentDelegate(this, _model, clock)) {
+    setModel(_model);
+    setItemDelegate(_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    setViewportMargins(st::listPadding);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(st::rowGap * 2);
+}
+
+void NewsfeedCommentList::setRows(std::vector<NewsfeedCommentRow> rows) {
+    _delegate->forgetHeights();
+    _model->setRows(std::move(rows));
+}
+
+void NewsfeedCommentList::append(NewsfeedCommentRow row) {
+    _model->append(std::move(row));
+}
+
+void NewsfeedCommentList::scrollToEndWhenLaidOut() {
+    _scrollToEnd = true;
+    scheduleDelayedItemsLayout();
+}
+
+void NewsfeedCommentList::updateGeometries() {
+    QListView::updateGeometries();
+    if (!_scrollToEnd || !isVisible() || viewport()->height() <= 0) return;
+    _scrollToEnd = false;
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+QSize NewsfeedCommentList::minimumSizeHint() const {
+    return {0, st::commentAvatar + st::listPadding.top() + st::listPadding.bottom()};
+}
+
+bool NewsfeedCommentList::event(QEvent* event) {
+    if (event->type() == themeChangeEvent()) {
+        _delegate->forgetHeights();
+        scheduleDelayedItemsLayout();
+    }
+    return QListView::event(event);
+}
+
+}  // namespace vornex

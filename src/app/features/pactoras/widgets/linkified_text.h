@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/theme/argb.h"
+#include "core/theme/zuva_text_layout.h"
+#include "core/theme/zuva_text_style.h"
+
+class QPainter;
+class QTextLayout;
+
+namespace vornex {
+
+namespace platform {
+class UrlLauncher;
+}
+
+// A web link found in a text: where it stands and what it reads.
+struct LinkMatch {
+    int start = 0;
+    int length = 0;
+
+    friend bool operator==(const LinkMatch&, const LinkMatch&) = default;
+};
+
+// A run of a chat text as the linked text draws it.
+struct TextSpan {
+    enum class Kind { plain, link, mention };
+    Kind kind = Kind::plain;
+    int start = 0;
+    int length = 0;
+
+    friend bool operator==(const TextSpan&, const TextSpan&) = default;
+};
+
+// A chat text with its web links and mentions: links underlined in the link
+// colour and opened when clicked, "@name" mentions semi-bold in a colour of
+// their own. A text without a link and without "@" is one plain run, laid
+// out as any kit text; the others keep a QTextLayout of their own (for the
+// runs and where each link stands) with the style's line height.
+class LinkifiedText {
+public:
+    // The links of the text, from a process-wide cache of the texts seen last:
+    // it holds at most linkMatchCacheLimit texts and is emptied before a new
+    // text would pass that.
+    static QList<LinkMatch> findLinks(const QString& text);
+    static constexpr int linkMatchCacheLimit = 500;
+    static int linkMatchCacheSize();
+    static void clearLinkMatchCache();
+    // "http://", "https://" or "www." followed by anything but white space and
+    // < > [ ] { } | \ ^ ` ", not ending in . , ; : ! ? ) ] }
+    static const QRegularExpression& urlPattern();
+
+    // The text's runs in order: plain text, links, and mentions
+    // ("@[A-Za-z0-9_]{2,}" at the start of a piece of text between links or
+    // after white space). One plain run when there is no link and no "@".
+    static std::vector<TextSpan> spansOf(const QString& text);
+    // The address a link opens: "https://" put before one without a scheme.
+    static QString linkTarget(const QString& link);
+    // Opens the link's address when the launcher takes it; otherwise nothing.
+    static void openLink(const QString& link, platform::UrlLauncher& launcher);
+
+    // Where a link stands (one rectangle per line it covers), relative to the
+    // text's top left.
+    struct LinkRegion {
+        QRectF rect;
+        QString link;  // as written in the text
+    };
+
+    // Lays the text out within maxWidth (the style's colour for plain runs).
+    LinkifiedText(const QString& text, const ZuvaTextStyle& style, Argb linkColor,
+                  Argb mentionColor, qreal maxWidth);
+    ~LinkifiedText();
+    LinkifiedText(const LinkifiedText&) = delete;
+    LinkifiedText& operator=(const LinkifiedText&) = delete;
+
+    const QString& text() const { return _text; }
+    const ZuvaTextStyle& style() const { return _style; }
+    Argb linkColor() const { return _linkColor; }
+    Argb mentionColor() const { return _mentionColor; }
+    QSizeF size() const { return _size; }
+    bool isPlain() const { return !_layout; }
+    const std::vector<TextSpan>& spans() const { return _spans; }
+    const std::vector<LinkRegion>& linkRegions() const { return _links; }
+    // The link under a point relative to the text's top left.
+    std::optional<QString> linkAt(const QPointF& point) const;
+
+    void draw(QPainter& painter, const QPointF& topLeft) const;
+
+private:
+    QString _text;
+    ZuvaTextStyle _style;
+    Argb _linkColor;
+    Argb _mentionColor;
+    qreal _width;
+    QSizeF _size;
+    std::vector<TextSpan> _spans;
+    std::optional<PreparedText> _plain;    // a plain text
+    std::unique_ptr<QTextLayout> _layout;  // the others
+    qreal _scale = 1;
+    std::vector<LinkRegion> _links;
+};
+
+}  // namespace vornex

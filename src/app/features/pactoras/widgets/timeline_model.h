@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <optional>
+#include <vector>
+
+#include "features/pactoras/services/pactora_realtime_service.h"
+#include "features/pactoras/utils/grouped_messages.h"
+
+namespace vornex {
+
+// One row of the deal chat's timeline: a run of messages with what its
+// bubble is given.
+struct TimelineRow {
+    GroupedMessage run;
+    bool isJoin = false;
+    bool onUserSide = false;  // no letter avatar
+    bool isLatestOwn = false;
+    MessageStatus status = MessageStatus::sent;
+    QStringList seenByNames;
+    bool isSelected = false;
+    bool selectable = false;  // the selection toggle is offered
+    bool isPinned = false;
+    size_t revision = 0;  // of everything the row shows
+
+    const QString& id() const { return run.primaryMessage.id; }
+    const PactoraMessage& message() const { return run.primaryMessage; }
+    std::optional<QStringList> groupedMediaUrls() const {
+        return run.isGrouped() ? std::optional(run.allMediaUrls) : std::nullopt;
+    }
+    // Sets the revision from the run's messages and the fields above.
+    void stamp();
+};
+
+// The timeline's rows, oldest first. After the first fill it changes only by
+// row id: rows that went are removed, new ones inserted where they stand,
+// rows that moved are removed and inserted again, and rows whose revision
+// changed report dataChanged; it is never reset.
+class TimelineModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void apply(std::vector<TimelineRow> rows);
+
+    const TimelineRow* rowAt(int row) const;
+    const TimelineRow* rowAt(const QModelIndex& index) const { return rowAt(index.row()); }
+    // The row of a run's first message, or -1.
+    int rowOf(const QString& id) const;
+    const std::vector<TimelineRow>& rows() const { return _rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    void reindex();
+
+    std::vector<TimelineRow> _rows;
+    QHash<QString, int> _index;
+};
+
+}  // namespace vornex

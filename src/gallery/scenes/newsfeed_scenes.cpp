@@ -1,0 +1,316 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <map>
+
+#include <QUrl>
+#include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
+#include "core/providers/app_services_provider.h"
+#include "core/utils/iso_date.h"
+#include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_page_frame.h"
+#include "core/widgets/zuva/zuva_text.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/newsfeed/models/newsfeed_post.h"
+#include "features/newsfeed/screens/newsfeed_comments_sheet.h"
+#include "features/newsfeed/screens/newsfeed_compose_sheet.h"
+#include "features/newsfeed/widgets/newsfeed_thumbnail_strip.h"
+#include "gallery.h"
+#include "l10n/app_localizations.h"
+#include "offline_world.h"
+#include "sample/http/http_server.h"
+#include "sample/sample_data.h"
+#include "sample/sample_images.h"
+#include "sample/sample_world.h"
+#include "sample_session.h"
+
+// The news feed's comments and compose sheets in their main states, over a
+// news-feed service the scenes script on 127.0.0.1.
+namespace vornex::gallery {
+namespace {
+
+constexpr int stageWidth = 480;
+constexpr int stageHeight = 760;
+
+const QByteArray postRoute = "POST api/v7/newsfeed/posts/";
+const QByteArray commentRoute = "PATCH api/v7/newsfeed/comment/posts/";
+const QByteArray uploadRoute = "POST api/v7/ip/pupload";
+
+// One answer of the scripted service: a reply, or none ever (the request
+// stays on its way), or a dropped connection (a network failure).
+struct Answer {
+    enum Kind { reply, never, drop } kind = reply;
+    Json body = Json::object();
+};
+
+// The news-feed service of the scenes. Each route gives its answers in turn,
+// the last one to every further request; a route with none answers never.
+class ScriptedFeed {
+public:
+    static ScriptedFeed& shared() {
+        static ScriptedFeed* feed = new ScriptedFeed;
+        return *feed;
+    }
+
+    VornApiService& api() { return _api; }
+
+    // A fresh script; requests still waiting from the last scene end.
+    void script(std::map<QByteArray, QList<Answer>> routes) {
+        for (const sample::HttpExchange& exchange : std::exchange(_waiting, {})) exchange.drop();
+        _routes = std::move(routes);
+    }
+
+private:
+    ScriptedFeed()
+        : _server([this](const sample::HttpRequest& r, sample::HttpExchange e) { handle(r, e); }),
+          _api({_world.http, _world.storage, _world.auth, _world.clock, _server.baseUrl()}) {
+        QCoro::waitFor(_api.setAuthToken(QStringLiteral("gallery")));
+    }
+
+    void handle(const sample::HttpRequest& request, const sample::HttpExchange& exchange) {
+        const QByteArray key = request.method + ' ' + request.path;
+        for (auto& [route, answers] : _routes) {
+            if (!key.startsWith(route)) continue;
+            if (answers.isEmpty()) break;
+            const Answer answer = answers.size() > 1 ? answers.takeFirst() : answers.first();
+            if (answer.kind == Answer::drop) return exchange.drop();
+            if (answer.kind == Answer::reply)
+                return exchange.respond(sample::HttpResponse::json(200, answer.body));
+            break;
+        }
+        _waiting << exchange;
+    }
+
+    OfflineWorld& _world = OfflineWorld::shared();
+    sample::HttpServer _server;
+    VornApiService _api;
+    std::map<QByteArray, QList<Answer>> _routes;
+    QList<sample::HttpExchange> _waiting;
+};
+
+// A window of the sample's size holding a page, with the overlay host over it
+// and a container of its own on the scripted service.
+class Stage : public QWidget {
+public:
+    explicit Stage(bool signedIn) {
+        setFixedHeight(stageHeight);
+        AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins({});
+        auto* navigator = new Navigator(this);
+        layout->addWidget(navigator);
+        navigator->push(new ZuvaPageFrame(QStringLiteral("Newsfeed"), new QWidget));
+        host = new OverlayHost(this, navigator);
+
+        OfflineWorld& world = OfflineWorld::shared();
+        VornApiService& api = ScriptedFeed::shared().api();
+        container.overrideWith(vornApiServiceProvider, [&api](Ref&) { return &api; });
+        container.overrideWith(authProvider, [&world, &api](Ref&) {
+            return std::make_unique<AuthNotifier>(
+                AuthNotifier::Collaborators{world.users, api, world.notifications});
+        });
+        container.overrideWith(newsfeedComposeToolsProvider, [](Ref&) {
+            return NewsfeedComposeTools{
+                .pickImages = [](PlatformImagePicker::Limits) -> QCoro::Task<QStringList> {
+                    co_return pictures();
+                },
+                .compressImage = [](QString file, ChatImageOptions) -> QCoro::Task<QString> {
+                    co_return file;
+                },
+            };
+        });
+        if (signedIn) container.notifier(authProvider).setState(AuthState{.user = pilot()});
+    }
+    ~Stage() override {
+        // The sheets use the container: they go first.
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    }
+
+    template <typename T = QWidget>
+    T* find(const char* name) const {
+        T* found = host->topOverlay() ? host->topOverlay()->findChild<T*>(QString::fromLatin1(name))
+                                      : nullptr;
+        if (!found) throw std::logic_error(std::string("no ") + name + " in the sheet");
+        return found;
+    }
+    // Loaders stand still on one frame, fades at their ends.
+    void settle() const {
+        for (ZuvaDroneLoader* loader : findChildren<ZuvaDroneLoader*>()) loader->pin(0.3);
+        for (ZuvaTween* tween : findChildren<ZuvaTween*>()) tween->finish();
+    }
+
+    ProviderContainer container;
+    OverlayHost* host;
+
+private:
+    static UserModel pilot() {
+        UserModel user;
+        user.id = QStringLiteral("gallery-pilot");
+        user.mongoUserId = QStringLiteral("6650a1f2c3d4e5f6a7b8c901");
+        user.displayName = QStringLiteral("Asha Menon");
+        user.callSign = QStringLiteral("SkyWren");
+        return user;
+    }
+
+    // Three photos as a pilot would pick them, drawn once.
+    static QStringList pictures() {
+        static QTemporaryDir folder;
+        static const QStringList files = [] {
+            const std::tuple<const char*, const char*, QColor> drawn[] = {
+                {"Ridge at dawn", "quad", QColor(0x4F6D8F)},
+                {"Lake pass", "camera", QColor(0x3E7C6B)},
+                {"Bench", "parts", QColor(0x8A6D3B)},
+            };
+            QStringList list;
+            int n = 0;
+            for (const auto& [caption, glyph, colour] : drawn) {
+                const QString url = sample::data::saveImage(
+                    folder.path(), QStringLiteral("pick-%1.jpg").arg(++n),
+                    QStringLiteral("gallery|") + caption,
+                    [&] { return sample::images::photo(caption, glyph, colour); });
+                list << QUrl(url).toLocalFile();
+            }
+            return list;
+        }();
+        return files;
+    }
+};
+
+Json comment(const char* callSign, const QString& text, qint64 minutesAgo) {
+    return {
+        {"author", "6650a1f2c3d4e5f6a7b8c904"},
+        {"callSign", callSign},
+        {"comment", toStd(text)},
+        {"date", toStd(isodate::write(QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo)))}};
+}
+
+Json comments() {
+    return Json::array(
+        {comment("FPVKabir", QStringLiteral("Which ESC firmware are you on?"), 8 * 24 * 60),
+         comment("RotorVik", QStringLiteral("Bluejay, 48 kHz."), 2 * 24 * 60),
+         comment("AeroNisha", QStringLiteral("Same here, RPM filtering is a game changer."), 300),
+         comment("SkyWren", QStringLiteral("Mine still runs the stock firmware."), 42),
+         comment("AeroNisha",
+                 QStringLiteral("Totally fine. A good rule of thumb: if you can keep your finger "
+                                "on the motor bell for five seconds after landing, you are in a "
+                                "safe range. If it is too hot to touch, lower your filter cut-offs "
+                                "a little, check for bent props and loose screws, and look at the "
+                                "D-term on the blackbox log before you change anything else."),
+                 0)});
+}
+
+NewsfeedPost thePost() {
+    return NewsfeedPost::fromJson(
+        {{"_id", "6651c0de0000000000000001"}, {"author", "6650a1f2c3d4e5f6a7b8c902"}});
+}
+
+QWidget* commentsScene(std::map<QByteArray, QList<Answer>> routes, bool signedIn,
+                       const std::function<void(Stage&)>& then) {
+    ScriptedFeed::shared().script(std::move(routes));
+    auto* stage = new Stage(signedIn);
+    (void)showNewsfeedCommentsSheet(stage, stage->container, thePost());
+    then(*stage);
+    stage->settle();
+    return stage;
+}
+
+Answer postWith(Json list) {
+    return {Answer::reply, {{"_id", "6651c0de0000000000000001"}, {"comments", std::move(list)}}};
+}
+
+// A tap by the keyboard: the window is not shown yet.
+void tap(QWidget* button) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QCoreApplication::sendEvent(button, &release);
+}
+
+QWidget* composeScene(bool filled, bool submitting) {
+    ScriptedFeed::shared().script(
+        {{uploadRoute,
+          {{Answer::reply, {{"url", "https://img.example/1.jpg"}}}, {Answer::never}}}});
+    auto* stage = new Stage(true);
+    (void)showNewsfeedComposeSheet(stage, stage->container);
+    auto* input = stage->find<ZuvaInput>("composeInput");
+    input->focusTween().jumpTo(1);
+    if (filled) {
+        input->controller()->setText(
+            QStringLiteral("Three sunrise flights along the Western Ghats this week."));
+        tap(stage->find("composeAddPhotos"));
+        auto* strip = stage->find<NewsfeedThumbnailStrip>("composeImages");
+        waitUntil(
+            [strip] {
+                const auto thumbnails = strip->thumbnails();
+                return thumbnails.size() == 3 &&
+                       std::all_of(thumbnails.begin(), thumbnails.end(),
+                                   [](NewsfeedThumbnail* t) { return t->hasPicture(); });
+            },
+            "showed the picked pictures");
+    }
+    if (submitting) {
+        tap(stage->find("composePost"));
+        auto* status = stage->find<ZuvaText>("composeStatus");
+        waitUntil([status] { return status->text() == QStringLiteral("Uploading 2/3…"); },
+                  "reached the second upload");
+    }
+    stage->settle();
+    return stage;
+}
+
+const SceneRegistration loading{"newsfeed-comments-loading", stageWidth, [] {
+                                    return commentsScene({{postRoute, {}}}, false, [](Stage&) {});
+                                }};
+
+const SceneRegistration offline{
+    "newsfeed-comments-offline", stageWidth, [] {
+        return commentsScene({{postRoute, {{Answer::drop}}}}, false, [](Stage& stage) {
+            QWidget* error = nullptr;
+            waitUntil(
+                [&] {
+                    error = stage.host->topOverlay()->findChild<QWidget*>(
+                        QStringLiteral("commentsError"));
+                    return error != nullptr;
+                },
+                "failed to load the comments");
+        });
+    }};
+
+const SceneRegistration empty{
+    "newsfeed-comments-empty", stageWidth, [] {
+        return commentsScene({{postRoute, {postWith(Json::array())}}}, false, [](Stage& stage) {
+            QWidget* text = stage.find("commentsEmpty");
+            waitUntil([text] { return !text->isHidden(); }, "found no comments");
+        });
+    }};
+
+QWidget* listed(bool sending) {
+    return commentsScene({{postRoute, {postWith(comments())}}, {commentRoute, {}}}, sending,
+                         [sending](Stage& stage) {
+                             QWidget* list = stage.find("commentsList");
+                             waitUntil([list] { return !list->isHidden(); }, "listed the comments");
+                             if (!sending) return;
+                             auto* input = stage.find<ZuvaInput>("commentInput");
+                             input->controller()->setText(QStringLiteral("Thanks, that helps!"));
+                             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                             QCoreApplication::sendEvent(input->editor(), &enter);
+                         });
+}
+
+const SceneRegistration list{"newsfeed-comments-list", stageWidth, [] { return listed(false); }};
+const SceneRegistration sending{"newsfeed-comments-sending", stageWidth,
+                                [] { return listed(true); }};
+
+const SceneRegistration composeEmpty{"newsfeed-compose-empty", stageWidth,
+                                     [] { return composeScene(false, false); }};
+const SceneRegistration composeFilled{"newsfeed-compose-pictures", stageWidth,
+                                      [] { return composeScene(true, false); }};
+const SceneRegistration composeSubmitting{"newsfeed-compose-submitting", stageWidth,
+                                          [] { return composeScene(true, true); }};
+
+}  // namespace
+}  // namespace vornex::gallery

@@ -1,0 +1,116 @@
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include "sample/sample_backend.h"
+#include "sample/sample_backend_call.h"
+#include "sample/sample_tokens.h"
+
+namespace vornex::sample {
+
+namespace {
+
+constexpr int postIdBytes = 12;
+constexpr int uploadNameBytes = 8;
+
+Json postsJson(const std::vector<const SamplePost*>& posts, const SampleWorld& world) {
+    Json list = Json::array();
+    for (const SamplePost* post : posts) list.push_back(SampleNewsfeed::postJson(*post, world));
+    return list;
+}
+
+// "jpg" or "png" for a picture in one of those formats; empty for anything else.
+QString pictureFormat(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (!reader.canRead() || reader.size().isEmpty()) return {};
+    if (format == "jpeg" || format == "jpg") return QStringLiteral("jpg");
+    if (format == "png") return QStringLiteral("png");
+    return {};
+}
+
+}  // namespace
+
+SamplePost& SampleBackend::newsfeedPostFor(const Call& call) {
+    SamplePost* post = _world.newsfeed().post(call.segment);
+    if (!post) refuse(404, QStringLiteral("Post not found"));
+    return *post;
+}
+
+// Read with or without a session, as the real service allows.
+HttpResponse SampleBackend::newsfeedPage(Call& call) {
+    call.text("uid");
+    return HttpResponse::json(200,
+                              Json{{"res", postsJson(_world.newsfeed().page(call.page), _world)}});
+}
+
+HttpResponse SampleBackend::newsfeedPost(Call& call) {
+    call.optionalText("uid");
+    return HttpResponse::json(200, SampleNewsfeed::postJson(newsfeedPostFor(call), _world));
+}
+
+HttpResponse SampleBackend::likeNewsfeedPost(Call& call) {
+    const SamplePilot& liker = call.actingFor("uid", _world);
+    const qint64 like = call.integer("like");
+    if (like != 0 && like != 1) refuse(400, QStringLiteral("\"like\" must be 1 or 0"));
+    SamplePost& post = newsfeedPostFor(call);
+    if (like == 1 && !post.likers.contains(liker.id)) post.likers << liker.id;
+    if (like == 0) post.likers.removeAll(liker.id);
+    return HttpResponse::json(200, SampleNewsfeed::postJson(post, _world));
+}
+
+HttpResponse SampleBackend::commentOnNewsfeedPost(Call& call) {
+    const SamplePilot& commenter = call.actingFor("uid", _world);
+    const QString text = call.nonEmptyText("comment");
+    const QString callSign = call.text("callSign");
+    const QString dpURL = call.optionalText("dpURL").value_or(QString());
+    call.optionalText("owner");
+    SamplePost& post = newsfeedPostFor(call);
+    post.comments.push_back({commenter.id, callSign, dpURL, text, _clock.now()});
+    return HttpResponse::json(200, SampleNewsfeed::postJson(post, _world));
+}
+
+HttpResponse SampleBackend::createNewsfeedPost(Call& call) {
+    const SamplePilot& author = call.actingFor("author", _world);
+    call.text("callSign");
+    const QString content = call.text("content");
+    const QStringList images = call.optionalTextList("images").value_or(QStringList());
+    call.optionalText("slug");
+    call.optionalText("dpURL");
+    if (content.trimmed().isEmpty() && images.isEmpty())
+        refuse(400, QStringLiteral("A post needs text or a picture"));
+    SamplePost post;
+    post.id = QString::fromLatin1(randomBytes(postIdBytes).toHex());
+    post.authorId = author.id;
+    post.content = content;
+    post.images = images;
+    post.date = _clock.now();
+    auto& posts = _world.newsfeed().posts();
+    posts.insert(posts.begin(), std::move(post));
+    return HttpResponse::json(201, SampleNewsfeed::postJson(posts.front(), _world));
+}
+
+// Kept among the world's pictures and served from there.
+HttpResponse SampleBackend::uploadNewsfeedImage(Call& call) {
+    const QList<HttpPart> parts = call.request.multipartParts();
+    const auto file = std::find_if(parts.begin(), parts.end(),
+                                   [](const HttpPart& part) { return part.name == "file"; });
+    if (file == parts.end()) refuse(400, QStringLiteral("\"file\" is missing"));
+    const QString format = pictureFormat(file->body);
+    if (format.isEmpty()) refuse(415, QStringLiteral("The file is not a JPEG or PNG picture"));
+    if (_settings.picturesFolder.isEmpty()) refuse(503, QStringLiteral("Uploads are not kept"));
+    const QString name =
+        QStringLiteral("upload-%1.%2")
+            .arg(QString::fromLatin1(randomBytes(uploadNameBytes).toHex()), format);
+    QFile stored(QDir(_settings.picturesFolder).filePath(name));
+    if (!stored.open(QIODevice::WriteOnly) || stored.write(file->body) != file->body.size())
+        refuse(500, QStringLiteral("The picture could not be kept"));
+    return HttpResponse::json(200, Json{{"url", toStd(baseUrl() + picturesPath + name)}});
+}
+
+}  // namespace vornex::sample

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/json/json.h"
+
+namespace vornex::sample {
+
+class SampleWorld;
+
+struct SampleComment {
+    QString authorId;
+    // As the commenter sent them; empty ones are the commenter's own.
+    QString callSign;
+    QString dpURL;
+    QString text;
+    QDateTime date;
+};
+
+struct SamplePost {
+    QString id;
+    QString authorId;
+    QString content;
+    QStringList images;  // addresses
+    QDateTime date;
+    QStringList likers;                   // user ids
+    std::vector<SampleComment> comments;  // oldest first
+    bool typeFlag = false;
+    bool question = false;
+};
+
+// The news feed of the sample world, newest post first.
+class SampleNewsfeed {
+public:
+    static constexpr int pageSize = 15;
+
+    // The posts of the data file, by the world's pilots, with their times
+    // counted back from `now` and their photos drawn into `imagesFolder`.
+    // Throws SampleDataError.
+    static SampleNewsfeed fromJson(const Json& json, const SampleWorld& world, const QDateTime& now,
+                                   const QString& imagesFolder);
+
+    std::vector<SamplePost>& posts() { return _posts; }
+    const std::vector<SamplePost>& posts() const { return _posts; }
+    SamplePost* post(const QString& id);
+
+    // A page, numbered from 1; empty past the last.
+    std::vector<const SamplePost*> page(qint64 number) const;
+
+    // A post as the service sends it, with its author's call sign, photo
+    // and handle, its likers and its comments.
+    static Json postJson(const SamplePost& post, const SampleWorld& world);
+
+private:
+    std::vector<SamplePost> _posts;
+};
+
+}  // namespace vornex::sample

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+#include "core/config/app_config.h"
+#include "core/widgets/zuva/text_editing_controller.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_error_state.h"
+#include "core/widgets/zuva/zuva_motion.h"
+#include "deal_room_fixture.h"
+#include "features/pactoras/widgets/chat_empty_state.h"
+#include "features/pactoras/widgets/deal_timeline.h"
+#include "features/pactoras/widgets/letter_avatar.h"
+#include "features/pactoras/widgets/pinned_bar.h"
+#include "support/recording_url_launcher.h"
+
+using namespace vornex;
+using namespace vornex::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QDateTime morning(QDate(2026, 3, 14), QTime(10, 0));
+
+// A message of deal 1042 at a time after ten o'clock.
+PactoraMessage message(const QString& id, int seconds, const QString& senderId = "uid-seller",
+                       const QString& senderType = "seller", const QString& type = "text") {
+    PactoraMessage m;
+    m.id = id;
+    m.paID = QStringLiteral("1042");
+    m.senderId = senderId;
+    m.senderType = senderType;
+    m.senderCallSign = senderType == QLatin1String("buyer") ? "skyhawk" : "fpvking";
+    m.type = type;
+    m.content = type == QLatin1String("text") ? QStringLiteral("Message ") + id : QString();
+    if (type == QLatin1String("image"))
+        m.mediaUrls = {QStringLiteral("https://cdn.example.invalid/") + id + ".jpg"};
+    m.timestamp = morning.addSecs(seconds);
+    return m;
+}
+
+PactoraMessage mine(const QString& id, int seconds) {
+    return message(id, seconds, "uid-1", "buyer");
+}
+
+std::vector<PactoraMessage> conversation(int count) {
+    std::vector<PactoraMessage> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(i % 3 == 0 ? mine(QStringLiteral("c%1").arg(i), i * 60)
+                                  : message(QStringLiteral("c%1").arg(i), i * 60));
+    return list;
+}
+
+PactoraGroup frameKit() {
+    PactoraGroup deal;
+    deal.id = QStringLiteral("1042");
+    deal.paID = 1042;
+    deal.buyerMongoId = QStringLiteral("m1");
+    deal.sellerMongoId = QStringLiteral("m-seller");
+    deal.buyerCallSign = QStringLiteral("skyhawk");
+    deal.sellerCallSign = QStringLiteral("fpvking");
+    deal.productTitle = QStringLiteral("Frame kit");
+    deal.step = 3;
+    return deal;
+}
+
+// The deal chat over a message list the test publishes.
+class TimelineTest : public DealRoomTest {
+protected:
+    void SetUp() override {
+        DealRoomTest::SetUp();
+        container->overrideWith(pactoraMessagesProvider, [this](Ref&, const QString&) {
+            ++subscriptions;
+            return messages.stream();
+        });
+        backend.on("POST", sendPath.toByteArray(), {FakeReply::json(200, {{"success", true}})});
+    }
+
+    ChatTabView* show(PactoraGroup deal = frameKit(), const QString& role = "buyer") {
+        auto* view = new ChatTabView(*container, deal, role, true, QStringLiteral("fpvking"),
+                                     dealControls(deal, role, false, true));
+        view->setUrlLauncher(launcher);
+        navigator->push(view);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        settle();
+        return view;
+    }
+    void publish(std::vector<PactoraMessage> list) {
+        messages.add(std::move(list));
+        settle();
+    }
+    static DealTimeline* timelineOf(ChatTabView* view) { return view->dealTimeline(); }
+    static QScrollBar* bar(ChatTabView* view) {
+        return timelineOf(view)->list()->verticalScrollBar();
+    }
+    QStringList sentTexts() const {
+        QStringList texts;
+        for (const RecordedRequest& r : sent("POST", sendPath))
+            texts << toQString(r.json().value("content", std::string()));
+        return texts;
+    }
+
+    static constexpr QByteArrayView sendPath = "api/v7/vornex/sync/message";
+    StreamController<std::vector<PactoraMessage>> messages =
+        StreamController<std::vector<PactoraMessage>>::seeded();
+    int subscriptions = 0;
+    RecordingUrlLauncher launcher;
+};
+
+}  // namespace
+
+TEST_F(TimelineTest, PhotosSentInARowAreOneRunAndSystemMessagesAreNotShown) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    publish({message("s1", 0, "uid-seller", "admin", "system")});
+    EXPECT_EQ(timelineOf(view)->shown(), DealTimeline::Shown::empty);
+
+    publish({message("p1", 0, "uid-seller", "seller", "image"),
+             message("p2", 60, "uid-seller", "seller", "image"),
+             message("p3", 120, "uid-seller", "seller", "image"),
+             message("p4", 300, "uid-seller", "seller", "image")});
+    const TimelineModel* model = timelineOf(view)->model();
+    ASSERT_EQ(timelineOf(view)->shown(), DealTimeline::Shown::list);
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->rowAt(0)->run.allMediaUrls.size(), 3);
+    EXPECT_EQ(model->rowAt(0)->groupedMediaUrls()->size(), 3);
+    EXPECT_EQ(model->rowAt(1)->id(), "p4");
+    EXPECT_FALSE(model->rowAt(1)->groupedMediaUrls());
+    EXPECT_EQ(timelineOf(view)->groupLeadIds(), (QStringList{"p1", "p4"}));
+
+    // A photo sent after the last one joins its run.
+    publish({message("p1", 0, "uid-seller", "seller", "image"),
+             message("p2", 60, "uid-seller", "seller", "image"),
+             message("p3", 120, "uid-seller", "seller", "image"),
+             message("p4", 300, "uid-seller", "seller", "image"),
+             message("p5", 330, "uid-seller", "seller", "image"), message("t1", 340)});
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->rowAt(1)->run.allMediaUrls.size(), 2);
+    EXPECT_EQ(model->rowAt(0)->run.allMediaUrls.size(), 3);
+    EXPECT_EQ(timelineOf(view)->groupLeadIds(), (QStringList{"p1", "p4", "t1"}));
+}
+
+TEST_F(TimelineTest, TheModelChangesByRunAndTypingRegroupsNothing) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    std::vector<PactoraMessage> list = conversation(6);
+    publish(list);
+    TimelineModel* model = timelineOf(view)->model();
+    ASSERT_EQ(model->rowCount(), 6);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+    list.push_back(message("new", 3600));
+    publish(list);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 6);
+    EXPECT_EQ(inserted[0][2].toInt(), 6);
+    EXPECT_EQ(model->rowCount(), 7);
+
+    list[2].content = QStringLiteral("Edited");
+    list[2].isEdited = true;
+    publish(list);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 2);
+    EXPECT_EQ(model->rowAt(2)->message().content, "Edited");
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(removed.size(), 0);
+
+    const int groupings = timelineOf(view)->groupingCount();
+    view->messageController()->setText(QStringLiteral("typing…"));
+    publish(list);  // the same messages again
+    settle();
+    EXPECT_EQ(timelineOf(view)->groupingCount(), groupings);
+}
+
+TEST_F(TimelineTest, ANewMessageKeepsTheNewestInViewOrTheTopMessageInPlace) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    std::vector<PactoraMessage> list = conversation(80);
+    publish(list);
+    TimelineListView* timeline = timelineOf(view)->list();
+    ASSERT_TRUE(timeline->isAtBottom());
+
+    list.push_back(message("n1", 90 * 60));
+    publish(list);
+    EXPECT_TRUE(timeline->isAtBottom()) << "the newest stays in view";
+
+    bar(view)->setValue(bar(view)->maximum() - 600);
+    settle();
+    const QModelIndex top = timeline->indexAt(QPoint(timeline->viewport()->width() / 2, 0));
+    const QString topId = timelineOf(view)->model()->rowAt(top)->id();
+    const int topY = timeline->visualRect(top).top();
+    list.push_back(message("n2", 91 * 60));
+    publish(list);
+    const QModelIndex after =
+        timelineOf(view)->model()->index(timelineOf(view)->model()->rowOf(topId));
+    EXPECT_EQ(timeline->visualRect(after).top(), topY);
+    EXPECT_FALSE(timeline->isAtBottom());
+    EXPECT_TRUE(view->showsScrollToBottom());
+}
+
+TEST_F(TimelineTest, LetterAvatarsStandBesideTheOtherSide) {
+    EXPECT_EQ(LetterAvatar::letterOf("fpvking"), "F");
+    EXPECT_EQ(LetterAvatar::colorOf("fpvking", "seller", 0xFF112233), Argb(0xFF81C784));
+    EXPECT_EQ(LetterAvatar::letterOf("  "), "?");
+    EXPECT_EQ(LetterAvatar::colorOf("", "buyer", 0xFF112233), Argb(0xFFE57373));
+    EXPECT_EQ(LetterAvatar::colorOf("VornDesk", "admin", 0xFF112233), Argb(0xFF112233));
+    EXPECT_EQ(LetterAvatar::colorOf("AI Lawyer", "ai_lawyer", 0xFF112233), Argb(0xFF112233));
+    EXPECT_EQ(LetterAvatar::letterOf("éclair"), "É");
+
+    signInAndSettle();
+    ChatTabView* view = show();
+    // Another buyer's message counts as the user's side: the role says so.
+    publish({message("a", 0), mine("b", 60), message("c", 120, "uid-other", "buyer")});
+    const TimelineModel* model = timelineOf(view)->model();
+    EXPECT_FALSE(model->rowAt(0)->onUserSide);
+    EXPECT_TRUE(model->rowAt(1)->onUserSide);
+    EXPECT_TRUE(model->rowAt(2)->onUserSide);
+}
+
+TEST_F(TimelineTest, SeenByStandsUnderTheUsersNewestMessageOnly) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    firestore.serverSet("pactora_groups/1042/readReceipts/m-seller",
+                        {{"lastReadMessageId", "later"}});
+    publish({mine("old", 0), mine("newest", 60), message("later", 120), mine("mine", 180)});
+    const TimelineModel* model = timelineOf(view)->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->rowAt(1)->seenByNames.isEmpty(); }));
+    EXPECT_EQ(model->rowAt(1)->seenByNames, QStringList{"fpvking"}) << "read past it";
+    EXPECT_EQ(model->rowAt(1)->status, MessageStatus::read);
+    EXPECT_FALSE(model->rowAt(1)->isLatestOwn);
+    EXPECT_TRUE(model->rowAt(3)->isLatestOwn);
+    EXPECT_TRUE(model->rowAt(3)->seenByNames.isEmpty()) << "not read yet";
+
+    firestore.serverSet("pactora_groups/1042/readReceipts/m-admin",
+                        {{"lastReadMessageId", "mine"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->rowAt(3)->seenByNames.isEmpty(); }));
+    EXPECT_EQ(model->rowAt(3)->seenByNames, QStringList{"Admin"});
+    const auto layout = PactoraMessageBubble::layout(timelineOf(view)->inputsFor(*model->rowAt(3)),
+                                                     600, timelineOf(view)->list());
+    EXPECT_TRUE(layout->text("Seen by Admin"));
+}
+
+TEST_F(TimelineTest, FailedReceiptsGiveNoNames) {
+    container->overrideWith(readReceiptsProvider, [](Ref&, const QString&) {
+        auto failing = StreamController<ReadReceipts>();
+        failing.addError(std::make_exception_ptr(std::runtime_error("permission denied")));
+        return failing.stream();
+    });
+    signInAndSettle();
+    ChatTabView* view = show();
+    PactoraMessage synced = mine("s", 60);
+    synced.syncedToWhatsApp = true;
+    publish({mine("m", 0), synced});
+    const TimelineModel* model = timelineOf(view)->model();
+    EXPECT_EQ(model->rowAt(0)->status, MessageStatus::sent);
+    EXPECT_EQ(model->rowAt(1)->status, MessageStatus::delivered);
+    EXPECT_TRUE(model->rowAt(1)->seenByNames.isEmpty());
+}
+
+TEST_F(TimelineTest, ThePinnedBarStepsThroughThePins) {
+    signInAndSettle();
+    PactoraGroup deal = frameKit();
+    deal.pinnedMessageIds = {"c31", "c40"};
+    ChatTabView* view = show(deal);
+    publish(conversation(60));
+    DealTimeline* timeline = timelineOf(view);
+    PinnedBar* bar = timeline->pinnedBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->titleText(), "Pinned 1/2");
+    EXPECT_EQ(bar->senderText(), "fpvking");
+    EXPECT_EQ(bar->previewText(), "Message c31");
+
+    click(bar);
+    EXPECT_EQ(timeline->highlightedId(), "c31");
+    EXPECT_EQ(timeline->highlight()->target(), 0) << "fading";
+    const QRect pinned =
+        timeline->list()->visualRect(timeline->model()->index(timeline->model()->rowOf("c31")));
+    EXPECT_NEAR(pinned.center().y(), timeline->list()->viewport()->height() / 2,
+                pinned.height() / 2 + 2)
+        << "centred";
+    EXPECT_EQ(bar->titleText(), "Pinned 2/2");
+    click(bar);
+    EXPECT_EQ(timeline->highlightedId(), "c40");
+    EXPECT_EQ(bar->titleText(), "Pinned 1/2");
+
+    deal.pinnedMessageIds = {"gone"};
+    view->setDeal(deal, QStringLiteral("buyer"), true, {}, view->controls());
+    settle();
+    EXPECT_EQ(bar->titleText(), "Pinned");
+    EXPECT_EQ(bar->previewText(), "Pinned message");
+    EXPECT_EQ(bar->senderText(), "");
+    click(bar);
+    EXPECT_EQ(snackBar(), "Scroll up to load this message");
+}
+
+TEST_F(TimelineTest, APinnedPhotoInsideARunCannotBeScrolledTo) {
+    signInAndSettle();
+    PactoraGroup deal = frameKit();
+    deal.pinnedMessageIds = {"p2"};
+    ChatTabView* view = show(deal);
+    publish({message("p1", 0, "uid-seller", "seller", "image"),
+             message("p2", 60, "uid-seller", "seller", "image")});
+    EXPECT_EQ(timelineOf(view)->pinnedBar()->previewText(), "📷 Photo");
+    click(timelineOf(view)->pinnedBar());
+    EXPECT_EQ(snackBar(), "Scroll up to load this message");
+}
+
+TEST_F(TimelineTest, TheEmptyStateInvitesTheOtherPartyFromWhatsApp) {
+    signInAndSettle();
+    const struct {
+        QString role;
+        QString buyer;
+        QStringList buttons;
+    } cases[] = {
+        {"buyer", "skyhawk", {"WhatsApp fpvking"}},
+        {"seller", "skyhawk", {"WhatsApp skyhawk"}},
+        {"admin", "skyhawk", {"WhatsApp skyhawk", "WhatsApp fpvking"}},
+        {"admin", "", {"WhatsApp fpvking"}},
+        {"seller", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.role + " " + c.buyer).toStdString());
+        PactoraGroup deal = frameKit();
+        deal.buyerCallSign = c.buyer;
+        ChatTabView* view = show(deal, c.role);
+        publish({});
+        ChatEmptyState* empty = timelineOf(view)->emptyState();
+        ASSERT_TRUE(empty->isVisible());
+        QStringList labels;
+        for (ZuvaButton* button : empty->inviteButtons()) labels << button->label();
+        EXPECT_EQ(labels, c.buttons);
+        navigator->pop();
+        settle();
+    }
+
+    ChatTabView* view = show();
+    publish({});
+    click(timelineOf(view)->emptyState()->inviteButtons().front());
+    ASSERT_EQ(launcher.urls.size(), 1);
+    const QString address = launcher.urls.front().toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(address.startsWith("https://wa.me/?text="));
+    const QString text = QUrl::fromPercentEncoding(address.mid(20).toUtf8());
+    const QStringList lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 7) << "six lines, each ended by a line break";
+    EXPECT_EQ(lines[0], "Hey fpvking! 👋");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_TRUE(
+        lines[2].startsWith("Let's run our deal — Frame kit (Pactora #1042) — inside the "
+                            "new Vornex app."));
+    EXPECT_EQ(lines[4],
+              "Open this Pactora: " + AppConfig::instance().publicWebUrl + "/pactora/1042");
+    EXPECT_EQ(lines[5], "Get Vornex on Google Play: " + AppConfig::instance().appStorePageUrl);
+    EXPECT_EQ(lines[6], "");
+
+    launcher.next = platform::LaunchResult::failed("no browser");
+    click(timelineOf(view)->emptyState()->inviteButtons().front());
+    EXPECT_EQ(snackBar(), "Could not open WhatsApp");
+}
+
+TEST_F(TimelineTest, AnOpenerSendsItsTextAndLeavesADraftInPlace) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    publish({});
+    ChatEmptyState* empty = timelineOf(view)->emptyState();
+    click(empty->opener(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sentTexts().size() == 1; }));
+    EXPECT_EQ(sentTexts(), QStringList{"Hello!"});
+    EXPECT_EQ(view->messageController()->text(), "");
+
+    view->messageController()->setText(QStringLiteral("see you"));
+    click(empty->opener(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sentTexts().size() == 2; }));
+    EXPECT_EQ(sentTexts().last(), "Hello!");
+    EXPECT_EQ(view->messageController()->text(), "see you") << "the draft stays";
+    click(empty->opener(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sentTexts().size() == 3; }));
+    EXPECT_EQ(sentTexts().last(), "Can you tell me more about the item?");
+}
+
+TEST_F(TimelineTest, AFailingStreamShowsTheErrorPanelAndRetrySubscribesAgain) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    messages.addError(std::make_exception_ptr(std::runtime_error("Network error: timed out")));
+    settle();
+    DealTimeline* timeline = timelineOf(view);
+    ASSERT_EQ(timeline->shown(), DealTimeline::Shown::error);
+    ZuvaErrorState* error = timeline->errorState();
+    ASSERT_TRUE(error && error->isVisible());
+    EXPECT_TRUE(error->isOffline());
+    view->messageController()->setText(QStringLiteral("still typing"));
+    EXPECT_TRUE(view->hasText());
+
+    const int before = subscriptions;
+    messages = StreamController<std::vector<PactoraMessage>>::seeded();
+    click(error->retryButton());
+    settle();
+    EXPECT_EQ(subscriptions, before + 1);
+    publish(conversation(2));
+    EXPECT_EQ(timeline->shown(), DealTimeline::Shown::list);
+}

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "features/newsfeed/models/newsfeed_post.h"
+#include "sample/sample_fixture.h"
+#include "sample/sample_world.h"
+
+using namespace vornex;
+using namespace vornex::test;
+
+namespace {
+
+class SampleNewsfeedTest : public SampleTest {
+protected:
+    QString idOf(const QString& role) { return service.account(role).userId; }
+
+    QList<NewsfeedPost> page(int number, const QString& uid = {}) {
+        const auto items = await(api.getNewsfeedPage(number, uid));
+        EXPECT_TRUE(items) << number;
+        QList<NewsfeedPost> posts;
+        for (const Json& item : items.value_or(std::vector<Json>()))
+            posts << NewsfeedPost::fromJson(item, clock);
+        return posts;
+    }
+    QList<NewsfeedPost> allPosts() { return page(1) + page(2) + page(3); }
+
+    // A picture file of the test's own.
+    QString picture(const char* format) {
+        const QString file = _dir.filePath(QStringLiteral("shot.") + QLatin1String(format));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(0x2F80ED));
+        image.save(file);
+        return file;
+    }
+    QString textFile() {
+        const QString file = _dir.filePath(QStringLiteral("notes.jpg"));
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly)) f.write("not a picture");
+        return file;
+    }
+    RawReply get(const QString& url) {
+        const QByteArray path = url.mid(service.baseUrl().size()).toUtf8();
+        return sendBytes("GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+
+private:
+    QTemporaryDir _dir;
+};
+
+}  // namespace
+
+TEST_F(SampleNewsfeedTest, ThreePagesOfPostsByThePilotsNewestFirst) {
+    const QList<NewsfeedPost> posts = allPosts();
+    ASSERT_EQ(posts.size(), 45);
+    EXPECT_TRUE(page(4).isEmpty());
+    QSet<QString> ids;
+    int textOnly = 0, oneImage = 0, manyImages = 0, likedByBuyer = 0, commented = 0, flagged = 0,
+        questions = 0;
+    for (int i = 0; i < posts.size(); ++i) {
+        const NewsfeedPost& p = posts[i];
+        ids.insert(p.id);
+        if (i > 0) EXPECT_GE(posts[i - 1].date, p.date) << i;
+        EXPECT_TRUE(service.world().pilotById(p.author.value_or(QString()))) << i;
+        EXPECT_NE(p.callSign, "Pilot");
+        textOnly += p.images.isEmpty();
+        oneImage += p.images.size() == 1;
+        manyImages += p.images.size() >= 5;
+        likedByBuyer += p.likedBy(idOf(QStringLiteral("buyer")));
+        commented += p.commentCount > 0;
+        flagged += p.typeFlag;
+        questions += p.question;
+        for (const QString& image : p.images)
+            EXPECT_TRUE(image.startsWith(service.baseUrl() + "sample/pictures/"))
+                << qPrintable(image);
+    }
+    EXPECT_EQ(ids.size(), 45);
+    EXPECT_GT(textOnly, 0);
+    EXPECT_GT(oneImage, 0);
+    EXPECT_GE(manyImages, 2);
+    EXPECT_GT(likedByBuyer, 0);
+    EXPECT_GT(commented, 0);
+    EXPECT_EQ(flagged, 1);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(get(posts.first().images.first()).status, 200);
+}
+
+TEST_F(SampleNewsfeedTest, LikesCommentsUploadsAndNewPostsChangeTheFeed) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const QString buyer = idOf(QStringLiteral("buyer"));
+    const QList<NewsfeedPost> posts = page(1, buyer);
+    const auto unliked = std::find_if(posts.begin(), posts.end(),
+                                      [&](const NewsfeedPost& p) { return !p.likedBy(buyer); });
+    ASSERT_NE(unliked, posts.end());
+
+    ApiResponse like = await(api.likeNewsfeedPost(true, unliked->id, buyer));
+    ASSERT_TRUE(like.success);
+    NewsfeedPost liked = NewsfeedPost::fromJson(*like.data, clock);
+    EXPECT_TRUE(liked.likedBy(buyer));
+    EXPECT_EQ(liked.likeCount, unliked->likeCount + 1);
+    like = await(api.likeNewsfeedPost(false, unliked->id, buyer));
+    ASSERT_TRUE(like.success);
+    EXPECT_FALSE(NewsfeedPost::fromJson(*like.data, clock).likedBy(buyer));
+
+    const ApiResponse commented = await(api.commentOnNewsfeedPost(
+        QStringLiteral("SkyWren"), QStringLiteral("Great shot!"), QString(),
+        unliked->author.value_or(QString()), unliked->id, buyer));
+    ASSERT_TRUE(commented.success);
+    const ApiResponse read = await(api.getNewsfeedPost(unliked->id, buyer));
+    ASSERT_TRUE(read.success);
+    const Json& comments = (*read.data)["comments"];
+    ASSERT_EQ(comments.size(), size_t(unliked->commentCount + 1));
+    EXPECT_EQ(comments.back()["comment"], "Great shot!");
+    EXPECT_EQ(comments.back()["author"], toStd(buyer));
+    EXPECT_EQ((*commented.data)["comments"], comments);
+
+    const QString url = await(api.uploadNewsfeedImage(picture("png")));
+    const RawReply served = get(url);
+    EXPECT_EQ(served.status, 200);
+    const ApiResponse created = await(api.createNewsfeedPost(
+        buyer, QStringLiteral("SkyWren"), QString(), QString(), {url}, QStringLiteral("skywren")));
+    ASSERT_TRUE(created.success) << created.error.value_or(QString()).toStdString();
+    const NewsfeedPost first = page(1, buyer).first();
+    EXPECT_EQ(first.author, buyer);
+    EXPECT_EQ(first.images, QStringList{url});
+    EXPECT_EQ(first.content, "");
+    EXPECT_EQ(page(3).size() + page(4).size(), 16) << "every later post moved down by one";
+}
+
+TEST_F(SampleNewsfeedTest, RefusesUnknownPostsMissingFieldsAndOtherUsers) {
+    const QString buyer = idOf(QStringLiteral("buyer"));
+    const QString postId = page(1).first().id;
+    EXPECT_EQ(send("PATCH", "api/v7/newsfeed/posts/like/" + postId.toUtf8(),
+                   {{"uid", toStd(buyer)}, {"like", 1}})
+                  .status,
+              401);
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const QString token = *api.token();
+
+    EXPECT_EQ(await(api.getNewsfeedPost(QStringLiteral("nope"), buyer)).error, "Post not found");
+    EXPECT_FALSE(await(api.likeNewsfeedPost(true, QStringLiteral("nope"), buyer)).success);
+    EXPECT_FALSE(
+        await(api.commentOnNewsfeedPost(QStringLiteral("SkyWren"), QStringLiteral("Hi"), QString(),
+                                        QString(), QStringLiteral("nope"), buyer))
+            .success);
+    const ApiResponse empty = await(api.createNewsfeedPost(
+        buyer, QStringLiteral("SkyWren"), QStringLiteral("  "), QString(), {}, QString()));
+    EXPECT_EQ(empty.error, "A post needs text or a picture");
+    const ApiResponse asSomeoneElse =
+        await(api.createNewsfeedPost(idOf(QStringLiteral("seller")), QStringLiteral("RotorVik"),
+                                     QStringLiteral("Hi"), QString(), {}, QString()));
+    EXPECT_EQ(asSomeoneElse.error, "Not allowed for another user");
+    try {
+        await(api.uploadNewsfeedImage(textFile()));
+        ADD_FAILURE() << "a file that is no picture was taken";
+    } catch (const ApiException& e) {
+        EXPECT_EQ(e.message(), "Image upload failed (415)");
+    }
+
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QByteArray path;
+        Json body;
+        int status;
+    };
+    const QByteArray like = "api/v7/newsfeed/posts/like/" + postId.toUtf8();
+    const QByteArray comment = "api/v7/newsfeed/comment/posts/" + postId.toUtf8();
+    const Case cases[] = {
+        {"page 0", "PATCH", "api/v7/newsfeed/posts/page/0", {{"uid", ""}}, 501},
+        {"page that is no number", "PATCH", "api/v7/newsfeed/posts/page/x", {{"uid", ""}}, 501},
+        {"page without uid", "PATCH", "api/v7/newsfeed/posts/page/1", Json::object(), 400},
+        {"like of 2", "PATCH", like, {{"uid", toStd(buyer)}, {"like", 2}}, 400},
+        {"like without uid", "PATCH", like, {{"like", 1}}, 400},
+        {"comment without text", "PATCH", comment, {{"uid", toStd(buyer)}, {"callSign", "S"}}, 400},
+        {"blank comment",
+         "PATCH",
+         comment,
+         {{"uid", toStd(buyer)}, {"callSign", "S"}, {"comment", "   "}},
+         400},
+        {"post without content",
+         "PATCH",
+         "api/v7/newsfeed/posts",
+         {{"author", toStd(buyer)}, {"callSign", "S"}},
+         400},
+    };
+    for (const Case& c : cases) {
+        const RawReply reply = send(c.method, c.path, c.body, token);
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        EXPECT_TRUE(reply.body.contains("error")) << c.name;
+    }
+}
