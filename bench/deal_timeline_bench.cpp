@@ -37,12 +37,6 @@ constexpr int groupRuns = 20;
 const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
 const QString paID = QStringLiteral("1042");
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 PactoraGroup deal() {
     PactoraGroup d;
     d.id = paID;

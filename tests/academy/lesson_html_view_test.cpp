@@ -189,10 +189,10 @@ TEST_F(LessonHtmlViewTest, WebPicturesComeThroughThePictureCache) {
     // One that is not in memory yet appears when it arrives.
     const QString later = QStringLiteral("https://img.example/later.png");
     network.add(later, {30, 30}, red);
+    const int textOnly = show(QStringLiteral("<p>x</p>")).height();
     LessonHtmlView& arriving = show(QStringLiteral("<p>x</p><p><img src=\"%1\"></p>").arg(later));
-    const int before = arriving.height();
     ASSERT_TRUE(QTest::qWaitFor([&] { return redPixels(*view) == 30 * 30; }));
-    EXPECT_GT(arriving.height(), before);
+    EXPECT_GE(arriving.height(), textOnly + 30);
     EXPECT_EQ(network.asked, QStringList{later});
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -10,6 +11,7 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "deal_room_fixture.h"
+#include "features/pactoras/providers/deal_chat_state_provider.h"
 #include "features/pactoras/widgets/chat_empty_state.h"
 #include "features/pactoras/widgets/deal_timeline.h"
 #include "features/pactoras/widgets/letter_avatar.h"
@@ -403,4 +405,55 @@ TEST_F(TimelineTest, AFailingStreamShowsTheErrorPanelAndRetrySubscribesAgain) {
     EXPECT_EQ(subscriptions, before + 1);
     publish(conversation(2));
     EXPECT_EQ(timeline->shown(), DealTimeline::Shown::list);
+}
+
+TEST_F(TimelineTest, TheKeyboardMovesTheCurrentMessageAndEnterAsksForItsActions) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    QStringList asked;
+    view->messageOperations().showMessageActions = [&](const PactoraMessage& m) { asked << m.id; };
+    publish(conversation(40));
+    TimelineListView* list = timelineOf(view)->list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentIndex().row(), 39);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex().row(), 38);
+    QTest::keyClick(list, Qt::Key_Return);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint());
+    QCoreApplication::sendEvent(list, &menuKey);
+    EXPECT_EQ(asked, QStringList(2, "c38"));
+
+    const int before = bar(view)->value();
+    QTest::keyClick(list, Qt::Key_PageUp);
+    EXPECT_LT(bar(view)->value(), before);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_TRUE(list->isAtBottom());
+}
+
+TEST_F(TimelineTest, AReopenedChatStandsWhereItWasLeft) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    publish(conversation(80));
+    bar(view)->setValue(bar(view)->maximum() - 600);
+    settle();
+    TimelineListView* list = timelineOf(view)->list();
+    const QModelIndex bottom =
+        list->indexAt(QPoint(list->viewport()->width() / 2, list->viewport()->height() - 1));
+    const QString id = timelineOf(view)->model()->rowAt(bottom)->id();
+    const int gap = list->viewport()->height() - list->visualRect(bottom).bottom();
+    ASSERT_TRUE(view->showsScrollToBottom());
+    const auto anchorNow = container->read(dealChatStateProvider("1042")).scrollAnchor;
+    ASSERT_TRUE(anchorNow) << "kept";
+    EXPECT_EQ(anchorNow->messageId, id);
+    navigator->pop();
+    settle();
+    ASSERT_TRUE(container->read(dealChatStateProvider("1042")).scrollAnchor) << "kept after pop";
+
+    view = show();
+    list = timelineOf(view)->list();
+    const QModelIndex again =
+        timelineOf(view)->model()->index(timelineOf(view)->model()->rowOf(id));
+    EXPECT_EQ(list->viewport()->height() - list->visualRect(again).bottom(), gap);
+    EXPECT_TRUE(view->showsScrollToBottom());
 }

@@ -59,7 +59,9 @@ TEST_F(SampleAcademyTest, ListsLessonsCategoriesAndLeagues) {
         for (size_t i = 0; i < league.size(); ++i) {
             EXPECT_EQ(league[i].rank, qint64(i + 1));
             EXPECT_FALSE(league[i].callSign.isEmpty());
-            if (i > 0) EXPECT_LE(league[i].points, league[i - 1].points);
+            if (i > 0) {
+                EXPECT_LE(league[i].points, league[i - 1].points);
+            }
         }
     }
     EXPECT_NE(await(academy.getLeaderboard(QStringLiteral("weekly")))[0].userId,

@@ -97,41 +97,6 @@ inline constexpr ZuvaIcon buyRequest{0xE41E};        // shopping cart
 inline constexpr ZuvaIcon exchange{0xE0A0};          // arrows left right
 inline constexpr ZuvaIcon condition{0xE604};         // seal
 inline constexpr ZuvaIcon category{0xE464};          // squares four
-inline constexpr ZuvaIcon offline{0xE4F2};           // wifi slash
-inline constexpr ZuvaIcon failure{0xE4E2};           // warning circle
-inline constexpr ZuvaIcon retry{0xE036};             // arrow clockwise
-inline constexpr ZuvaIcon brokenImage{0xE7A8};       // image broken
-inline constexpr ZuvaIcon chevronUp{0xE13C};         // caret up
-inline constexpr ZuvaIcon chevron{0xE13A};           // caret right, at the end of a row
-inline constexpr ZuvaIcon checkCircle{0xE184};       // check circle
-inline constexpr ZuvaIcon palette{0xE6C8};           // palette
-inline constexpr ZuvaIcon bolt{0xE2DE};              // lightning
-inline constexpr ZuvaIcon lightMode{0xE472};         // sun
-inline constexpr ZuvaIcon darkMode{0xE330};          // moon
-inline constexpr ZuvaIcon alert{0xE4E0};             // warning
-inline constexpr ZuvaIcon mutedBell{0xE0D4};         // bell slash
-inline constexpr ZuvaIcon yourTurn{0xE29A};          // hand pointing
-inline constexpr ZuvaIcon completed{0xE606};         // seal check
-inline constexpr ZuvaIcon email{0xE214};             // envelope
-inline constexpr ZuvaIcon password{0xE2FA};          // lock
-inline constexpr ZuvaIcon showText{0xE220};          // eye
-inline constexpr ZuvaIcon hideText{0xE224};          // eye slash
-inline constexpr ZuvaIcon noResults{0xE30E};         // magnifying glass minus
-inline constexpr ZuvaIcon market{0xE470};            // storefront
-inline constexpr ZuvaIcon deals{0xE582};             // handshake
-inline constexpr ZuvaIcon academy{0xE62C};           // graduation cap
-inline constexpr ZuvaIcon airspace{0xE31A};          // map trifold
-inline constexpr ZuvaIcon newsFeed{0xE344};          // newspaper
-inline constexpr ZuvaIcon profile{0xE4C2};           // user
-inline constexpr ZuvaIcon league{0xE67E};            // trophy
-inline constexpr ZuvaIcon admin{0xE40C};             // shield check
-inline constexpr ZuvaIcon aiTutor{0xE762};           // robot
-inline constexpr ZuvaIcon settings{0xE270};          // gear
-inline constexpr ZuvaIcon remove{0xE4A6};            // trash
-inline constexpr ZuvaIcon restore{0xE038};           // arrow counter-clockwise
-inline constexpr ZuvaIcon refresh{0xE094};           // arrows clockwise
-inline constexpr ZuvaIcon ringingBell{0xE5E8};       // bell ringing
-inline constexpr ZuvaIcon product{0xE390};           // package
 inline constexpr ZuvaIcon messageForwarded{0xE026};  // arrow bend up right
 inline constexpr ZuvaIcon reply{0xE024};             // arrow bend up left
 inline constexpr ZuvaIcon sending{0xE19A};           // clock

@@ -383,8 +383,9 @@ bool ChatTabView::eventFilter(QObject* watched, QEvent* event) {
 
 void ChatTabView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (_shown) return;
+    if (_shown) return _onScroll();
     _shown = true;
+    _onScroll();
     // Kept for the stop at the end, when the providers may be gone.
     _realtime = _realtimeService();
     _currentUserId = _container.read(currentUserIdProvider);
@@ -409,7 +410,8 @@ void ChatTabView::_onTextChanged() {
 
 void ChatTabView::_onScroll() {
     bool wanted = false;
-    if (_timeline) {
+    // A timeline not on screen yet has no place the user left it at.
+    if (_timeline && _shown && _timeline->isVisible()) {
         const QScrollBar* bar = _timeline->verticalScrollBar();
         wanted = bar->maximum() - bar->value() > st::jumpButtonThreshold;
     }

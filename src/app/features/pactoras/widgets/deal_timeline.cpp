@@ -147,6 +147,10 @@ TimelineListView::TimelineListView(QWidget* parent)
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
     _gestures->setOnAction([this](const BubbleAction& action) { raise(_gestureRow, action); });
+    // Where the user left the list, as the next resize finds it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!_resizing) _wasAtBottom = isAtBottom();
+    });
 }
 
 std::shared_ptr<const BubbleLayout> TimelineListView::layoutAt(const QModelIndex& index,
@@ -264,17 +268,21 @@ void TimelineListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void TimelineListView::showEvent(QShowEvent* event) {
+    const bool wasAtBottom = _wasAtBottom;
+    _resizing = true;
     QListView::showEvent(event);
     executeDelayedItemsLayout();
-    if (_onResized) _onResized(_wasAtBottom || isAtBottom());
+    _resizing = false;
+    if (_onResized) _onResized(wasAtBottom);
 }
 
 void TimelineListView::resizeEvent(QResizeEvent* event) {
-    const bool wasAtBottom = _wasAtBottom || isAtBottom();
+    const bool wasAtBottom = _wasAtBottom;
+    _resizing = true;
     QListView::resizeEvent(event);
     executeDelayedItemsLayout();
+    _resizing = false;
     if (_onResized) _onResized(wasAtBottom);
-    _wasAtBottom = isAtBottom();
 }
 
 DealTimeline::DealTimeline(ChatTabView& view, platform::UrlLauncher& launcher)
@@ -514,7 +522,8 @@ void DealTimeline::_rebuildRows() {
 }
 
 void DealTimeline::_applyRows(std::vector<TimelineRow> rows) {
-    const bool wasAtBottom = !_positioned || _list->isAtBottom();
+    const bool positioned = _positioned;
+    const bool wasAtBottom = !positioned || _list->isAtBottom();
     QString anchorId;
     int anchorTop = 0;
     if (!wasAtBottom) {
@@ -527,8 +536,9 @@ void DealTimeline::_applyRows(std::vector<TimelineRow> rows) {
     _applying = true;
     _model->apply(std::move(rows));
     _list->executeDelayedItemsLayout();
-    if (!_positioned) {
-        _position();
+    // Laying the rows out may have placed the list on the way (a resize).
+    if (!positioned) {
+        if (!_positioned) _position();
     } else if (wasAtBottom) {
         _list->scrollToBottom();
     } else if (!anchorId.isEmpty()) {
@@ -566,7 +576,8 @@ void DealTimeline::_position() {
 }
 
 void DealTimeline::_keepAnchor() {
-    if (_applying || !_positioned || _shown != Shown::list) return;
+    // A hidden list (a page going away) keeps the place it had.
+    if (_applying || !_positioned || _shown != Shown::list || !_list->isVisible()) return;
     QScrollBar* bar = _list->verticalScrollBar();
     std::optional<DealChatScrollAnchor> anchor;
     if (!_list->isAtBottom()) {

@@ -70,6 +70,7 @@ private:
     std::function<void(const QModelIndex&, const BubbleAction&)> _onAction;
     std::function<void(bool)> _onResized;
     bool _wasAtBottom = true;
+    bool _resizing = false;
 };
 
 // The deal chat's timeline (its message area), the pinned bar above it and

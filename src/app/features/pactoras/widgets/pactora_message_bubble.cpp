@@ -779,12 +779,18 @@ void shapeBox(BubbleBox& box) {
     }
 }
 
+void paintShapedBox(QPainter& painter, const BubbleBox& box);
+
 void paintBox(QPainter& painter, const BubbleBox& box) {
-    if (box.shape.isEmpty() && !box.rect.isEmpty()) {
-        BubbleBox shaped = box;
-        shapeBox(shaped);
-        return paintBox(painter, shaped);
-    }
+    if (!box.shape.isEmpty() || box.rect.isEmpty()) return paintShapedBox(painter, box);
+    // A box made by hand, without its shape.
+    BubbleBox shaped = box;
+    shapeBox(shaped);
+    paintShapedBox(painter, shaped);
+}
+
+void paintShapedBox(QPainter& painter, const BubbleBox& box) {
+    if (box.shape.isEmpty()) return;
     if (box.shadow) {
         const double radius = std::max({box.corners.topLeft, box.corners.topRight,
                                         box.corners.bottomRight, box.corners.bottomLeft});

@@ -28,7 +28,7 @@ public:
     static QString pinPreview(const PactoraMessage& message);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
     bool event(QEvent* event) override;
