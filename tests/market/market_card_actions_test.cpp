@@ -123,7 +123,7 @@ protected:
             shown << line;
         }
         host->dismissTop();
-        QTest::qWaitFor([&] { return host->openCount() == 0; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
         return shown;
     }
     // Opens the menu and clicks the row.

@@ -56,7 +56,11 @@ QCoro::Task<> MyStoreNotifier::_load(MyStoreTab tab) {
     MarketListingsResponse reply;
     try {
         VornApiService& api = *ref().read(vornApiServiceProvider);
-        reply = co_await (active ? api.getMyStoreActive(*uid) : api.getMyStoreInactive(*uid));
+        // One co_await per call: a conditional over two tasks miscompiles in GCC 12.
+        if (active)
+            reply = co_await api.getMyStoreActive(*uid);
+        else
+            reply = co_await api.getMyStoreInactive(*uid);
     } catch (const std::exception& e) {
         reply = MarketListingsResponse::failed(QString::fromUtf8(e.what()));
     }
