@@ -296,9 +296,9 @@ TEST_F(CardActionsTest, DeletingAsksFirstAndOnlyDeleteActs) {
     EXPECT_EQ(text->text(), "Delete \"DJI Avata\"? This cannot be undone.");
     EXPECT_EQ(dialog()->findChild<ZuvaText*>(QStringLiteral("cardDeleteTitle"))->text(),
               "Delete listing?");
-    EXPECT_EQ(dialog()->findChild<ZuvaButton*>(QStringLiteral("cardDeleteConfirm"))->variant(),
-              ZuvaButtonVariant::primary)
-        << "a filled button";
+    const auto* confirm = dialog()->findChild<ZuvaButton*>(QStringLiteral("cardDeleteConfirm"));
+    EXPECT_EQ(confirm->variant(), ZuvaButtonVariant::primary) << "a filled button";
+    EXPECT_FALSE(confirm->isDisabledLook());
     clickInDialog("cardDeleteCancel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
 
@@ -469,4 +469,23 @@ TEST_F(CardActionsTest, TheAdministratorsControlsTellBothOutcomes) {
     EXPECT_EQ(backend.requestsTo("POST", "api/admin/auctions/end")[0].json(),
               (Json{{"auctionID", "A1"}, {"adminID", "uid-1"}, {"reason", "Admin force-ended"}}));
     EXPECT_EQ(container->notifier(myAuctionsProvider).userId, "uid-1");
+}
+
+TEST_F(CardActionsTest, TheButtonsWidgetSharesAndOpensTheMenu) {
+    auto* buttons = new MarketCardActionButtons(listingCard(), *container, view);
+    buttons->resize(buttons->sizeHint());
+    buttons->show();
+    const QRect shareButton = buttons->buttonRect(MarketCardButton::share);
+    const QRect moreButton = buttons->buttonRect(MarketCardButton::more);
+    EXPECT_FALSE(shareButton.intersects(moreButton));
+    EXPECT_EQ(buttons->buttonAt(QPoint(shareButton.right() + 2, shareButton.center().y())),
+              std::nullopt)
+        << "the gap between them is neither";
+
+    QTest::mouseClick(buttons, Qt::LeftButton, {}, shareButton.center());
+    ASSERT_EQ(share.shares.size(), 1u);
+    EXPECT_EQ(share.shares[0].context, buttons);
+    QTest::mouseClick(buttons, Qt::LeftButton, {}, moreButton.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rows().isEmpty(); }));
+    EXPECT_EQ(rows().first()->option().label, "Copy Link");
 }

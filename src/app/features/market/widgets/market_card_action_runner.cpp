@@ -297,16 +297,16 @@ QWidget* marketCardDeleteDialog(const MarketCardActions& card) {
     buttons->setContentsMargins(0, st::dialogButtonsTop, 0, 0);
     buttons->setSpacing(st::dialogButtonGap);
     buttons->addStretch(1);
-    auto* cancel = new ZuvaButton(QStringLiteral("Cancel"), {}, ZuvaButtonVariant::ghost);
+    const auto closeWith = [content](bool confirmed) {
+        return [content, confirmed] {
+            if (OverlayHost* host = OverlayHost::of(content)) host->close(content, confirmed);
+        };
+    };
+    auto* cancel =
+        new ZuvaButton(QStringLiteral("Cancel"), closeWith(false), ZuvaButtonVariant::ghost);
     cancel->setObjectName(QStringLiteral("cardDeleteCancel"));
-    cancel->setOnPressed([cancel] {
-        if (OverlayHost* host = OverlayHost::of(cancel)) host->close(cancel, false);
-    });
-    auto* remove = new ZuvaButton(QStringLiteral("Delete"));
+    auto* remove = new ZuvaButton(QStringLiteral("Delete"), closeWith(true));
     remove->setObjectName(QStringLiteral("cardDeleteConfirm"));
-    remove->setOnPressed([remove] {
-        if (OverlayHost* host = OverlayHost::of(remove)) host->close(remove, true);
-    });
     buttons->addWidget(cancel);
     buttons->addWidget(remove);
     column->addLayout(buttons);
