@@ -232,6 +232,30 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::marketListings, true},
         Route{"GET", "api/v7/auctions/listings/page/", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionListings, true},
+        Route{"PATCH", "api/v7/market/listings/repost/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::repostListing},
+        Route{"PATCH", "api/v7/market/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::marketListing},
+        Route{"DELETE", "api/v7/market/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::deleteListing},
+        Route{"PATCH", "api/v7/market/store/active/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::myStoreActive, true},
+        Route{"PATCH", "api/v7/market/store/inactive/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::myStoreInactive, true},
+        Route{"GET", "api/v7/auctions/my-auctions", Bearer::Session, Shape::Plain,
+              &SampleBackend::myAuctions},
+        Route{"GET", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::auctionDetails},
+        Route{"PATCH", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::changeAuction},
+        Route{"DELETE", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::cancelAuction},
+        Route{"POST", "api/admin/auctions/end", Bearer::Session, Shape::Plain,
+              &SampleBackend::endAuctionAdmin},
+        Route{"POST", "api/v7/housekeeping/endAuctions", Bearer::Session, Shape::Plain,
+              &SampleBackend::endAuctions},
+        Route{"POST", "api/v7/housekeeping/autoRelistAuctions", Bearer::Session, Shape::Plain,
+              &SampleBackend::autoRelistAuctions},
         Route{"GET", "api/v7/airspace/config", Bearer::None, Shape::SuccessFalse,
               &SampleBackend::airspaceConfig},
         Route{"GET", "api/v7/airspace/zones", Bearer::Session, Shape::SuccessFalse,
@@ -289,8 +313,9 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     }
 
     try {
-        // A GET carries its arguments in the query; an upload is no JSON.
-        const bool bodiless = request.method == "GET" && request.body.isEmpty();
+        // A GET or DELETE carries its arguments in the query, a housekeeping
+        // trigger none at all; an upload is no JSON.
+        const bool bodiless = request.body.isEmpty();
         const bool multipart = route->body == Body::Multipart;
         Call call{request, bodiless || multipart ? Json::object() : request.json()};
         call.page = page;

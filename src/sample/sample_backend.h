@@ -99,6 +99,19 @@ private:
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
     HttpResponse auctionListings(Call& call);
+    // The owner's and the administrator's operations: sample_backend_store.cpp.
+    HttpResponse marketListing(Call& call);
+    HttpResponse repostListing(Call& call);
+    HttpResponse deleteListing(Call& call);
+    HttpResponse myStoreActive(Call& call);
+    HttpResponse myStoreInactive(Call& call);
+    HttpResponse auctionDetails(Call& call);
+    HttpResponse changeAuction(Call& call);
+    HttpResponse cancelAuction(Call& call);
+    HttpResponse myAuctions(Call& call);
+    HttpResponse endAuctionAdmin(Call& call);
+    HttpResponse endAuctions(Call& call);
+    HttpResponse autoRelistAuctions(Call& call);
     // The airspace map's data: sample_backend_airspace.cpp.
     HttpResponse airspaceConfig(Call& call);
     HttpResponse airspaceZones(Call& call);
@@ -128,6 +141,8 @@ private:
     void scheduleRemoval(const SampleDeal& deal);
     void remove(qint64 paID);
     SamplePost& newsfeedPostFor(const Call& call);
+    SampleListing& ownListing(const Call& call);
+    SampleAuction& auctionFor(const QString& id);
 
     SampleWorld& _world;
     ServerCommit _commit;

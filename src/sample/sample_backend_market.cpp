@@ -8,9 +8,6 @@ namespace vornex::sample {
 
 namespace {
 
-// The service's page size; pages count from 1.
-constexpr qsizetype pageSize = 10;
-
 // What a feed request narrows the market to; empty texts narrow nothing.
 struct Filter {
     std::optional<bool> type;  // true: sales, false: buy requests
@@ -40,25 +37,6 @@ QString trimmedText(const SampleBackend::Call& call, const char* key) {
     return call.optionalText(key).value_or(QString()).trimmed();
 }
 
-// The page's slice of everything, as the service pages it.
-Json pageOf(const Json& all, int page) {
-    const qsizetype start = qsizetype(page - 1) * pageSize;
-    Json items = Json::array();
-    for (qsizetype i = start; i < std::min(start + pageSize, qsizetype(all.size())); ++i)
-        items.push_back(all[size_t(i)]);
-    return items;
-}
-
-// A page with the pagination object the combined feed and the auctions carry.
-Json paginated(const char* key, const Json& all, int page) {
-    return {{key, pageOf(all, page)},
-            {"pagination",
-             {{"page", page},
-              {"limit", pageSize},
-              {"total", all.size()},
-              {"hasMore", qsizetype(page) * pageSize < qsizetype(all.size())}}}};
-}
-
 // Newest first, as the feeds list them.
 std::vector<const SampleListing*> newestFirst(const std::vector<SampleListing>& listings) {
     std::vector<const SampleListing*> sorted;
@@ -69,6 +47,23 @@ std::vector<const SampleListing*> newestFirst(const std::vector<SampleListing>& 
 }
 
 }  // namespace
+
+Json pageOf(const Json& all, int page) {
+    const qsizetype start = qsizetype(page - 1) * pageSize;
+    Json items = Json::array();
+    for (qsizetype i = start; i < std::min(start + pageSize, qsizetype(all.size())); ++i)
+        items.push_back(all[size_t(i)]);
+    return items;
+}
+
+Json paginated(const char* key, const Json& all, int page) {
+    return {{key, pageOf(all, page)},
+            {"pagination",
+             {{"page", page},
+              {"limit", pageSize},
+              {"total", all.size()},
+              {"hasMore", qsizetype(page) * pageSize < qsizetype(all.size())}}}};
+}
 
 std::optional<QString> SampleBackend::Call::queryValue(const char* key) const {
     QByteArray encoded = request.query;

@@ -151,6 +151,9 @@ struct SampleAuction {
     std::optional<double> buyNowPrice;
     QDateTime startDate;
     QDateTime endDate;
+    QDateTime scheduledEndDate;  // as listed, before extensions and administrators' changes
+    qint64 relistCount = 0;
+    bool closed = false;  // the end-auctions job has dealt with its end
     bool extended = false;
     qint64 extensionCount = 0;
     bool vezazAzev = false;
@@ -189,8 +192,11 @@ public:
     std::vector<SampleDeal>& deals() { return _deals; }
     const std::vector<SampleDeal>& deals() const { return _deals; }
 
+    std::vector<SampleListing>& listings() { return _listings; }
     const std::vector<SampleListing>& listings() const { return _listings; }
+    std::vector<SampleAuction>& auctions() { return _auctions; }
     const std::vector<SampleAuction>& auctions() const { return _auctions; }
+    std::vector<SampleSellerGroup>& sellerGroups() { return _sellerGroups; }
     const std::vector<SampleSellerGroup>& sellerGroups() const { return _sellerGroups; }
 
     const SamplePilot* pilotById(const QString& id) const;

@@ -106,4 +106,10 @@ inline constexpr double levelLetterSpacing = 0.6;
 inline constexpr double levelLineHeight = 1.1;
 inline constexpr double levelFillOpacity = 0.12;
 
+// The card actions' toasts and delete dialog.
+inline constexpr std::chrono::milliseconds toastDuration{2000};
+inline constexpr int dialogGap = 12;
+inline constexpr int dialogButtonGap = 8;
+inline constexpr int dialogButtonsTop = 8;
+
 }  // namespace vornex::market_style

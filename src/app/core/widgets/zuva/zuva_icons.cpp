@@ -92,6 +92,9 @@ std::span<const Entry> all() {
         {"messageDeleted", messageDeleted},
         {"joined", joined},
         {"pinned", pinned},
+        {"copy", copy},
+        {"edit", edit},
+        {"housekeeping", housekeeping},
     };
     return entries;
 }
