@@ -92,6 +92,7 @@ std::span<const Entry> all() {
         {"messageDeleted", messageDeleted},
         {"joined", joined},
         {"pinned", pinned},
+        {"shoppingBag", shoppingBag},
     };
     return entries;
 }

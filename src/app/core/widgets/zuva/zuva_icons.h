@@ -106,6 +106,7 @@ inline constexpr ZuvaIcon aiLawyer{0xE762};          // robot
 inline constexpr ZuvaIcon messageDeleted{0xE3DE};    // prohibit
 inline constexpr ZuvaIcon joined{0xE220};            // eye
 inline constexpr ZuvaIcon pinned{0xE3E2};            // push pin
+inline constexpr ZuvaIcon shoppingBag{0xE416};       // shopping bag
 
 struct Entry {
     const char* name;
