@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <optional>
 #include <vector>
 
@@ -81,6 +83,8 @@ TEST_F(PlaceBidSheetTest, OpensAtTheMinimumWithTheIncrementsRaises) {
     EXPECT_EQ(submit()->label(), QStringLiteral("Place bid"));
     EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("placeBidError")), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+    // It takes the height it needs: nothing scrolls.
+    EXPECT_FALSE(sheet->scrollArea()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(PlaceBidSheetTest, WithoutABidItShowsTheStartingPrice) {

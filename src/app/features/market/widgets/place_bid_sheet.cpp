@@ -42,6 +42,14 @@ QString signed_(qint64 amount) {
     return QStringLiteral("₹") + PlaceBidSheet::_formatRupees(amount);
 }
 
+// The sheet's column asks for at least its minimum height, which the form
+// field's support line reserves at any width: the sheet takes what it asks
+// for, and so never scrolls.
+class SheetBody : public QWidget {
+public:
+    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(minimumSizeHint()); }
+};
+
 ZuvaTextStyleOf caption(double size) {
     return [size](const QWidget* w) { return zuvaText(w).caption.withSize(size); };
 }
@@ -66,7 +74,7 @@ qint64 PlaceBidSheet::shownPriceOf(const AuctionPublicView& auction) {
 
 PlaceBidSheet::PlaceBidSheet(AuctionPublicView auction, std::optional<QString> bidError,
                              bool isPlacingBid, OnSubmit onSubmit, QWidget* parent)
-    : ZuvaSheetCard(new QWidget, nullptr, parent),
+    : ZuvaSheetCard(new SheetBody, nullptr, parent),
       _auction(std::move(auction)),
       _bidError(std::move(bidError)),
       _isPlacingBid(isPlacingBid),
@@ -164,6 +172,7 @@ void PlaceBidSheet::buildBody() {
     _submit->setObjectName(QStringLiteral("placeBidSubmit"));
     _submit->setFullWidth(true);
     column->addWidget(_submit);
+    column->addStretch(1);
 }
 
 bool PlaceBidSheet::canSubmit() const {
