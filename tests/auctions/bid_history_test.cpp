@@ -131,6 +131,17 @@ TEST_F(BidHistoryTest, AnErrorReplacesTheListAndRetries) {
     EXPECT_TRUE(shows(history->rowsView()));
 }
 
+// A page may build and polish its parts before it is placed in the window.
+TEST_F(BidHistoryTest, PolishedBeforeItIsPlacedItReadsItsTextsWhenShown) {
+    auto* early = new BidHistoryList(bids(2));
+    early->ensurePolished();
+    EXPECT_EQ(early->headerTitle()->text(), QString());
+    auto* column = new QVBoxLayout(window.get());
+    column->addWidget(early);
+    early->show();
+    EXPECT_EQ(early->headerTitle()->text(), QStringLiteral("Bid History (2)"));
+}
+
 TEST_F(BidHistoryTest, NoBidsSayNoBidsYet) {
     place({});
     EXPECT_TRUE(shows(history->emptyText()));
@@ -143,10 +154,12 @@ TEST_F(BidHistoryTest, OnlyTheRowsInTheExposedRectangleArePainted) {
     click(history->viewAllButton());
     BidHistoryRows* rows = history->rowsView();
     QImage image(rows->size(), QImage::Format_ARGB32_Premultiplied);
+    qint64 before = rows->paintedRows();
     rows->render(&image, {}, QRegion(rows->rowRect(2).toAlignedRect()));
-    EXPECT_EQ(rows->lastPaintedRows(), 1);
+    EXPECT_EQ(rows->paintedRows() - before, 1);
+    before = rows->paintedRows();
     rows->render(&image);
-    EXPECT_EQ(rows->lastPaintedRows(), 6);
+    EXPECT_EQ(rows->paintedRows() - before, 6);
 }
 
 TEST(BidRows, TheUsersHighestActiveBidSkipsWithdrawnOnes) {

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <cmath>
+#include <stdexcept>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/zuva_text_layout.h"
@@ -105,7 +106,6 @@ void BidHistoryRows::paintEvent(QPaintEvent* event) {
     const double pitch = st::rowHeight + st::rowGap;
     const int first = std::max(0, int(std::floor(exposed.top() / pitch)));
     const int last = std::min(rowCount() - 1, int(std::floor(exposed.bottom() / pitch)));
-    _painted = 0;
     for (int row = first; row <= last; ++row, ++_painted)
         paintRow(painter, rowRect(row), _rows[std::size_t(row)], _texts, this);
 }
@@ -332,15 +332,23 @@ void BidHistoryList::setOnRetry(std::function<void()> onRetry) {
 }
 
 bool BidHistoryList::event(QEvent* event) {
-    if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange) retext();
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Polish || type == QEvent::LanguageChange ||
+        (type == QEvent::Show && !_l10n))
+        retext();
     return QWidget::event(event);
 }
 
 void BidHistoryList::retext() {
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    _texts = {l10n.auctionBidderAnonymous(), l10n.auctionLeadingBadge(),
-              l10n.auctionWithdrawnLabel(), l10n.auctionAutoBidBadge()};
-    _textsRead = true;
+    try {
+        _l10n.emplace(AppLocalizations::of(this));
+    } catch (const std::logic_error&) {
+        // Polished before it was placed under the app's root (in a page not
+        // shown yet): the texts are read when it shows.
+        return;
+    }
+    _texts = {_l10n->auctionBidderAnonymous(), _l10n->auctionLeadingBadge(),
+              _l10n->auctionWithdrawnLabel(), _l10n->auctionAutoBidBadge()};
     rebuild();
 }
 
@@ -365,13 +373,12 @@ void BidHistoryList::rebuild() {
     }
     _list->setVisible(!_error && !_bids.isEmpty());
     _empty->setVisible(!_error && _bids.isEmpty());
-    if (!_textsRead) return;
+    if (!_l10n) return;
 
-    const AppLocalizations l10n = AppLocalizations::of(this);
     const int count = int(_bids.size());
-    _empty->setText(l10n.auctionNoBidsYet());
-    _title->setText(l10n.auctionBidHistoryTitle(count));
-    _viewAll->setLabel(l10n.auctionViewAllBids(count));
+    _empty->setText(_l10n->auctionNoBidsYet());
+    _title->setText(_l10n->auctionBidHistoryTitle(count));
+    _viewAll->setLabel(_l10n->auctionViewAllBids(count));
     _viewAll->setVisible(!_showAll && count > st::collapsedBids);
 
     const std::optional<QString> userHighest = _userHighestActiveBid(_bids);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/models/auction_listing.h"
+#include "l10n/app_localizations.h"
 
 class QPainter;
 
@@ -56,8 +57,8 @@ public:
     const std::vector<BidRowLook>& rows() const { return _rows; }
     int rowCount() const { return int(_rows.size()); }
     QRectF rowRect(int row) const;
-    // The rows painted by the last paint.
-    int lastPaintedRows() const { return _painted; }
+    // How many rows were painted since the widget was made.
+    qint64 paintedRows() const { return _painted; }
 
     static double heightFor(int rows);
     // One row in `box`; pictures come from the image cache and `receiver`
@@ -73,7 +74,7 @@ protected:
 private:
     std::vector<BidRowLook> _rows;
     BidRowTexts _texts;
-    int _painted = 0;
+    qint64 _painted = 0;
 };
 
 // An auction's bids: a compact error state in place of everything while
@@ -118,8 +119,8 @@ private:
     std::optional<QString> _error;
     std::function<void()> _onRetry;
     bool _showAll = false;
+    std::optional<AppLocalizations> _l10n;
     BidRowTexts _texts;
-    bool _textsRead = false;
     QWidget* _list;
     ZuvaText* _title;
     BidHistoryRows* _rows;
