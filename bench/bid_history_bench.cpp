@@ -5,9 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimeZone>
@@ -18,7 +16,6 @@
 
 #include "bench_support.h"
 #include "core/theme/design_kit.h"
-#include "core/theme/zuva_tokens.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "features/market/widgets/bid_history_list.h"
@@ -39,12 +36,7 @@ QString picture(int n) {
     const QString url = QStringLiteral("https://cdn.example.invalid/bidders/%1.jpg").arg(n);
     const auto request = AppImageRequest::of(url, QSize(32, 32), 1);
     QImage image(request->decodeSize, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    QLinearGradient sky(0, 0, 0, image.height());
-    sky.setColorAt(0, QColor(ZuvaTokens::dark.teal));
-    sky.setColorAt(1, QColor(ZuvaTokens::dark.violet));
-    p.fillRect(image.rect(), sky);
-    p.end();
+    image.fill(QColor::fromHsv(36 * n, 140, 200));
     AppImageMemoryCache::shared().insert(request->key, image);
     return url;
 }

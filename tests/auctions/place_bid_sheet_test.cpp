@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <optional>
@@ -164,10 +165,13 @@ TEST_F(PlaceBidSheetTest, AnEarlierBidErrorAndThePlacingFlagAreShownAsOpened) {
 
 TEST_F(PlaceBidSheetTest, EscClosesWithoutABid) {
     open(auctionAt(1200, 100));
+    const QPointer<PlaceBidSheet> opened(sheet);
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }));
     EXPECT_EQ(host->openCount(), 0);
     EXPECT_TRUE(submitted.empty());
+    // The sheet goes, and its amount's controller with it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.isNull(); }));
 }
 
 TEST_F(PlaceBidSheetTest, ARaiseThatWouldNotFitTheFieldDoesNothing) {

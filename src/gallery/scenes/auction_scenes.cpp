@@ -18,7 +18,7 @@
 #include "features/market/widgets/place_bid_sheet.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
-#include "platform/images/image_cache.h"
+#include "no_network.h"
 
 // The auction page's parts on fixed records: the place-bid sheet, the status
 // pills, the bid history and the picture pager.
@@ -62,15 +62,6 @@ QImage picture(QSize size, QColor from, QColor to) {
                       6, 6);
     return image;
 }
-
-// Scenes never reach the network: every fetch fails at once.
-class NoNetwork final : public platform::ImageCache {
-public:
-    QCoro::Task<QImage> load(QUrl) override {
-        throw platform::ImageLoadError("The gallery loads nothing");
-        co_return QImage();
-    }
-};
 
 QString pagerPicture(int n) {
     return QStringLiteral("https://cdn.example.invalid/auction/%1.jpg").arg(n);
