@@ -95,6 +95,7 @@ std::span<const Entry> all() {
         {"copy", copy},
         {"edit", edit},
         {"housekeeping", housekeeping},
+        {"shoppingBag", shoppingBag},
     };
     return entries;
 }

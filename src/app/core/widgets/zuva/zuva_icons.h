@@ -109,6 +109,7 @@ inline constexpr ZuvaIcon pinned{0xE3E2};            // push pin
 inline constexpr ZuvaIcon copy{0xE1CA};              // copy
 inline constexpr ZuvaIcon edit{0xE3B4};              // pencil simple
 inline constexpr ZuvaIcon housekeeping{0xEC54};      // broom
+inline constexpr ZuvaIcon shoppingBag{0xE416};       // shopping bag
 
 struct Entry {
     const char* name;
