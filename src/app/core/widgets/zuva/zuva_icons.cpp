@@ -92,6 +92,12 @@ std::span<const Entry> all() {
         {"messageDeleted", messageDeleted},
         {"joined", joined},
         {"pinned", pinned},
+        {"camera", camera},
+        {"signOut", signOut},
+        {"phone", phone},
+        {"youtube", youtube},
+        {"instagram", instagram},
+        {"sellerBadge", sellerBadge},
     };
     return entries;
 }
