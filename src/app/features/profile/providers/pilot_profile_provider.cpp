@@ -131,9 +131,9 @@ std::optional<QUrl> instagramAddress(const QString& value) {
     if (text.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) return webAddress(text);
     const QString name = text.startsWith(u'@') ? text.mid(1) : text;
     if (name.isEmpty()) return std::nullopt;
-    return QUrl::fromEncoded(QByteArrayLiteral("https://www.instagram.com/") +
-                                 QUrl::toPercentEncoding(name),
-                             QUrl::StrictMode);
+    return QUrl::fromEncoded(
+        QByteArrayLiteral("https://www.instagram.com/") + QUrl::toPercentEncoding(name),
+        QUrl::StrictMode);
 }
 
 QCoro::Task<PilotProfile> loadPilotProfile(VornApiService* api, QString slug) {

@@ -40,7 +40,8 @@ struct PilotProfile {
     static QString text(const Json& object, std::initializer_list<const char*> keys);
     // The first of `keys` holding a finite number, or a text that reads as a
     // whole or a decimal number.
-    static std::optional<double> number(const Json& object, std::initializer_list<const char*> keys);
+    static std::optional<double> number(const Json& object,
+                                        std::initializer_list<const char*> keys);
 
     friend bool operator==(const PilotProfile&, const PilotProfile&) = default;
 };

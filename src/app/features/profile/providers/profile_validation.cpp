@@ -35,9 +35,8 @@ std::optional<QString> phone(const QString& text) {
     const QString value = text.trimmed();
     if (value.isEmpty()) return QStringLiteral("Phone number is required");
     // Only 0–9 count: other scripts' digits are not dialled.
-    const auto digits = std::count_if(value.begin(), value.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
+    const auto digits =
+        std::count_if(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (digits < minPhoneDigits) return QStringLiteral("Enter at least 10 digits");
     return std::nullopt;
 }

@@ -166,8 +166,7 @@ void PilotProfileScreen::_showProfile(const PilotProfile& p) {
     auto* stats = new QHBoxLayout;
     stats->setSpacing(st::statGap);
     const std::pair<const char*, StatBox*> boxes[] = {
-        {"pilotPoints",
-         new StatBox(pilot_profile_text::count(p.points), QStringLiteral("Points"))},
+        {"pilotPoints", new StatBox(pilot_profile_text::count(p.points), QStringLiteral("Points"))},
         {"pilotListings",
          new StatBox(pilot_profile_text::count(p.listings), QStringLiteral("Listings"))},
         {"pilotRating", new StatBox(pilot_profile_text::rating(p.averageRating),
@@ -185,8 +184,8 @@ void PilotProfileScreen::_showProfile(const PilotProfile& p) {
         row->setSpacing(st::pinGap);
         row->addStretch(1);
         row->addWidget(new ZuvaIconView(ZuvaIcons::mapPin, st::pinSize, &ZuvaTokens::inkMute));
-        auto* place = centred(p.location, "pilotLocation", st::locationSize, 400,
-                              &ZuvaTokens::inkSoft);
+        auto* place =
+            centred(p.location, "pilotLocation", st::locationSize, 400, &ZuvaTokens::inkSoft);
         place->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         row->addWidget(place);
         row->addStretch(1);

@@ -135,9 +135,9 @@ ProfileEditScreen::ProfileEditScreen(ProviderContainer& container, QWidget* pare
     _nameField = new LabeledField(QStringLiteral("Display name"), ZuvaIcons::profile, _name,
                                   QStringLiteral("Your name"), ZuvaKeyboardType::text);
     _nameField->setObjectName(QStringLiteral("profileNameField"));
-    _emailField = new LabeledField(QStringLiteral("Email"), ZuvaIcons::email, _email,
-                                   QStringLiteral("pilot@vornex.example"),
-                                   ZuvaKeyboardType::emailAddress);
+    _emailField =
+        new LabeledField(QStringLiteral("Email"), ZuvaIcons::email, _email,
+                         QStringLiteral("pilot@vornex.example"), ZuvaKeyboardType::emailAddress);
     _emailField->setObjectName(QStringLiteral("profileEmailField"));
     _phoneField = new LabeledField(QStringLiteral("Phone number"), ZuvaIcons::phone, _phone,
                                    QStringLiteral("+91…"), ZuvaKeyboardType::phone);
@@ -254,9 +254,9 @@ void ProfileEditScreen::_showSnack(const QString& message, SnackTone tone) {
     if (!host) return;
     const ZuvaTokens& tokens = zuva(this);
     FutureExtensions::logIgnored(
-        host->showSnackBar({.message = message,
-                            .background = tone == SnackTone::success ? tokens.voltage
-                                                                     : tokens.magma}),
+        host->showSnackBar(
+            {.message = message,
+             .background = tone == SnackTone::success ? tokens.voltage : tokens.magma}),
         QStringLiteral("profileSnack"), LoggerService());
 }
 
@@ -371,8 +371,10 @@ QCoro::Task<> ProfileEditScreen::_pickImage(PlatformImagePicker::ImageSource sou
     std::exception_ptr failure;
     bool tooLarge = false;
     try {
-        const std::optional<QString> picked = co_await tools.pickImage(
-            source, {.maxWidth = photoMaxSide, .maxHeight = photoMaxSide, .imageQuality = photoQuality});
+        // Named, not braced in the awaited call: the compiler mishandles such temporaries.
+        const PlatformImagePicker::Limits limits{
+            .maxWidth = photoMaxSide, .maxHeight = photoMaxSide, .imageQuality = photoQuality};
+        const std::optional<QString> picked = co_await tools.pickImage(source, limits);
         if (!picked) co_return;
         if (QFileInfo(*picked).size() > maxPhotoBytes) {
             tooLarge = true;
@@ -381,7 +383,9 @@ QCoro::Task<> ProfileEditScreen::_pickImage(PlatformImagePicker::ImageSource sou
             if (upload != *picked) copy = upload;
             if (self) self->_setUploading(true);
             const QString url = co_await api->uploadProfilePicture(upload);
-            co_await auth.updateProfile({.photoUrl = url});
+            ProfileChanges changes;
+            changes.photoUrl = url;
+            co_await auth.updateProfile(changes);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -405,7 +409,9 @@ QCoro::Task<> ProfileEditScreen::_removeProfilePicture() {
     _setSaving(true);
     std::exception_ptr failure;
     try {
-        co_await _container.notifier(authProvider).updateProfile({.photoUrl = QString()});
+        ProfileChanges changes;
+        changes.photoUrl = QString();  // sent as an empty address, not left out
+        co_await _container.notifier(authProvider).updateProfile(changes);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -39,8 +39,8 @@ void PilotAvatar::paintEvent(QPaintEvent*) {
     const ZuvaTokens& t = zuva(this);
     const QRectF box(0, 0, st::pilotAvatarSize, st::pilotAvatarSize);
 
-    const auto request = AppImageRequest::of(_photoUrl, box.size().toSize(),
-                                             AppImagePainting::pixelRatio(p));
+    const auto request =
+        AppImageRequest::of(_photoUrl, box.size().toSize(), AppImagePainting::pixelRatio(p));
     if (request && request->key != _requestedKey) {
         _requestedKey = request->key;
         AppImageMemoryCache& cache = _cache ? *_cache : AppImageMemoryCache::shared();
@@ -145,8 +145,8 @@ void SellerBadge::paintEvent(QPaintEvent*) {
     p.setBrush(t.voltageDim.color());
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const QRectF inner = QRectF(rect()).marginsRemoved(st::badgePadding);
-    const QRectF icon(inner.left(), inner.center().y() - st::badgeIconSize / 2.0,
-                      st::badgeIconSize, st::badgeIconSize);
+    const QRectF icon(inner.left(), inner.center().y() - st::badgeIconSize / 2.0, st::badgeIconSize,
+                      st::badgeIconSize);
     paintZuvaIcon(p, icon, ZuvaIcons::sellerBadge, st::badgeIconSize, t.voltageDeep.color());
     drawText(p, inner.adjusted(st::badgeIconSize + st::badgeIconGap, 0, 0, 0), _text,
              badgeStyle(this), Qt::AlignLeft | Qt::AlignVCenter, 1);

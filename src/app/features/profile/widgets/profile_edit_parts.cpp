@@ -98,8 +98,8 @@ bool TextAction::event(QEvent* event) {
     if (event->type() == themeChangeEvent()) updateGeometry();
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
         const QSize side(st::actionLoaderSize, st::actionLoaderSize);
-        _loader->setGeometry(QRect(rect().center() - QPoint(side.width() / 2, side.height() / 2),
-                                   side));
+        _loader->setGeometry(
+            QRect(rect().center() - QPoint(side.width() / 2, side.height() / 2), side));
     }
     return ZuvaInkWell::event(event);
 }
@@ -183,11 +183,11 @@ LabeledField::LabeledField(const QString& label, ZuvaIcon icon, TextEditingContr
     title->setObjectName(QStringLiteral("fieldLabel"));
     column->addWidget(title);
     column->addSpacing(st::labelGap);
-    _input = new ZuvaInput(controller, {.hint = hint,
-                                        .leadingIcon = new ZuvaIconView(icon, st::fieldIconSize,
-                                                                        &ZuvaTokens::inkMute),
-                                        .keyboardType = keyboard,
-                                        .density = ZuvaInputDensity::compact});
+    _input = new ZuvaInput(
+        controller, {.hint = hint,
+                     .leadingIcon = new ZuvaIconView(icon, st::fieldIconSize, &ZuvaTokens::inkMute),
+                     .keyboardType = keyboard,
+                     .density = ZuvaInputDensity::compact});
     column->addWidget(_input);
     _message = new ZuvaText({}, sans(st::errorSize, 500, &ZuvaTokens::magma));
     _message->setObjectName(QStringLiteral("fieldMessage"));
