@@ -60,6 +60,7 @@ inline constexpr QMargins sheetNotePadding{16, 10, 16, 0};
 inline constexpr double sheetNoteSize = 12;
 
 // Logout dialog.
+inline constexpr int dialogMinWidth = 280;
 inline constexpr int dialogGap = 12;
 inline constexpr double dialogTitleSize = 18;
 inline constexpr int dialogTitleWeight = 700;

@@ -132,7 +132,7 @@ QSize SellerBadge::sizeHint() const {
 }
 
 bool SellerBadge::event(QEvent* event) {
-    if (event->type() == themeChangeEvent()) updateGeometry();
+    if (event->type() == themeChangeEvent() || event->type() == QEvent::Polish) updateGeometry();
     return QWidget::event(event);
 }
 

@@ -95,7 +95,7 @@ QSize TextAction::sizeHint() const {
 }
 
 bool TextAction::event(QEvent* event) {
-    if (event->type() == themeChangeEvent()) updateGeometry();
+    if (event->type() == themeChangeEvent() || event->type() == QEvent::Polish) updateGeometry();
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
         const QSize side(st::actionLoaderSize, st::actionLoaderSize);
         _loader->setGeometry(
@@ -256,6 +256,12 @@ QSize SheetTile::sizeHint() const {
             p.top() + height + p.bottom()};
 }
 
+bool SheetTile::event(QEvent* event) {
+    // Measured again once polished under its window's theme, and on every change.
+    if (event->type() == themeChangeEvent() || event->type() == QEvent::Polish) updateGeometry();
+    return ZuvaInkWell::event(event);
+}
+
 void SheetTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -266,9 +272,11 @@ void SheetTile::paintEvent(QPaintEvent*) {
                       st::sheetIconSize);
     paintZuvaIcon(p, icon, _icon, st::sheetIconSize, colour);
     const qreal lead = _icon.isNull() ? 0 : st::sheetIconSize + st::sheetIconGap;
-    const QRectF text = inner.adjusted(lead, 0, 0, 0);
-    drawText(p, text, _label, sans(st::sheetTileSize, st::sheetTileWeight, _color)(this),
-             Qt::AlignLeft | Qt::AlignVCenter, 1);
+    const ZuvaTextStyle style = sans(st::sheetTileSize, st::sheetTileWeight, _color)(this);
+    QRectF text = inner.adjusted(lead, 0, 0, 0);
+    // One line, never cut short: the label is the whole of a short tile.
+    text.setWidth(std::max(text.width(), std::ceil(measureText(_label, style).width()) + 1));
+    drawText(p, text, _label, style, Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
 // Photo sheet and logout dialog.
@@ -313,6 +321,7 @@ QWidget* photoSheet(bool canRemove, const QString& publicWebUrl) {
 
 QWidget* logoutDialog() {
     auto* content = new QWidget;
+    content->setMinimumWidth(st::dialogMinWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins({});
     column->setSpacing(st::dialogGap);
