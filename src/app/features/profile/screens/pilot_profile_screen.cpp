@@ -28,17 +28,6 @@ using namespace pilot_profile;
 
 namespace {
 
-QScrollArea* scrollArea(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
-}
-
 ZuvaText* centred(const QString& text, const char* name, double size, int weight, ZuvaColor colour,
                   std::optional<double> lineHeight = {}) {
     auto* view = new ZuvaText(text, [=](const QWidget* w) {
@@ -93,14 +82,14 @@ PilotProfileScreen::PilotProfileScreen(ProviderContainer& container, const QStri
     auto* errorContent = new QWidget;
     _errorColumn = new QVBoxLayout(errorContent);
     _errorColumn->setContentsMargins(st::missingPadding);
-    _errorPage = scrollArea(errorContent);
+    _errorPage = profileScrollArea(errorContent);
     _stack->addWidget(_errorPage);
 
     auto* profileContent = new QWidget;
     _profileColumn = new QVBoxLayout(profileContent);
     _profileColumn->setContentsMargins(st::pilotPadding);
     _profileColumn->setSpacing(0);
-    _profilePage = scrollArea(profileContent);
+    _profilePage = profileScrollArea(profileContent);
     _profilePage->setObjectName(QStringLiteral("pilotProfilePage"));
     _stack->addWidget(_profilePage);
 

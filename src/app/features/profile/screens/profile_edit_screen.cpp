@@ -25,6 +25,7 @@
 #include "features/profile/profile_style.h"
 #include "features/profile/providers/profile_tools.h"
 #include "features/profile/providers/profile_validation.h"
+#include "features/profile/widgets/pilot_profile_parts.h"
 #include "features/profile/widgets/profile_edit_parts.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/widget_watch.h"
@@ -35,16 +36,6 @@ namespace st = profile_style;
 using namespace profile_edit;
 
 namespace {
-
-QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 // Takes the keyboard focus away when a click lands on the page's empty space.
 class KeyboardDismisser final : public QObject {
@@ -58,17 +49,6 @@ protected:
         return false;
     }
 };
-
-QScrollArea* scrollArea(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
-}
 
 }  // namespace
 
@@ -172,7 +152,7 @@ ProfileEditScreen::ProfileEditScreen(ProviderContainer& container, QWidget* pare
     view->addWidget(_logout);
     column->addWidget(_viewOnly);
     column->addStretch(1);
-    _profilePage = scrollArea(form);
+    _profilePage = profileScrollArea(form);
     _profilePage->setObjectName(QStringLiteral("profilePage"));
     _stack->addWidget(_profilePage);
 
@@ -295,14 +275,16 @@ QCoro::Task<> ProfileEditScreen::_save() {
     if (email != user->email) changes.email = email;
     if (phone != user->phoneNumber.value_or(QString())) changes.phoneNumber = phone;
 
-    std::exception_ptr failure;
+    std::optional<QString> failure;  // the failure's text
     std::optional<QString> refused;
     try {
         co_await _container.notifier(authProvider).updateProfile(changes);
     } catch (const ProfileUpdateException& e) {
         refused = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = std::current_exception();
+        failure = QStringLiteral("Unknown error");
     }
     if (!self) co_return;
     _setSaving(false);
@@ -312,7 +294,7 @@ QCoro::Task<> ProfileEditScreen::_save() {
         co_return;
     }
     if (failure) {
-        _showSnack(QStringLiteral("Failed to update: ") + failureText(failure), SnackTone::error);
+        _showSnack(QStringLiteral("Failed to update: ") + *failure, SnackTone::error);
         co_return;
     }
     _editing = false;
@@ -367,8 +349,8 @@ QCoro::Task<> ProfileEditScreen::_pickImage(PlatformImagePicker::ImageSource sou
     VornApiService* api = _container.read(vornApiServiceProvider);
     AuthNotifier& auth = _container.notifier(authProvider);
 
-    std::optional<QString> copy;  // the compressed file, when compression made one
-    std::exception_ptr failure;
+    std::optional<QString> copy;     // the compressed file, when compression made one
+    std::optional<QString> failure;  // the failure's text
     bool tooLarge = false;
     try {
         // Named, not braced in the awaited call: the compiler mishandles such temporaries.
@@ -387,8 +369,10 @@ QCoro::Task<> ProfileEditScreen::_pickImage(PlatformImagePicker::ImageSource sou
             changes.photoUrl = url;
             co_await auth.updateProfile(changes);
         }
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = std::current_exception();
+        failure = QStringLiteral("Unknown error");
     }
     if (copy) QFile::remove(*copy);
     if (!self) co_return;
@@ -398,8 +382,7 @@ QCoro::Task<> ProfileEditScreen::_pickImage(PlatformImagePicker::ImageSource sou
     }
     self->_setUploading(false);
     if (failure)
-        self->_showSnack(QStringLiteral("Could not update photo: ") + failureText(failure),
-                         SnackTone::error);
+        self->_showSnack(QStringLiteral("Could not update photo: ") + *failure, SnackTone::error);
     else
         self->_showSnack(QStringLiteral("Profile picture updated"), SnackTone::success);
 }
@@ -407,19 +390,20 @@ QCoro::Task<> ProfileEditScreen::_pickImage(PlatformImagePicker::ImageSource sou
 QCoro::Task<> ProfileEditScreen::_removeProfilePicture() {
     QPointer<ProfileEditScreen> self(this);
     _setSaving(true);
-    std::exception_ptr failure;
+    std::optional<QString> failure;  // the failure's text
     try {
         ProfileChanges changes;
         changes.photoUrl = QString();  // sent as an empty address, not left out
         co_await _container.notifier(authProvider).updateProfile(changes);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = std::current_exception();
+        failure = QStringLiteral("Unknown error");
     }
     if (!self) co_return;
     _setSaving(false);
     if (failure)
-        _showSnack(QStringLiteral("Could not remove photo: ") + failureText(failure),
-                   SnackTone::error);
+        _showSnack(QStringLiteral("Could not remove photo: ") + *failure, SnackTone::error);
     else
         _showSnack(QStringLiteral("Profile picture removed"), SnackTone::success);
 }

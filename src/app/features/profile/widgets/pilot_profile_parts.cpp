@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -15,7 +16,20 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/profile/profile_style.h"
 
-namespace vornex::pilot_profile {
+namespace vornex {
+
+QScrollArea* profileScrollArea(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+namespace pilot_profile {
 
 namespace st = profile_style;
 
@@ -152,4 +166,5 @@ void SellerBadge::paintEvent(QPaintEvent*) {
              badgeStyle(this), Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
-}  // namespace vornex::pilot_profile
+}  // namespace pilot_profile
+}  // namespace vornex
