@@ -242,6 +242,16 @@ TEST_F(ProfileEditTest, AFailedUploadOrPickShowsWhyAndStillDeletesTheCopy) {
     choosePhotoAction("photoSheetCamera");
     EXPECT_TRUE(waitForSnack(QStringLiteral("Could not update photo: No camera on this device")));
     EXPECT_EQ(pickedFrom.last(), PlatformImagePicker::ImageSource::camera);
+
+    // Nothing picked: nothing happens and nothing is said.
+    host->clearSnackBars();
+    pickFailure.reset();
+    picked.reset();
+    choosePhotoAction("photoSheetGallery");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pickedFrom.size() == 4 && host->openCount() == 0; }));
+    settle();
+    EXPECT_EQ(snackText(), QString());
+    EXPECT_FALSE(screen->isUploading());
 }
 
 TEST_F(ProfileEditTest, LeavingDuringAnUploadShowsNothingAndStillDeletesTheCopy) {

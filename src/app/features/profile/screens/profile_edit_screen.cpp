@@ -37,6 +37,19 @@ using namespace profile_edit;
 
 namespace {
 
+// The failure's text when `work` throws; none when it succeeds.
+QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<> work) {
+    std::optional<QString> failure;
+    try {
+        co_await std::move(work);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown error");
+    }
+    co_return failure;
+}
+
 // Takes the keyboard focus away when a click lands on the page's empty space.
 class KeyboardDismisser final : public QObject {
 public:
@@ -349,34 +362,33 @@ QCoro::Task<> ProfileEditScreen::_pickImage(PlatformImagePicker::ImageSource sou
     VornApiService* api = _container.read(vornApiServiceProvider);
     AuthNotifier& auth = _container.notifier(authProvider);
 
-    std::optional<QString> copy;     // the compressed file, when compression made one
-    std::optional<QString> failure;  // the failure's text
-    bool tooLarge = false;
-    try {
+    enum class Outcome { nothingPicked, tooLarge, stored };
+    Outcome outcome = Outcome::nothingPicked;
+    std::optional<QString> copy;  // the compressed file, when compression made one
+    auto work = [&]() -> QCoro::Task<> {
         // Named, not braced in the awaited call: the compiler mishandles such temporaries.
         const PlatformImagePicker::Limits limits{
             .maxWidth = photoMaxSide, .maxHeight = photoMaxSide, .imageQuality = photoQuality};
         const std::optional<QString> picked = co_await tools.pickImage(source, limits);
         if (!picked) co_return;
         if (QFileInfo(*picked).size() > maxPhotoBytes) {
-            tooLarge = true;
-        } else {
-            const QString upload = co_await tools.compressImage(*picked);
-            if (upload != *picked) copy = upload;
-            if (self) self->_setUploading(true);
-            const QString url = co_await api->uploadProfilePicture(upload);
-            ProfileChanges changes;
-            changes.photoUrl = url;
-            co_await auth.updateProfile(changes);
+            outcome = Outcome::tooLarge;
+            co_return;
         }
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QStringLiteral("Unknown error");
-    }
+        const QString upload = co_await tools.compressImage(*picked);
+        if (upload != *picked) copy = upload;
+        if (self) self->_setUploading(true);
+        const QString url = co_await api->uploadProfilePicture(upload);
+        ProfileChanges changes;
+        changes.photoUrl = url;
+        co_await auth.updateProfile(changes);
+        outcome = Outcome::stored;
+    };
+    const std::optional<QString> failure = co_await failureOf(work());
     if (copy) QFile::remove(*copy);
     if (!self) co_return;
-    if (tooLarge) {
+    if (!failure && outcome == Outcome::nothingPicked) co_return;
+    if (!failure && outcome == Outcome::tooLarge) {
         self->_showSnack(QStringLiteral("Image must be under 10MB"), SnackTone::error);
         co_return;
     }
@@ -390,16 +402,10 @@ QCoro::Task<> ProfileEditScreen::_pickImage(PlatformImagePicker::ImageSource sou
 QCoro::Task<> ProfileEditScreen::_removeProfilePicture() {
     QPointer<ProfileEditScreen> self(this);
     _setSaving(true);
-    std::optional<QString> failure;  // the failure's text
-    try {
-        ProfileChanges changes;
-        changes.photoUrl = QString();  // sent as an empty address, not left out
-        co_await _container.notifier(authProvider).updateProfile(changes);
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QStringLiteral("Unknown error");
-    }
+    ProfileChanges changes;
+    changes.photoUrl = QString();  // sent as an empty address, not left out
+    const std::optional<QString> failure =
+        co_await failureOf(_container.notifier(authProvider).updateProfile(changes));
     if (!self) co_return;
     _setSaving(false);
     if (failure)
