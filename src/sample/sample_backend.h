@@ -123,6 +123,9 @@ private:
     HttpResponse commentOnNewsfeedPost(Call& call);
     HttpResponse createNewsfeedPost(Call& call);
     HttpResponse uploadNewsfeedImage(Call& call);
+    // The picture of a multipart upload's "file" part, kept among the served
+    // pictures; its address.
+    QString keepUploadedPicture(Call& call);
     // The academy's learning endpoints: sample_backend_academy.cpp.
     HttpResponse learnLessons(Call& call);
     HttpResponse learnLesson(Call& call);
@@ -130,6 +133,10 @@ private:
     HttpResponse learnCategories(Call& call);
     HttpResponse learnLeaderboard(Call& call);
     HttpResponse completeLesson(Call& call);
+    // Public profiles and the signed-in user's own: sample_backend_profile.cpp.
+    HttpResponse userBySlug(Call& call);
+    HttpResponse updateUser(Call& call);
+    HttpResponse uploadProfilePicture(Call& call);
 
     QString sessionToken(const SamplePilot& pilot) const;
     QString customToken(const SamplePilot& pilot) const;

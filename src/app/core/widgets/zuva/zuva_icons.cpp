@@ -96,6 +96,12 @@ std::span<const Entry> all() {
         {"edit", edit},
         {"housekeeping", housekeeping},
         {"shoppingBag", shoppingBag},
+        {"camera", camera},
+        {"signOut", signOut},
+        {"phone", phone},
+        {"youtube", youtube},
+        {"instagram", instagram},
+        {"sellerBadge", sellerBadge},
     };
     return entries;
 }
