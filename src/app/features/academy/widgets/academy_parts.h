@@ -1,13 +1,21 @@
 #pragma once
 
+#include <QListView>
+#include <QPointer>
 #include <QWidget>
+#include <exception>
+#include <functional>
 #include <optional>
 
 #include "core/widgets/zuva/zuva_color.h"
+#include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
 
 class QHBoxLayout;
+class QPainter;
 class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
 
 namespace vornex {
 
@@ -66,6 +74,44 @@ struct AcademyTextStyle {
 };
 ZuvaText* academyText(const QString& text, const AcademyTextStyle& style,
                       QWidget* parent = nullptr);
+
+// A list of painted rows on the page's own background, inside the list
+// padding; it selects nothing.
+class AcademyRowList : public QListView {
+public:
+    explicit AcademyRowList(QWidget* parent = nullptr);
+    void setPadding(const QMargins& padding) { setViewportMargins(padding); }
+};
+
+// The body of a list page: the 72-px loader, the error (centred, scrolling)
+// with its retry, a centred message, or the content.
+class AcademyStateStack : public QWidget {
+public:
+    AcademyStateStack(QWidget* message, QWidget* content, QWidget* parent = nullptr);
+
+    void showLoading();
+    void showError(std::exception_ptr error, std::function<void()> onRetry);
+    void showMessage();
+    void showContent();
+
+    QWidget* loader() const { return _loader; }
+    ZuvaErrorState* errorState() const { return _error; }
+
+private:
+    QStackedLayout* _stack;
+    QWidget* _loader;
+    QWidget* _errorPage;
+    QVBoxLayout* _errorColumn;
+    QPointer<ZuvaErrorState> _error;
+    QWidget* _message;
+    QWidget* _content;
+};
+
+// A row's card: the panel colour with a line border.
+void paintAcademyCard(QPainter& painter, const QRectF& box, const QWidget* themeSource);
+
+// The first character as the reader sees it, upper-cased; "?" for none.
+QString academyInitialOf(const QString& callSign);
 
 // A dialog card with a title, a text and one "OK" button that closes it.
 QWidget* academyDialog(const QString& objectName, const QString& title, const QString& text);
