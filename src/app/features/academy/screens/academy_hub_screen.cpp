@@ -112,6 +112,11 @@ void AcademyHubScreen::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), zuva(this).paper.color());
 }
 
+void AcademyHubScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_errorPending) _refresh();
+}
+
 void AcademyHubScreen::_refresh() {
     const auto categories = _container.read(academyCategoriesProvider);
     const auto lessons = _container.read(academyLessonsProvider);
@@ -129,6 +134,8 @@ void AcademyHubScreen::_refresh() {
                                      : lessons.hasError()  ? lessons.error()
                                                            : progress.error();
     if (error) {
+        _errorPending = !isVisible();
+        if (_errorPending) return _show(Shown::error);
         while (QLayoutItem* item = _errorColumn->takeAt(0)) {
             delete item->widget();
             delete item;
@@ -144,6 +151,7 @@ void AcademyHubScreen::_refresh() {
 
 void AcademyHubScreen::_show(Shown shown) {
     _shown = shown;
+    if (shown != Shown::error) _errorPending = false;
     _errorBox->setVisible(shown == Shown::error);
     _loader->setVisible(shown == Shown::loading);
     _empty->setVisible(shown == Shown::empty);

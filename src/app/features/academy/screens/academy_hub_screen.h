@@ -47,6 +47,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void _refresh();
@@ -59,6 +60,9 @@ private:
     QWidget* _errorBox;
     QVBoxLayout* _errorColumn;
     QPointer<ZuvaErrorState> _error;
+    // The error state reads its texts from the catalogue above the window:
+    // an error that comes before the hub is shown is built when it shows.
+    bool _errorPending = false;
     QWidget* _loader;
     QWidget* _empty;
     LearningPathView* _path;

@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/zuva_tokens.h"
@@ -116,27 +117,42 @@ AcademyStateStack::AcademyStateStack(QWidget* message, QWidget* content, QWidget
 }
 
 void AcademyStateStack::showLoading() {
+    _pendingError = nullptr;
     _stack->setCurrentWidget(_loader);
 }
 
 void AcademyStateStack::showError(std::exception_ptr error, std::function<void()> onRetry) {
+    _pendingError = std::move(error);
+    _pendingRetry = std::move(onRetry);
+    _stack->setCurrentWidget(_errorPage);
+    if (isVisible()) buildError();
+}
+
+void AcademyStateStack::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_pendingError) buildError();
+}
+
+void AcademyStateStack::buildError() {
     while (QLayoutItem* item = _errorColumn->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    _error = ZuvaErrorState::from(error, std::move(onRetry));
+    _error = ZuvaErrorState::from(std::exchange(_pendingError, nullptr),
+                                  std::exchange(_pendingRetry, nullptr));
     _error->setObjectName(QStringLiteral("academyError"));
     _errorColumn->addStretch(1);
     _errorColumn->addWidget(_error);
     _errorColumn->addStretch(1);
-    _stack->setCurrentWidget(_errorPage);
 }
 
 void AcademyStateStack::showMessage() {
+    _pendingError = nullptr;
     _stack->setCurrentWidget(_message);
 }
 
 void AcademyStateStack::showContent() {
+    _pendingError = nullptr;
     _stack->setCurrentWidget(_content);
 }
 

@@ -97,12 +97,21 @@ public:
     QWidget* loader() const { return _loader; }
     ZuvaErrorState* errorState() const { return _error; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void buildError();
+
     QStackedLayout* _stack;
     QWidget* _loader;
     QWidget* _errorPage;
     QVBoxLayout* _errorColumn;
     QPointer<ZuvaErrorState> _error;
+    // An error that came before the stack was shown: its texts come from the
+    // catalogue above the window, so it is built once the stack shows.
+    std::exception_ptr _pendingError;
+    std::function<void()> _pendingRetry;
     QWidget* _message;
     QWidget* _content;
 };
