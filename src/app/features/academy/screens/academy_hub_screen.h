@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/widgets/zuva/zuva_error_state.h"
 #include "data/models/academy_models.h"
 
 class QVBoxLayout;
@@ -13,7 +14,6 @@ namespace vornex {
 class FlightPathStats;
 class LearningPathView;
 class ProviderContainer;
-class ZuvaErrorState;
 
 // The academy tab of the home screen, without an app bar of its own: the
 // counters, then the first of the error (when a provider failed and there

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/zuva_tokens.h"
@@ -51,6 +52,20 @@ private:
     QString _categoryId;
 };
 
+// The sheet card, as tall as its wrapped texts at the width it is given.
+class NodeSheetCard : public ZuvaSheetCard {
+public:
+    using ZuvaSheetCard::ZuvaSheetCard;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int bodyWidth = std::max(1, width - 2 * (outerMargin + 1));
+        const int frame = sizeHint().height() - body()->sizeHint().height();
+        return frame +
+               std::max(body()->heightForWidth(bodyWidth), body()->minimumSizeHint().height());
+    }
+};
+
 QWidget* chip(ZuvaIcon icon, const QString& text) {
     auto* chip = new QWidget;
     chip->setObjectName(QStringLiteral("sheetChip"));
@@ -84,7 +99,7 @@ ZuvaSheetCard* NodeTapSheet::build(const Lesson& lesson) {
     head->addWidget(new CategoryCircle(lesson.categoryId));
     auto* title = academyText(lesson.title, {st::sheetTitleSize, st::sheetTitleWeight});
     title->setObjectName(QStringLiteral("sheetTitle"));
-    head->addWidget(title, 1);
+    head->addWidget(title, 1, Qt::AlignVCenter);
     column->addLayout(head);
 
     if (!lesson.description.isEmpty()) {
@@ -123,7 +138,7 @@ ZuvaSheetCard* NodeTapSheet::build(const Lesson& lesson) {
     button->disabledTween().finish();
     column->addWidget(button);
 
-    auto* card = new ZuvaSheetCard(body);
+    auto* card = new NodeSheetCard(body);
     card->setObjectName(QStringLiteral("nodeTapSheet"));
     card->setProperty("lessonId", lesson.id);
     return card;
