@@ -12,6 +12,7 @@
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_composer.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
+#include "core/widgets/zuva/zuva_input.h"
 #include "features/academy/academy_style.h"
 
 namespace vornex {
@@ -154,6 +155,11 @@ void AITutorScreen::_append(const QString& text) {
 }
 
 bool AITutorScreen::event(QEvent* event) {
+    // The learner types at once: the input takes the focus when the chat opens.
+    if (event->type() == QEvent::Show && !_focused) {
+        _focused = true;
+        _composer->input()->editor()->setFocus(Qt::OtherFocusReason);
+    }
     // Bubble widths follow the window's; heights follow the theme's fonts.
     if (event->type() == QEvent::Resize || event->type() == themeChangeEvent())
         _list->doItemsLayout();

@@ -90,6 +90,7 @@ private:
     TutorMessageModel* _model;
     TutorBubbleDelegate* _delegate;
     ZuvaComposer* _composer;
+    bool _focused = false;
 };
 
 }  // namespace vornex
