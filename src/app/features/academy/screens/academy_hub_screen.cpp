@@ -30,6 +30,8 @@ namespace st = academy_style;
 AcademyHubScreen::AcademyHubScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), _container(container) {
     setObjectName(QStringLiteral("AcademyHubScreen"));
+    // A click anywhere in the tab lets F5 reach it.
+    setFocusPolicy(Qt::ClickFocus);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("academyHubColumn"));

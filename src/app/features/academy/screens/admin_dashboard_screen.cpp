@@ -37,22 +37,6 @@ ZuvaTextStyle metaStyle(const QWidget* w) {
 
 }  // namespace
 
-void AdminLessonModel::setRows(std::vector<Lesson> rows) {
-    beginResetModel();
-    _rows = std::move(rows);
-    endResetModel();
-}
-
-int AdminLessonModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(_rows.size());
-}
-
-QVariant AdminLessonModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(_rows.size())) return {};
-    if (role == Qt::DisplayRole) return _rows[size_t(index.row())].title;
-    return {};
-}
-
 AdminLessonDelegate::AdminLessonDelegate(QListView* list, const AdminLessonModel* model)
     : QStyledItemDelegate(list), _list(list), _model(model) {}
 
@@ -158,23 +142,12 @@ void AdminDashboardScreen::_notice(const QString& what) {
 
 void AdminDashboardScreen::_refresh() {
     const auto value = _container.read(academyLessonsProvider);
-    if (const std::vector<Lesson>* rows = value.valueOrNull()) {
-        _model->setRows(*rows);
-        _shown = rows->empty() ? Shown::empty : Shown::rows;
-        if (_shown == Shown::empty)
-            _body->showMessage();
-        else
-            _body->showContent();
-        return;
-    }
-    _model->setRows({});
-    if (value.hasError()) {
-        _shown = Shown::error;
-        _body->showError(value.error(), [this] { _container.invalidate(academyLessonsProvider); });
-        return;
-    }
-    _shown = Shown::loading;
-    _body->showLoading();
+    const std::vector<Lesson>* rows =
+        _body->showList(value, [this] { _container.invalidate(academyLessonsProvider); });
+    _model->setRows(rows ? *rows : std::vector<Lesson>());
+    _shown = rows               ? (rows->empty() ? Shown::empty : Shown::rows)
+             : value.hasError() ? Shown::error
+                                : Shown::loading;
 }
 
 }  // namespace vornex

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <vector>
 
@@ -14,19 +13,7 @@ class ZuvaErrorState;
 class ZuvaIconButton;
 
 // The lessons as the admin list shows them, in list order.
-class AdminLessonModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setRows(std::vector<Lesson> rows);
-    const std::vector<Lesson>& rows() const { return _rows; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<Lesson> _rows;
-};
+using AdminLessonModel = AcademyListModel<Lesson, &Lesson::title>;
 
 // Paints a row: the title over "n units · complete" or "· in progress", and
 // a pencil at the right.

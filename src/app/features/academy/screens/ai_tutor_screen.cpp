@@ -37,28 +37,11 @@ const QString AITutorScreen::greeting =
 const QString AITutorScreen::stubReply =
     QStringLiteral("AI Tutor backend is not wired yet — this is a stub reply.");
 
-void TutorMessageModel::append(TutorMessage message) {
-    const int at = int(_messages.size());
-    beginInsertRows({}, at, at);
-    _messages.push_back(std::move(message));
-    endInsertRows();
-}
-
-int TutorMessageModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(_messages.size());
-}
-
-QVariant TutorMessageModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(_messages.size())) return {};
-    if (role == Qt::DisplayRole) return _messages[size_t(index.row())].text;
-    return {};
-}
-
 TutorBubbleDelegate::TutorBubbleDelegate(QListView* list, const TutorMessageModel* model)
     : QStyledItemDelegate(list), _list(list), _model(model) {}
 
 const TutorMessage* TutorBubbleDelegate::messageAt(int row) const {
-    const auto& messages = _model->messages();
+    const auto& messages = _model->rows();
     return row >= 0 && row < int(messages.size()) ? &messages[size_t(row)] : nullptr;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <vector>
 
@@ -18,19 +17,7 @@ struct TutorMessage {
     bool operator==(const TutorMessage&) const = default;
 };
 
-class TutorMessageModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void append(TutorMessage message);
-    const std::vector<TutorMessage>& messages() const { return _messages; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<TutorMessage> _messages;
-};
+using TutorMessageModel = AcademyListModel<TutorMessage, &TutorMessage::text>;
 
 // Paints a message as a bubble at most 80 % of the window wide: the
 // learner's at the right on voltageDim with a voltageDeep edge, the tutor's
@@ -70,7 +57,7 @@ public:
     explicit AITutorScreen(QWidget* parent = nullptr);
     ~AITutorScreen() override;
 
-    const std::vector<TutorMessage>& messages() const { return _model->messages(); }
+    const std::vector<TutorMessage>& messages() const { return _model->rows(); }
     TextEditingController* controller() const { return _controller; }
     ZuvaComposer* composer() const { return _composer; }
     AcademyRowList* list() const { return _list; }

@@ -44,22 +44,6 @@ ZuvaTextStyle xpStyle(const QWidget* w) {
 
 }  // namespace
 
-void LeaderboardModel::setRows(std::vector<LeaderboardEntry> rows) {
-    beginResetModel();
-    _rows = std::move(rows);
-    endResetModel();
-}
-
-int LeaderboardModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(_rows.size());
-}
-
-QVariant LeaderboardModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(_rows.size())) return {};
-    if (role == Qt::DisplayRole) return _rows[size_t(index.row())].callSign;
-    return {};
-}
-
 LeaderboardDelegate::LeaderboardDelegate(QListView* list, const LeaderboardModel* model)
     : QStyledItemDelegate(list), _list(list), _model(model) {}
 
@@ -80,19 +64,8 @@ QSize LeaderboardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInd
 }
 
 QImage LeaderboardDelegate::photo(const QString& url, qreal dpr) const {
-    const auto request = AppImageRequest::of(url, {st::leagueAvatar, st::leagueAvatar}, dpr);
-    if (!request || _failedPhotos.contains(request->key)) return {};
-    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
-    if (std::optional<QImage> hit = cache.find(request->key)) return *hit;
-    // A photo that failed keeps the initial rather than being asked for on
-    // every repaint.
-    cache.request(*request, _list, [this](const QString& key, const QImage& image) {
-        if (image.isNull())
-            _failedPhotos.insert(key);
-        else
-            _list->viewport()->update();
-    });
-    return {};
+    return academyPicture(url, {st::leagueAvatar, st::leagueAvatar}, dpr, _list, _failedPhotos,
+                          [list = _list] { list->viewport()->update(); });
 }
 
 void LeaderboardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -194,24 +167,12 @@ void LeaderboardScreen::_watch() {
 
 void LeaderboardScreen::_refresh() {
     const auto value = _container.read(academyLeaderboardProvider(_timeframe));
-    if (const std::vector<LeaderboardEntry>* rows = value.valueOrNull()) {
-        _model->setRows(*rows);
-        _shown = rows->empty() ? Shown::empty : Shown::rows;
-        if (_shown == Shown::empty)
-            _body->showMessage();
-        else
-            _body->showContent();
-        return;
-    }
-    _model->setRows({});
-    if (value.hasError()) {
-        _shown = Shown::error;
-        _body->showError(value.error(),
-                         [this] { _container.invalidate(academyLeaderboardProvider(_timeframe)); });
-        return;
-    }
-    _shown = Shown::loading;
-    _body->showLoading();
+    const std::vector<LeaderboardEntry>* rows = _body->showList(
+        value, [this] { _container.invalidate(academyLeaderboardProvider(_timeframe)); });
+    _model->setRows(rows ? *rows : std::vector<LeaderboardEntry>());
+    _shown = rows               ? (rows->empty() ? Shown::empty : Shown::rows)
+             : value.hasError() ? Shown::error
+                                : Shown::loading;
 }
 
 }  // namespace vornex

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -17,19 +16,7 @@ class ZuvaErrorState;
 class ZuvaTabs;
 
 // The league's rows, in the order the service sent them.
-class LeaderboardModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setRows(std::vector<LeaderboardEntry> rows);
-    const std::vector<LeaderboardEntry>& rows() const { return _rows; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<LeaderboardEntry> _rows;
-};
+using LeaderboardModel = AcademyListModel<LeaderboardEntry, &LeaderboardEntry::callSign>;
 
 // Paints a row: "#rank" in amber, the avatar, the call sign and the points in XP.
 class LeaderboardDelegate : public QStyledItemDelegate {

@@ -11,6 +11,7 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_error_state.h"
@@ -166,6 +167,22 @@ void paintAcademyCard(QPainter& painter, const QRectF& box, const QWidget* theme
     painter.drawRoundedRect(box.adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2), st::rowRadius,
                             st::rowRadius);
     painter.restore();
+}
+
+QImage academyPicture(const QString& url, QSize side, qreal dpr, QObject* receiver,
+                      QSet<QString>& failed, std::function<void()> arrived) {
+    const auto request = AppImageRequest::of(url, side, dpr);
+    if (!request || failed.contains(request->key)) return {};
+    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
+    if (std::optional<QImage> hit = cache.find(request->key)) return *hit;
+    cache.request(*request, receiver,
+                  [&failed, arrived = std::move(arrived)](const QString& key, const QImage& image) {
+                      if (image.isNull())
+                          failed.insert(key);
+                      else
+                          arrived();
+                  });
+    return {};
 }
 
 QString academyInitialOf(const QString& callSign) {

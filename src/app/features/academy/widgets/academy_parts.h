@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QAbstractListModel>
+#include <QImage>
 #include <QListView>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/widgets/zuva/zuva_color.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
+#include "platform/state/async_value.h"
 
 class QHBoxLayout;
 class QPainter;
@@ -94,6 +99,25 @@ public:
     void showMessage();
     void showContent();
 
+    // A list provider's value: its rows (the message when there are none),
+    // else its error with the retry, else the loader. Gives the rows, if any.
+    template <typename T>
+    const std::vector<T>* showList(const AsyncValue<std::vector<T>>& value,
+                                   std::function<void()> onRetry) {
+        if (const std::vector<T>* rows = value.valueOrNull()) {
+            if (rows->empty())
+                showMessage();
+            else
+                showContent();
+            return rows;
+        }
+        if (value.hasError())
+            showError(value.error(), std::move(onRetry));
+        else
+            showLoading();
+        return nullptr;
+    }
+
     QWidget* loader() const { return _loader; }
     ZuvaErrorState* errorState() const { return _error; }
 
@@ -115,6 +139,45 @@ private:
     QWidget* _message;
     QWidget* _content;
 };
+
+// The rows of a painted list, replaced whole or appended to; the display
+// role is the row's `text` member.
+template <typename T, QString T::*text>
+class AcademyListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setRows(std::vector<T> rows) {
+        beginResetModel();
+        _rows = std::move(rows);
+        endResetModel();
+    }
+    void append(T row) {
+        const int at = int(_rows.size());
+        beginInsertRows({}, at, at);
+        _rows.push_back(std::move(row));
+        endInsertRows();
+    }
+    const std::vector<T>& rows() const { return _rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(_rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(_rows.size()) || role != Qt::DisplayRole)
+            return {};
+        return _rows[size_t(index.row())].*text;
+    }
+
+private:
+    std::vector<T> _rows;
+};
+
+// A picture of the image view's memory cache at `side`: asked for when it is
+// not there (`arrived` runs when it comes, while `receiver` lives); none while
+// it loads and after it failed, when it is not asked for again.
+QImage academyPicture(const QString& url, QSize side, qreal dpr, QObject* receiver,
+                      QSet<QString>& failed, std::function<void()> arrived);
 
 // A row's card: the panel colour with a line border.
 void paintAcademyCard(QPainter& painter, const QRectF& box, const QWidget* themeSource);

@@ -21,6 +21,7 @@
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "features/academy/academy_style.h"
 #include "features/academy/constants.h"
+#include "features/academy/widgets/academy_parts.h"
 
 namespace vornex {
 
@@ -501,20 +502,11 @@ bool LearningPathView::event(QEvent* event) {
 }
 
 QImage LearningPathView::thumbnail(const QString& url, int side, qreal dpr) const {
-    const auto request = AppImageRequest::of(url, {side, side}, dpr);
-    if (!request || _failedThumbnails.contains(request->key)) return {};
-    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
-    if (std::optional<QImage> hit = cache.find(request->key)) return *hit;
     // A picture that failed keeps the accent disc instead of being asked for
     // on every repaint.
-    cache.request(*request, const_cast<LearningPathView*>(this),
-                  [this](const QString& key, const QImage& image) {
-                      if (image.isNull())
-                          _failedThumbnails.insert(key);
-                      else
-                          const_cast<LearningPathView*>(this)->update();
-                  });
-    return {};
+    auto* self = const_cast<LearningPathView*>(this);
+    return academyPicture(url, {side, side}, dpr, self, _failedThumbnails,
+                          [self] { self->update(); });
 }
 
 void LearningPathView::paintEvent(QPaintEvent* event) {
