@@ -10,6 +10,7 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_tabs.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "features/academy/academy_screens.h"
 #include "features/academy/screens/academy_hub_screen.h"
 #include "features/academy/screens/admin_dashboard_screen.h"
@@ -235,4 +236,32 @@ TEST_F(AcademyTest, TheRealScreensKeepTheirPlacesNames) {
     EXPECT_EQ(league->objectName(), QStringLiteral("LeaderboardScreen"));
     std::unique_ptr<QWidget> admin(table.adminDashboard(*container));
     EXPECT_EQ(admin->objectName(), QStringLiteral("AdminDashboardScreen"));
+}
+
+// Over the repository and the fake service: each tab asks for its own
+// timeframe, and an empty league says so.
+TEST_F(AcademyTest, TheLeaguesTabsAskTheServiceForTheirTimeframe) {
+    constexpr QByteArrayView leaguePath = "api/v7/learn/leaderboard";
+    backend.on("GET", leaguePath.toByteArray(),
+               [](const RecordedRequest&) { return FakeReply::json(200, Json::array()); });
+    openWindow();
+    auto* screen = new LeaderboardScreen(*container);
+    navigator->push(screen);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screen->shown() == LeaderboardScreen::Shown::empty; }));
+    settle();
+    QStringList texts;
+    for (ZuvaText* text : screen->findChildren<ZuvaText*>())
+        if (text->isVisible()) texts << text->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("No rankings yet"))) << texts.join('|').toStdString();
+
+    click(screen->tabs()->tab(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return backend.requestsTo("GET", leaguePath.toByteArray()).size() == 2 &&
+               screen->shown() == LeaderboardScreen::Shown::empty;
+    }));
+    QStringList queries;
+    for (const RecordedRequest& request : backend.requestsTo("GET", leaguePath.toByteArray()))
+        queries << QString::fromUtf8(request.query);
+    EXPECT_EQ(queries, QStringList({"timeframe=weekly", "timeframe=season"}));
 }

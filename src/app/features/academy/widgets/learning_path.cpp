@@ -361,6 +361,7 @@ void LearningPathView::setData(std::vector<LearnCategory> categories, std::vecto
 
 void LearningPathView::forget() {
     _layout.reset();
+    _measured.reset();
     _hovered = _pressed = -1;
     if (_focused >= nodeCount()) _focused = nodeCount() - 1;
     updateGeometry();
@@ -372,7 +373,11 @@ const LearningPathView::Layout& LearningPathView::layout() const {
 }
 
 const LearningPathView::Layout& LearningPathView::layoutFor(int w) const {
-    if (_layout && _layout->width == w && _layout->theme == themeGeneration()) return *_layout;
+    const auto fits = [&](const std::unique_ptr<Layout>& l) {
+        return l && l->width == w && l->theme == themeGeneration();
+    };
+    if (fits(_layout)) return *_layout;
+    if (fits(_measured)) return *_measured;
     auto layout = std::make_unique<Layout>();
     layout->width = w;
     layout->theme = themeGeneration();
@@ -459,8 +464,12 @@ const LearningPathView::Layout& LearningPathView::layoutFor(int w) const {
         }
     }
     layout->height = int(std::ceil(y)) + st::pathPadding.bottom();
-    _layout = std::move(layout);
-    return *_layout;
+    // The layout of the current width is kept beside one measured at another,
+    // so that a parent asking for other widths does not lay the path out anew
+    // for every paint.
+    std::unique_ptr<Layout>& slot = w == width() || !_layout ? _layout : _measured;
+    slot = std::move(layout);
+    return *slot;
 }
 
 const std::vector<AcademySection>& LearningPathView::sections() const {
@@ -496,6 +505,7 @@ QSize LearningPathView::sizeHint() const {
 bool LearningPathView::event(QEvent* event) {
     if (event->type() == themeChangeEvent()) {
         _layout.reset();
+        _measured.reset();
         updateGeometry();
     }
     return QWidget::event(event);

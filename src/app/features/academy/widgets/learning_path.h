@@ -135,6 +135,7 @@ private:
     std::optional<PilotProgress> _progress;
     std::function<void(const Lesson&)> _onTap;
     mutable std::unique_ptr<Layout> _layout;
+    mutable std::unique_ptr<Layout> _measured;
     int _hovered = -1;
     int _pressed = -1;
     int _focused = -1;
