@@ -156,7 +156,8 @@ SampleBackend::SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clo
       _server(new HttpServer(
           [this](const HttpRequest& request, HttpExchange exchange) { handle(request, exchange); },
           _settings.limits, this)),
-      _academy(std::make_unique<SampleAcademy>(SampleAcademy::load(world))) {}
+      _academy(std::make_unique<SampleAcademy>(SampleAcademy::load(
+          world, _settings.picturesFolder, _server->baseUrl() + picturesPath))) {}
 
 SampleBackend::~SampleBackend() = default;
 
