@@ -9,6 +9,8 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/airspace/screens/airspace_map_screen.h"
 #include "features/airspace/widgets/airspace_web_map.h"
+#include "platform/plugins/channels.h"
+#include "support/loaded_libraries.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -41,17 +43,8 @@ protected:
     }
 
     void serveZonesAndConfig() {
+        serveConfigAndManifest();
         serveAllZones();
-        backend.on(
-            "GET", "api/v7/airspace/config",
-            {FakeReply::json(200, {{"success", true}, {"data", {{"mapboxToken", "pk.map"}}}})});
-        backend.on("GET", "api/v7/airspace/zones",
-                   {FakeReply::json(200, {{"success", true},
-                                          {"data",
-                                           {{"version", 3},
-                                            {"cdnUrls",
-                                             {{"green", "https://cdn/g.geojson"},
-                                              {"red", "https://cdn/r.geojson"}}}}}})});
     }
 
     RecordingWebPages pages;
@@ -183,4 +176,12 @@ TEST_F(MapScreenTest, WithoutAWebViewTheErrorSaysTheMapViewIsNotAvailable) {
             << registered;
         EXPECT_EQ(text(*screen, "airspaceErrorMessage"), "Map view not available") << registered;
     }
+}
+
+TEST(WebViewPlugin, IsCheapUntilTheFirstPageIsMade) {
+    platform::WebViewPlugin plugin;
+    EXPECT_EQ(plugin.channel(), QLatin1String(platform::channels::webView));
+    // Neither App nor the plug-in brings the engine in before a page is made.
+    EXPECT_FALSE(loaded("libvornex_webview"));
+    EXPECT_FALSE(loaded("libQt6WebEngineCore"));
 }
