@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QSet>
 #include <QUrlQuery>
 #include <QtTest/QTest>
 #include <memory>
@@ -131,15 +132,23 @@ protected:
 }  // namespace
 
 TEST_F(AirspacePageTest, ZonesAreDrawnInArrivalOrderAndAFailedOneIsLeftOff) {
-    serveZone("green", {zoneFile("green").delay(400ms)});
-    serveZone("yellow", {zoneFile("yellow")});
+    // Green, first in the configuration, arrives last.
+    serveZone("green", {zoneFile("green").held()});
     serveZone("red", {FakeReply::json(500, {{"error", "broken"}})});
-    serveZone("airport", {zoneFile("airport").delay(150ms)});
     show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources().size() == 2; }, engineWaitMs));
+    const QStringList first = sources();
+    EXPECT_EQ(QSet<QString>(first.begin(), first.end()), (QSet<QString>{"z-yellow", "z-airport"}));
+
+    backend.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sources().size() == 3; }, engineWaitMs));
-    EXPECT_EQ(sources(), (QStringList{"z-yellow", "z-airport", "z-green"}));
-    EXPECT_EQ(zoneLayers(), (QStringList{"f-yellow", "l-yellow", "f-airport", "l-airport",
-                                         "f-green", "l-green"}));
+    EXPECT_EQ(sources(), first + QStringList{"z-green"});
+    QStringList layers;
+    for (const QString& source : sources()) {
+        const QString zone = source.mid(2);
+        layers << "f-" + zone << "l-" + zone;
+    }
+    EXPECT_EQ(zoneLayers(), layers);
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel()["coverHidden"].toBool(); }, engineWaitMs));
     EXPECT_FALSE(panel()["open"].toBool());
     EXPECT_FALSE(panel()["hintHidden"].toBool());
@@ -259,9 +268,9 @@ TEST_F(AirspacePageTest, AnswersShowAsTheirVerdictsWithPlainTexts) {
 
 TEST_F(AirspacePageTest, OnlyTheLatestTapsAnswerIsShown) {
     backend.on("GET", "api/v7/airspace/check", [](const RecordedRequest& request) {
-        // The first spot's answer is slow and arrives after the second's.
+        // The first spot's answer waits until the second's is shown.
         return request.query.contains("lat=10.")
-                   ? FakeReply::json(200, {{"verdict", "ALLOWED"}}).delay(600ms)
+                   ? FakeReply::json(200, {{"verdict", "ALLOWED"}}).held()
                    : FakeReply::json(200, {{"verdict", "RESTRICTED"}});
     });
     show();
@@ -269,8 +278,9 @@ TEST_F(AirspacePageTest, OnlyTheLatestTapsAnswerIsShown) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return checks().size() == 1; }, engineWaitMs));
     tap(28.6, 77.2);
     EXPECT_EQ(answer()["verdict"], "Restricted");
+    backend.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.inFlight() == 0; }, engineWaitMs));
-    // The page has had the time to take in the slow answer, and dropped it.
+    // The page has had the time to take in the late answer, and dropped it.
     js("window.settled = false; setTimeout(function () { window.settled = true; }, 150)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return js("window.settled") == true; }, engineWaitMs));
     EXPECT_EQ(panel()["verdict"], "Restricted");
