@@ -263,6 +263,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::airspaceZones},
         Route{"GET", "api/v7/airspace/zones-file/", Bearer::Session, Shape::Plain,
               &SampleBackend::airspaceZoneFile, false, Body::JsonObject, true},
+        Route{"GET", "api/v7/airspace/check", Bearer::Session, Shape::Plain,
+              &SampleBackend::airspaceCheck},
         Route{"PATCH", "api/v7/newsfeed/posts/page/", Bearer::None, Shape::Plain,
               &SampleBackend::newsfeedPage, true},
         Route{"POST", "api/v7/newsfeed/posts/*", Bearer::Session, Shape::Plain,

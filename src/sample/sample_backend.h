@@ -116,6 +116,7 @@ private:
     HttpResponse airspaceConfig(Call& call);
     HttpResponse airspaceZones(Call& call);
     HttpResponse airspaceZoneFile(Call& call);
+    HttpResponse airspaceCheck(Call& call);
     // The news feed: sample_backend_newsfeed.cpp.
     HttpResponse newsfeedPage(Call& call);
     HttpResponse newsfeedPost(Call& call);
