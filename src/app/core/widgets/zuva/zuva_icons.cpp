@@ -92,6 +92,9 @@ std::span<const Entry> all() {
         {"messageDeleted", messageDeleted},
         {"joined", joined},
         {"pinned", pinned},
+        {"star", star},
+        {"edit", edit},
+        {"courier", courier},
     };
     return entries;
 }
