@@ -143,6 +143,10 @@ QWidget* reviewsList() {
 
 QWidget* reviewsLoadingMore() {
     Stage s = loaded(QStringLiteral("rotorvik"), QStringLiteral("RotorVik"));
+    // Laid out at the stage's size, so that the list can be scrolled.
+    s.root->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
     QScrollBar* bar = s.screen->scrollArea()->verticalScrollBar();
     bar->setValue(bar->maximum());  // the end of the list asks for the next page
     if (!stateOf(QStringLiteral("rotorvik")).isLoadingMore)

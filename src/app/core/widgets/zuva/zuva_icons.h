@@ -108,7 +108,7 @@ inline constexpr ZuvaIcon joined{0xE220};            // eye
 inline constexpr ZuvaIcon pinned{0xE3E2};            // push pin
 inline constexpr ZuvaIcon star{0xE46A};              // star
 inline constexpr ZuvaIcon edit{0xE3B4};              // pencil simple
-inline constexpr ZuvaIcon courier{0xE4BA};           // truck
+inline constexpr ZuvaIcon courier{0xE4B6};           // truck
 
 struct Entry {
     const char* name;

@@ -181,7 +181,6 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, QString slug, QString c
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(0);
@@ -200,6 +199,7 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, QString slug, QString c
     contentColumn->addWidget(_loadingMore);
     contentColumn->addStretch();
     _scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on
     _stack->addWidget(_scroll);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { _maybeLoadMore(); });

@@ -9,6 +9,7 @@
 #include "core/constants/courier_list.h"
 #include "core/navigation/overlay_host.h"
 #include "core/services/logger_service.h"
+#include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -35,6 +36,7 @@ public:
         setObjectName(QStringLiteral("courierRow"));
         setProperty("courier", _name);
         setProperty("checked", _current);
+        setFixedHeight(st::courierRowHeight);
         setOnTap([this] {
             if (OverlayHost* host = OverlayHost::of(this)) host->close(this, _name);
         });
@@ -109,7 +111,6 @@ CourierPickerDialog::CourierPickerDialog(const QString& current, QWidget* parent
     column->addWidget(title);
 
     auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins({});
     rowColumn->setSpacing(0);
@@ -124,6 +125,7 @@ CourierPickerDialog::CourierPickerDialog(const QString& current, QWidget* parent
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(rows);
+    rows->setAutoFillBackground(false);  // setWidget turns it on
     // The whole list when the window has room for it; it scrolls otherwise.
     scroll->setMinimumHeight(st::courierListMinHeight);
     scroll->setMaximumHeight(rows->sizeHint().height());
@@ -145,7 +147,7 @@ QStringList CourierPickerDialog::names() const {
 CourierPickerField::CourierPickerField(const QString& courier,
                                        std::function<void(const QString&)> onSelected,
                                        QWidget* parent)
-    : QWidget(parent),
+    : QFrame(parent),
       _onSelected(std::move(onSelected)),
       _controller(new TextEditingController(courier, this)),
       _input(new ZuvaInput(_controller,
@@ -161,6 +163,8 @@ CourierPickerField::CourierPickerField(const QString& courier,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
     column->addWidget(_input);
+    // The input's focus ring and shadow reach past its box; so does the field.
+    setLayoutOverflow(this, layoutOverflow(_input));
     // The input and its parts only show the text: clicks reach the field.
     _input->setFocusPolicy(Qt::NoFocus);
     for (QWidget* child : _input->findChildren<QWidget*>()) {
@@ -185,7 +189,7 @@ bool CourierPickerField::eventFilter(QObject* watched, QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) open();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return QFrame::eventFilter(watched, event);
 }
 
 void CourierPickerField::mousePressEvent(QMouseEvent* event) {
@@ -204,7 +208,7 @@ void CourierPickerField::keyPressEvent(QKeyEvent* event) {
             open();
             return;
         default:
-            QWidget::keyPressEvent(event);
+            QFrame::keyPressEvent(event);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <qcorotask.h>
-#include <QWidget>
+#include <QFrame>
 #include <functional>
 #include <optional>
 
@@ -28,7 +28,7 @@ private:
 // The sheet's courier field: a read-only compact input showing the courier
 // its owner passes. It takes no focus from a click but opens the picker on
 // one (and on Enter or Space when reached by Tab), reporting the chosen name.
-class CourierPickerField : public QWidget {
+class CourierPickerField : public QFrame {
 public:
     CourierPickerField(const QString& courier, std::function<void(const QString&)> onSelected,
                        QWidget* parent = nullptr);
