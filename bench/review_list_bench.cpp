@@ -1,9 +1,11 @@
 // A seller's reviews as the reviews screen shows them, offscreen at
 // 1280 × 820: the rating summary over the painted list of 1,000 reviews of
 // mixed lengths (some with a courier line, some with the seller's reply) in a
-// scroll area. Timed: from nothing to the first painted frame (every row
-// measured once at the width), and one scroll step of 60 px repainted. Each
-// figure is the median of its runs.
+// scroll area. Timed: from nothing to the first painted frame (the rows
+// in view measured, the others guessed), and one scroll step of 60 px
+// repainted (the rows coming into view measured then). The event loop runs only
+// to lay the first frame out, so hardly any row is measured while idle. Each figure is the median
+// of its runs.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -88,15 +90,20 @@ int main(int argc, char** argv) {
         Content c;
         build(c, reviews);
         c.scroll.show();
+        // The layouts place the list as the event loop would before the first frame.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         c.scroll.render(&image);
         opens.push_back(timer.nsecsElapsed() / 1e6);
-        if (c.list->rowTops().size() != reviewCount + 1) std::printf("rows not laid out\n");
+        if (c.list->rowTops().size() != reviewCount + 1 || c.list->measuredRows() == 0)
+            std::printf("rows not laid out\n");
     }
 
     Content c;
     build(c, reviews);
     c.scroll.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     c.scroll.render(&image);
+    const qsizetype firstMeasured = c.list->measuredRows();
     QScrollBar* bar = c.scroll.verticalScrollBar();
     std::vector<double> steps;
     for (int s = 0; s < 400; ++s) {
@@ -108,5 +115,8 @@ int main(int argc, char** argv) {
     std::printf("open the review list of %d reviews to its first frame at %dx%d: %.1f ms\n",
                 reviewCount, frameSize.width(), frameSize.height(), bench::median(opens));
     std::printf("one scroll step of %d px repainted: %.2f ms\n", scrollStep, bench::median(steps));
+    std::printf("rows measured for the first frame: %lld, after %zu steps: %lld\n",
+                static_cast<long long>(firstMeasured), steps.size(),
+                static_cast<long long>(c.list->measuredRows()));
     return 0;
 }

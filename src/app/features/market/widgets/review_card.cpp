@@ -1,5 +1,6 @@
 #include "features/market/widgets/review_card.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -42,7 +43,7 @@ int measured(const QString& text, const ZuvaTextStyle& style, int width) {
     return int(std::ceil(measureText(text, style, width).height()));
 }
 
-int replyBoxHeight(const QString& reply, int width, const QWidget* w) {
+int replyBoxHeight(const QString& reply, int width, const QWidget* w) {  // painted box
     return st::reviewReplyPadding + st::reviewReplyLabelHeight + st::reviewReplyLabelGap +
            measured(reply, replyStyle(w), replyTextWidth(width)) + st::reviewReplyPadding;
 }
@@ -70,14 +71,57 @@ QString courierLine(const Review& review) {
     return tracking.isEmpty() ? courier : courier + QStringLiteral(" - ") + tracking;
 }
 
-int height(const Review& review, int width, const QWidget* w) {
+namespace {
+
+// A row's height from its texts' heights.
+int rowHeight(const Review& review, int textHeight, int replyTextHeight) {
     int total = st::reviewPadding + 2 * st::reviewAvatarRadius;
-    const QString text = review.review.value_or(QString());
-    if (!text.isEmpty()) total += st::reviewGap + measured(text, textStyle(w), textWidth(width));
+    if (review.review && !review.review->isEmpty()) total += st::reviewGap + textHeight;
     if (!courierLine(review).isEmpty()) total += st::reviewGap + st::reviewCourierHeight;
-    const QString reply = review.reply.value_or(QString());
-    if (!reply.isEmpty()) total += st::reviewGap + replyBoxHeight(reply, width, w);
+    if (review.reply && !review.reply->isEmpty())
+        total += st::reviewGap + st::reviewReplyPadding + st::reviewReplyLabelHeight +
+                 st::reviewReplyLabelGap + replyTextHeight + st::reviewReplyPadding;
     return total + st::reviewPadding + 1;
+}
+
+int estimatedLines(const QString& text, double charWidth, int width) {
+    // Words do not break mid-word: a line holds a little less than it could.
+    const double perLine = std::max(1.0, 0.9 * width / std::max(1.0, charWidth));
+    return std::max(1, int(std::ceil(text.size() / perLine)) + int(text.count(u'\n')));
+}
+
+double averageCharWidth(const ZuvaTextStyle& style) {
+    return QFontMetricsF(style.font()).averageCharWidth() * style.fontScale();
+}
+
+double lineBox(const ZuvaTextStyle& style) {
+    return style.lineHeight ? style.size * *style.lineHeight
+                            : QFontMetricsF(style.font()).height() * style.fontScale();
+}
+
+}  // namespace
+
+int height(const Review& review, int width, const QWidget* w) {
+    const QString text = review.review.value_or(QString());
+    const QString reply = review.reply.value_or(QString());
+    return rowHeight(review, text.isEmpty() ? 0 : measured(text, textStyle(w), textWidth(width)),
+                     reply.isEmpty() ? 0 : measured(reply, replyStyle(w), replyTextWidth(width)));
+}
+
+HeightEstimate HeightEstimate::of(const QWidget* w) {
+    return {averageCharWidth(textStyle(w)), lineBox(textStyle(w)), averageCharWidth(replyStyle(w)),
+            lineBox(replyStyle(w))};
+}
+
+int estimatedHeight(const Review& review, int width, const HeightEstimate& e) {
+    const QString text = review.review.value_or(QString());
+    const QString reply = review.reply.value_or(QString());
+    const int textLines =
+        text.isEmpty() ? 0 : estimatedLines(text, e.textCharWidth, textWidth(width));
+    const int replyLines =
+        reply.isEmpty() ? 0 : estimatedLines(reply, e.replyCharWidth, replyTextWidth(width));
+    return rowHeight(review, int(std::ceil(textLines * e.textLine)),
+                     int(std::ceil(replyLines * e.replyLine)));
 }
 
 void paint(QPainter& p, const QRect& row, const Review& review, const QWidget* w,
