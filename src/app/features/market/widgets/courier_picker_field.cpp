@@ -98,6 +98,15 @@ protected:
     }
 };
 
+// The rows in a scroll area that asks for all of their height: the dialog
+// shows every row when the window has room, and scrolls them otherwise.
+class CourierList : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+};
+
 }  // namespace
 
 CourierPickerDialog::CourierPickerDialog(const QString& current, QWidget* parent)
@@ -118,7 +127,7 @@ CourierPickerDialog::CourierPickerDialog(const QString& current, QWidget* parent
     for (qsizetype i = 0; i < couriers.size(); ++i)
         rowColumn->addWidget(new CourierRow(couriers[i].name, couriers[i].name == current,
                                             i == couriers.size() - 1));
-    auto* scroll = new QScrollArea;
+    auto* scroll = new CourierList;
     scroll->setObjectName(QStringLiteral("courierPickerList"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -126,9 +135,7 @@ CourierPickerDialog::CourierPickerDialog(const QString& current, QWidget* parent
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(rows);
     rows->setAutoFillBackground(false);  // setWidget turns it on
-    // The whole list when the window has room for it; it scrolls otherwise.
     scroll->setMinimumHeight(st::courierListMinHeight);
-    scroll->setMaximumHeight(rows->sizeHint().height());
     column->addWidget(scroll, 1);
 
     auto* footer = new QHBoxLayout;
