@@ -9,14 +9,13 @@
 #include "core/constants/courier_list.h"
 #include "core/navigation/overlay_host.h"
 #include "core/services/logger_service.h"
-#include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
-#include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/market_style.h"
@@ -154,49 +153,47 @@ QStringList CourierPickerDialog::names() const {
 CourierPickerField::CourierPickerField(const QString& courier,
                                        std::function<void(const QString&)> onSelected,
                                        QWidget* parent)
-    : QFrame(parent),
-      _onSelected(std::move(onSelected)),
-      _controller(new TextEditingController(courier, this)),
-      _input(new ZuvaInput(_controller,
-                           {.hint = QStringLiteral("Select courier"),
-                            .leadingIcon = new ZuvaIconView(ZuvaIcons::courier, st::courierIconSize,
-                                                            &ZuvaTokens::inkMute),
-                            .readOnly = true,
-                            .density = ZuvaInputDensity::compact})) {
+    : ZuvaInput(new TextEditingController(courier),
+                {.hint = QStringLiteral("Select courier"),
+                 .leadingIcon = new ZuvaIconView(ZuvaIcons::courier, st::courierIconSize,
+                                                 &ZuvaTokens::inkMute),
+                 .readOnly = true,
+                 .density = ZuvaInputDensity::compact},
+                parent),
+      _onSelected(std::move(onSelected)) {
+    controller()->setParent(this);
     setObjectName(QStringLiteral("courierPickerField"));
-    // Reached by Tab for the keyboard, never focused by a click.
+    // Reached by Tab for the keyboard, never focused by a click; the editor
+    // only shows the text, and clicks on it reach the field.
+    setFocusProxy(nullptr);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins({});
-    column->addWidget(_input);
-    // The input's focus ring and shadow reach past its box; so does the field.
-    setLayoutOverflow(this, layoutOverflow(_input));
-    // The input and its parts only show the text: clicks reach the field.
-    _input->setFocusPolicy(Qt::NoFocus);
-    for (QWidget* child : _input->findChildren<QWidget*>()) {
+    for (QWidget* child : findChildren<QWidget*>()) {
         child->setFocusPolicy(Qt::NoFocus);
+        child->setCursor(Qt::PointingHandCursor);
         child->installEventFilter(this);
     }
-    _input->installEventFilter(this);
 }
 
 QString CourierPickerField::courier() const {
-    return _controller->text();
+    return controller()->text();
 }
 
 void CourierPickerField::setCourier(const QString& courier) {
-    if (_controller->text() != courier) _controller->setText(courier);
+    if (controller()->text() != courier) controller()->setText(courier);
 }
 
 bool CourierPickerField::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        return true;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) open();
-        return true;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) open();
+            return true;
+        default:
+            return ZuvaInput::eventFilter(watched, event);
     }
-    return QFrame::eventFilter(watched, event);
 }
 
 void CourierPickerField::mousePressEvent(QMouseEvent* event) {
@@ -204,7 +201,8 @@ void CourierPickerField::mousePressEvent(QMouseEvent* event) {
 }
 
 void CourierPickerField::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();
+    if (event->button() == Qt::LeftButton && boxRect().contains(event->position().toPoint()))
+        open();
 }
 
 void CourierPickerField::keyPressEvent(QKeyEvent* event) {
@@ -215,8 +213,19 @@ void CourierPickerField::keyPressEvent(QKeyEvent* event) {
             open();
             return;
         default:
-            QFrame::keyPressEvent(event);
+            ZuvaInput::keyPressEvent(event);
     }
+}
+
+// Reached by Tab, the field shows the focus ring its editor would.
+void CourierPickerField::focusInEvent(QFocusEvent* event) {
+    ZuvaInput::focusInEvent(event);
+    focusTween().animateTo(1);
+}
+
+void CourierPickerField::focusOutEvent(QFocusEvent* event) {
+    ZuvaInput::focusOutEvent(event);
+    focusTween().animateTo(0);
 }
 
 void CourierPickerField::open() {

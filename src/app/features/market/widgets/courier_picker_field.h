@@ -1,14 +1,13 @@
 #pragma once
 
 #include <qcorotask.h>
-#include <QFrame>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
-namespace vornex {
+#include "core/widgets/zuva/zuva_input.h"
 
-class TextEditingController;
-class ZuvaInput;
+namespace vornex {
 
 // The "Select courier" dialog's content: the couriers in the list's order,
 // the current one checked, and "Cancel". A row closes the dialog with its
@@ -28,7 +27,7 @@ private:
 // The sheet's courier field: a read-only compact input showing the courier
 // its owner passes. It takes no focus from a click but opens the picker on
 // one (and on Enter or Space when reached by Tab), reporting the chosen name.
-class CourierPickerField : public QFrame {
+class CourierPickerField : public ZuvaInput {
 public:
     CourierPickerField(const QString& courier, std::function<void(const QString&)> onSelected,
                        QWidget* parent = nullptr);
@@ -37,7 +36,6 @@ public:
     // The owner's courier; the input's text follows it.
     void setCourier(const QString& courier);
 
-    ZuvaInput* input() const { return _input; }
     // Opens the picker.
     void open();
 
@@ -45,14 +43,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<> _openPicker();
 
     std::function<void(const QString&)> _onSelected;
-    TextEditingController* _controller;
-    ZuvaInput* _input;
 };
 
 }  // namespace vornex
