@@ -95,6 +95,7 @@ private:
     HttpResponse recordJoin(Call& call);
     HttpResponse requestReturn(Call& call);
     HttpResponse moveReturn(Call& call);
+    HttpResponse checkPactoraId(Call& call);
     // The market's feeds: sample_backend_market.cpp.
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
@@ -112,6 +113,10 @@ private:
     HttpResponse endAuctionAdmin(Call& call);
     HttpResponse endAuctions(Call& call);
     HttpResponse autoRelistAuctions(Call& call);
+    // Sellers' reviews: sample_backend_market.cpp.
+    HttpResponse userBySlug(Call& call);
+    HttpResponse reviewPage(Call& call);
+    HttpResponse createReview(Call& call);
     // The airspace map's data: sample_backend_airspace.cpp.
     HttpResponse airspaceConfig(Call& call);
     HttpResponse airspaceZones(Call& call);

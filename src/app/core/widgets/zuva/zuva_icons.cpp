@@ -102,6 +102,8 @@ std::span<const Entry> all() {
         {"youtube", youtube},
         {"instagram", instagram},
         {"sellerBadge", sellerBadge},
+        {"star", star},
+        {"courier", courier},
     };
     return entries;
 }

@@ -116,6 +116,8 @@ inline constexpr ZuvaIcon phone{0xE3B8};             // phone
 inline constexpr ZuvaIcon youtube{0xE4FC};           // youtube logo
 inline constexpr ZuvaIcon instagram{0xE2D0};         // instagram logo
 inline constexpr ZuvaIcon sellerBadge{0xE320};       // medal
+inline constexpr ZuvaIcon star{0xE46A};              // star
+inline constexpr ZuvaIcon courier{0xE4B6};           // truck
 
 struct Entry {
     const char* name;
