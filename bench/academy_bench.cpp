@@ -1,14 +1,21 @@
 // The academy's hot paths: reading a 40-lesson list reply into records
 // (beside parsing it only), and a 200-KB lesson sent entity-encoded, decoded,
 // styled and laid out at 700 px in the lesson content view (beside a bare
-// QTextDocument laying out the decoded text in Qt's default style).
+// QTextDocument laying out the decoded text in Qt's default style); the
+// learning path's sections and layout for 300 lessons in 8 categories, and
+// painting one window of it; a 1,000-row leaderboard laid out and its first
+// window painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTextDocument>
 
 #include "core/theme/design_kit.h"
 #include "data/models/academy_models.h"
+#include "features/academy/screens/leaderboard_screen.h"
+#include "features/academy/widgets/learning_path.h"
 #include "features/academy/widgets/lesson_html_view.h"
 #include "platform/json/json.h"
 
@@ -110,6 +117,95 @@ void LessonHtml_BareDocument(benchmark::State& state) {
     }
 }
 BENCHMARK(LessonHtml_BareDocument)->Unit(benchmark::kMillisecond);
+
+constexpr int pathLessons = 300;
+constexpr int pathCategories = 8;
+constexpr int pathWidth = 600;
+constexpr int windowHeight = 900;
+constexpr int leagueRows = 1000;
+
+std::vector<Lesson> manyLessons() {
+    static const char* ids[pathCategories] = {"basics",   "racing",    "building",    "maintenance",
+                                              "advanced", "cinematic", "regulations", "freestyle"};
+    std::vector<Lesson> lessons;
+    for (int i = 0; i < pathLessons; ++i) {
+        Lesson l;
+        l.id = QStringLiteral("lsn-%1").arg(i);
+        l.title = QStringLiteral("Lesson number %1").arg(i);
+        l.description = QStringLiteral("What the lesson teaches, in a sentence or two of text.");
+        l.categoryId = QLatin1String(ids[i % pathCategories]);
+        l.duration = 12;
+        l.flightHoursReward = 2;
+        l.isLocked = i > 200;
+        l.order = i / pathCategories;
+        lessons.push_back(l);
+    }
+    return lessons;
+}
+
+PilotProgress someProgress() {
+    PilotProgress progress;
+    for (int i = 0; i < 60; ++i) progress.completedLessons.insert(QStringLiteral("lsn-%1").arg(i));
+    return progress;
+}
+
+void Path_BuildSections(benchmark::State& state) {
+    const std::vector<Lesson> lessons = manyLessons();
+    const std::optional<PilotProgress> progress = someProgress();
+    for (auto _ : state) benchmark::DoNotOptimize(_buildSections({}, lessons, progress, pathWidth));
+}
+BENCHMARK(Path_BuildSections)->Unit(benchmark::kMillisecond);
+
+// The sections, every header, node and connector placed, texts laid out.
+void Path_BuildAndLayOut(benchmark::State& state) {
+    const std::vector<Lesson> lessons = manyLessons();
+    LearningPathView view;
+    for (auto _ : state) {
+        view.setData({}, lessons, someProgress());
+        benchmark::DoNotOptimize(view.heightForWidth(pathWidth));
+    }
+}
+BENCHMARK(Path_BuildAndLayOut)->Unit(benchmark::kMillisecond);
+
+// One window of the laid-out path, half-way down.
+void Path_PaintOneWindow(benchmark::State& state) {
+    LearningPathView view;
+    view.setData({}, manyLessons(), someProgress());
+    const int height = view.heightForWidth(pathWidth);
+    view.resize(pathWidth, height);
+    QImage image(pathWidth, windowHeight, QImage::Format_ARGB32_Premultiplied);
+    const QRegion window(0, height / 2, pathWidth, windowHeight);
+    for (auto _ : state) {
+        view.render(&image, {}, window);
+        benchmark::DoNotOptimize(view.paintedNodes());
+    }
+    state.SetLabel(std::to_string(view.paintedNodes()) + " nodes painted of " +
+                   std::to_string(pathLessons));
+}
+BENCHMARK(Path_PaintOneWindow)->Unit(benchmark::kMillisecond);
+
+// 1,000 rows set, measured and the first window painted.
+void League_ThousandRows(benchmark::State& state) {
+    std::vector<LeaderboardEntry> rows;
+    for (int i = 0; i < leagueRows; ++i)
+        rows.push_back({QStringLiteral("u%1").arg(i), QStringLiteral("Pilot%1").arg(i),
+                        100000 - i * 7, i + 1, std::nullopt});
+    QWidget page;
+    page.resize(pathWidth, windowHeight);
+    AcademyRowList list(&page);
+    list.resize(pathWidth, windowHeight);
+    LeaderboardModel model;
+    list.setModel(&model);
+    list.setItemDelegate(new LeaderboardDelegate(&list, &model));
+    QImage image(pathWidth, windowHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        model.setRows(rows);
+        list.doItemsLayout();
+        list.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(League_ThousandRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

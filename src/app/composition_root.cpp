@@ -27,6 +27,7 @@
 #include "data/repositories/user_repository.h"
 #include "features/academy/academy_screens.h"
 #include "features/airspace/airspace_screens.h"
+#include "features/airspace/providers/airspace_providers.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/chat_screens.h"
 #include "features/chat/providers/chat_provider.h"
@@ -52,6 +53,7 @@
 #include "platform/secure_storage/secure_storage.h"
 #include "platform/share/share_sheet.h"
 #include "platform/state/provider_container.h"
+#include "platform/web_view/web_page_view.h"
 
 namespace vornex {
 namespace {
@@ -127,6 +129,7 @@ AppEnvironment AppEnvironment::fromConfiguration() {
     environment.formerDatabaseFile = store.formerFile;
     environment.temporaryFolder = store.temporaryDirectory;
     environment.firestoreEmulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
+    environment.airspaceMap = config.airspaceMap();
     return environment;
 }
 
@@ -267,6 +270,12 @@ void AppServices::_overrideProviders() {
         return std::make_unique<AuthNotifier>(
             AuthNotifier::Collaborators{*_users, *_api, *_notifications});
     });
+    c.overrideWith(webPageFactoryProvider, [registry = &_registry](Ref&) {
+        return registry->get<platform::WebPageFactory>(
+            QString::fromLatin1(platform::channels::webView));
+    });
+    c.overrideWith(airspaceMapLibraryProvider,
+                   [environment](Ref&) { return environment->airspaceMap; });
     c.overrideWith(chatProvider,
                    [this](Ref&) { return std::make_unique<ChatNotifier>(*_chats, *_users); });
 }

@@ -85,6 +85,9 @@ struct AppEnvironment {
     // The Cloud Firestore emulator's "host:port", as FIRESTORE_EMULATOR_HOST
     // names it for every Firebase SDK; empty for none.
     QString firestoreEmulatorHost;
+    // The airspace page's map: the offline one unless the configuration names
+    // the vendor's (it does by default).
+    AirspaceMapLibrary airspaceMap;
 
     // The installed app: the configuration (AppConfig), FIRESTORE_EMULATOR_HOST,
     // the platform's folders and the system clock.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -101,6 +102,11 @@ MyApp::MyApp(ProviderContainer& container, Clock& clock, platform::UrlLauncher& 
 
     _authWrapper = new AuthWrapper({container, launcher, clock});
     _navigator->push(new CallManager(_authWrapper));
+
+    // Ctrl+Q closes the window, which ends the app.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), _window);
+    quit->setObjectName(QStringLiteral("quitShortcut"));
+    connect(quit, &QShortcut::activated, _window, &QWidget::close);
 
     qApp->installEventFilter(this);
 }

@@ -27,7 +27,7 @@ enum class DeviceOrientation { portraitUp, portraitDown, landscapeLeft, landscap
 // theme or the language restyles and retranslates every widget in place, so the
 // route stack, the tab, typed text, selection and scroll positions survive it.
 // A click outside a text field removes the keyboard focus from the field and
-// still reaches what is under it.
+// still reaches what is under it. Ctrl+Q closes the window.
 class MyApp : public QWidget {
     Q_OBJECT
 public:

@@ -43,6 +43,16 @@ protected:
     }
 };
 
+// The web engine's start on the offscreen platform, which has no graphics
+// context to give it, says so; nothing else of the engine is let through.
+bool expected(const QString& message) {
+    const QString text = message.trimmed();
+    return text == QLatin1String(
+                       "WebEngineContext used before QtWebEngineCore::initialize() or OpenGL "
+                       "context creation failed.") ||
+           text == QLatin1String("No suitable graphics backend found");
+}
+
 // Collects Qt's warnings and critical messages while it lives.
 class MessageCheck {
 public:
@@ -63,7 +73,7 @@ private:
     }
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         MessageCheck* check = active();
-        if (check && (type == QtWarningMsg || type == QtCriticalMsg)) {
+        if (check && (type == QtWarningMsg || type == QtCriticalMsg) && !expected(text)) {
             // A widget painted twice says the same thing twice: once is enough.
             const QString line = (type == QtWarningMsg ? "Qt warning: " : "Qt critical: ") + text;
             if (!check->messages.contains(line)) check->messages << line;

@@ -17,9 +17,14 @@ class SampleWorld;
 // progress, which grows as lessons are completed.
 class SampleAcademy {
 public:
-    // From src/sample/data/academy.json. Throws SampleDataError.
-    static SampleAcademy load(const SampleWorld& world);
-    static SampleAcademy fromJson(const Json& data, const SampleWorld& world);
+    // From src/sample/data/academy.json. Throws SampleDataError. Lesson
+    // covers are drawn into `picturesFolder` and served under
+    // `picturesAddress`; without a folder the lessons have none.
+    static SampleAcademy load(const SampleWorld& world, const QString& picturesFolder = {},
+                              const QString& picturesAddress = {});
+    static SampleAcademy fromJson(const Json& data, const SampleWorld& world,
+                                  const QString& picturesFolder = {},
+                                  const QString& picturesAddress = {});
 
     // Every lesson, slim (units without their content), marked completed for
     // the user when one is given.
@@ -44,8 +49,10 @@ private:
         qint64 weeklyCircuitPoints = 0;
         QStringList completedLessons;
     };
+    // A pilot of the world, or one known to the league only by call sign.
     struct Standing {
         QString pilotId;
+        QString callSign;
         qint64 points;
     };
 

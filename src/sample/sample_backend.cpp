@@ -156,7 +156,8 @@ SampleBackend::SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clo
       _server(new HttpServer(
           [this](const HttpRequest& request, HttpExchange exchange) { handle(request, exchange); },
           _settings.limits, clock, this)),
-      _academy(std::make_unique<SampleAcademy>(SampleAcademy::load(world))) {}
+      _academy(std::make_unique<SampleAcademy>(SampleAcademy::load(
+          world, _settings.picturesFolder, _server->baseUrl() + picturesPath))) {}
 
 SampleBackend::~SampleBackend() = default;
 
@@ -228,6 +229,14 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::requestReturn},
         Route{"PATCH", "api/v7/pactora/return", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::moveReturn},
+        Route{"GET", "api/v7/users/slug/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::userBySlug},
+        Route{"PATCH", "api/v7/market/reviews/page/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::reviewPage},
+        Route{"POST", "api/v7/market/review", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::createReview},
+        Route{"POST", "api/v7/pactora/checkPAID", Bearer::Session, Shape::SZero,
+              &SampleBackend::checkPactoraId},
         Route{"PATCH", "api/v9/market/combined/page/", Bearer::Session, Shape::Plain,
               &SampleBackend::combinedFeed, true},
         Route{"PATCH", "api/v9/market/combined/search/filter/", Bearer::Session, Shape::Plain,
@@ -242,12 +251,38 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::marketListings, true},
         Route{"GET", "api/v7/auctions/listings/page/", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionListings, true},
+        Route{"PATCH", "api/v7/market/listings/repost/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::repostListing},
+        Route{"PATCH", "api/v7/market/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::marketListing},
+        Route{"DELETE", "api/v7/market/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::deleteListing},
+        Route{"PATCH", "api/v7/market/store/active/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::myStoreActive, true},
+        Route{"PATCH", "api/v7/market/store/inactive/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::myStoreInactive, true},
+        Route{"GET", "api/v7/auctions/my-auctions", Bearer::Session, Shape::Plain,
+              &SampleBackend::myAuctions},
+        Route{"GET", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::auctionDetails},
+        Route{"PATCH", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::changeAuction},
+        Route{"DELETE", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::cancelAuction},
+        Route{"POST", "api/admin/auctions/end", Bearer::Session, Shape::Plain,
+              &SampleBackend::endAuctionAdmin},
+        Route{"POST", "api/v7/housekeeping/endAuctions", Bearer::Session, Shape::Plain,
+              &SampleBackend::endAuctions},
+        Route{"POST", "api/v7/housekeeping/autoRelistAuctions", Bearer::Session, Shape::Plain,
+              &SampleBackend::autoRelistAuctions},
         Route{"GET", "api/v7/airspace/config", Bearer::None, Shape::SuccessFalse,
               &SampleBackend::airspaceConfig},
         Route{"GET", "api/v7/airspace/zones", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::airspaceZones},
         Route{"GET", "api/v7/airspace/zones-file/", Bearer::Session, Shape::Plain,
               &SampleBackend::airspaceZoneFile, false, Body::JsonObject, true},
+        Route{"GET", "api/v7/airspace/check", Bearer::Session, Shape::Plain,
+              &SampleBackend::airspaceCheck},
         Route{"PATCH", "api/v7/newsfeed/posts/page/", Bearer::None, Shape::Plain,
               &SampleBackend::newsfeedPage, true},
         Route{"POST", "api/v7/newsfeed/posts/*", Bearer::Session, Shape::Plain,
@@ -272,6 +307,11 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::learnLeaderboard},
         Route{"POST", "api/v7/learn/complete-lesson", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::completeLesson},
+        Route{"GET", "api/v7/users/slug/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::userBySlug},
+        Route{"PATCH", "api/v7/users/*", Bearer::Session, Shape::Plain, &SampleBackend::updateUser},
+        Route{"POST", "api/v7/ip/dpupload", Bearer::Session, Shape::Plain,
+              &SampleBackend::uploadProfilePicture, false, Body::Multipart},
     };
     if (request.method == "GET" && request.path.startsWith(picturesPath))
         return picture(request.path.mid(qstrlen(picturesPath)));
@@ -299,8 +339,9 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     }
 
     try {
-        // A GET carries its arguments in the query; an upload is no JSON.
-        const bool bodiless = request.method == "GET" && request.body.isEmpty();
+        // A GET or DELETE carries its arguments in the query, a housekeeping
+        // trigger none at all; an upload is no JSON.
+        const bool bodiless = request.body.isEmpty();
         const bool multipart = route->body == Body::Multipart;
         Call call{request, bodiless || multipart ? Json::object() : request.json()};
         call.page = page;
@@ -330,8 +371,9 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
 const SamplePilot* SampleBackend::tokenCaller(const HttpRequest& request, const char* userClaim,
                                               bool signed_) const {
     const auto token = bearerToken(request);
-    const auto payload =
-        !token ? std::nullopt : signed_ ? _signer.verify(*token) : jwtPayload(*token);
+    const auto payload = !token    ? std::nullopt
+                         : signed_ ? _signer.verify(*token)
+                                   : jwtPayload(*token);
     if (!payload) return nullptr;
     const auto expiry = jsonInt(*payload, "exp");
     if (!expiry || *expiry <= _clock.now().toSecsSinceEpoch()) return nullptr;

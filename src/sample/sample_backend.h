@@ -102,14 +102,33 @@ private:
     HttpResponse recordJoin(Call& call);
     HttpResponse requestReturn(Call& call);
     HttpResponse moveReturn(Call& call);
+    HttpResponse checkPactoraId(Call& call);
     // The market's feeds: sample_backend_market.cpp.
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
     HttpResponse auctionListings(Call& call);
+    // The owner's and the administrator's operations: sample_backend_store.cpp.
+    HttpResponse marketListing(Call& call);
+    HttpResponse repostListing(Call& call);
+    HttpResponse deleteListing(Call& call);
+    HttpResponse myStoreActive(Call& call);
+    HttpResponse myStoreInactive(Call& call);
+    HttpResponse auctionDetails(Call& call);
+    HttpResponse changeAuction(Call& call);
+    HttpResponse cancelAuction(Call& call);
+    HttpResponse myAuctions(Call& call);
+    HttpResponse endAuctionAdmin(Call& call);
+    HttpResponse endAuctions(Call& call);
+    HttpResponse autoRelistAuctions(Call& call);
+    // Sellers' reviews: sample_backend_market.cpp.
+    HttpResponse userBySlug(Call& call);
+    HttpResponse reviewPage(Call& call);
+    HttpResponse createReview(Call& call);
     // The airspace map's data: sample_backend_airspace.cpp.
     HttpResponse airspaceConfig(Call& call);
     HttpResponse airspaceZones(Call& call);
     HttpResponse airspaceZoneFile(Call& call);
+    HttpResponse airspaceCheck(Call& call);
     // The news feed: sample_backend_newsfeed.cpp.
     HttpResponse newsfeedPage(Call& call);
     HttpResponse newsfeedPost(Call& call);
@@ -117,6 +136,9 @@ private:
     HttpResponse commentOnNewsfeedPost(Call& call);
     HttpResponse createNewsfeedPost(Call& call);
     HttpResponse uploadNewsfeedImage(Call& call);
+    // The picture of a multipart upload's "file" part, kept among the served
+    // pictures; its address.
+    QString keepUploadedPicture(Call& call);
     // The academy's learning endpoints: sample_backend_academy.cpp.
     HttpResponse learnLessons(Call& call);
     HttpResponse learnLesson(Call& call);
@@ -124,6 +146,10 @@ private:
     HttpResponse learnCategories(Call& call);
     HttpResponse learnLeaderboard(Call& call);
     HttpResponse completeLesson(Call& call);
+    // Public profiles and the signed-in user's own: sample_backend_profile.cpp.
+    HttpResponse userBySlug(Call& call);
+    HttpResponse updateUser(Call& call);
+    HttpResponse uploadProfilePicture(Call& call);
 
     QString sessionToken(const SamplePilot& pilot) const;
     QString customToken(const SamplePilot& pilot) const;
@@ -135,6 +161,8 @@ private:
     void scheduleRemoval(const SampleDeal& deal);
     void remove(qint64 paID);
     SamplePost& newsfeedPostFor(const Call& call);
+    SampleListing& ownListing(const Call& call);
+    SampleAuction& auctionFor(const QString& id);
 
     SampleWorld& _world;
     ServerCommit _commit;

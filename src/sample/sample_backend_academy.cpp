@@ -1,3 +1,4 @@
+#include <QColor>
 #include <QUrl>
 #include <algorithm>
 
@@ -6,6 +7,7 @@
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
 #include "sample/sample_data.h"
+#include "sample/sample_images.h"
 #include "sample/sample_world.h"
 
 namespace vornex::sample {
@@ -19,19 +21,38 @@ constexpr qint64 creditsPerLesson = 25;
 
 }  // namespace
 
-SampleAcademy SampleAcademy::load(const SampleWorld& world) {
-    return fromJson(readResource(QStringLiteral(":/sample/academy.json")), world);
+SampleAcademy SampleAcademy::load(const SampleWorld& world, const QString& picturesFolder,
+                                  const QString& picturesAddress) {
+    return fromJson(readResource(QStringLiteral(":/sample/academy.json")), world, picturesFolder,
+                    picturesAddress);
 }
 
-SampleAcademy SampleAcademy::fromJson(const Json& data, const SampleWorld& world) {
+SampleAcademy SampleAcademy::fromJson(const Json& data, const SampleWorld& world,
+                                      const QString& picturesFolder,
+                                      const QString& picturesAddress) {
     SampleAcademy academy(world);
     for (const Json& category : list(data, "categories", QStringLiteral("academy"))) {
         text(category, "id", QStringLiteral("academy category"));
         academy._categories.push_back(category);
     }
-    for (const Json& lesson : list(data, "lessons", QStringLiteral("academy"))) {
+    for (Json lesson : list(data, "lessons", QStringLiteral("academy"))) {
         const QString id = text(lesson, "_id", QStringLiteral("academy lesson"));
         if (academy.find(id)) fail(QStringLiteral("lesson ") + id, QStringLiteral("twice"));
+        // "cover" names the picture drawn for the lesson's thumbnail.
+        if (const Json* cover = jsonMember(lesson, "cover")) {
+            const QString where = QStringLiteral("cover of lesson ") + id;
+            const QString glyph = text(*cover, "glyph", where);
+            const QColor colour(text(*cover, "colour", where));
+            if (!colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
+            if (!picturesFolder.isEmpty()) {
+                const QString name = QStringLiteral("lesson-%1.jpg").arg(id);
+                saveImage(picturesFolder, name,
+                          QStringList{QStringLiteral("cover"), glyph, colour.name()}.join(u'|'),
+                          [&] { return images::cover(glyph, colour); });
+                lesson["thumbnail"] = toStd(picturesAddress + name);
+            }
+            lesson.erase("cover");
+        }
         // Served as the app reads it: a lesson it cannot read stops the start.
         try {
             Lesson::fromJson(lesson);
@@ -64,9 +85,14 @@ SampleAcademy SampleAcademy::fromJson(const Json& data, const SampleWorld& world
     const Json& leagues = member(data, "leaderboards", QStringLiteral("academy"));
     for (const char* timeframe : {"weekly", "season"}) {
         const QString where = QStringLiteral("academy leaderboard ") + QLatin1String(timeframe);
-        for (const Json& standing : list(leagues, timeframe, where))
+        for (const Json& standing : list(leagues, timeframe, where)) {
+            // A pilot of the world, or a call sign of the league's own.
+            const std::optional<QString> pilot = optionalText(standing, "pilot", where);
             academy._leagues[QLatin1String(timeframe)].push_back(
-                {pilotOf(text(standing, "pilot", where)), integer(standing, "points", where)});
+                {pilot ? pilotOf(*pilot) : QString(),
+                 pilot ? QString() : text(standing, "callSign", where),
+                 integer(standing, "points", where)});
+        }
     }
     return academy;
 }
@@ -137,12 +163,15 @@ Json SampleAcademy::leaderboard(const std::optional<QString>& timeframe) const {
     Json rows = Json::array();
     qint64 rank = 0;
     for (const Standing& standing : _leagues.at(league)) {
-        const SamplePilot* pilot = _world->pilotById(standing.pilotId);
-        Json row{{"userId", toStd(standing.pilotId)},
-                 {"callSign", toStd(pilot->callSign)},
+        const SamplePilot* pilot =
+            standing.pilotId.isEmpty() ? nullptr : _world->pilotById(standing.pilotId);
+        ++rank;
+        Json row{{"userId", toStd(pilot ? standing.pilotId
+                                        : QStringLiteral("league-%1-%2").arg(league).arg(rank))},
+                 {"callSign", toStd(pilot ? pilot->callSign : standing.callSign)},
                  {"points", standing.points},
-                 {"rank", ++rank}};
-        if (!pilot->photoUrl.isEmpty()) row["photoUrl"] = toStd(pilot->photoUrl);
+                 {"rank", rank}};
+        if (pilot && !pilot->photoUrl.isEmpty()) row["photoUrl"] = toStd(pilot->photoUrl);
         rows.push_back(row);
     }
     return rows;

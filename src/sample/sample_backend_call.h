@@ -51,4 +51,12 @@ struct SampleBackend::Call {
     const SamplePilot& actingFor(const char* key, const SampleWorld& world) const;
 };
 
+// The service's page size; pages count from 1.
+inline constexpr qsizetype pageSize = 10;
+
+// The page's slice of everything, as the service pages it.
+Json pageOf(const Json& all, int page);
+// A page with the pagination object the combined feed and the auctions carry.
+Json paginated(const char* key, const Json& all, int page);
+
 }  // namespace vornex::sample

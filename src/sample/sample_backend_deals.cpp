@@ -208,6 +208,15 @@ HttpResponse SampleBackend::markRead(Call& call) {
     return HttpResponse::json(200, Json{{"success", true}});
 }
 
+// Whether a deal number is one of the user's deals, as the write-review
+// sheet asks before a review naming the escrow service as its courier.
+HttpResponse SampleBackend::checkPactoraId(Call& call) {
+    const qint64 paID = call.integer("paID");
+    const SamplePilot& user = call.actingFor("uid", _world);
+    const SampleDeal* deal = _world.deal(paID);
+    return HttpResponse::json(200, Json{{"s", deal && deal->isMember(user.id) ? 1 : 0}});
+}
+
 HttpResponse SampleBackend::requestDeletion(Call& call) {
     SampleDeal& deal = dealFor(call);
     const SamplePilot& user = call.actingFor("uid", _world);

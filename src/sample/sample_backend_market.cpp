@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <algorithm>
 
@@ -8,8 +9,8 @@ namespace vornex::sample {
 
 namespace {
 
-// The service's page size; pages count from 1.
-constexpr qsizetype pageSize = 10;
+// The review service's page size; its pages count from 0.
+constexpr qsizetype reviewPageSize = 10;
 
 // What a feed request narrows the market to; empty texts narrow nothing.
 struct Filter {
@@ -40,25 +41,6 @@ QString trimmedText(const SampleBackend::Call& call, const char* key) {
     return call.optionalText(key).value_or(QString()).trimmed();
 }
 
-// The page's slice of everything, as the service pages it.
-Json pageOf(const Json& all, int page) {
-    const qsizetype start = qsizetype(page - 1) * pageSize;
-    Json items = Json::array();
-    for (qsizetype i = start; i < std::min(start + pageSize, qsizetype(all.size())); ++i)
-        items.push_back(all[size_t(i)]);
-    return items;
-}
-
-// A page with the pagination object the combined feed and the auctions carry.
-Json paginated(const char* key, const Json& all, int page) {
-    return {{key, pageOf(all, page)},
-            {"pagination",
-             {{"page", page},
-              {"limit", pageSize},
-              {"total", all.size()},
-              {"hasMore", qsizetype(page) * pageSize < qsizetype(all.size())}}}};
-}
-
 // Newest first, as the feeds list them.
 std::vector<const SampleListing*> newestFirst(const std::vector<SampleListing>& listings) {
     std::vector<const SampleListing*> sorted;
@@ -69,6 +51,23 @@ std::vector<const SampleListing*> newestFirst(const std::vector<SampleListing>& 
 }
 
 }  // namespace
+
+Json pageOf(const Json& all, int page) {
+    const qsizetype start = qsizetype(page - 1) * pageSize;
+    Json items = Json::array();
+    for (qsizetype i = start; i < std::min(start + pageSize, qsizetype(all.size())); ++i)
+        items.push_back(all[size_t(i)]);
+    return items;
+}
+
+Json paginated(const char* key, const Json& all, int page) {
+    return {{key, pageOf(all, page)},
+            {"pagination",
+             {{"page", page},
+              {"limit", pageSize},
+              {"total", all.size()},
+              {"hasMore", qsizetype(page) * pageSize < qsizetype(all.size())}}}};
+}
 
 std::optional<QString> SampleBackend::Call::queryValue(const char* key) const {
     QByteArray encoded = request.query;
@@ -165,6 +164,60 @@ HttpResponse SampleBackend::auctionListings(Call& call) {
     Json all = Json::array();
     for (const SampleAuction* a : running) all.push_back(_world.auctionJson(*a, uid, now));
     return HttpResponse::json(200, paginated("listings", all, call.page));
+}
+
+// A user by the slug the market names them by, with the id the review
+// service knows them by when they have one.
+HttpResponse SampleBackend::userBySlug(Call& call) {
+    const SamplePilot* pilot = _world.pilotBySlug(call.segment);
+    if (!pilot) refuse(404, QStringLiteral("User not found"));
+    Json user{{"_id", toStd(pilot->id)},
+              {"callSign", toStd(pilot->callSign)},
+              {"slug", toStd(pilot->slug)},
+              {"dpURL", toStd(pilot->photoUrl)}};
+    if (pilot->sellerLevel) user["sellerLevel"] = toStd(*pilot->sellerLevel);
+    if (pilot->ratedID) user["ratedID"] = toStd(*pilot->ratedID);
+    return HttpResponse::json(200, user);
+}
+
+// A page of a seller's reviews, newest first, with the seller's statistics.
+// Review pages count from 0.
+HttpResponse SampleBackend::reviewPage(Call& call) {
+    static const QRegularExpression number(QStringLiteral("^(0|[1-9][0-9]{0,5})$"));
+    if (!number.match(call.segment).hasMatch())
+        refuse(400, QStringLiteral("The page must be a whole number from 0"));
+    const qsizetype start = call.segment.toLongLong() * reviewPageSize;
+    const QString ratedID = call.nonEmptyText("ratedID");
+    const std::vector<const SampleReview*> all = _world.reviewsOf(ratedID);
+    Json docs = Json::array();
+    for (qsizetype i = start; i < std::min(start + reviewPageSize, qsizetype(all.size())); ++i)
+        docs.push_back(_world.reviewJson(*all[size_t(i)]));
+    Json reply = _world.reviewStatsJson(ratedID);
+    reply["docs"] = std::move(docs);
+    return HttpResponse::json(200, reply);
+}
+
+// A new review of a seller by the caller (or, for an administrator, anyone).
+HttpResponse SampleBackend::createReview(Call& call) {
+    const SamplePilot& rater = call.actingFor("rater", _world);
+    const QString ratedID = call.nonEmptyText("ratedID");
+    const SamplePilot* seller = _world.pilotByReviewKey(ratedID);
+    if (!seller) refuse(404, QStringLiteral("No such seller"));
+    if (seller->id == rater.id) refuse(403, QStringLiteral("You cannot review yourself"));
+    const qint64 rating = call.integer("rating");
+    if (rating < 1 || rating > 5) refuse(400, QStringLiteral("\"rating\" must be 1 to 5"));
+    SampleReview review;
+    review.id = QStringLiteral("rev-%1").arg(_world.reviews().size() + 1, 4, 10, QLatin1Char('0'));
+    review.ratedID = ratedID;
+    review.raterId = rater.id;
+    review.rating = rating;
+    review.courierName = call.nonEmptyText("courierName");
+    review.trackingNum = call.nonEmptyText("trackingNum");
+    if (const auto comment = call.optionalText("comment"); comment && !comment->trimmed().isEmpty())
+        review.comment = comment->trimmed();
+    review.createdAt = _clock.now();
+    _world.reviews().push_back(review);
+    return HttpResponse::json(201, Json{{"success", true}, {"review", _world.reviewJson(review)}});
 }
 
 }  // namespace vornex::sample

@@ -97,6 +97,10 @@ HttpResponse SampleBackend::createNewsfeedPost(Call& call) {
 
 // Kept among the world's pictures and served from there.
 HttpResponse SampleBackend::uploadNewsfeedImage(Call& call) {
+    return HttpResponse::json(200, Json{{"url", toStd(keepUploadedPicture(call))}});
+}
+
+QString SampleBackend::keepUploadedPicture(Call& call) {
     const QList<HttpPart> parts = call.request.multipartParts();
     const auto file = std::find_if(parts.begin(), parts.end(),
                                    [](const HttpPart& part) { return part.name == "file"; });
@@ -110,7 +114,7 @@ HttpResponse SampleBackend::uploadNewsfeedImage(Call& call) {
     QFile stored(QDir(_settings.picturesFolder).filePath(name));
     if (!stored.open(QIODevice::WriteOnly) || stored.write(file->body) != file->body.size())
         refuse(500, QStringLiteral("The picture could not be kept"));
-    return HttpResponse::json(200, Json{{"url", toStd(baseUrl() + picturesPath + name)}});
+    return baseUrl() + picturesPath + name;
 }
 
 }  // namespace vornex::sample

@@ -177,6 +177,16 @@ QImage photo(const QString& text, const QString& glyphName, const QColor& colour
     return image;
 }
 
+QImage cover(const QString& glyphName, const QColor& colour) {
+    QImage image = canvas({360, 360});
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(QPointF(0, 0), image.size());
+    backdrop(p, area, colour);
+    glyph(p, glyphName, QRectF(50, 50, 260, 260), colour);
+    return image;
+}
+
 QImage avatar(const QString& initials, const QColor& colour) {
     QImage image = canvas({256, 256});
     QPainter p(&image);

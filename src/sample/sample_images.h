@@ -14,6 +14,8 @@ namespace vornex::sample::images {
 QImage product(const QString& title, const QString& glyph, const QColor& colour);
 // A photo sent in a deal chat: the item close up, with its caption.
 QImage photo(const QString& caption, const QString& glyph, const QColor& colour);
+// A lesson's cover: the item alone on a tinted backdrop, square.
+QImage cover(const QString& glyph, const QColor& colour);
 // A profile photo: initials on a disc.
 QImage avatar(const QString& initials, const QColor& colour);
 

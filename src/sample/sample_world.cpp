@@ -157,6 +157,7 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     pilot.displayName = text(item, "displayName", where);
     pilot.callSign = text(item, "callSign", where);
     pilot.slug = text(item, "slug", where);
+    pilot.ratedID = optionalText(item, "ratedID", where);
     pilot.phone = text(item, "phone", where);
     pilot.level = text(item, "level", where);
     pilot.sellerLevel = optionalText(item, "sellerLevel", where);
@@ -375,6 +376,7 @@ SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder)
                  readResource(QStringLiteral(":/sample/auctions.json")));
     world._newsfeed = SampleNewsfeed::fromJson(
         readResource(QStringLiteral(":/sample/newsfeed.json")), world, now, imagesFolder);
+    world.readReviews(readResource(QStringLiteral(":/sample/reviews.json")), now);
     return world;
 }
 

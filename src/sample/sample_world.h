@@ -29,6 +29,8 @@ struct SamplePilot {
     QString displayName;
     QString callSign;
     QString slug;
+    // How the review service knows them as a seller; without one, their id.
+    std::optional<QString> ratedID;
     QString phone;
     QString level;                       // as a pilot
     std::optional<QString> sellerLevel;  // as a seller: "gold", "Super Hero", ...
@@ -39,6 +41,21 @@ struct SamplePilot {
     QString password;         // set when the service starts
     QColor colour;
     QString photoUrl;  // drawn at start
+
+    QString reviewKey() const { return ratedID.value_or(id); }
+};
+
+// A review of a seller, as the review service keeps it.
+struct SampleReview {
+    QString id;
+    QString ratedID;  // the seller's review key
+    QString raterId;
+    qint64 rating = 5;
+    std::optional<QString> comment;
+    QString courierName;
+    QString trackingNum;
+    std::optional<QString> reply;
+    QDateTime createdAt;
 };
 
 struct SampleMessage {
@@ -151,6 +168,9 @@ struct SampleAuction {
     std::optional<double> buyNowPrice;
     QDateTime startDate;
     QDateTime endDate;
+    QDateTime scheduledEndDate;  // as listed, before extensions and administrators' changes
+    qint64 relistCount = 0;
+    bool closed = false;  // the end-auctions job has dealt with its end
     bool extended = false;
     qint64 extensionCount = 0;
     bool vezazAzev = false;
@@ -189,15 +209,23 @@ public:
     std::vector<SampleDeal>& deals() { return _deals; }
     const std::vector<SampleDeal>& deals() const { return _deals; }
 
+    std::vector<SampleListing>& listings() { return _listings; }
     const std::vector<SampleListing>& listings() const { return _listings; }
+    std::vector<SampleAuction>& auctions() { return _auctions; }
     const std::vector<SampleAuction>& auctions() const { return _auctions; }
+    std::vector<SampleSellerGroup>& sellerGroups() { return _sellerGroups; }
     const std::vector<SampleSellerGroup>& sellerGroups() const { return _sellerGroups; }
+    std::vector<SampleReview>& reviews() { return _reviews; }
+    const std::vector<SampleReview>& reviews() const { return _reviews; }
 
     const SamplePilot* pilotById(const QString& id) const;
     const SamplePilot* pilotByKey(const QString& key) const;
     // Case-insensitive, as people type addresses.
     const SamplePilot* pilotByEmail(const QString& email) const;
     const SamplePilot* pilotByCallSign(const QString& callSign) const;
+    // Case-insensitive, as slugs arrive from links.
+    const SamplePilot* pilotBySlug(const QString& slug) const;
+    const SamplePilot* pilotByReviewKey(const QString& ratedID) const;
     SampleNewsfeed& newsfeed() { return _newsfeed; }
     const SampleNewsfeed& newsfeed() const { return _newsfeed; }
     SampleDeal* deal(qint64 paID);
@@ -232,6 +260,13 @@ public:
                      const QDateTime& now) const;
     Json sellerGroupJson(const SampleSellerGroup& group) const;
 
+    // Reviews: sample_world_reviews.cpp. A seller's newest first.
+    void readReviews(const Json& reviews, const QDateTime& now);
+    std::vector<const SampleReview*> reviewsOf(const QString& ratedID) const;
+    Json reviewJson(const SampleReview& review) const;
+    // "avgRating", "totalRatings" and "ratingBreakdown" of a seller's reviews.
+    Json reviewStatsJson(const QString& ratedID) const;
+
 private:
     void readMarket(const Json& listings, const Json& auctions, const QDateTime& now,
                     const QString& imagesFolder);
@@ -242,6 +277,7 @@ private:
     std::vector<SampleListing> _listings;
     std::vector<SampleAuction> _auctions;
     std::vector<SampleSellerGroup> _sellerGroups;
+    std::vector<SampleReview> _reviews;
     SampleNewsfeed _newsfeed;
 };
 

@@ -74,6 +74,7 @@ public:
         const qint64 endsIn = integer(item, "endsInMinutes", _where);
         if (endsIn <= 0) fail(_where, QStringLiteral("\"endsInMinutes\" must be in the future"));
         a.endDate = _now.addSecs(60 * endsIn);
+        a.scheduledEndDate = a.endDate;
         a.extended = flag(item, "extended", _where);
         if (jsonMember(item, "extensionCount"))
             a.extensionCount = integer(item, "extensionCount", _where);
@@ -266,7 +267,7 @@ Json SampleWorld::auctionJson(const SampleAuction& a, const QString& viewerId,
     json["category"] = toStd(a.category);
     json["condition"] = toStd(a.condition);
     json["location"] = toStd(a.location);
-    json["status"] = a.endDate > now ? "active" : "ended";
+    json["status"] = a.startDate > now ? "scheduled" : a.endDate > now ? "active" : "ended";
     json["startDate"] = toStd(isoText(a.startDate));
     json["endDate"] = toStd(isoText(a.endDate));
     json["extended"] = a.extended;

@@ -63,7 +63,7 @@ TEST_F(BootstrapTest, ARunShowsTheMapBeforeTheFilesAndEndsWithAllFourCached) {
 
     auto run = bootstrap().ensureReady();
     ASSERT_TRUE(backend.waitForRequests(3));
-    QTest::qWaitFor([&] { return state().manifest.has_value(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().manifest.has_value(); }));
     const AirspaceBootstrapState showing = state();
     EXPECT_EQ(showing.mapboxToken, "pk.map");
     EXPECT_EQ(showing.manifest->version, 7);

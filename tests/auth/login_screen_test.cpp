@@ -127,6 +127,45 @@ TEST_F(LoginScreenTest, OtherRefusalsShowASnackBarAndClearTheSession) {
     }
 }
 
+// The keyboard alone signs in: the e-mail field has the focus from the start,
+// Enter there moves to the password, and a refused password is focused and
+// selected for typing again, in its error look until it changes.
+TEST_F(LoginScreenTest, TheKeyboardGoesFromAddressToPasswordAndBackToARefusedPassword) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(editor("login_email")->hasFocus());
+
+    QTest::keyClicks(QApplication::focusWidget(), "pilot@mail.in");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(editor("login_password")->hasFocus());
+    EXPECT_TRUE(signIns().isEmpty());
+
+    answerSignIn({refusal("INVALID_PASSWORD")});
+    QTest::keyClicks(QApplication::focusWidget(), "secret");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackBar().isEmpty(); }));
+    EXPECT_EQ(snackBar(), "Incorrect password");
+    QLineEdit* password = editor("login_password");
+    EXPECT_TRUE(password->hasFocus());
+    EXPECT_EQ(password->selectedText(), "secret");
+    auto* input = find<ZuvaInput>("login_password");
+    EXPECT_TRUE(input->hasErrorState());
+    EXPECT_EQ(input->decoration().borderColor, zuva(input).magma);
+
+    // Typing replaces the selection and the error look goes.
+    QTest::keyClicks(password, "better");
+    EXPECT_EQ(password->text(), "better");
+    EXPECT_FALSE(input->hasErrorState());
+
+    // Another refusal is not the password's fault: focused and selected, no error look.
+    host->clearSnackBars();
+    answerSignIn({refusal("LOCKED")});
+    QTest::keyClick(password, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackBar().isEmpty(); }));
+    EXPECT_TRUE(password->hasFocus());
+    EXPECT_EQ(password->selectedText(), "better");
+    EXPECT_FALSE(input->hasErrorState());
+}
+
 TEST_F(LoginScreenTest, ForgotPasswordOpensTheResetPage) {
     const QUrl page(backend.baseUrl() + "auth/forgotpassvornacct");
     auto* forgot = login->findChildren<ZuvaButton*>().at(0);

@@ -1,6 +1,6 @@
 #include <QAbstractItemModel>
-#include <QCalendarWidget>
 #include <QListView>
+#include "core/widgets/zuva/zuva_calendar.h"
 
 #include "auth/auth_screen_fixture.h"
 #include "core/widgets/zuva/zuva_form.h"
@@ -31,7 +31,7 @@ protected:
     void choose(const QString& key, const QString& label) {
         auto* field = find<ZuvaDropdownField>("signup_" + key);
         click(field);
-        auto* options = host->topOverlay()->findChild<ZuvaOptionSheet*>();
+        auto* options = host->topOverlay()->findChild<ZuvaOptionPopup*>();
         ASSERT_TRUE(options);
         QAbstractItemModel* model = options->list()->model();
         int row = 0;
@@ -197,6 +197,62 @@ TEST_F(SignUpScreenTest, PhoneAndZipLengthsCountCharacters) {
     }
 }
 
+// Once Continue has shown a step's errors, its fields check again as they
+// change: an error goes as soon as its field is valid and comes back when it
+// is not. A step not yet continued from shows nothing while it is filled in.
+TEST_F(SignUpScreenTest, ErrorsFollowTheirFieldsOnceContinueHasShownThem) {
+    open();
+    type("signup_fName", "A");
+    type("signup_fName", "");
+    EXPECT_EQ(screen->errorOf("fName"), "");
+
+    next();
+    ASSERT_EQ(screen->errorOf("fName"), "Required");
+    const auto fields = screen->findChildren<ZuvaFormField*>();
+    const struct {
+        const char* field;
+        QString text;
+        const char* key;
+        QString error;
+    } steps[] = {
+        {"signup_fName", "Asha", "fName", ""},
+        {"signup_fName", "  ", "fName", "Required"},
+        {"signup_callSign", "HA", "callSign", "CallSign must be 3–12 characters"},
+        {"signup_callSign", "HAWK", "callSign", ""},
+        {"signup_email", "asha@mail", "email", "Enter a valid email"},
+        {"signup_email", "asha@mail.in", "email", ""},
+        {"signup_password", "secret pw", "password", ""},
+        // The confirmation follows the password it must match.
+        {"signup_passwordConfirmation", "secret", "passwordConfirmation", "Passwords do not match"},
+        {"signup_passwordConfirmation", "secret pw", "passwordConfirmation", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QStringLiteral("%1 '%2'").arg(step.field, step.text).toStdString());
+        type(step.field, step.text);
+        EXPECT_EQ(screen->errorOf(step.key), step.error);
+    }
+    // The field rows show the same.
+    EXPECT_EQ(fields[0]->supportText(), "Required");
+    EXPECT_EQ(fields[1]->supportText(), "Required");
+    EXPECT_EQ(fields[2]->supportText(), "");
+    EXPECT_EQ(screen->errorOf("lName"), "Required");
+
+    type("signup_fName", "Asha");
+    type("signup_lName", "Rao");
+    next();
+    ASSERT_EQ(screen->step(), SignUpScreen::profile);
+    type("signup_phone", "1");
+    EXPECT_TRUE(screen->errors().isEmpty());
+    next();
+    EXPECT_EQ(screen->errorOf("gender"), "Required");
+    EXPECT_EQ(screen->errorOf("phone"), "Invalid number");
+    choose("gender", "Male");
+    EXPECT_EQ(screen->errorOf("gender"), "");
+    pickDate(QDate(1990, 4, 1));
+    EXPECT_EQ(screen->errorOf("dob"), "");
+    EXPECT_EQ(screen->errorOf("phone"), "Invalid number");
+}
+
 TEST_F(SignUpScreenTest, StepsMoveBackWithoutCheckingAndReopenFromTheIndicator) {
     open(QStringLiteral("asha@mail.in"));
     EXPECT_EQ(editor("signup_email")->text(), "asha@mail.in");
@@ -224,16 +280,17 @@ TEST_F(SignUpScreenTest, StepsMoveBackWithoutCheckingAndReopenFromTheIndicator) 
     EXPECT_EQ(editor("signup_phone")->text(), " 98765 43210 ");
 }
 
-TEST_F(SignUpScreenTest, TheDatePickerRunsFrom1940ToToday) {
+// Without a date it opens at the latest one allowed, with one at that date.
+TEST_F(SignUpScreenTest, TheDatePickerRunsFrom1940ToTodayAndOpensAtTheLatestDate) {
     open();
     fillAccount();
     next();
     QTest::mouseClick(find<ZuvaInput>("signup_dob")->editor(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->topOverlay(); }));
-    QCalendarWidget* calendar = host->topOverlay()->findChild<ZuvaDatePicker*>()->calendar();
+    ZuvaCalendar* calendar = host->topOverlay()->findChild<ZuvaDatePicker*>()->calendar();
     EXPECT_EQ(calendar->minimumDate(), QDate(1940, 1, 1));
     EXPECT_EQ(calendar->maximumDate(), clock.now().date());
-    EXPECT_EQ(calendar->selectedDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(calendar->selectedDate(), clock.now().date());
     host->dismissTop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
 

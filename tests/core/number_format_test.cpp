@@ -58,6 +58,17 @@ TEST(Numbers, IndianGrouping) {
     EXPECT_EQ(rupeesWithPaise(1020), QStringLiteral("₹1,020.00"));
 }
 
+// The bid sheet's, the auction form's and buy-now checkout's whole rupees.
+TEST(Numbers, WholeRupeesGroupTheIndianWay) {
+    const std::pair<qint64, const char*> cases[] = {{999, "999"},
+                                                    {1000, "1,000"},
+                                                    {123456, "1,23,456"},
+                                                    {1234567, "12,34,567"},
+                                                    {100000000, "10,00,00,000"}};
+    for (const auto& [amount, text] : cases)
+        EXPECT_EQ(groupIndian(amount).toStdString(), text) << amount;
+}
+
 TEST(Numbers, AmountsBeyondSixtyFourBitPaiseAreNoAmount) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double amount : {std::nan(""), inf, -inf, 1e20, -1e20, 1e308, 92233720368547758.08}) {

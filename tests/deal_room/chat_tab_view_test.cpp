@@ -93,7 +93,9 @@ TEST_F(ChatFrameTest, PlacesEachPartInOrderWithTheFootInAColumnOf900) {
         QWidget* place = view->place(ChatTabView::Place(i));
         ASSERT_TRUE(place) << i;
         const int top = place->mapTo(view, QPoint(0, 0)).y();
-        if (previous) EXPECT_GE(top, previous->mapTo(view, QPoint(0, 0)).y()) << i;
+        if (previous) {
+            EXPECT_GE(top, previous->mapTo(view, QPoint(0, 0)).y()) << i;
+        }
         previous = place;
     }
     // Every row of the foot: centred, at most 900 wide.

@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/chat_list_rows.h"
 #include "core/widgets/zuva/zuva_button.h"
@@ -397,6 +398,35 @@ TEST_F(DealsTab, TheKeyboardMovesThroughTheListAndEnterOpensTheDeal) {
     EXPECT_EQ(host->openCount(), 1);
 }
 
+// The row the keyboard moves to carries a focus ring that reads on the list;
+// a click leaves the rows without one.
+TEST_F(DealsTab, TheRowTheKeyboardMovesToCarriesARing) {
+    openTab();
+    setActive(loaded(dealEntries(1, 3)));
+    QListView* list = tab->activeList()->listView();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto ringAt = [&](int row) {
+        const QRect rect = rowRect(tab->activeList(), row);
+        return Argb(list->viewport()->grab().toImage().pixel(rect.left() + 3, rect.center().y()));
+    };
+    const ZuvaTokens& t = zuva(list);
+    const Argb ring = zuva_contrast::focusOn(t, t.paper2);
+    EXPECT_GE(zuva_contrast::ratio(ring, t.paper2), zuva_contrast::largeTextRatio);
+
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    const int current = list->currentIndex().row();
+    EXPECT_TRUE(tab->activeList()->showsKeyboardRow());
+    EXPECT_EQ(ringAt(current), ring);
+    EXPECT_NE(ringAt(current + 1), ring);
+
+    clickRow(tab->activeList(), 2);
+    EXPECT_FALSE(tab->activeList()->showsKeyboardRow());
+    EXPECT_NE(ringAt(2), ring);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(ringAt(1), ring);
+}
+
 TEST_F(DealsTab, AnEntryThatIsNotADealOpensItsChat) {
     QString opened;
     ScreenTable::shared().chat = [&](ProviderContainer&, const QString& chatId,
@@ -524,10 +554,10 @@ protected:
         DealsTabTest::SetUp();
         signInAndSettle();
     }
-    // Right-clicks the deal's row; the sheet opens.
+    // Long-presses the deal's row (as the press held 500 ms does); the sheet opens.
     void longPress(const ChatModel& entry) {
         setActive(loaded({entry}));
-        clickRow(tab->activeList(), 0, Qt::RightButton);
+        tab->activeList()->onLongPress(tab->activeList()->shownEntries().at(0));
         settle();
     }
     QList<sample::HttpRequest> sent(const QByteArray& path) const {
@@ -614,6 +644,58 @@ TEST_F(DealsTabRowActions, ConfirmedDeletionSendsTheDealNumberAndTellsTheOutcome
         ASSERT_TRUE(body);
         EXPECT_EQ(*body, (Json{{"paID", 1042}, {"uid", "m1"}}));
     }
+}
+
+// A right-click opens the row's actions as a pop-up menu at the pointer, the
+// menu key beside the row; the entry there does what the sheet's does.
+TEST_F(DealsTabRowActions, ARightClickOpensTheMenuAtThePointerAndItsDeleteIsTheSheets) {
+    backend.on("PATCH", "api/v7/pactora/delete", {FakeReply::json(200, {{"s", 1}})});
+    openTab();
+    setActive(loaded({dealEntry(1042), dealEntry(1043, "Props", true)}));
+    QWidget* viewport = tab->activeList()->listView()->viewport();
+    const QPoint at = rowRect(tab->activeList(), 0).center() + QPoint(-60, 5);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+    settle();
+    ASSERT_EQ(host->openCount(), 1);
+    QWidget* menu = host->topOverlay();
+    EXPECT_EQ(menu->objectName(), QStringLiteral("popupMenu"));
+    const QPoint pointer = viewport->mapTo(window.get(), at);
+    const QPoint corner = menu->mapTo(window.get(), QPoint());
+    EXPECT_EQ(corner, pointer + QPoint(0, 1 + OverlayHost::popupGap));
+    QWidget* remove = inOverlay(QStringLiteral("popupMenuRow0"));
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->accessibleName(), QStringLiteral("Delete Pactora"));
+    EXPECT_FALSE(inOverlay(QStringLiteral("popupMenuRow1")));
+    // Right-clicking does not open the deal.
+    EXPECT_FALSE(container->read(selectedPactoraIdProvider).has_value());
+
+    click(remove);
+    settle();
+    ASSERT_TRUE(inOverlay(QStringLiteral("paDeleteConfirmation")));
+    click(inOverlay(QStringLiteral("paDeleteYes")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackBar() == "PA 1042 marked for deletion"; }));
+    ASSERT_EQ(sent("api/v7/pactora/delete").size(), 1);
+    EXPECT_EQ(*parseJson(sent("api/v7/pactora/delete").back().body),
+              (Json{{"paID", 1042}, {"uid", "m1"}}));
+
+    // The menu key on the second row: beside the row, offering to resume it.
+    QListView* list = tab->activeList()->listView();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), 1);
+    QTest::keyClick(list, Qt::Key_Menu);
+    settle();
+    ASSERT_EQ(host->openCount(), 1);
+    const QRect row(viewport->mapTo(window.get(), rowRect(tab->activeList(), 1).topLeft()),
+                    rowRect(tab->activeList(), 1).size());
+    EXPECT_EQ(host->topOverlay()->mapTo(window.get(), QPoint()).y(),
+              row.bottom() + 1 + OverlayHost::popupGap);
+    EXPECT_EQ(inOverlay(QStringLiteral("popupMenuRow0"))->accessibleName(),
+              QStringLiteral("Resume Pactora"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(host->openCount(), 0);
+    EXPECT_TRUE(sent("api/v7/pactora/resume").isEmpty());
 }
 
 TEST_F(DealsTabRowActions, CancellingTheConfirmationSendsNothing) {

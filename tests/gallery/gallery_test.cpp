@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -11,6 +12,14 @@
 using namespace vornex;
 
 namespace {
+
+// Before the application exists: Chromium's sandbox (the airspace scene's web
+// view) refuses to run as root, as CI does.
+const bool sandboxOffForRoot = [] {
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}();
 
 struct Case {
     const gallery::Scene* scene;

@@ -170,6 +170,66 @@ TEST_F(HomeShell, BackLeavesSearchThenReturnsToTheFirstTabThenIsLeftToTheNavigat
     EXPECT_EQ(topPage(), "another page");
 }
 
+// On a desktop Esc dismisses: first the search, then the deal beside the
+// list; it never switches the tab. Alt+Left and the mouse's back button
+// make the back request, which goes to the first tab.
+TEST_F(HomeShell, EscDismissesTheSearchThenTheSelectedDealAndOnlyBackSwitchesTheTab) {
+    mount(/*overAnotherPage=*/true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    chooseOnRail(HomeScreen::dealsTab);
+    container->notifier(selectedPactoraIdProvider).setState(QStringLiteral("1042"));
+    click(action("home_search_toggle"));
+    ASSERT_TRUE(searchField()->hasFocus());
+    QTest::keyClicks(searchField(), "frame");
+
+    QTest::keyClick(searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(home->searchMode());
+    EXPECT_EQ(selectedDeal(), QStringLiteral("1042"));
+    EXPECT_EQ(home->selectedTab(), HomeScreen::dealsTab);
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                    Qt::Key_Escape);
+    EXPECT_EQ(selectedDeal(), std::nullopt);
+    EXPECT_EQ(home->selectedTab(), HomeScreen::dealsTab);
+
+    // Nothing left to dismiss: Esc stays on the tab and does not leave the screen.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(home->selectedTab(), HomeScreen::dealsTab);
+    EXPECT_EQ(topPage(), "HomeScreen");
+
+    QTest::keyClick(window.get(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(home->selectedTab(), 0);
+    EXPECT_EQ(topPage(), "HomeScreen");
+
+    chooseOnRail(HomeScreen::academyTab);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(home->selectedTab(), HomeScreen::academyTab);
+    QTest::mousePress(window.get(), Qt::BackButton);
+    QTest::mouseRelease(window.get(), Qt::BackButton);
+    EXPECT_EQ(home->selectedTab(), 0);
+}
+
+// Ctrl+W closes what is open above the home screen, and nothing else.
+TEST_F(HomeShell, CtrlWClosesASheetOrAPushedPageButNeitherSearchNorTab) {
+    mount();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    chooseOnRail(HomeScreen::academyTab);
+    (void)home->openHubSheet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hubSheet() != nullptr; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("pushed page"));
+    navigator->push(page);
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(topPage(), "HomeScreen");
+
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(topPage(), "HomeScreen");
+    EXPECT_EQ(home->selectedTab(), HomeScreen::academyTab);
+}
+
 TEST_F(HomeShell, EveryWayOutOfSearchModeClearsTheTextAndTheDealSearch) {
     struct Case {
         const char* name;

@@ -7,7 +7,9 @@
 #include <QWidgetItem>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/app_theme_catalog.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_motion.h"
 
@@ -320,4 +322,55 @@ TEST(ZuvaButtonTheme, FollowsTheAppThemeInPlace) {
                   fresh.sizeHint().width());
     }
     host.setTheme(AppTheme::darkTheme());
+}
+
+// Keyboard focus draws a ring just inside the box that stands out from the
+// fill under it by 3:1 or more, for every variant in every theme; without the
+// focus the same pixels are the fill.
+TEST(ZuvaButtonFocus, TheRingReadsOnEveryVariantInEveryTheme) {
+    std::vector<std::pair<QString, AppTheme>> themes{{"light", AppTheme::lightTheme()},
+                                                     {"dark", AppTheme::darkTheme()},
+                                                     {"oled", AppTheme::oledTheme()}};
+    for (const AppThemeOption& option : AppThemeCatalog::options())
+        themes.emplace_back(option.id, option.themeData());
+    for (const auto& [name, theme] : themes) {
+        ThemeScope window(theme);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(8, 8, 8, 8);
+        std::vector<ZuvaButton*> buttons;
+        for (const auto variant : {ZuvaButtonVariant::primary, ZuvaButtonVariant::secondary,
+                                   ZuvaButtonVariant::ghost, ZuvaButtonVariant::honor}) {
+            buttons.push_back(new ZuvaButton(
+                "Continue", [] {}, variant));
+            column->addWidget(buttons.back());
+        }
+        QCursor::setPos(-100, -100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        for (ZuvaButton* button : buttons) {
+            const auto pixels = [&] {
+                QImage image(button->size(), QImage::Format_ARGB32);
+                image.fill(theme.tokens.paper.color());
+                button->render(&image, {}, {}, QWidget::DrawChildren);
+                const QRect box = button->boxRect();
+                const int y = box.center().y();
+                // On the ring's middle, and inside it on the fill.
+                return std::pair{Argb(image.pixel(box.left() + 2, y)),
+                                 Argb(image.pixel(box.left() + 6, y))};
+            };
+            button->clearFocus();
+            const auto [restEdge, restFill] = pixels();
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button->hasFocus());
+            const auto [ring, fill] = pixels();
+            const auto variant = int(button->variant());
+            EXPECT_GE(zuva_contrast::ratio(ring, fill), zuva_contrast::largeTextRatio)
+                << name.toStdString() << " variant " << variant << ": " << ring << " on " << fill;
+            // Unfocused, the ring's place shows what lies inside it (a border at most).
+            if (button->variant() == ZuvaButtonVariant::primary ||
+                button->variant() == ZuvaButtonVariant::honor)
+                EXPECT_EQ(restEdge, restFill) << name.toStdString() << " variant " << variant;
+        }
+    }
 }

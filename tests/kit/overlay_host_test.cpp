@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include "core/widgets/zuva/zuva_calendar.h"
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
@@ -208,6 +208,76 @@ TEST_F(OverlayHostTest, TheDatePickerStartsInsideItsRangeAndGivesThePickedDay) {
     QTest::mouseClick(picker->cancelButton(), Qt::LeftButton, {},
                       picker->cancelButton()->rect().center());
     EXPECT_EQ(test::await(std::move(cancelled)), std::nullopt);
+}
+
+// The kit's calendar: drawn from the tokens, the keyboard in it from the
+// start, arrows and pages within the range, and a jump through the years and
+// months to a far date; Enter chooses.
+TEST_F(OverlayHostTest, TheCalendarJumpsToAYearAndMonthAndTheKeyboardChooses) {
+    clock.setNow(QDateTime(QDate(2024, 3, 10), QTime(12, 0)));
+    const QDate today(2024, 3, 10);
+    auto picked = host->showDatePicker(today, QDate(1940, 1, 1), today);
+    ZuvaCalendar* calendar = host->topOverlay()->findChild<ZuvaDatePicker*>()->calendar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->hasFocus(); }));
+    EXPECT_EQ(calendar->title(), "March 2024");
+
+    // The chosen day's disc is the accent; nothing after the last day moves.
+    const QImage image = calendar->grab().toImage();
+    const QRect day = calendar->dayRect(today);
+    EXPECT_EQ(Argb(image.pixel(day.center() + QPoint(0, 12))), zuva(calendar).voltage);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QDate chosen;
+    } keys[] = {
+        {Qt::Key_Right, {}, today},
+        {Qt::Key_Left, {}, QDate(2024, 3, 9)},
+        {Qt::Key_Up, {}, QDate(2024, 3, 2)},
+        {Qt::Key_PageUp, {}, QDate(2024, 2, 2)},
+        {Qt::Key_PageUp, Qt::ShiftModifier, QDate(2023, 2, 2)},
+        {Qt::Key_PageDown, Qt::ShiftModifier, QDate(2024, 2, 2)},
+        {Qt::Key_Down, {}, QDate(2024, 2, 9)},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(calendar, k.key, k.modifiers);
+        EXPECT_EQ(calendar->selectedDate(), k.chosen) << k.key;
+    }
+    EXPECT_EQ(calendar->title(), "February 2024");
+
+    // The title opens the years, twenty to a page; a year opens its months.
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->titleRect().center());
+    EXPECT_EQ(calendar->view(), ZuvaCalendar::View::years);
+    EXPECT_EQ(calendar->title(), "2020 – 2024");
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->nextRect().center());
+    EXPECT_EQ(calendar->title(), "2020 – 2024");
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->previousRect().center());
+    EXPECT_EQ(calendar->title(), "1940 – 1959");
+    EXPECT_TRUE(calendar->yearRect(1990).isEmpty());
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->previousRect().center());
+    EXPECT_EQ(calendar->title(), "1940 – 1959");
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->yearRect(1958).center());
+    EXPECT_EQ(calendar->view(), ZuvaCalendar::View::months);
+    EXPECT_EQ(calendar->title(), "1958");
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->monthRect(7).center());
+    EXPECT_EQ(calendar->view(), ZuvaCalendar::View::days);
+    EXPECT_EQ(calendar->title(), "July 1958");
+    // The choice came along, on its day.
+    EXPECT_EQ(calendar->selectedDate(), QDate(1958, 7, 9));
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect(QDate(1958, 7, 21)).center());
+    EXPECT_EQ(calendar->selectedDate(), QDate(1958, 7, 21));
+    QTest::keyClick(calendar, Qt::Key_Return);
+    EXPECT_EQ(test::await(std::move(picked)), std::optional<QDate>(QDate(1958, 7, 21)));
+
+    // Days outside the range are not taken, and the arrows stop at its months.
+    auto again = host->showDatePicker(today.addDays(7), today.addDays(1), today.addDays(30));
+    calendar = host->topOverlay()->findChild<ZuvaDatePicker*>()->calendar();
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect(today).center());
+    EXPECT_EQ(calendar->selectedDate(), today.addDays(7));
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->previousRect().center());
+    EXPECT_EQ(calendar->title(), "March 2024");
+    QTest::mouseDClick(calendar, Qt::LeftButton, {}, calendar->dayRect(today.addDays(7)).center());
+    EXPECT_EQ(test::await(std::move(again)), std::optional<QDate>(today.addDays(7)));
 }
 
 TEST_F(OverlayHostTest, SnackBarsShowOneAfterTheOtherOnTheClock) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <QVBoxLayout>
+#include "core/widgets/zuva/zuva_calendar.h"
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
@@ -224,12 +224,22 @@ TEST_F(ValueFieldTest, TheDropdownShowsTheHintAndPicksOnce) {
     auto* field = place(new ZuvaDropdownField(states, QStringLiteral("KA"), QStringLiteral("State"),
                                               [&](const QVariant& v) { reports.push_back(v); }));
     EXPECT_EQ(field->shownText(), QStringLiteral("Karnataka"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
     click(field);
-    auto* sheet = host->topOverlay();
-    EXPECT_EQ(sheet->findChild<ZuvaEyebrow*>(QStringLiteral("sheetHeading"))->shownText(),
-              QStringLiteral("STATE"));
-    auto* options = sheet->findChild<ZuvaOptionSheet*>();
+    // A pop-up under the field, as wide as it.
+    auto* popup = host->topOverlay();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), QStringLiteral("optionPopup"));
+    const QRect box(field->mapTo(&window, field->boxRect().topLeft()), field->boxRect().size());
+    const QRect card(popup->mapTo(&window, QPoint()), popup->size());
+    EXPECT_EQ(card.left(), box.left());
+    EXPECT_EQ(card.width(), box.width());
+    EXPECT_EQ(card.top(), box.bottom() + 1 + OverlayHost::popupGap);
+    auto* options = popup->findChild<ZuvaOptionPopup*>();
     auto* list = options->list();
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentIndex().row(), 1);
     EXPECT_TRUE(list->model()->index(1, 0).data(Qt::CheckStateRole).toBool());
     EXPECT_FALSE(list->model()->index(0, 0).data(Qt::CheckStateRole).toBool());
     const QPoint row = options->rowRect(2).center();
@@ -240,6 +250,49 @@ TEST_F(ValueFieldTest, TheDropdownShowsTheHintAndPicksOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(reports, std::vector<QVariant>{QStringLiteral("KL")});
     EXPECT_EQ(navigator->depth(), 2);
+}
+
+// Typing the first letters of an option moves the pop-up's row to it, and
+// Enter picks it; the arrows move too.
+TEST_F(ValueFieldTest, TheDropdownsPopUpPicksByTypeAhead) {
+    std::vector<ZuvaDropdownOption> states;
+    for (const char* name : {"Andhra Pradesh", "Assam", "Bihar", "Delhi", "Goa", "Gujarat",
+                             "Haryana", "Karnataka", "Kerala", "Maharashtra", "Punjab", "Rajasthan",
+                             "Tamil Nadu", "Telangana", "Uttar Pradesh", "West Bengal"})
+        states.push_back({QString::fromLatin1(name), QString::fromLatin1(name)});
+    struct Case {
+        const char* typed;
+        const char* picked;
+    };
+    for (const Case& c : {Case{"ke", "Kerala"}, Case{"tel", "Telangana"}, Case{"w", "West Bengal"},
+                          Case{"as", "Assam"}}) {
+        SCOPED_TRACE(c.typed);
+        std::vector<QVariant> reports;
+        auto* field =
+            place(new ZuvaDropdownField(states, {}, QStringLiteral("Select state"),
+                                        [&](const QVariant& v) { reports.push_back(v); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        click(field);
+        auto* list = host->topOverlay()->findChild<ZuvaOptionPopup*>()->list();
+        ASSERT_TRUE(list->hasFocus());
+        QTest::keyClicks(list, c.typed);
+        EXPECT_EQ(list->currentIndex().data().toString(), QString::fromLatin1(c.picked));
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 2000));
+        EXPECT_EQ(reports, std::vector<QVariant>{QString::fromLatin1(c.picked)});
+        EXPECT_EQ(host->openCount(), 0);
+        delete field;
+    }
+
+    auto* field = place(
+        new ZuvaDropdownField(states, QStringLiteral("Goa"), QStringLiteral("Select state"), {}));
+    click(field);
+    auto* list = host->topOverlay()->findChild<ZuvaOptionPopup*>()->list();
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Goa"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Gujarat"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(host->openCount(), 0);
 }
 
 TEST_F(ValueFieldTest, TheToggleReportsFromTheRowAndTheSwitch) {

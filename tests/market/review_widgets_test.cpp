@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QTest>
 
 #include "core/constants/courier_list.h"
 #include "features/market/widgets/review_card.h"
+#include "features/market/widgets/review_list.h"
 #include "features/market/widgets/seller_rating_bar.h"
 
 using namespace vornex;
@@ -75,4 +77,43 @@ TEST(CourierList, NineteenNamesInOrder) {
     EXPECT_EQ(list[10].name, "Pactora");
     EXPECT_EQ(list.back().name, "Others");
     for (const CourierOption& option : list) EXPECT_EQ(option.name, option.value);
+}
+
+// Rows start at guessed heights, get their exact ones while the app is idle,
+// and keep them when a further page is appended.
+TEST(ReviewList, RowsAreMeasuredWhileIdleAndAFurtherPageKeepsThem) {
+    const auto reviews = [](int count, int from) {
+        QList<Review> list;
+        for (int i = from; i < from + count; ++i) {
+            Review r;
+            r.callSign = QStringLiteral("pilot%1").arg(i);
+            r.rating = 1 + i % 5;
+            r.review = QStringLiteral("Well packed and quick. ").repeated(1 + i % 6);
+            if (i % 3 == 0) r.reply = QStringLiteral("Thanks!");
+            if (i % 2 == 0) r.courierName = QStringLiteral("Delhivery");
+            list << r;
+        }
+        return list;
+    };
+    ReviewList list;
+    list.resize(360, 100);
+    list.show();
+    list.setReviews(reviews(60, 0));
+    list.resize(480, 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.measuredRows() == 60; }));
+    const auto exactEnd = [&] {
+        int total = 0;
+        for (const Review& r : list.reviews()) total += ReviewCard::height(r, 480, &list);
+        return total;
+    };
+    EXPECT_EQ(list.rowTops().back(), exactEnd());
+    EXPECT_EQ(list.heightForWidth(480), exactEnd());
+
+    list.setReviews(list.reviews() + reviews(10, 60));
+    EXPECT_EQ(list.measuredRows(), 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.measuredRows() == 70; }));
+    EXPECT_EQ(list.rowTops().back(), exactEnd());
+
+    list.setReviews(reviews(5, 100));
+    EXPECT_EQ(list.measuredRows(), 0) << "another list starts afresh";
 }

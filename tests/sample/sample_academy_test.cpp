@@ -34,7 +34,7 @@ protected:
 
 TEST_F(SampleAcademyTest, ListsLessonsCategoriesAndLeagues) {
     const std::vector<Lesson> lessons = await(academy.getLessons(buyer));
-    EXPECT_EQ(lessons.size(), 14u);
+    EXPECT_EQ(lessons.size(), 23u);
     QSet<QString> categoryIds;
     for (const Lesson& l : lessons) {
         categoryIds.insert(l.categoryId);
@@ -66,6 +66,37 @@ TEST_F(SampleAcademyTest, ListsLessonsCategoriesAndLeagues) {
     }
     EXPECT_NE(await(academy.getLeaderboard(QStringLiteral("weekly")))[0].userId,
               await(academy.getLeaderboard(QStringLiteral("season")))[0].userId);
+}
+
+// A path of every node state and kind: a category of eleven lessons (a
+// checkpoint and a boss), covers for some lessons, and leagues of about 30
+// pilots, some with photos.
+TEST_F(SampleAcademyTest, ThePathAndTheLeaguesHaveEveryLook) {
+    const std::vector<Lesson> lessons = await(academy.getLessons(buyer));
+    int cinematic = 0, covered = 0, locked = 0;
+    for (const Lesson& l : lessons) {
+        cinematic += l.categoryId == QLatin1String("cinematic");
+        locked += l.isLocked;
+        if (l.thumbnail) {
+            ++covered;
+            EXPECT_TRUE(l.thumbnail->startsWith(service.baseUrl())) << l.thumbnail->toStdString();
+        }
+    }
+    EXPECT_EQ(cinematic, 11);
+    EXPECT_GE(covered, 3);
+    EXPECT_GE(locked, 2);
+    for (const char* timeframe : {"weekly", "season"}) {
+        const std::vector<LeaderboardEntry> league =
+            await(academy.getLeaderboard(QString::fromLatin1(timeframe)));
+        EXPECT_EQ(league.size(), 30u) << timeframe;
+        const auto photos = std::count_if(league.begin(), league.end(),
+                                          [](const LeaderboardEntry& e) { return e.photoUrl; });
+        EXPECT_GT(photos, 3) << timeframe;
+        EXPECT_LT(photos, qsizetype(league.size())) << timeframe;
+        QSet<QString> ids;
+        for (const LeaderboardEntry& e : league) ids << e.userId;
+        EXPECT_EQ(ids.size(), qsizetype(league.size())) << timeframe;
+    }
 }
 
 // The lessons show every kind of unit the player knows.

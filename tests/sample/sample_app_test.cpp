@@ -11,6 +11,8 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "data/models/pactora_message.h"
 #include "data/repositories/pactora_repository.h"
+#include "features/academy/screens/academy_hub_screen.h"
+#include "features/academy/widgets/learning_path.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/home/home_screen.h"
 #include "features/home/pactoras_list_view.h"
@@ -191,6 +193,31 @@ TEST_P(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
         return messages.hasValue() && !messages.value().empty() &&
                messages.value().back().id == reply.id;
     }));
+}
+
+TEST_P(SampleAppTest, TheAcademyTabShowsTheBuyersLearningPath) {
+    const sample::SampleAccount buyer = app->service().account(QStringLiteral("buyer"));
+    signInOnScreen(buyer.email, buyer.password);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown<HomeScreen>(window) != nullptr; }));
+    auto* academyItem =
+        shown<QWidget>(window, QStringLiteral("home_rail_item_%1").arg(HomeScreen::academyTab));
+    ASSERT_NE(academyItem, nullptr);
+    QTest::mouseClick(academyItem, Qt::LeftButton, {}, academyItem->rect().center());
+    AcademyHubScreen* hub = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        hub = shown<AcademyHubScreen>(window);
+        return hub && hub->shown() == AcademyHubScreen::Shown::path;
+    }));
+    QStringList titles;
+    QSet<PathNodeStateUi> states;
+    for (const AcademySection& section : hub->path()->sections()) {
+        titles << section.header.title;
+        for (const PathNode& node : section.nodes) states << node.state;
+    }
+    EXPECT_EQ(titles, QStringList({"Basics", "Racing", "Regulations", "Cinematic flying"}));
+    EXPECT_EQ(states, QSet<PathNodeStateUi>({PathNodeStateUi::completed, PathNodeStateUi::current,
+                                             PathNodeStateUi::locked, PathNodeStateUi::available}));
+    EXPECT_EQ(hub->path()->sections()[0].nodes[1].state, PathNodeStateUi::current);
 }
 
 TEST_P(SampleAppTest, AWrongPasswordShowsTheLoginScreensRefusal) {

@@ -124,25 +124,43 @@ TEST_F(NavigatorTest, BackRequestsFromKeysTheMouseAndCalls) {
     const struct {
         const char* name;
         std::function<void(QWidget* top)> request;
+        BackKind kind;
     } cases[] = {
-        {"Esc with nothing focused", [&](QWidget*) { QTest::keyClick(&window, Qt::Key_Escape); }},
+        {"Esc with nothing focused", [&](QWidget*) { QTest::keyClick(&window, Qt::Key_Escape); },
+         BackKind::dismiss},
         {"Esc in a text field",
          [&](QWidget* top) {
              field->setParent(top);
              field->show();
              QTest::keyClick(field, Qt::Key_Escape);
-         }},
-        {"Alt+Left", [&](QWidget* top) { QTest::keyClick(top, Qt::Key_Left, Qt::AltModifier); }},
+         },
+         BackKind::dismiss},
+        {"Alt+Left", [&](QWidget* top) { QTest::keyClick(top, Qt::Key_Left, Qt::AltModifier); },
+         BackKind::back},
         {"the mouse's back button",
-         [&](QWidget* top) { QTest::mouseClick(top, Qt::BackButton, {}, QPoint(5, 5)); }},
-        {"a call", [&](QWidget*) { EXPECT_TRUE(navigator->requestBack()); }},
+         [&](QWidget* top) { QTest::mouseClick(top, Qt::BackButton, {}, QPoint(5, 5)); },
+         BackKind::back},
+        {"Ctrl+W in a text field",
+         [&](QWidget* top) {
+             field->setParent(top);
+             field->show();
+             QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+         },
+         BackKind::close},
+        {"a call", [&](QWidget*) { EXPECT_TRUE(navigator->requestBack()); }, BackKind::back},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QWidget* top = page("detail");
+        std::vector<BackKind> told;
         navigator->push(top);
+        navigator->addBackHandler(top, [&](BackKind kind) {
+            told.push_back(kind);
+            return BackDecision::allow;
+        });
         c.request(top);
         EXPECT_EQ(navigator->currentPage(), root);
+        EXPECT_EQ(told, std::vector<BackKind>{c.kind});
         field->setParent(nullptr);
     }
     delete field;

@@ -183,6 +183,18 @@ TEST_F(RootViewTest, AClickOutsideATextFieldTakesItsFocusAndStillReachesTheWidge
     EXPECT_FALSE(other->hasFocus());
 }
 
+TEST_F(RootViewTest, CtrlQClosesTheWindowFromATextFieldToo) {
+    start();
+    auto* page = new QWidget;
+    auto* field = new QLineEdit(page);
+    root->navigator()->push(page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(RootViewTest, AThemeOrLanguageChangeKeepsTheRouteStackTheTabAndTheSelectedDeal) {
     server->seedDeal(7, buyer, seller, QStringLiteral("Mavic 3 Classic"), clock.now());
     start();

@@ -8,6 +8,8 @@ int main(int argc, char** argv) {
     // No test needs a display or touches the user's files.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // Qt WebEngine (the airspace map's web view) asks for it before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VornexTests"));
     vornex::installDesignKit();

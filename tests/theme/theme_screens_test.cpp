@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <set>
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
@@ -177,6 +178,46 @@ TEST_F(ThemeScreens, StudioShowsItsTextsChipsAndTheCatalogueInOrder) {
     EXPECT_NEAR(second.left() - first.right() - 1, 12, 1);
     EXPECT_NEAR(third.top() - first.bottom() - 1, 12, 1);
     EXPECT_NEAR(double(first.width()) / first.height(), 0.82, 0.01);
+}
+
+// At desktop sizes the catalogue takes more columns of cells of the same
+// proportions, and the studio's and the editor's contents stop growing.
+TEST_F(ThemeScreens, StudioAndEditorLayTheirContentOutForTheWindow) {
+    start();
+    const auto box = [](const QWidget* w) {
+        return QRect(w->mapTo(w->window(), QPoint()), w->size()).marginsRemoved(layoutOverflow(w));
+    };
+    const struct {
+        QSize window;
+        int columns;
+    } sizes[] = {{{420, 2000}, 2}, {{700, 900}, 3}, {{1280, 820}, 4}, {{1440, 900}, 4}};
+    for (const auto& size : sizes) {
+        window.resize(size.window);
+        QCoreApplication::processEvents();
+        std::set<int> lefts;
+        for (const auto* card : studio->previewCards()) {
+            const QRect cell = box(card);
+            lefts.insert(cell.left());
+            EXPECT_NEAR(double(cell.width()) / cell.height(), 0.82, 0.01);
+        }
+        EXPECT_EQ(int(lefts.size()), size.columns) << size.window.width();
+        // The content's edges: the Zuva card's and the last column's.
+        const QRect zuva = box(studio->zuvaRow()->parentWidget());
+        EXPECT_LE(zuva.width(), 788 - 2 * 16) << size.window.width();
+        EXPECT_NEAR(zuva.center().x(), box(studio).center().x(), 8) << size.window.width();
+        EXPECT_NEAR(box(studio->previewCards()[size.columns - 1]).right(), zuva.right(), 1);
+    }
+
+    window.resize(1280, 820);
+    auto* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    const QRect toggle = box(editor->modeToggle());
+    const QRect apply = box(editor->applyButton());
+    EXPECT_LE(toggle.width(), 600);
+    EXPECT_NEAR(toggle.center().x(), box(editor).center().x(), 8);
+    EXPECT_EQ(apply.left(), toggle.left());
+    EXPECT_EQ(apply.right(), toggle.right());
 }
 
 class StoredSelection : public ThemeScreens,

@@ -84,6 +84,7 @@ QWidget* buildRows() {
         const char* label;
         bool selected;
         std::function<void(ChatModel&)> change;
+        int width = 0;  // the row's own, when narrower than the scene
     };
     const Case cases[] = {
         {"active, unread", false, [](ChatModel& e) { e.unreadCount = 3; }},
@@ -114,12 +115,16 @@ QWidget* buildRows() {
              e.paID.reset();
              e.paStep = 12;
          }},
+        {"long step name", false, [](ChatModel& e) { e.paStep = 4; }},
+        {"long step name, narrow", false, [](ChatModel& e) { e.paStep = 4; }, 300},
+        {"narrow, unread", false, [](ChatModel& e) { e.unreadCount = 3; }, 240},
     };
     for (const Case& c : cases) {
         ChatModel entry = sampleDeal();
         c.change(entry);
         auto* row = new ZuvaPaRow(entry, QStringLiteral("s1"), c.selected, noop, noop);
         row->setClock(sceneClock());
+        if (c.width > 0) row->setFixedWidth(c.width);
         addLabelled(scene, QString::fromUtf8(c.label), row);
     }
     ZuvaPaRow::sharedPulse().pin(0.5);

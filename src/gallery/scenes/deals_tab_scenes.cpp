@@ -1,7 +1,9 @@
 #include <QCoreApplication>
+#include <QListView>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "core/navigation/overlay_host.h"
 #include "core/navigation/screen_table.h"
 #include "core/providers/app_services_provider.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -126,6 +128,7 @@ public:
         for (auto* scan : _tab->findChildren<ZuvaLoadingScan*>()) scan->pin(0.4);
     }
     ~TabHolder() override { delete _tab; }
+    PactorasTab* tab() const { return _tab; }
 
 private:
     ProviderContainer _container;
@@ -238,6 +241,38 @@ QWidget* overlay(QWidget* card, int height) {
     layout->addWidget(card);
     return scene;
 }
+
+// The tab with the overlay host over it and a deal's row menu opened by a
+// right-click, at the pointer.
+class RowMenuStage : public QWidget {
+public:
+    RowMenuStage() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins({});
+        _holder = new TabHolder({});
+        layout->addWidget(_holder);
+        _host = new OverlayHost(this);
+    }
+
+protected:
+    void showEvent(QShowEvent*) override {
+        if (std::exchange(_opened, true)) return;
+        PactorasListView* list = _holder->tab()->activeList();
+        QWidget* viewport = list->listView()->viewport();
+        const QRect row = list->listView()->visualRect(list->listView()->model()->index(1, 0));
+        QList<ZuvaPopupMenuItem> items;
+        items.append(paRowMenuItem(PaRowAction::remove));
+        (void)_host->showPopup(viewport, QRect(row.center() + QPoint(-40, 6), QSize(1, 1)),
+                               ZuvaPopupMenu::card(items));
+    }
+
+private:
+    TabHolder* _holder;
+    OverlayHost* _host;
+    bool _opened = false;
+};
+
+const SceneRegistration rowMenu{"deals-tab-row-menu", tabWidth, [] { return new RowMenuStage; }};
 
 const SceneRegistration rowActions{
     "deals-tab-row-actions", 480,

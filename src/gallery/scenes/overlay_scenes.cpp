@@ -1,8 +1,12 @@
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_calendar.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "core/widgets/zuva/zuva_sheet.h"
@@ -16,12 +20,13 @@ QWidget* buildSnackBars() {
     auto* layout = new QVBoxLayout(scene);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
-    layout->addWidget(new ZuvaSnackBar(QStringLiteral("Listing saved"), {}, {}, {}));
     layout->addWidget(
-        new ZuvaSnackBar(QStringLiteral("Message deleted"), QStringLiteral("Undo"), {}, [] {}));
+        new ZuvaSnackBar(QStringLiteral("Listing saved"), {}, SnackBarTone::standard, {}, {}));
+    layout->addWidget(new ZuvaSnackBar(QStringLiteral("Message deleted"), QStringLiteral("Undo"),
+                                       SnackBarTone::standard, {}, [] {}));
     layout->addWidget(new ZuvaSnackBar(
         QStringLiteral("Could not reach the server. Check your connection and try again."),
-        QStringLiteral("Retry"), Argb(0xFF3A1010), [] {}));
+        QStringLiteral("Retry"), SnackBarTone::error, {}, [] {}));
     return scene;
 }
 
@@ -44,13 +49,27 @@ QWidget* buildDialog() {
     return scene;
 }
 
-QWidget* buildDatePicker() {
+// The auction end-date picker (tomorrow to a month ahead, today ringed), or
+// the sign-up's birth date from 1940 to today, showing the years to jump to.
+QWidget* buildDatePicker(bool years) {
     const QDate today(2024, 3, 10);
+    auto* picker = years ? new ZuvaDatePicker(today, QDate(1940, 1, 1), today, today)
+                         : new ZuvaDatePicker(today.addDays(7), today, today.addDays(30), today);
+    if (years) {
+        // As the user clicks: the title, then the arrow to the page before.
+        ZuvaCalendar* calendar = picker->calendar();
+        calendar->resize(calendar->sizeHint());
+        for (const QPoint at :
+             {calendar->titleRect().center(), calendar->previousRect().center()}) {
+            QMouseEvent press(QEvent::MouseButtonPress, at, calendar->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(calendar, &press);
+        }
+    }
     auto* scene = new QWidget;
     auto* layout = new QVBoxLayout(scene);
     layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(new ZuvaDialogCard(
-        new ZuvaDatePicker(today.addDays(7), today.addDays(1), today.addDays(30))));
+    layout->addWidget(new ZuvaDialogCard(picker));
     return scene;
 }
 
@@ -66,7 +85,9 @@ QWidget* buildPageFrame() {
 
 const SceneRegistration snackBars{"snack-bar", 480, &buildSnackBars};
 const SceneRegistration dialog{"dialog", 420, &buildDialog};
-const SceneRegistration datePicker{"date-picker", 420, &buildDatePicker};
+const SceneRegistration datePicker{"date-picker", 420, [] { return buildDatePicker(false); }};
+const SceneRegistration datePickerYears{"date-picker-years", 420,
+                                        [] { return buildDatePicker(true); }};
 const SceneRegistration pageFrame{"page-frame", 480, &buildPageFrame};
 
 }  // namespace

@@ -10,22 +10,13 @@
 #include "core/widgets/zuva/zuva_brand_mark.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "gallery.h"
-#include "platform/images/image_cache.h"
+#include "no_network.h"
 
 namespace vornex::gallery {
 namespace {
 
 const QString photoUrl = QStringLiteral("https://img.example/pilot.png");
 const QString brokenUrl = QStringLiteral("https://img.example/broken.png");
-
-// Scenes never reach the network: every fetch fails at once.
-class NoNetwork final : public platform::ImageCache {
-public:
-    QCoro::Task<QImage> load(QUrl) override {
-        throw platform::ImageLoadError("The gallery loads nothing");
-        co_return QImage();
-    }
-};
 
 QImage picture(QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -1,14 +1,17 @@
+#include <QListView>
 #include <QVBoxLayout>
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_menu_sheet.h"
 #include "core/widgets/zuva/zuva_numeric.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "core/widgets/zuva/zuva_popup.h"
 #include "core/widgets/zuva/zuva_sheet.h"
+#include "core/widgets/zuva/zuva_value_fields.h"
 #include "gallery.h"
 
 namespace vornex::gallery {
@@ -124,7 +127,31 @@ QWidget* buildDraggableSheet(double at) {
     return new Stage(new QWidget, [at](Stage& stage) { openDraggableSheet(stage, at); });
 }
 
+// A choice field's options in their pop-up under the field, the chosen one
+// checked and the keyboard's row under the hover ink.
+QWidget* buildDropdownPopup() {
+    std::vector<ZuvaDropdownOption> states;
+    for (const char* name : {"Andhra Pradesh", "Assam", "Bihar", "Delhi", "Goa", "Gujarat",
+                             "Haryana", "Karnataka", "Kerala", "Maharashtra", "Punjab"})
+        states.push_back({QString::fromLatin1(name), QString::fromLatin1(name)});
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    auto* field =
+        new ZuvaDropdownField(states, QStringLiteral("Goa"), QStringLiteral("Select state"), {});
+    column->addWidget(
+        new ZuvaFormField(QStringLiteral("State / region"), field, {.required = true}));
+    column->addStretch();
+    return new Stage(body, [field, states](Stage& stage) {
+        auto* popup = new ZuvaOptionPopup(states, QStringLiteral("Goa"));
+        (void)stage.host->showPopup(field, ZuvaOptionPopup::card(popup, field->boxRect().width()));
+        popup->list()->setCurrentIndex(popup->list()->model()->index(5, 0));
+        popup->list()->setFocus();
+    });
+}
+
 const SceneRegistration popupMenu{"popup-menu", stageWidth, &buildPopupMenu};
+const SceneRegistration dropdownPopup{"dropdown-popup", stageWidth, &buildDropdownPopup};
 const SceneRegistration popupAbove{"popup-above", stageWidth, &buildPopupAbove};
 const SceneRegistration sheetMin{"draggable-sheet-min", stageWidth,
                                  [] { return buildDraggableSheet(0.3); }};

@@ -16,12 +16,12 @@ namespace vornex::gallery {
 
 namespace {
 
-constexpr std::chrono::seconds patience{10};
 constexpr std::chrono::milliseconds pollEvery{5};
 
 }  // namespace
 
-void waitUntil(const std::function<bool()>& done, const char* what) {
+void waitUntil(const std::function<bool()>& done, const char* what,
+               std::chrono::milliseconds patience) {
     if (done()) return;
     QDeadlineTimer deadline(patience);
     QEventLoop loop;

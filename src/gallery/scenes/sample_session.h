@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,7 +40,8 @@ private:
 };
 
 // Runs the event loop until `done` holds; throws naming `what` when it does
-// not within a few seconds.
-void waitUntil(const std::function<bool()>& done, const char* what);
+// not within `patience` (a few seconds unless given).
+void waitUntil(const std::function<bool()>& done, const char* what,
+               std::chrono::milliseconds patience = std::chrono::seconds(10));
 
 }  // namespace vornex::gallery

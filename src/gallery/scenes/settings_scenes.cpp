@@ -75,8 +75,25 @@ QWidget* buildEditor() {
                           [](ProviderContainer& c) { return new CustomThemeScreen(c); });
 }
 
+// Each screen alone in a window of the desktop's first size.
+constexpr QSize desktop{1280, 820};
+
+QWidget* buildStudioDesktop() {
+    return new ScreensRow({stateOf(AppThemeMode::dark, AppThemeCatalog::options()[2].id)},
+                          desktop.width(), desktop.height(),
+                          [](ProviderContainer& c) { return new ThemeStudioScreen(c); });
+}
+
+QWidget* buildEditorDesktop() {
+    return new ScreensRow({stateOf(AppThemeMode::dark, builtInThemeId)}, desktop.width(),
+                          desktop.height(),
+                          [](ProviderContainer& c) { return new CustomThemeScreen(c); });
+}
+
 const SceneRegistration studio{"theme-studio", 3 * screenWidth + 32, &buildStudio};
 const SceneRegistration editor{"custom-theme", 2 * screenWidth + 16, &buildEditor};
+const SceneRegistration studioDesktop{"theme-studio-desktop", desktop.width(), &buildStudioDesktop};
+const SceneRegistration editorDesktop{"custom-theme-desktop", desktop.width(), &buildEditorDesktop};
 
 }  // namespace
 }  // namespace vornex::gallery

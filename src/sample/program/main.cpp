@@ -44,6 +44,8 @@ void quitOnInterrupt() {
 int main(int argc, char** argv) {
     // Read while Qt starts: the first text drawn needs it.
     vornex::platform::warmUpSystemFonts();
+    // Qt WebEngine (the airspace map's web view) asks for it before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornex"));
     QApplication::setOrganizationDomain(QStringLiteral("halvorwick.com"));

@@ -168,6 +168,8 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
     environment.firebaseOptions = AppConfig::defaults().firebase;
     environment.firebaseEmulators = AppConfig::instance().firebaseEmulators;
     environment.firestoreEmulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
+    // Drawn without the map vendor's servers, on any machine.
+    environment.airspaceMap.kind = AirspaceMapLibrary::Kind::offline;
 
     ServerCommit commit;
     if (auto endpoint = environment.firestoreEndpoint()) {

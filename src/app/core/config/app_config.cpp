@@ -13,7 +13,10 @@
 namespace vornex {
 namespace {
 
-enum class Kind { Text, Url };
+enum class Kind { Text, Url, MapLibrary };
+
+constexpr auto vendorLibrary = "vendor";
+constexpr auto offlineLibrary = "offline";
 
 struct Entry {
     const char* settingsKey;
@@ -41,6 +44,18 @@ constexpr Entry entries[] = {
      Kind::Text},
     {"razorpay/checkoutUrl", "VORNEX_RAZORPAY_CHECKOUT_URL", &AppConfig::razorpayCheckoutUrl,
      Kind::Url},
+    {"airspace/mapLibrary", "VORNEX_AIRSPACE_MAP_LIBRARY", &AppConfig::airspaceMapLibrary,
+     Kind::MapLibrary},
+    {"airspace/mapScriptUrl", "VORNEX_AIRSPACE_MAP_SCRIPT_URL", &AppConfig::airspaceMapScriptUrl,
+     Kind::Url},
+    {"airspace/mapScriptIntegrity", "VORNEX_AIRSPACE_MAP_SCRIPT_INTEGRITY",
+     &AppConfig::airspaceMapScriptIntegrity, Kind::Text},
+    {"airspace/mapStyleSheetUrl", "VORNEX_AIRSPACE_MAP_STYLE_SHEET_URL",
+     &AppConfig::airspaceMapStyleSheetUrl, Kind::Url},
+    {"airspace/mapStyleSheetIntegrity", "VORNEX_AIRSPACE_MAP_STYLE_SHEET_INTEGRITY",
+     &AppConfig::airspaceMapStyleSheetIntegrity, Kind::Text},
+    {"airspace/mapStyleId", "VORNEX_AIRSPACE_MAP_STYLE_ID", &AppConfig::airspaceMapStyleId,
+     Kind::Text},
 };
 
 constexpr FirebaseEntry firebaseEntries[] = {
@@ -108,6 +123,18 @@ AppConfig AppConfig::defaults() {
     c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
     c.razorpayCheckoutUrl =
         QStringLiteral("https://checkout.payments.example/v1/checkout/embedded");
+    // The vendor's build of its web map library 3.6.0, as its npm package
+    // mapbox-gl@3.6.0 holds it (dist/mapbox-gl.js and dist/mapbox-gl.css).
+    c.airspaceMapLibrary = QString::fromLatin1(vendorLibrary);
+    c.airspaceMapScriptUrl =
+        QStringLiteral("https://api.mapbox.com/mapbox-gl-js/v3.6.0/mapbox-gl.js");
+    c.airspaceMapScriptIntegrity =
+        QStringLiteral("sha384-TmJWW+PnOuP/1K/pvN0A7ml6DLXEHNL/Wpxdbm6RiS8yBg3XWOiuWwk46Jf7F59u");
+    c.airspaceMapStyleSheetUrl =
+        QStringLiteral("https://api.mapbox.com/mapbox-gl-js/v3.6.0/mapbox-gl.css");
+    c.airspaceMapStyleSheetIntegrity =
+        QStringLiteral("sha384-u+wVUwl2ZXoPOrUMU3wYTEFmS6t764q435vp50Tj0SzRboIuzorj6aGCzOsK/YyR");
+    c.airspaceMapStyleId = QStringLiteral("mapbox://styles/mapbox/dark-v11");
     return c;
 }
 
@@ -132,6 +159,13 @@ AppConfig AppConfig::load(const QString& settingsFile, const QProcessEnvironment
     for (const Entry& e : entries) {
         auto value = lookup(e.settingsKey, e.environmentVariable);
         if (!value) continue;
+        if (e.kind == Kind::MapLibrary && *value != QLatin1String(vendorLibrary) &&
+            *value != QLatin1String(offlineLibrary)) {
+            if (problems)
+                *problems << QStringLiteral("%1 ignored: give \"vendor\" or \"offline\"")
+                                 .arg(QString::fromLatin1(e.environmentVariable));
+            continue;
+        }
         if (e.kind == Kind::Url && !isAcceptableServiceUrl(*value)) {
             if (problems)
                 *problems << QStringLiteral(
@@ -161,6 +195,16 @@ AppConfig AppConfig::load(const QString& settingsFile, const QProcessEnvironment
 
 bool AppConfig::namesFirebaseProject() const {
     return !firebase.projectId.isEmpty() && firebase.projectId != defaults().firebase.projectId;
+}
+
+AirspaceMapLibrary AppConfig::airspaceMap() const {
+    return {airspaceMapLibrary == QLatin1String(offlineLibrary) ? AirspaceMapLibrary::Kind::offline
+                                                                : AirspaceMapLibrary::Kind::vendor,
+            airspaceMapScriptUrl,
+            airspaceMapScriptIntegrity,
+            airspaceMapStyleSheetUrl,
+            airspaceMapStyleSheetIntegrity,
+            airspaceMapStyleId};
 }
 
 const AppConfig& AppConfig::instance() {

@@ -17,6 +17,24 @@ struct FirebaseEmulators {
     bool operator==(const FirebaseEmulators&) const = default;
 };
 
+// The web map library the airspace page runs on.
+struct AirspaceMapLibrary {
+    enum class Kind {
+        vendor,   // the map vendor's library and dark style, from the vendor's servers
+        offline,  // our own adapter on Leaflet with a vector base map, all inside the page
+    };
+    Kind kind = Kind::offline;
+    // The vendor's: script and style sheet, each with its Subresource
+    // Integrity hash, and the style's identifier.
+    QString scriptUrl;
+    QString scriptIntegrity;
+    QString styleSheetUrl;
+    QString styleSheetIntegrity;
+    QString styleId;
+
+    bool operator==(const AirspaceMapLibrary&) const = default;
+};
+
 // Every deployment-specific value, from one place. Built-in defaults are
 // placeholders under the reserved ".example" domain; a settings file and then
 // environment variables override them (README, "Configuration").
@@ -31,12 +49,20 @@ struct AppConfig {
     QString razorpayKeyIdTest;
     QString razorpayKeyIdLive;
     QString razorpayCheckoutUrl;  // the gateway's hosted checkout page
+    // The airspace page's map library: "vendor" or "offline", and the vendor's files.
+    QString airspaceMapLibrary;
+    QString airspaceMapScriptUrl;
+    QString airspaceMapScriptIntegrity;
+    QString airspaceMapStyleSheetUrl;
+    QString airspaceMapStyleSheetIntegrity;
+    QString airspaceMapStyleId;
     // From the environment only, as the Firebase tools set them.
     FirebaseEmulators firebaseEmulators;
 
     // Whether the Firebase options name a project of their own rather than the
     // built-in placeholder: the app then uses that project's services.
     bool namesFirebaseProject() const;
+    AirspaceMapLibrary airspaceMap() const;
 
     // Loaded once per process from VORNEX_CONFIG_FILE (or "vornex.ini" in the
     // app's configuration folder) and the environment.

@@ -94,7 +94,7 @@ void Navigator::popToRoot() {
     emit stackChanged();
 }
 
-bool Navigator::requestBack() {
+bool Navigator::requestBack(BackKind kind) {
     QWidget* const top = currentPage();
     std::erase_if(_handlers, [](const Handler& h) { return h.owner.isNull(); });
     // A copy: a handler may add handlers, push or pop.
@@ -102,7 +102,7 @@ bool Navigator::requestBack() {
     for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
         QWidget* owner = it->owner;
         if (!owner || owner->window() != window() || !owner->isVisibleTo(window())) continue;
-        if (it->decide() == BackDecision::refuse) return false;
+        if (it->decide(kind) == BackDecision::refuse) return false;
     }
     // A handler that moved the stack itself has answered the request.
     if (currentPage() != top) return false;
@@ -110,6 +110,11 @@ bool Navigator::requestBack() {
 }
 
 void Navigator::addBackHandler(QWidget* owner, BackHandler handler) {
+    if (!handler) return;
+    addBackHandler(owner, [handler = std::move(handler)](BackKind) { return handler(); });
+}
+
+void Navigator::addBackHandler(QWidget* owner, KindedBackHandler handler) {
     if (!owner || !handler) return;
     std::erase_if(_handlers, [](const Handler& h) { return h.owner.isNull(); });
     _handlers.push_back({owner, std::move(handler)});
@@ -156,21 +161,26 @@ void Navigator::_forget(QObject* dying) {
     emit stackChanged();
 }
 
-bool Navigator::_isBackKey(const QEvent* event) const {
+std::optional<BackKind> Navigator::_backKey(const QEvent* event) const {
     const auto* key = static_cast<const QKeyEvent*>(event);
     // Arrow keys carry the keypad modifier on some platforms.
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) ||
-           (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier);
+    if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) return BackKind::dismiss;
+    if (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier) return BackKind::back;
+    if (key->key() == Qt::Key_W && modifiers == Qt::ControlModifier) return BackKind::close;
+    return std::nullopt;
 }
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
             // A key reaches the window itself only when nothing under the focus took it.
-            if (watched != window() || !isVisible() || !_isBackKey(event)) return false;
-            requestBack();
+            if (watched != window() || !isVisible()) return false;
+            const std::optional<BackKind> kind = _backKey(event);
+            if (!kind) return false;
+            requestBack(*kind);
             return true;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease: {
@@ -181,7 +191,7 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::MouseButtonRelease)
                 return std::exchange(_swallowBackRelease, false);
             _swallowBackRelease = true;
-            requestBack();
+            requestBack(BackKind::back);
             return true;
         }
         default:

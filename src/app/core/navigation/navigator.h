@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/async/completer.h"
@@ -16,7 +17,12 @@ namespace vornex {
 // What a back handler made of a back request: let it go on (to the next
 // handler, then to the pop), or stop it because the handler acted itself.
 enum class BackDecision { allow, refuse };
+// What asked to go back: the back action (Alt+Left, the mouse's back button,
+// the kit's back buttons), Esc, which dismisses what is on top and never
+// switches a tab, or Ctrl+W, which closes an overlay or a pushed page.
+enum class BackKind { back, dismiss, close };
 using BackHandler = std::function<BackDecision()>;
+using KindedBackHandler = std::function<BackDecision(BackKind)>;
 
 class Navigator;
 
@@ -40,12 +46,12 @@ private:
 // A page belongs to the navigator once pushed and is deleted (deleteLater,
 // so a page may pop itself from its own handlers) when it leaves the stack.
 //
-// Back requests come from Esc and Alt+Left that nothing in the window took,
-// from the mouse's back button anywhere in the window, and from requestBack()
-// (the kit's back buttons). The back handlers of visible owners are asked,
-// latest first; any one of them may refuse and act instead (leave a search,
-// close an overlay, switch to the first tab). When none refuses, the top page
-// is popped, unless it is the root.
+// Back requests come from Esc, Alt+Left and Ctrl+W that nothing in the
+// window took, from the mouse's back button anywhere in the window, and from
+// requestBack() (the kit's back buttons). The back handlers of visible owners
+// are asked, latest first; any one of them may refuse and act instead (leave
+// a search, close an overlay, switch to the first tab). When none refuses,
+// the top page is popped, unless it is the root.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -67,12 +73,15 @@ public:
     bool pop(QVariant result = {});
     void popToRoot();
 
-    // A back request, as Esc makes it; true when a page was popped.
-    bool requestBack();
-    // `handler` is asked on back requests while `owner` lives and would be
-    // shown with its window (a widget of a covered page is hidden, and so is
-    // a closed overlay). Owners may sit outside the navigator, in its window.
+    // A back request; true when a page was popped.
+    bool requestBack(BackKind kind = BackKind::back);
+    // `handler` is asked on back requests of every kind while `owner` lives
+    // and would be shown with its window (a widget of a covered page is
+    // hidden, and so is a closed overlay). Owners may sit outside the
+    // navigator, in its window.
     void addBackHandler(QWidget* owner, BackHandler handler);
+    // The same, told which kind of request it is.
+    void addBackHandler(QWidget* owner, KindedBackHandler handler);
 
     QWidget* currentPage() const;
     QWidget* rootPage() const;
@@ -94,14 +103,15 @@ private:
     };
     struct Handler {
         QPointer<QWidget> owner;
-        BackHandler decide;
+        KindedBackHandler decide;
     };
 
     Completer<QVariant> _add(QWidget* page, BackHandler onBack);
     void _remove(Route route, const QVariant& result);
     void _showTop();
     void _forget(QObject* page);
-    bool _isBackKey(const QEvent* event) const;
+    // The kind of request a key makes, or none.
+    std::optional<BackKind> _backKey(const QEvent* event) const;
 
     QStackedLayout* _layout;
     std::vector<Route> _routes;

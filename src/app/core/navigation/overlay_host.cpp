@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/navigation/navigator.h"
+#include "core/widgets/zuva/zuva_calendar.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 
 namespace vornex {
@@ -65,7 +66,10 @@ public:
         _heights = normalised(heights);
         _extent = _heights->initial;
     }
-    void setAnchor(QWidget* anchor) { _anchor = anchor; }
+    void setAnchor(QWidget* anchor, std::optional<QRect> area) {
+        _anchor = anchor;
+        _anchorArea = area;
+    }
 
     QWidget* content() const { return _content; }
     bool isPopup() const { return _kind == Kind::popup; }
@@ -234,10 +238,11 @@ private:
     void layoutPopup(const QRect& area) {
         if (_anchor) {
             const QWidget* base = _host->parentWidget();
+            const QRect area = _anchorArea.value_or(_anchor->rect());
             const QPoint origin = base->isAncestorOf(_anchor)
-                                      ? mapFrom(base, _anchor->mapTo(base, QPoint()))
-                                      : mapFromGlobal(_anchor->mapToGlobal(QPoint()));
-            _anchorRect = QRect(origin, _anchor->size());
+                                      ? mapFrom(base, _anchor->mapTo(base, area.topLeft()))
+                                      : mapFromGlobal(_anchor->mapToGlobal(area.topLeft()));
+            _anchorRect = QRect(origin, area.size());
         }
         const int margin = OverlayHost::popupMargin;
         const int gap = OverlayHost::popupGap;
@@ -303,7 +308,8 @@ private:
     std::optional<SheetHeights> _heights;
     double _extent = 0;  // a draggable sheet's height now, as a share of the window's
     QPointer<QWidget> _anchor;
-    QRect _anchorRect;  // where the anchor was last seen, in the entry's coordinates
+    std::optional<QRect> _anchorArea;  // in the anchor's coordinates; none: all of it
+    QRect _anchorRect;                 // where the anchor was last seen, in the entry's coordinates
     bool _closing = false;
     bool _pressOnScrim = false;
     bool _dragging = false;
@@ -373,6 +379,15 @@ QCoro::Task<QVariant> OverlayHost::showDialog(QWidget* dialog, DialogOptions opt
 }
 
 QCoro::Task<QVariant> OverlayHost::showPopup(QWidget* anchor, QWidget* popup) {
+    return openPopup(anchor, std::nullopt, popup);
+}
+
+QCoro::Task<QVariant> OverlayHost::showPopup(QWidget* anchor, const QRect& area, QWidget* popup) {
+    return openPopup(anchor, area, popup);
+}
+
+QCoro::Task<QVariant> OverlayHost::openPopup(QWidget* anchor, std::optional<QRect> area,
+                                             QWidget* popup) {
     if (!anchor) {
         delete popup;
         Completer<QVariant> none;
@@ -380,15 +395,19 @@ QCoro::Task<QVariant> OverlayHost::showPopup(QWidget* anchor, QWidget* popup) {
         return none.future();
     }
     auto* entry = new OverlayEntry(this, OverlayEntry::Kind::popup, popup, true);
-    entry->setAnchor(anchor);
+    entry->setAnchor(anchor, area);
     return open(entry);
 }
 
 QCoro::Task<std::optional<QDate>> OverlayHost::showDatePicker(QDate initial, QDate first,
                                                               QDate last) {
-    auto* card = new ZuvaDialogCard(new ZuvaDatePicker(initial, first, last));
+    auto* picker = new ZuvaDatePicker(initial, first, last, _clock.now().toLocalTime().date());
+    auto* card = new ZuvaDialogCard(picker);
     card->setObjectName(QStringLiteral("datePicker"));
-    const QVariant picked = co_await showDialog(card);
+    auto shown = showDialog(card);
+    // The keyboard picks the day at once.
+    picker->calendar()->setFocus(Qt::PopupFocusReason);
+    const QVariant picked = co_await std::move(shown);
     if (!picked.isValid()) co_return std::nullopt;
     co_return picked.toDate();
 }
@@ -473,7 +492,7 @@ void OverlayHost::showNextSnackBar() {
     auto onAction = options.onAction;
     auto acted = std::make_shared<bool>(false);
     _snackBar = new ZuvaSnackBar(
-        options.message, options.actionLabel, options.background,
+        options.message, options.actionLabel, options.tone, options.background,
         [this, onAction, acted] {
             if (std::exchange(*acted, true)) return;
             // Closes first, so the action meets the next state.

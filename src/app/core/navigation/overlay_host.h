@@ -50,12 +50,17 @@ struct DialogOptions {
     bool dismissible = true;
 };
 
+// A snack bar's role: the snack-bar record's look, or the alert colour for
+// a failure.
+enum class SnackBarTone { standard, error };
+
 struct SnackBarOptions {
     QString message;
     // An action shown at the end when it has a label; it runs once and closes the bar.
     QString actionLabel;
     std::function<void()> onAction;
-    // In place of the snack-bar record's background.
+    SnackBarTone tone = SnackBarTone::standard;
+    // In place of the tone's background; the texts follow it.
     std::optional<Argb> background;
     std::chrono::milliseconds duration{4000};
     // Stays until the action, hideCurrentSnackBar() or clearSnackBars().
@@ -107,8 +112,12 @@ public:
     // outside, which reaches nothing beneath. The host owns `popup`. Without an
     // anchor nothing opens and it gives no result.
     QCoro::Task<QVariant> showPopup(QWidget* anchor, QWidget* popup);
-    // A dialog with a calendar from `first` to `last`, starting on `initial`
-    // (moved into the range); nothing when cancelled or dismissed.
+    // The same beside `area`, a rect in `anchor`'s coordinates: a point (an
+    // empty rect at the pointer, for a right-click) or a part of it (a row).
+    QCoro::Task<QVariant> showPopup(QWidget* anchor, const QRect& area, QWidget* popup);
+    // A dialog with the kit's calendar from `first` to `last`, starting on
+    // `initial` (moved into the range), today from the host's clock; nothing
+    // when cancelled or dismissed.
     QCoro::Task<std::optional<QDate>> showDatePicker(QDate initial, QDate first, QDate last);
 
     QCoro::Task<SnackBarClosedReason> showSnackBar(SnackBarOptions options);
@@ -139,6 +148,7 @@ private:
     friend class OverlayEntry;
 
     QCoro::Task<QVariant> open(OverlayEntry* entry);
+    QCoro::Task<QVariant> openPopup(QWidget* anchor, std::optional<QRect> area, QWidget* popup);
     void finish(OverlayEntry* entry, const QVariant& result);
     void showNextSnackBar();
     void endSnackBar(SnackBarClosedReason reason);

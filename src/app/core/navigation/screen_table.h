@@ -48,8 +48,8 @@ struct ScreenTable {
     Plain myStore;
     Plain bookmarks;
     std::function<QWidget*(ProviderContainer&, bool isSell, bool isExchange)> newListing;
-    std::function<QWidget*(ProviderContainer&, const QVariant& listing)>
-        editListing;    // a MarketListingItem
+    // The MarketListing to edit, as the REST service gave it.
+    std::function<QWidget*(ProviderContainer&, const QVariant& listing)> editListing;
     ById sellerLevels;  // the level text; empty when there is none
     // The auctions' pages, and the banner of the user's ended auctions that
     // the market hub places (it takes no space while it has nothing to say).

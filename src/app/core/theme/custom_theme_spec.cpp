@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/theme/zuva_contrast.h"
 #include "platform/json/json.h"
 
 namespace vornex {
@@ -27,25 +28,11 @@ Argb shiftLightness(Argb colour, double delta) {
 // Relative luminance of an sRGB colour, with the toolkit's limit: light when
 // (L + 0.05)² > 0.15.
 bool isLight(Argb colour) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double luminance = 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
-                             0.0722 * linear(colour.blue());
+    const double luminance = zuva_contrast::luminance(colour);
     return (luminance + 0.05) * (luminance + 0.05) > 0.15;
 }
 
-// `top` painted over `bottom` (source-over).
-Argb over(Argb top, Argb bottom) {
-    const double a = top.alpha() / 255.0;
-    const double b = bottom.alpha() / 255.0 * (1 - a);
-    const double alpha = a + b;
-    if (alpha <= 0) return Argb(0);
-    const auto channel = [&](int t, int u) { return quint32(qRound((t * a + u * b) / alpha)); };
-    return Argb(quint32(qRound(alpha * 255)) << 24 | channel(top.red(), bottom.red()) << 16 |
-                channel(top.green(), bottom.green()) << 8 | channel(top.blue(), bottom.blue()));
-}
+using zuva_contrast::over;
 
 }  // namespace
 

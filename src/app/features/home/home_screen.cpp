@@ -227,14 +227,21 @@ void HomeScreen::_addBackHandler() {
     Navigator* navigator = Navigator::of(this);
     if (!navigator) return;
     const QPointer<HomeScreen> self(this);
-    navigator->addBackHandler(this, [self] {
-        if (!self || (self->_selected == marketTab && !self->searchMode()))
-            return BackDecision::allow;
+    navigator->addBackHandler(this, [self](BackKind kind) {
+        if (!self || kind == BackKind::close) return BackDecision::allow;
         if (self->searchMode()) {
             self->_leaveSearchMode();
-        } else {
-            self->_select(marketTab);
+            return BackDecision::refuse;
         }
+        // Esc dismisses: after the search, the deal shown beside the list;
+        // it never switches the tab nor leaves the screen.
+        if (kind == BackKind::dismiss) {
+            if (self->_selected == dealsTab && self->_container.read(selectedPactoraIdProvider))
+                self->_container.notifier(selectedPactoraIdProvider).setState(std::nullopt);
+            return BackDecision::refuse;
+        }
+        if (self->_selected == marketTab) return BackDecision::allow;
+        self->_select(marketTab);
         return BackDecision::refuse;
     });
 }

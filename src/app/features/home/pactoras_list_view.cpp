@@ -1,12 +1,15 @@
 #include "features/home/pactoras_list_view.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/chat_list_rows.h"
@@ -87,35 +90,46 @@ QVariant PaRowsModel::data(const QModelIndex& index, int role) const {
     return entry->name.value_or(QString());
 }
 
-// The delegate: the kit's deal row, the loader row, and the keyboard's row
-// drawn as hovered.
+// The delegate: the kit's deal row, the loader row, and a focus ring on the
+// row the keyboard moved to.
 class PaRowDelegate : public ZuvaPaRowDelegate {
 public:
-    PaRowDelegate(QListView* list, PaRowsModel* model)
+    PaRowDelegate(PactorasListView* view, QListView* list, PaRowsModel* model)
         : ZuvaPaRowDelegate(
               list, [model](const QModelIndex& i) { return model->entryAt(i); }, list),
+          _view(view),
           _list(list),
           _model(model) {}
 
     void setChatRows(ChatListRows* rows) { _chatRows = rows; }
-    void setSelectedId(std::optional<QString> paID) { _selectedId = std::move(paID); }
+    void setSelectedId(std::optional<QString> paID) {
+        _selectedId = paID;
+        setSelectedDealId(std::move(paID));
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const bool focused = index == _list->currentIndex() && _list->hasFocus();
         if (const ChatModel* entry = chatEntryAt(index)) {
+            const bool focused = index == _list->currentIndex() && _list->hasFocus();
             const bool selected = _selectedId && entry->paID == _selectedId;
             const bool hovered = focused || (option.state & QStyle::State_MouseOver);
             _chatRows->paint(*painter, QRectF(option.rect), *entry, {selected, hovered}, _list);
             return;
         }
-        if (focused) {
-            QStyleOptionViewItem hovered = option;
-            hovered.state |= QStyle::State_MouseOver;
-            ZuvaPaRowDelegate::paint(painter, hovered, index);
-            return;
-        }
         ZuvaPaRowDelegate::paint(painter, option, index);
+        const ChatModel* entry = _model->entryAt(index);
+        if (!entry || index != _list->currentIndex() || !_view->showsKeyboardRow()) return;
+        const ZuvaTokens& t = zuva(_list);
+        const bool selected = _selectedId && entry->paID == _selectedId;
+        const Argb under = selected ? t.panel2 : t.paper2;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(zuva_contrast::focusOn(t, under).color(), st::keyboardRingWidth));
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = st::keyboardRingInset + st::keyboardRingWidth / 2.0;
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(inset, inset, -inset, -inset - 1),
+                                 st::keyboardRingRadius, st::keyboardRingRadius);
+        painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -132,6 +146,7 @@ private:
         return entry && !entry->isPactora && _chatRows ? entry : nullptr;
     }
 
+    PactorasListView* _view;
     QListView* _list;
     PaRowsModel* _model;
     ChatListRows* _chatRows = nullptr;
@@ -159,11 +174,15 @@ PactorasListView::PactorasListView(HomeDealsState& state, Options options, QWidg
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->setFocusPolicy(Qt::StrongFocus);
     _list->setModel(_model);
-    _delegate = new PaRowDelegate(_list, _model);
+    _delegate = new PaRowDelegate(this, _list, _model);
     _list->setItemDelegate(_delegate);
     _delegate->setOnTap([this](const QModelIndex& index) { tapAt(index); });
     _delegate->setOnLongPress([this](const QModelIndex& index) { longPressAt(index); });
+    _delegate->setOnContextMenu([this](const QModelIndex& index, QPoint at) {
+        contextMenuAt(index, QRect(at, QSize(1, 1)));
+    });
     _list->installEventFilter(this);
+    _list->viewport()->installEventFilter(this);
     _stack->addWidget(_list);
 
     _loader = new ZuvaDroneLoaderCentered(st::bigLoaderSize);
@@ -241,8 +260,7 @@ void PactorasListView::setViewerId(std::optional<QString> mongoUserId) {
 void PactorasListView::setSelectedDealId(std::optional<QString> paID) {
     if (paID == _selectedId) return;
     _selectedId = paID;
-    _delegate->setSelectedId(paID);
-    _delegate->setSelectedDealId(std::move(paID));
+    _delegate->setSelectedId(std::move(paID));
     // A selected row may be of another height.
     _list->doItemsLayout();
 }
@@ -346,6 +364,21 @@ void PactorasListView::longPressAt(const QModelIndex& index) {
     if (onLongPress) onLongPress(*entry);
 }
 
+void PactorasListView::contextMenuAt(const QModelIndex& index, const QRect& area) {
+    const ChatModel* entry = _model->entryAt(index);
+    if (!entry || !entry->isPactora || !entry->paID) return;
+    _list->setCurrentIndex(index);
+    if (onContextMenu) {
+        onContextMenu(*entry, _list->viewport(), area);
+    } else if (onLongPress) {
+        onLongPress(*entry);
+    }
+}
+
+bool PactorasListView::showsKeyboardRow() const {
+    return _keyboardMoved && _list->hasFocus() && _list->currentIndex().isValid();
+}
+
 void PactorasListView::scrollToTop(bool animated) {
     _restore.reset();
     _scroll->stop();
@@ -384,9 +417,12 @@ bool PactorasListView::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_Enter:
                 tapAt(_list->currentIndex());
                 return true;
-            case Qt::Key_Menu:
-                longPressAt(_list->currentIndex());
+            case Qt::Key_Menu: {
+                // The row's menu beside the row itself.
+                const QModelIndex current = _list->currentIndex();
+                contextMenuAt(current, _list->visualRect(current));
                 return true;
+            }
             case Qt::Key_Up:
             case Qt::Key_Down:
             case Qt::Key_PageUp:
@@ -394,10 +430,22 @@ bool PactorasListView::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_Home:
             case Qt::Key_End:
                 _restore.reset();
+                _keyboardMoved = true;
+                // Starting from nowhere, the first key lands on the first row.
+                if (!_list->currentIndex().isValid() && _model->rowCount() > 0) {
+                    _list->setCurrentIndex(_model->index(0));
+                    return true;
+                }
                 break;
             default:
                 break;
         }
+    }
+    if (watched == _list->viewport() && event->type() == QEvent::MouseButtonPress)
+        _keyboardMoved = false;
+    if (watched == _list && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) _keyboardMoved = true;
     }
     if (watched == _list && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         _list->viewport()->update();

@@ -87,6 +87,9 @@ public:
 
     std::function<void(const ChatModel&)> onTap;
     std::function<void(const ChatModel&)> onLongPress;
+    // A right-click on a deal's row (`area` the pointer) or the menu key on
+    // the current row (`area` the row); `area` is in `anchor`'s coordinates.
+    std::function<void(const ChatModel&, QWidget* anchor, QRect area)> onContextMenu;
     // Scrolled to within 400 pixels of the end.
     std::function<void()> onNearEnd;
 
@@ -100,6 +103,9 @@ public:
     bool showsLoader() const;
     bool showsEmpty() const;
     QString emptyText() const;
+    // The current row carries the focus ring: the list has the focus and the
+    // row was last moved to by the keyboard.
+    bool showsKeyboardRow() const;
     QVariantAnimation* scrollAnimation() const { return _scroll; }
     const Options& options() const { return _options; }
 
@@ -114,6 +120,7 @@ private:
     void present();
     void tapAt(const QModelIndex& index);
     void longPressAt(const QModelIndex& index);
+    void contextMenuAt(const QModelIndex& index, const QRect& area);
     void placeBottomLoader();
     void scrolled(int value);
     void rangeChanged(int maximum);
@@ -140,6 +147,7 @@ private:
     // The offset to come back to once the rows are tall enough for it.
     std::optional<int> _restore;
     bool _restoring = false;
+    bool _keyboardMoved = false;
 };
 
 }  // namespace pactoras_tab

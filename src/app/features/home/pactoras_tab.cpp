@@ -17,6 +17,7 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_popup.h"
 #include "core/widgets/zuva/zuva_tabs.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/providers/chat_provider.h"
@@ -137,6 +138,10 @@ PactorasTab::PactorasTab(ProviderContainer& container, HomeDealsState& state, QW
         list->onLongPress = [this](const ChatModel& entry) {
             FutureExtensions::logIgnored(showRowActions(entry), QStringLiteral("showRowActions"),
                                          LoggerService());
+        };
+        list->onContextMenu = [this](const ChatModel& entry, QWidget* anchor, QRect area) {
+            FutureExtensions::logIgnored(showRowMenu(entry, anchor, area),
+                                         QStringLiteral("showRowMenu"), LoggerService());
         };
     }
     _activeList->onNearEnd = [this] { _container.notifier(activePaListProvider).loadMore(); };
@@ -317,25 +322,47 @@ QCoro::Task<> PactorasTab::refreshLists() {
     co_await _container.notifier(chatProvider).loadChats();
 }
 
-QCoro::Task<> PactorasTab::showRowActions(ChatModel entry) {
+std::optional<std::pair<qint64, QString>> PactorasTab::_actionTarget(const ChatModel& entry) const {
     bool isNumber = false;
     const qint64 number = entry.paID.value_or(QString()).toLongLong(&isNumber);
     const std::optional<QString> uid = _container.read(dealsViewerProvider).mongoUserId;
-    if (!isNumber || !uid || uid->isEmpty()) co_return;
+    if (!isNumber || !uid || uid->isEmpty()) return std::nullopt;
+    return std::pair{number, *uid};
+}
+
+QCoro::Task<> PactorasTab::showRowActions(ChatModel entry) {
+    const auto target = _actionTarget(entry);
     OverlayHost* host = OverlayHost::of(this);
-    if (!host) co_return;
+    if (!target || !host) co_return;
     QPointer<PactorasTab> self(this);
     const QString header = QStringLiteral("PA ") + *entry.paID + QStringLiteral(" · ") +
                            entry.productTitle.value_or(QString());
     const QVariant chosen =
         co_await host->showModalBottomSheet(paRowActionsSheet(header, entry.isPendingDeletion));
     if (!self || !chosen.isValid()) co_return;
-    switch (PaRowAction(chosen.toInt())) {
+    co_await _act(PaRowAction(chosen.toInt()), target->first, target->second);
+}
+
+QCoro::Task<> PactorasTab::showRowMenu(ChatModel entry, QWidget* anchor, QRect area) {
+    const auto target = _actionTarget(entry);
+    if (!target) co_return;
+    QPointer<PactorasTab> self(this);
+    const PaRowAction action = paRowMenuAction(entry.isPendingDeletion);
+    // Built apart: GCC 12 mishandles a braced temporary inside co_await.
+    QList<ZuvaPopupMenuItem> items;
+    items.append(paRowMenuItem(action));
+    const std::optional<int> chosen = co_await ZuvaPopupMenu::show(anchor, area, items);
+    if (!self || !chosen) co_return;
+    co_await _act(action, target->first, target->second);
+}
+
+QCoro::Task<> PactorasTab::_act(PaRowAction action, qint64 number, QString uid) {
+    switch (action) {
         case PaRowAction::remove:
-            co_await _confirmDelete(number, *uid);
+            co_await _confirmDelete(number, uid);
             break;
         case PaRowAction::resume:
-            co_await _resume(number, *uid);
+            co_await _resume(number, uid);
             break;
     }
 }

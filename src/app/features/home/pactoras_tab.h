@@ -25,6 +25,7 @@ class PaErrorBanner;
 class PaOverviewStrip;
 class PaSyncBar;
 class PactorasListView;
+enum class PaRowAction;
 }  // namespace pactoras_tab
 
 // Tab 1 of the home screen: the deal list pane (totals, the open and closed
@@ -44,6 +45,9 @@ public:
     // the resume. Does nothing for a deal id that is not a number or a user
     // without a backend id.
     QCoro::Task<> showRowActions(ChatModel entry);
+    // The right-click (or the menu key) on a deal's row: the same actions as
+    // a pop-up menu beside `area` of `anchor`, then the same deletion or resume.
+    QCoro::Task<> showRowMenu(ChatModel entry, QWidget* anchor, QRect area);
 
     pactoras_tab::PactorasListView* activeList() const { return _activeList; }
     pactoras_tab::PactorasListView* completeList() const { return _completeList; }
@@ -71,6 +75,9 @@ private:
     void _showSubTab();
     void _tap(const ChatModel& entry);
     void _retry();
+    // The deal number and the user's backend id the row actions need, or none.
+    std::optional<std::pair<qint64, QString>> _actionTarget(const ChatModel& entry) const;
+    QCoro::Task<> _act(pactoras_tab::PaRowAction action, qint64 number, QString uid);
     QCoro::Task<> _confirmDelete(qint64 number, QString uid);
     QCoro::Task<> _resume(qint64 number, QString uid);
     void _snack(const QString& message);

@@ -11,6 +11,7 @@
 #include "core/navigation/screen_table.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -30,11 +31,6 @@ namespace {
 
 ZuvaTextStyle sans(const QWidget* w, double size, int weight, Argb ZuvaTokens::*colour) {
     return zuvaSansText(zuvaText(w), size, weight, zuva(w).*colour);
-}
-
-ZuvaTextStyle mono(const QWidget* w, double size, int weight, Argb ZuvaTokens::*colour,
-                   std::optional<double> spacing = {}) {
-    return zuvaMonoText(zuvaText(w), size, weight, zuva(w).*colour, spacing);
 }
 
 ColourOf token(Argb ZuvaTokens::*colour) {
@@ -189,14 +185,21 @@ void StatCard::setValue(const QString& value, const QString& label) {
     update();
 }
 
+StatCard::Colors StatCard::colors(const ZuvaTokens& t) {
+    return {t.panel, zuva_contrast::readable(t.ink, t.panel),
+            zuva_contrast::readable(t.inkSoft, t.panel)};
+}
+
 ZuvaTextStyle StatCard::valueStyle() const {
-    ZuvaTextStyle style = mono(this, st::statValueSize, 700, &ZuvaTokens::ink);
+    ZuvaTextStyle style =
+        zuvaMonoText(zuvaText(this), st::statValueSize, 700, colors(zuva(this)).value);
     style.tabular = true;
     return style;
 }
 
 ZuvaTextStyle StatCard::labelStyle() const {
-    return mono(this, st::statLabelSize, 600, &ZuvaTokens::inkSoft, st::statLabelSpacing);
+    return zuvaMonoText(zuvaText(this), st::statLabelSize, 600, colors(zuva(this)).label,
+                        st::statLabelSpacing);
 }
 
 QSize StatCard::sizeHint() const {
@@ -220,7 +223,7 @@ void StatCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const ZuvaTokens& t = zuva(this);
     painter.setPen(QPen(t.line.color(), 1));
-    painter.setBrush(t.panel.color());
+    painter.setBrush(colors(t).background.color());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), st::statRadius,
                             st::statRadius);
     const QRectF content = QRectF(rect()).marginsRemoved(st::statPadding);
@@ -441,6 +444,35 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What the sheet and the pop-up menu show for an action.
+struct RowActionLook {
+    ZuvaIcon icon;
+    QString title;
+    QString subtitle;
+    ZuvaColor colour;
+};
+
+RowActionLook lookOf(PaRowAction action) {
+    if (action == PaRowAction::resume)
+        return {ZuvaIcons::restore, QStringLiteral("Resume Pactora"),
+                QStringLiteral("Cancel the pending deletion"), &ZuvaTokens::ink};
+    return {ZuvaIcons::remove, QStringLiteral("Delete Pactora"),
+            QStringLiteral("Requests deletion · ~6h grace to undo"), &ZuvaTokens::magma};
+}
+
+}  // namespace
+
+PaRowAction paRowMenuAction(bool pendingDeletion) {
+    return pendingDeletion ? PaRowAction::resume : PaRowAction::remove;
+}
+
+ZuvaPopupMenuItem paRowMenuItem(PaRowAction action) {
+    const RowActionLook look = lookOf(action);
+    return {.icon = look.icon, .label = look.title, .color = look.colour};
+}
+
 QWidget* paRowActionsSheet(const QString& header, bool pendingDeletion) {
     auto* heading = new QWidget;
     auto* headingLayout = new QVBoxLayout(heading);
@@ -454,13 +486,9 @@ QWidget* paRowActionsSheet(const QString& header, bool pendingDeletion) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins({});
     column->setSpacing(0);
-    SheetAction* action =
-        pendingDeletion ? new SheetAction(ZuvaIcons::restore, QStringLiteral("Resume Pactora"),
-                                          QStringLiteral("Cancel the pending deletion"),
-                                          token(&ZuvaTokens::ink), PaRowAction::resume)
-                        : new SheetAction(ZuvaIcons::remove, QStringLiteral("Delete Pactora"),
-                                          QStringLiteral("Requests deletion · ~6h grace to undo"),
-                                          token(&ZuvaTokens::magma), PaRowAction::remove);
+    const PaRowAction kind = paRowMenuAction(pendingDeletion);
+    const RowActionLook look = lookOf(kind);
+    auto* action = new SheetAction(look.icon, look.title, look.subtitle, token(look.colour), kind);
     action->setObjectName(QStringLiteral("paRowAction"));
     column->addWidget(action);
     QHBoxLayout* footer = nullptr;

@@ -9,6 +9,7 @@
 #include "core/theme/zuva_text_style.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_popup.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "platform/async/subscription.h"
 
@@ -90,6 +91,12 @@ private:
 class StatCard : public QWidget {
     Q_OBJECT
 public:
+    // The card's fill and its two texts, each reading at 4.5:1 or better on it.
+    struct Colors {
+        Argb background, value, label;
+    };
+    static Colors colors(const ZuvaTokens& tokens);
+
     explicit StatCard(QWidget* parent = nullptr);
     void setValue(const QString& value, const QString& label);
     QString value() const { return _value; }
@@ -173,6 +180,11 @@ enum class PaRowAction { remove = 1, resume = 2 };
 // The sheet of a deal's row actions: its header, then "Delete Pactora" or,
 // for a deal pending deletion, "Resume Pactora", then "Cancel".
 QWidget* paRowActionsSheet(const QString& header, bool pendingDeletion);
+
+// The one action a deal's row offers, and its entry in the row's pop-up menu
+// (the sheet's icon, title and colour).
+PaRowAction paRowMenuAction(bool pendingDeletion);
+ZuvaPopupMenuItem paRowMenuItem(PaRowAction action);
 
 // The confirmation of a deletion; closes with true for "Delete".
 QWidget* paDeleteConfirmation(qint64 number);

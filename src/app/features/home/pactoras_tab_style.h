@@ -10,6 +10,10 @@ inline constexpr int listPaneWidth = 360;
 inline constexpr int dividerWidth = 1;
 
 // Lists.
+// The ring on the row the keyboard moved to.
+inline constexpr qreal keyboardRingWidth = 2;
+inline constexpr qreal keyboardRingInset = 2;
+inline constexpr qreal keyboardRingRadius = 6;
 inline constexpr int pageAheadDistance = 400;  // the next page is asked for this far before the end
 inline constexpr int bigLoaderSize = 72;
 inline constexpr int bottomLoaderSize = 28;

@@ -106,4 +106,67 @@ inline constexpr double levelLetterSpacing = 0.6;
 inline constexpr double levelLineHeight = 1.1;
 inline constexpr double levelFillOpacity = 0.12;
 
+// The card actions' toasts and delete dialog.
+inline constexpr std::chrono::milliseconds toastDuration{2000};
+inline constexpr int dialogGap = 12;
+inline constexpr int dialogButtonGap = 8;
+inline constexpr int dialogButtonsTop = 8;
+// The courier picker and its dialog.
+inline constexpr double courierIconSize = 16;
+inline constexpr int courierRowHeight = 44;
+inline constexpr int courierRowMinWidth = 280;
+inline constexpr int courierRowPadding = 12;
+inline constexpr double courierCheckSize = 18;
+inline constexpr int courierCancelHeight = 36;
+inline constexpr double courierCancelRadius = 8;
+inline constexpr int courierDialogGap = 12;
+inline constexpr int courierListMinHeight = 3 * courierRowHeight;
+
+// The write-review sheet.
+inline constexpr int sheetMaxWidth = 560;
+inline constexpr QMargins sheetPadding{16, 4, 16, 16};
+inline constexpr int sheetGap = 12;
+inline constexpr int sheetStarSize = 32;
+inline constexpr int sheetStarGap = 8;
+inline constexpr int sheetStarPadding = 4;
+inline constexpr int commentMinLines = 3;
+inline constexpr int commentMaxLines = 6;
+
+// Review rows and the reviews screen.
+inline constexpr int reviewPadding = 16;
+inline constexpr int reviewAvatarRadius = 18;
+inline constexpr int reviewAvatarGap = 10;
+inline constexpr int reviewStarSize = 18;
+inline constexpr int reviewStarGap = 1;
+inline constexpr int reviewGap = 8;
+inline constexpr double reviewSmallSize = 12;
+inline constexpr double reviewReplySize = 13;
+inline constexpr int reviewCourierHeight = 16;
+inline constexpr double reviewCourierIconSize = 14;
+inline constexpr int reviewCourierIconGap = 6;
+inline constexpr int reviewReplyPadding = 10;
+inline constexpr int reviewReplyLabelHeight = 16;
+inline constexpr int reviewReplyLabelGap = 4;
+inline constexpr double reviewReplyRadius = 8;
+inline constexpr int reviewsBackBox = 40;
+inline constexpr double reviewsBackIconSize = 18;
+inline constexpr int reviewsBarHeight = 56;
+inline constexpr int reviewsLoaderSize = 24;
+inline constexpr int reviewsMoreLoaderSize = 16;
+inline constexpr int reviewsMoreRowHeight = 48;
+inline constexpr double reviewsEmptyIconSize = 32;
+inline constexpr int reviewsEmptyGap = 8;
+inline constexpr int reviewsFabMargin = 16;
+// Pixels before the end of the list that ask for the next page.
+inline constexpr int reviewsNearEnd = 200;
+
+inline constexpr QMargins reviewsBarPadding{4, 0, 16, 0};
+inline constexpr int reviewsTitleGap = 2;
+inline constexpr int reviewsLoaderWidth = 160;
+inline constexpr int fabHeight = 48;
+inline constexpr int fabPadding = 18;
+inline constexpr int fabIconSize = 18;
+inline constexpr int fabIconGap = 8;
+inline constexpr double fabRadius = 16;
+
 }  // namespace vornex::market_style

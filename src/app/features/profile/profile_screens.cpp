@@ -1,9 +1,14 @@
 #include "features/profile/profile_screens.h"
 
 #include "core/navigation/screen_table.h"
+#include "features/profile/screens/pilot_profile_screen.h"
 
 namespace vornex {
 
-void registerProfileScreens(ScreenTable&) {}
+void registerProfileScreens(ScreenTable& table) {
+    table.pilotProfile = [](ProviderContainer& container, const QString& slug) -> QWidget* {
+        return new PilotProfileScreen(container, slug);
+    };
+}
 
 }  // namespace vornex

@@ -24,6 +24,12 @@ inline constexpr int labelGap = 10;
 inline constexpr int noteGap = 4;
 inline constexpr int gridGap = 12;
 inline constexpr double cellAspect = 0.82;  // width / height
+// The catalogue takes as many columns as the width holds cells at least this
+// wide (two at least), and the studio's content stops growing at this width:
+// four columns of the size the cards have on a phone.
+inline constexpr int minCellWidth = 170;
+inline constexpr int studioMaxWidth = 788;
+inline constexpr int contentStretch = 1000;
 inline constexpr double sectionLabelSize = 11;
 inline constexpr double sectionLabelSpacing = 1.2;
 inline constexpr double noteSize = 12;
@@ -93,6 +99,7 @@ inline constexpr std::array<quint32, 7> hueStops{0xFFFF0000, 0xFFFFFF00, 0xFF00F
                                                  0xFF0000FF, 0xFFFF00FF, 0xFFFF0000};
 inline constexpr quint32 black = 0xFF000000;
 inline constexpr int editorSide = 20;
+inline constexpr int editorMaxWidth = 600;
 inline constexpr int editorTop = 12;
 inline constexpr int editorBottom = 120;
 inline constexpr int modeTop = 24;

@@ -176,8 +176,10 @@ void ZuvaButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     current.box.paintBox(painter, box, radius);
-    paintInk(painter, box, radius, {.hover = {}, .highlight = tokens.voltageDim});
+    const ZuvaInkColors ink{.hover = {}, .highlight = tokens.voltageDim};
+    paintInk(painter, box, radius, ink);
     current.box.paintBorder(painter, box, radius);
+    paintFocusRing(painter, box, radius, current.box.fill, ink);
 
     // The row of icons and label, centred in the box.
     const QString shown = shownLabel();
@@ -260,7 +262,9 @@ void ZuvaIconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = boxRect();
-    paintInk(painter, box, iconButtonRadius, {.hover = tokens.paper2, .highlight = {}});
+    const ZuvaInkColors ink{.hover = tokens.paper2, .highlight = {}};
+    paintInk(painter, box, iconButtonRadius, ink);
+    paintFocusRing(painter, box, iconButtonRadius, 0x00000000, ink);
     const Argb colour = _tone == ZuvaIconTone::voltage ? tokens.voltageDeep : tokens.inkMute;
     paintZuvaIcon(painter, box, _icon, _iconSize, colour.color());
 }

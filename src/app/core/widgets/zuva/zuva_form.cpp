@@ -11,6 +11,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
@@ -403,8 +404,11 @@ void ZuvaFormStepIndicator::paintEvent(QPaintEvent*) {
                                                 : &ZuvaTokens::inkSoft;
         const QRectF label(cell.left(), circle.bottom() + dotToLabel, cell.width(),
                            cell.bottom() - circle.bottom() - dotToLabel);
-        ZuvaEyebrow::paint(painter, label, ZuvaEyebrow::shown(_labels[i]),
-                           ZuvaEyebrow::style(this, color), Qt::AlignHCenter | Qt::AlignTop);
+        ZuvaTextStyle labelStyle = ZuvaEyebrow::style(this, color);
+        // The current step's label is the accent as text on the page.
+        if (i == _current) labelStyle.color = zuva_contrast::accentText(tokens, tokens.paper);
+        ZuvaEyebrow::paint(painter, label, ZuvaEyebrow::shown(_labels[i]), labelStyle,
+                           Qt::AlignHCenter | Qt::AlignTop);
         if (i + 1 < _labels.size()) {
             const qreal y = height() - indicatorPadding.bottom() - 22 + 0.5;
             const qreal from = cell.right() + 1 + connectorMargin;

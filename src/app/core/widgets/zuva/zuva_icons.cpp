@@ -92,6 +92,18 @@ std::span<const Entry> all() {
         {"messageDeleted", messageDeleted},
         {"joined", joined},
         {"pinned", pinned},
+        {"copy", copy},
+        {"edit", edit},
+        {"housekeeping", housekeeping},
+        {"shoppingBag", shoppingBag},
+        {"camera", camera},
+        {"signOut", signOut},
+        {"phone", phone},
+        {"youtube", youtube},
+        {"instagram", instagram},
+        {"sellerBadge", sellerBadge},
+        {"star", star},
+        {"courier", courier},
     };
     return entries;
 }

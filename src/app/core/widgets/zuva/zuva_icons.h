@@ -106,6 +106,18 @@ inline constexpr ZuvaIcon aiLawyer{0xE762};          // robot
 inline constexpr ZuvaIcon messageDeleted{0xE3DE};    // prohibit
 inline constexpr ZuvaIcon joined{0xE220};            // eye
 inline constexpr ZuvaIcon pinned{0xE3E2};            // push pin
+inline constexpr ZuvaIcon copy{0xE1CA};              // copy
+inline constexpr ZuvaIcon edit{0xE3B4};              // pencil simple
+inline constexpr ZuvaIcon housekeeping{0xEC54};      // broom
+inline constexpr ZuvaIcon shoppingBag{0xE416};       // shopping bag
+inline constexpr ZuvaIcon camera{0xE10E};            // camera
+inline constexpr ZuvaIcon signOut{0xE42A};           // sign out
+inline constexpr ZuvaIcon phone{0xE3B8};             // phone
+inline constexpr ZuvaIcon youtube{0xE4FC};           // youtube logo
+inline constexpr ZuvaIcon instagram{0xE2D0};         // instagram logo
+inline constexpr ZuvaIcon sellerBadge{0xE320};       // medal
+inline constexpr ZuvaIcon star{0xE46A};              // star
+inline constexpr ZuvaIcon courier{0xE4B6};           // truck
 
 struct Entry {
     const char* name;

@@ -6,16 +6,32 @@
 #include <QPainterPath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_style.h"
 
 namespace vornex {
+
+namespace {
+
+constexpr qreal focusRingWidth = 2;
+constexpr qreal focusRingInset = 1.5;
+
+}  // namespace
+
+namespace {
+
+Argb hoverColour(const ZuvaInkColors& colors, const AppTheme& theme) {
+    return colors.hover.value_or(theme.tokens.ink.withOpacity(0.04));
+}
+
+}  // namespace
 
 void paintZuvaInk(QPainter& painter, const QRectF& box, qreal radius, bool hovered, bool pressed,
                   const ZuvaInkColors& colors, const QWidget* themeSource) {
     if (!hovered && !pressed) return;
     const AppTheme& theme = appTheme(themeSource);
-    const Argb colour = pressed ? colors.highlight.value_or(theme.highlightColor)
-                                : colors.hover.value_or(theme.tokens.ink.withOpacity(0.04));
+    const Argb colour =
+        pressed ? colors.highlight.value_or(theme.highlightColor) : hoverColour(colors, theme);
     if (colour.alpha() == 0) return;
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
@@ -56,6 +72,26 @@ void ZuvaInkWell::paintInk(QPainter& painter, const QRectF& box, qreal radius,
                            const ZuvaInkColors& colors) const {
     if (!isInteractive()) return;
     paintZuvaInk(painter, box, radius, _hovered || hasFocus(), _down, colors, this);
+}
+
+void ZuvaInkWell::paintFocusRing(QPainter& painter, const QRectF& box, qreal radius, Argb fill,
+                                 const ZuvaInkColors& colors) const {
+    if (!isInteractive() || !hasFocus()) return;
+    const AppTheme& theme = appTheme(this);
+    const ZuvaTokens& t = theme.tokens;
+    // The focused box shows the hover ink over its fill, over the page.
+    const Argb under = zuva_contrast::over(
+        isDown() ? colors.highlight.value_or(theme.highlightColor) : hoverColour(colors, theme),
+        zuva_contrast::over(fill, t.paper));
+    const Argb ring = zuva_contrast::focusOn(t, under);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ring.color(), focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = focusRingInset + focusRingWidth / 2.0;
+    painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset),
+                            std::max<qreal>(0, radius - inset), std::max<qreal>(0, radius - inset));
+    painter.restore();
 }
 
 void ZuvaInkWell::downChanged(bool) {}

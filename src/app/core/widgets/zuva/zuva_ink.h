@@ -55,6 +55,11 @@ protected:
     // Paints the ink as this widget's state says.
     void paintInk(QPainter& painter, const QRectF& box, qreal radius,
                   const ZuvaInkColors& colors = {}) const;
+    // While it has the keyboard focus: a 2-px ring just inside the box, in
+    // the theme's focus colour for what lies under it (the box's fill and its
+    // ink, over the page), at 3:1 or better against it.
+    void paintFocusRing(QPainter& painter, const QRectF& box, qreal radius, Argb fill,
+                        const ZuvaInkColors& colors = {}) const;
     virtual void downChanged(bool down);
     // The handler or the enabled state changed.
     virtual void interactivityChanged();

@@ -265,7 +265,9 @@ ZuvaInput::ZuvaInput(TextEditingController* controller, ZuvaInputOptions options
 }
 
 ZuvaInput::~ZuvaInput() {
+    // The editor outlives this body and may still signal while it is torn down.
     _editor->removeEventFilter(this);
+    _editor->disconnect(this);
 }
 
 void ZuvaInput::setHint(const QString& hint) {
@@ -348,11 +350,20 @@ QString ZuvaInput::firstCharacters(const QString& text, int count) {
 
 ZuvaDecoration ZuvaInput::decoration() const {
     const ZuvaTokens& tokens = zuva(this);
-    const ZuvaDecoration rest{tokens.paper2, 0x00000000, border, {}};
+    const ZuvaDecoration rest{tokens.paper2, _error ? tokens.magma : Argb(0x00000000), border, {}};
     const double spread = _options.shape == ZuvaInputShape::pill ? pillRingSpread : ringSpread;
     const ZuvaDecoration focused{
-        tokens.paper2, tokens.voltage, border, {{tokens.voltageDim, {0, 0}, 0, spread}}};
+        tokens.paper2,
+        _error ? tokens.magma : tokens.voltage,
+        border,
+        {{_error ? tokens.magmaDim : tokens.voltageDim, {0, 0}, 0, spread}}};
     return ZuvaDecoration::lerp(rest, focused, _focus->value());
+}
+
+void ZuvaInput::setErrorState(bool error) {
+    if (_error == error) return;
+    _error = error;
+    update();
 }
 
 ZuvaTextStyle ZuvaInput::textStyle() const {

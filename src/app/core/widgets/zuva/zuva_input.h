@@ -83,6 +83,9 @@ public:
 
     bool isFocused() const;
     bool isMultiline() const;
+    // The error look: a `magma` border, and a `magmaDim` ring while focused.
+    void setErrorState(bool error);
+    bool hasErrorState() const { return _error; }
     // The lines the editor shows now.
     int visibleLines() const;
     // The box without its layout overflow, and its decoration painted now.
@@ -136,6 +139,7 @@ private:
     QWidget* _editor = nullptr;
     ZuvaTween* _focus;
     bool _syncing = false;
+    bool _error = false;
     // The text and selection as last accepted from or given to the editor.
     QString _accepted;
     TextSelection _acceptedSelection;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/number_format.h"
@@ -53,29 +54,6 @@ struct RowStyles {
         stepCount, deletion;
 };
 
-RowStyles stylesOf(const QWidget* source, const ZuvaPaRow::View& v) {
-    const ZuvaTokens& t = zuva(source);
-    const ZuvaTextStyles& s = zuvaText(source);
-    const Argb scheme = v.cancelled ? t.magma : v.complete ? t.inkSoft : t.voltageDeep;
-    ZuvaTextStyle badge = zuvaMonoText(s, 10, 700, t.voltageInk);
-    badge.lineHeight = 1.1;
-    return {
-        zuvaMonoText(s, 9, 700, scheme, 0.6),
-        zuvaMonoText(s, 10.5, 700, scheme, 0.6),
-        zuvaSansText(s, 12.5, 500, t.inkSoft),
-        zuvaMonoText(s, 12.5, 700, t.ink),
-        zuvaSansText(s, 13, 600, t.ink),
-        zuvaSansText(s, 12, 600, t.ink),
-        v.unread ? zuvaSansText(s, 12, 600, t.voltage) : zuvaSansText(s, 12, 400, t.inkMute),
-        zuvaSansText(s, 11, 600, t.voltageDeep),
-        v.unread ? zuvaMonoText(s, 10, 600, t.voltage) : zuvaMonoText(s, 10, 500, t.inkSoft),
-        badge,
-        zuvaMonoText(s, 9.5, 600, v.cancelled ? t.magma : t.voltageDeep, 0.6),
-        zuvaMonoText(s, 9.5, 500, t.inkSoft, 0.6),
-        zuvaMonoText(s, 10, 700, t.magma, 0.6),
-    };
-}
-
 struct Scheme {
     Argb border, text, fill;
 };
@@ -84,6 +62,39 @@ Scheme schemeOf(const ZuvaTokens& t, const ZuvaPaRow::View& v) {
     if (v.cancelled) return {t.magma, t.magma, t.magmaDim};
     if (v.complete) return {t.line, t.inkSoft, t.paper2};
     return {t.voltageDeep, t.voltageDeep, t.voltageDim};
+}
+
+Argb backgroundFor(const ZuvaTokens& t, const ZuvaPaRow::View& v, bool selected) {
+    if (v.pendingDeletion) return Argb::lerp(t.paper, t.magma.withOpacity(1), 0.06);
+    if (selected) return t.panel2;
+    return 0x00000000;
+}
+
+RowStyles stylesOf(const QWidget* source, const ZuvaPaRow::TextColors& c) {
+    const ZuvaTextStyles& s = zuvaText(source);
+    ZuvaTextStyle badge = zuvaMonoText(s, 10, 700, c.badge);
+    badge.lineHeight = 1.1;
+    return {
+        zuvaMonoText(s, 9, 700, c.thumb, 0.6),
+        zuvaMonoText(s, 10.5, 700, c.pill, 0.6),
+        zuvaSansText(s, 12.5, 500, c.name),
+        zuvaMonoText(s, 12.5, 700, c.amount),
+        zuvaSansText(s, 13, 600, c.title),
+        zuvaSansText(s, 12, 600, c.prefix),
+        zuvaSansText(s, 12, c.unread ? 600 : 400, c.content),
+        zuvaSansText(s, 11, 600, c.chip),
+        zuvaMonoText(s, 10, c.unread ? 600 : 500, c.time),
+        badge,
+        zuvaMonoText(s, 9.5, 600, c.step, 0.6),
+        zuvaMonoText(s, 9.5, 500, c.stepCount, 0.6),
+        zuvaMonoText(s, 10, 700, c.deletion, 0.6),
+    };
+}
+
+// The styles alone, for sizes and places.
+RowStyles stylesOf(const QWidget* source, const ZuvaPaRow::View& v) {
+    const ZuvaTokens& t = zuva(source);
+    return stylesOf(source, ZuvaPaRow::textColors(t, v, false, t.paper));
 }
 
 double lineOf(const ZuvaTextStyle& style) {
@@ -163,12 +174,6 @@ QRectF centredIn(double left, double top, double lineHeight, double width, doubl
     return QRectF(left, top + (lineHeight - height) / 2, width, height);
 }
 
-Argb backgroundFor(const ZuvaTokens& t, const ZuvaPaRow::View& v, bool selected) {
-    if (v.pendingDeletion) return Argb::lerp(t.paper, t.magma.withOpacity(1), 0.06);
-    if (selected) return t.panel2;
-    return 0x00000000;
-}
-
 // The bottom line's geometry, shared by painting and the pulse's repaints.
 struct BottomLine {
     QRectF scrubber;
@@ -180,8 +185,11 @@ BottomLine bottomLineOf(const QRectF& column, double top, const Lines& l, const 
     BottomLine b;
     double right = column.right();
     if (v.stepInfo) {
-        const double natural = widthOf(v.stepTitle(), s.step) + widthOf(v.stepCount(), s.stepCount);
-        const double width = std::min(natural, column.width() * 0.6);
+        // The count always shows whole; a long step name gives way.
+        const double count = std::ceil(widthOf(v.stepCount(), s.stepCount));
+        const double natural = widthOf(v.stepTitle(), s.step) + count;
+        const double width =
+            std::min(std::max(std::min(natural, column.width() * 0.6), count), column.width());
         b.stepText = QRectF(right - width, top, width, l.bottom);
         right -= width + 8;
     }
@@ -191,6 +199,44 @@ BottomLine bottomLineOf(const QRectF& column, double top, const Lines& l, const 
 }
 
 }  // namespace
+
+ZuvaPaRow::TextColors ZuvaPaRow::textColors(const ZuvaTokens& t, const View& v, bool selected,
+                                            Argb surface) {
+    namespace contrast = zuva_contrast;
+    const Argb row = contrast::over(backgroundFor(t, v, selected), surface);
+    const Argb tile = contrast::over(schemeOf(t, v).fill, row);
+    const Argb chip = contrast::over(t.voltageDim, row);
+    const Argb badge = contrast::over(t.voltage, row);
+    // Texts in the accent use its text-safe form; the others keep their
+    // role, darkened or lightened just enough to read on the row.
+    const auto text = [&](Argb colour, Argb on = 0) {
+        return contrast::readable(colour, on.alpha() ? on : row);
+    };
+    const Argb tileText = v.cancelled  ? text(t.magma, tile)
+                          : v.complete ? text(t.inkSoft, tile)
+                                       : contrast::accentText(t, tile);
+    const Argb accent = contrast::accentText(t, row);
+    return {
+        .row = row,
+        .tile = tile,
+        .chipFill = chip,
+        .badgeFill = badge,
+        .unread = v.unread,
+        .thumb = tileText,
+        .pill = tileText,
+        .name = text(t.inkSoft),
+        .amount = text(t.ink),
+        .title = text(t.ink),
+        .prefix = text(t.ink),
+        .content = v.unread ? accent : text(t.inkMute),
+        .chip = contrast::accentText(t, chip),
+        .time = v.unread ? accent : text(t.inkSoft),
+        .badge = text(t.voltageInk, badge),
+        .step = v.cancelled ? text(t.magma) : accent,
+        .stepCount = text(t.inkSoft),
+        .deletion = text(t.magma),
+    };
+}
 
 QString ZuvaPaRow::View::badgeText() const {
     return unreadCount >= 100 ? QStringLiteral("99+") : QString::number(unreadCount);
@@ -282,7 +328,8 @@ QRectF ZuvaPaRow::pulseRect(const QRectF& rect, const View& v, const QWidget* so
 void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const State& state,
                       const QWidget* source) {
     const ZuvaTokens& t = zuva(source);
-    const RowStyles s = stylesOf(source, v);
+    const TextColors colours = textColors(t, v, state.selected, state.surface.value_or(t.paper));
+    const RowStyles s = stylesOf(source, colours);
     const Scheme scheme = schemeOf(t, v);
     const RowMetrics& m = metricsOf(source);
     const Lines l = linesOf(m, shapeOf(v));
@@ -412,12 +459,14 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
                                 state.pulse, t);
         if (v.stepInfo) {
             const QString title = v.stepTitle();
-            const double w = std::min(b.stepText.width(), widthOf(title, s.step));
-            drawText(p, QRectF(b.stepText.left(), top, w, l.bottom), title, s.step,
-                     Qt::AlignLeft | Qt::AlignVCenter, 1);
-            if (b.stepText.width() > w)
-                drawText(p, QRectF(b.stepText.left() + w, top, b.stepText.width() - w, l.bottom),
-                         v.stepCount(), s.stepCount, Qt::AlignLeft | Qt::AlignVCenter, 1);
+            const double count = std::ceil(widthOf(v.stepCount(), s.stepCount));
+            const double w =
+                std::min(std::max(0.0, b.stepText.width() - count), widthOf(title, s.step));
+            if (w > 0)
+                drawText(p, QRectF(b.stepText.left(), top, w, l.bottom), title, s.step,
+                         Qt::AlignLeft | Qt::AlignVCenter, 1);
+            drawText(p, QRectF(b.stepText.left() + w, top, count, l.bottom), v.stepCount(),
+                     s.stepCount, Qt::AlignLeft | Qt::AlignVCenter, 1);
         }
     }
     p.restore();
@@ -587,6 +636,11 @@ void ZuvaPaRowDelegate::setOnLongPress(std::function<void(const QModelIndex&)> o
     _onLongPress = std::move(onLongPress);
 }
 
+void ZuvaPaRowDelegate::setOnContextMenu(
+    std::function<void(const QModelIndex&, QPoint)> onContextMenu) {
+    _onContextMenu = std::move(onContextMenu);
+}
+
 ZuvaPaRow::View ZuvaPaRowDelegate::viewAt(const QModelIndex& index) const {
     const ChatModel* entry = _entryAt(index);
     if (!entry) return {};
@@ -602,6 +656,8 @@ void ZuvaPaRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const ZuvaPaRow::View view = ZuvaPaRow::viewOf(*entry, _viewerId, selected, *_clock);
     ZuvaPaRow::State state;
     state.selected = selected;
+    // Rows lie on the list's base.
+    state.surface = zuva(_list).paper2;
     state.hovered = option.state & QStyle::State_MouseOver;
     state.pressed = _pressed.isValid() && _pressed == index;
     state.pulse = ZuvaPaRow::sharedPulse().value();
@@ -629,7 +685,11 @@ bool ZuvaPaRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::RightButton) {
-                if (_onLongPress) _onLongPress(index);
+                if (_onContextMenu) {
+                    _onContextMenu(index, mouse->position().toPoint());
+                } else if (_onLongPress) {
+                    _onLongPress(index);
+                }
                 return true;
             }
             if (mouse->button() != Qt::LeftButton) return false;

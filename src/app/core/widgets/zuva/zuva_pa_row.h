@@ -17,6 +17,7 @@ class Clock;
 class ZuvaPulse;
 class ZuvaTween;
 struct PactoraStepInfo;
+struct ZuvaTokens;
 
 // A deal's row in the deals list: thumb, "PA" pill, counterparty, amount,
 // title, the last message and the step progress, or the deletion notice.
@@ -62,6 +63,20 @@ public:
         double backgroundProgress = 1;  // of the 200-ms background change
         std::optional<Argb> fromBackground;
         std::optional<QImage> thumbnail;  // the product picture, once loaded
+        // What the row lies on: `paper` unless given (the deals list's is `paper2`).
+        std::optional<Argb> surface;
+    };
+
+    // The colours of the row's texts and the opaque backgrounds they sit
+    // on. Every text reads at 4.5:1 or better on its own background.
+    struct TextColors {
+        Argb row;        // under the lines of text
+        Argb tile;       // the thumb's and the pill's fill
+        Argb chipFill;   // "Say hello"
+        Argb badgeFill;  // the unread count
+        bool unread;
+        Argb thumb, pill, name, amount, title, prefix, content, chip, time, badge, step, stepCount,
+            deletion;
     };
 
     ZuvaPaRow(ChatModel entry, std::optional<QString> viewerId, bool selected,
@@ -85,6 +100,8 @@ public:
     static QString amountText(std::optional<double> total);
     static View viewOf(const ChatModel& entry, const std::optional<QString>& viewerId,
                        bool selected, const Clock& clock);
+    static TextColors textColors(const ZuvaTokens& tokens, const View& view, bool selected,
+                                 Argb surface);
 
     static int rowHeight(const QWidget* themeSource, const View& view);
     // The same from the entry alone, without building its texts.
@@ -125,7 +142,8 @@ private:
 
 // The row for a QListView of thousands of deals. The entries come from the
 // caller (no copies through QVariant); the selected deal is the one whose id
-// is set. A click taps, a right-click or a press held 500 ms long-presses.
+// is set. A click taps, a press held 500 ms long-presses, and a right-click
+// asks for the row's menu at the pointer (a long press without a menu handler).
 class ZuvaPaRowDelegate : public QStyledItemDelegate {
 public:
     using EntryAt = std::function<const ChatModel*(const QModelIndex&)>;
@@ -138,6 +156,8 @@ public:
     void setClock(const Clock& clock);
     void setOnTap(std::function<void(const QModelIndex&)> onTap);
     void setOnLongPress(std::function<void(const QModelIndex&)> onLongPress);
+    // `at` is the pointer in the list's viewport.
+    void setOnContextMenu(std::function<void(const QModelIndex&, QPoint at)> onContextMenu);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -158,6 +178,7 @@ private:
     const Clock* _clock;
     std::function<void(const QModelIndex&)> _onTap;
     std::function<void(const QModelIndex&)> _onLongPress;
+    std::function<void(const QModelIndex&, QPoint)> _onContextMenu;
     QTimer* _longPress;
     QPersistentModelIndex _pressed;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
@@ -25,11 +26,11 @@ struct StripStyles {
 };
 
 StripStyles stylesOf(const QWidget* widget) {
-    const ZuvaTokens& t = zuva(widget);
+    const ZuvaPaStrip::TextColors c = ZuvaPaStrip::textColors(zuva(widget));
     const ZuvaTextStyles& s = zuvaText(widget);
-    return {zuvaMonoText(s, 10, 500, t.inkMute, 0.9), zuvaSansText(s, 12.5, 600, t.ink),
-            zuvaMonoText(s, 13, 700, t.ink), zuvaMonoText(s, 9.5, 600, t.voltageDeep, 1.0),
-            zuvaMonoText(s, 9.5, 500, t.inkSoft, 1.0)};
+    return {zuvaMonoText(s, 10, 500, c.number, 0.9), zuvaSansText(s, 12.5, 600, c.title),
+            zuvaMonoText(s, 13, 700, c.amount), zuvaMonoText(s, 9.5, 600, c.step, 1.0),
+            zuvaMonoText(s, 9.5, 500, c.count, 1.0)};
 }
 
 double lineHeight(const ZuvaTextStyle& style) {
@@ -37,6 +38,17 @@ double lineHeight(const ZuvaTextStyle& style) {
 }
 
 }  // namespace
+
+ZuvaPaStrip::TextColors ZuvaPaStrip::textColors(const ZuvaTokens& t) {
+    namespace contrast = zuva_contrast;
+    const Argb background = t.panel2;
+    return {background,
+            contrast::readable(t.inkMute, background),
+            contrast::readable(t.ink, background),
+            contrast::readable(t.ink, background),
+            contrast::accentText(t, background),
+            contrast::readable(t.inkSoft, background)};
+}
 
 ZuvaPaStrip::ZuvaPaStrip(Fields fields, QWidget* parent)
     : ZuvaInkWell(parent),

@@ -5,6 +5,7 @@
 namespace vornex {
 
 class ZuvaPulse;
+struct ZuvaTokens;
 
 // The deal room's progress strip under its header: "PA " + the deal number,
 // the title and the amount on one line, the step scrubber, then the step
@@ -22,6 +23,13 @@ public:
         int current = 1;  // 1-based
         int total = 11;
     };
+
+    // The strip's texts on its `panel2`, each reading at 4.5:1 or better.
+    struct TextColors {
+        Argb background;
+        Argb number, title, amount, step, count;
+    };
+    static TextColors textColors(const ZuvaTokens& tokens);
 
     explicit ZuvaPaStrip(Fields fields, QWidget* parent = nullptr);
 

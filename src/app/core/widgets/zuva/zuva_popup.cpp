@@ -119,9 +119,14 @@ ZuvaPopupCard* ZuvaPopupMenu::card(const QList<ZuvaPopupMenuItem>& items) {
 
 QCoro::Task<std::optional<int>> ZuvaPopupMenu::show(QWidget* anchor,
                                                     QList<ZuvaPopupMenuItem> items) {
+    return show(anchor, anchor ? anchor->rect() : QRect(), std::move(items));
+}
+
+QCoro::Task<std::optional<int>> ZuvaPopupMenu::show(QWidget* anchor, QRect area,
+                                                    QList<ZuvaPopupMenuItem> items) {
     OverlayHost* host = OverlayHost::of(anchor);
     if (!host) co_return std::nullopt;
-    const QVariant chosen = co_await host->showPopup(anchor, card(items));
+    const QVariant chosen = co_await host->showPopup(anchor, area, card(items));
     bool ok = false;
     const int index = chosen.toInt(&ok);
     if (!chosen.isValid() || !ok || index < 0 || index >= items.size() || items[index].disabled)

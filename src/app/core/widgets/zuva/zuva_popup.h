@@ -58,6 +58,9 @@ public:
     // the chosen item's index, or nothing when dismissed (Esc, a click
     // outside) or when the window has no overlay host.
     static QCoro::Task<std::optional<int>> show(QWidget* anchor, QList<ZuvaPopupMenuItem> items);
+    // The same beside `area` of the anchor (a point at the pointer, a row).
+    static QCoro::Task<std::optional<int>> show(QWidget* anchor, QRect area,
+                                                QList<ZuvaPopupMenuItem> items);
 };
 
 }  // namespace vornex

@@ -1,6 +1,5 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 
-#include <QCalendarWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -13,9 +12,11 @@
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_calendar.h"
 #include "core/widgets/zuva/zuva_ink.h"
 
 namespace vornex {
@@ -56,12 +57,12 @@ protected:
 
 class SnackAction : public ZuvaInkWell {
 public:
-    SnackAction(const QString& label, QWidget* parent) : ZuvaInkWell(parent), _label(label) {
+    SnackAction(const QString& label, ZuvaSnackBar* bar)
+        : ZuvaInkWell(bar), _label(label), _bar(bar) {
         setObjectName(QStringLiteral("snackBarAction"));
     }
     ZuvaTextStyle style() const {
-        const auto& theme = appTheme(this).snackBarTheme;
-        auto style = theme.contentStyle.withColor(theme.actionText);
+        auto style = appTheme(this).snackBarTheme.contentStyle.withColor(_bar->colors().action);
         style.weight = 600;
         return style;
     }
@@ -79,6 +80,7 @@ protected:
 
 private:
     QString _label;
+    ZuvaSnackBar* _bar;
 };
 
 // Asks for its content's whole height; the host gives it less when the
@@ -145,15 +147,11 @@ void ZuvaDialogCard::paintEvent(QPaintEvent*) {
     paintCard(painter, rect(), theme.radius, theme.background, theme.side.color);
 }
 
-ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* parent)
-    : QWidget(parent), _calendar(new QCalendarWidget(this)) {
-    _calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QDate today, QWidget* parent)
+    : QWidget(parent), _calendar(new ZuvaCalendar(this)) {
     _calendar->setDateRange(first, last);
+    _calendar->setToday(today);
     _calendar->setSelectedDate(std::clamp(initial, first, last));
-    _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    _calendar->setGridVisible(false);
-    // Weekends in the text colour like every other day, not Qt's red.
-    for (auto day : {Qt::Saturday, Qt::Sunday}) _calendar->setWeekdayTextFormat(day, {});
     _cancel = new ZuvaButton(
         tr("Cancel"), [this] { popCurrentRoute(this); }, ZuvaButtonVariant::ghost,
         ZuvaButtonSize::md, this);
@@ -163,13 +161,13 @@ ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* 
         ZuvaButtonVariant::primary, ZuvaButtonSize::md, this);
     _ok->setObjectName(QStringLiteral("datePickerOk"));
     // A double click on a day chooses it, as OK does.
-    connect(_calendar, &QCalendarWidget::activated, this,
+    connect(_calendar, &ZuvaCalendar::activated, this,
             [this](QDate date) { popCurrentRoute(this, date); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 3);
     column->setSpacing(16);
-    column->addWidget(_calendar);
+    column->addWidget(_calendar, 0, Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
@@ -178,10 +176,32 @@ ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* 
     column->addLayout(buttons);
 }
 
-ZuvaSnackBar::ZuvaSnackBar(const QString& message, const QString& actionLabel,
+ZuvaSnackBarColors ZuvaSnackBarColors::of(const AppTheme& theme, SnackBarTone tone,
+                                          std::optional<Argb> background) {
+    namespace contrast = zuva_contrast;
+    const ZuvaTokens& t = theme.tokens;
+    const bool error = tone == SnackBarTone::error;
+    const Argb fill = contrast::over(
+        background.value_or(error ? t.magma : theme.snackBarTheme.background), t.paper);
+    // The role's own foreground first, then the page's ink or paper,
+    // whichever reads better; made readable when none reaches the ratio.
+    const Argb own = error ? t.magmaInk : theme.snackBarTheme.contentStyle.color;
+    Argb text = own;
+    if (contrast::ratio(own, fill) < contrast::textRatio) {
+        const Argb other =
+            contrast::ratio(t.ink, fill) >= contrast::ratio(t.paper, fill) ? t.ink : t.paper;
+        text = contrast::readable(contrast::ratio(other, fill) >= contrast::textRatio ? other : own,
+                                  fill);
+    }
+    // The action is the accent on the record's own background, else the text's colour.
+    const Argb action = !error && !background ? contrast::accentText(t, fill) : text;
+    return {fill, text, action};
+}
+
+ZuvaSnackBar::ZuvaSnackBar(const QString& message, const QString& actionLabel, SnackBarTone tone,
                            std::optional<Argb> background, std::function<void()> onAction,
                            QWidget* parent)
-    : QWidget(parent), _message(message), _background(background) {
+    : QWidget(parent), _message(message), _tone(tone), _background(background) {
     setObjectName(QStringLiteral("snackBar"));
     if (!actionLabel.isEmpty()) {
         auto* action = new SnackAction(actionLabel, this);
@@ -221,12 +241,17 @@ bool ZuvaSnackBar::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+ZuvaSnackBarColors ZuvaSnackBar::colors() const {
+    return ZuvaSnackBarColors::of(appTheme(this), _tone, _background);
+}
+
 void ZuvaSnackBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const auto& theme = appTheme(this).snackBarTheme;
-    paintCard(painter, rect(), theme.radius, _background.value_or(theme.background),
-              theme.side.color);
-    drawText(painter, textRect(), _message, theme.contentStyle, Qt::AlignLeft | Qt::AlignVCenter);
+    const ZuvaSnackBarColors colours = colors();
+    paintCard(painter, rect(), theme.radius, colours.background, theme.side.color);
+    drawText(painter, textRect(), _message, theme.contentStyle.withColor(colours.text),
+             Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 }  // namespace vornex

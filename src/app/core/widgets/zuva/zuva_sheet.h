@@ -6,14 +6,16 @@
 
 #include "core/theme/argb.h"
 
-class QCalendarWidget;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace vornex {
 
 class ZuvaButton;
+class ZuvaCalendar;
+struct AppTheme;
 struct SnackBarOptions;
+enum class SnackBarTone;
 
 // The kit's floating sheet card, for OverlayHost::showModalBottomSheet: on a
 // transparent background, a `panel` card with a 1-px `line` border and
@@ -57,32 +59,51 @@ private:
     QWidget* _content;
 };
 
-// The date-picker dialog's content: a calendar limited to `first` … `last`
-// and Cancel / OK. OK closes the dialog with the chosen QDate.
+// The date-picker dialog's content: the kit's calendar limited to `first`
+// … `last`, starting on `initial` (moved into the range), and Cancel / OK. OK, Enter or a double
+// click on a day closes the dialog with the chosen QDate.
 class ZuvaDatePicker : public QWidget {
     Q_OBJECT
 public:
-    ZuvaDatePicker(QDate initial, QDate first, QDate last, QWidget* parent = nullptr);
-    QCalendarWidget* calendar() const { return _calendar; }
+    ZuvaDatePicker(QDate initial, QDate first, QDate last, QDate today = QDate::currentDate(),
+                   QWidget* parent = nullptr);
+    ZuvaCalendar* calendar() const { return _calendar; }
     ZuvaButton* okButton() const { return _ok; }
     ZuvaButton* cancelButton() const { return _cancel; }
 
 private:
-    QCalendarWidget* _calendar;
+    ZuvaCalendar* _calendar;
     ZuvaButton* _cancel;
     ZuvaButton* _ok;
 };
 
+// What a snack bar paints with. The message and the action follow the
+// background they sit on, not the page: each reads at 4.5:1 or better on it.
+struct ZuvaSnackBarColors {
+    Argb background;
+    Argb text;
+    Argb action;
+
+    // The tone's background (the snack-bar record's `panel`, or `magma` for
+    // an error), or `background` when given, and the foregrounds for it.
+    static ZuvaSnackBarColors of(const AppTheme& theme, SnackBarTone tone,
+                                 std::optional<Argb> background = {});
+};
+
 // One snack bar from the snack-bar record: the message and, when given, an
-// action in the record's action colour at the end.
+// action at the end.
 class ZuvaSnackBar : public QWidget {
     Q_OBJECT
 public:
-    ZuvaSnackBar(const QString& message, const QString& actionLabel, std::optional<Argb> background,
-                 std::function<void()> onAction, QWidget* parent = nullptr);
+    ZuvaSnackBar(const QString& message, const QString& actionLabel, SnackBarTone tone,
+                 std::optional<Argb> background, std::function<void()> onAction,
+                 QWidget* parent = nullptr);
     QString message() const { return _message; }
-    // None: the snack-bar record's own.
+    SnackBarTone tone() const { return _tone; }
+    // None: the tone's own.
     std::optional<Argb> background() const { return _background; }
+    // As painted in the current theme.
+    ZuvaSnackBarColors colors() const;
     // Null without an action.
     QWidget* actionButton() const { return _action; }
 
@@ -98,6 +119,7 @@ private:
     QRectF textRect() const;
 
     QString _message;
+    SnackBarTone _tone;
     std::optional<Argb> _background;
     QWidget* _action = nullptr;
 };

@@ -13,6 +13,7 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
@@ -22,6 +23,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_numeric.h"
+#include "core/widgets/zuva/zuva_popup.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_switch.h"
 
@@ -35,6 +37,10 @@ constexpr auto focusDuration = std::chrono::milliseconds(140);
 constexpr int boxPaddingX = 14;
 constexpr int signGap = 8;
 constexpr QMargins sheetRowPadding{20, 14, 20, 14};
+constexpr QMargins popupRowPadding{14, 10, 14, 10};
+constexpr QMargins popupCardPadding{0, 6, 0, 6};
+// More options than this scroll inside the pop-up.
+constexpr int maxVisibleRows = 8;
 constexpr QMargins sheetHeadingPadding{20, 8, 20, 8};
 constexpr qreal smallGlyph = 14;
 
@@ -193,14 +199,19 @@ private:
 
 class OptionDelegate : public QStyledItemDelegate {
 public:
-    explicit OptionDelegate(QWidget* view) : QStyledItemDelegate(view), _view(view) {}
-    ZuvaTextStyle style(bool selected) const {
+    explicit OptionDelegate(QWidget* view, QMargins padding = sheetRowPadding)
+        : QStyledItemDelegate(view), _view(view), _padding(padding) {}
+    // The chosen option in the accent as text on the card's `panel`.
+    Argb accent() const {
         const auto& tokens = zuva(_view);
-        return geist(14, selected ? 600 : 400, selected ? tokens.voltageDeep : tokens.ink);
+        return zuva_contrast::accentText(tokens, tokens.panel);
+    }
+    ZuvaTextStyle style(bool selected) const {
+        return geist(14, selected ? 600 : 400, selected ? accent() : zuva(_view).ink);
     }
     int rowHeight() const {
-        return qCeil(measureText(QStringLiteral("Ag"), style(false)).height()) +
-               sheetRowPadding.top() + sheetRowPadding.bottom();
+        return qCeil(measureText(QStringLiteral("Ag"), style(false)).height()) + _padding.top() +
+               _padding.bottom();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {100, rowHeight()};
@@ -208,22 +219,26 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const bool selected = index.data(Qt::CheckStateRole).toBool();
-        const bool hovered = option.state & QStyle::State_MouseOver;
+        // The keyboard's row looks hovered while the list has the focus.
+        const bool hovered = option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
         const bool pressed = hovered && (option.state & QStyle::State_Sunken);
-        paintZuvaInk(*painter, option.rect, 0, hovered, pressed, {}, _view);
-        const QRectF area = QRectF(option.rect).marginsRemoved(sheetRowPadding.toMarginsF());
+        // On the card's `panel`, the recessed fill marks the row plainly.
+        paintZuvaInk(*painter, option.rect, 0, hovered, pressed, {.hover = zuva(_view).paper2},
+                     _view);
+        const QRectF area = QRectF(option.rect).marginsRemoved(_padding.toMarginsF());
         drawText(*painter, area.adjusted(0, 0, selected ? -(smallGlyph + 8) : 0, 0),
                  index.data().toString(), style(selected), Qt::AlignLeft | Qt::AlignVCenter, 1);
         if (selected) {
             paintZuvaIcon(*painter,
                           QRectF(area.right() - smallGlyph, area.center().y() - smallGlyph / 2,
                                  smallGlyph, smallGlyph),
-                          ZuvaIcons::check, smallGlyph, zuva(_view).voltageDeep.color());
+                          ZuvaIcons::check, smallGlyph, accent().color());
         }
     }
 
 private:
     QWidget* _view;
+    QMargins _padding;
 };
 
 // The toggle row's description: the `caption` style in `inkMute`, wrapped.
@@ -539,8 +554,11 @@ QCoro::Task<std::optional<QVariant>> ZuvaDropdownField::pick() {
     auto* host = OverlayHost::of(this);
     if (!host) co_return std::nullopt;
     QPointer<ZuvaDropdownField> self(this);
-    const QVariant picked =
-        co_await host->showModalBottomSheet(ZuvaOptionSheet::card(_options, _value, _hint));
+    auto* list = new ZuvaOptionPopup(_options, _value);
+    auto shown = host->showPopup(this, ZuvaOptionPopup::card(list, boxRect().width()));
+    // Typing goes to the list at once.
+    list->list()->setFocus(Qt::PopupFocusReason);
+    const QVariant picked = co_await std::move(shown);
     if (!picked.isValid()) co_return std::nullopt;
     if (self && self->_onChanged) self->_onChanged(picked);
     co_return picked;
@@ -609,6 +627,60 @@ QWidget* ZuvaOptionSheet::card(const std::vector<ZuvaDropdownOption>& options,
     auto* card = new ZuvaSheetCard(new ZuvaOptionSheet(options, value), sheetHeading(hint));
     card->setObjectName(QStringLiteral("optionSheet"));
     return card;
+}
+
+ZuvaOptionPopup::ZuvaOptionPopup(const std::vector<ZuvaDropdownOption>& options,
+                                 const QVariant& value, QWidget* parent)
+    : QWidget(parent), _list(new QListView(this)), _rows(int(options.size())) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins({});
+    column->addWidget(_list);
+    _list->setObjectName(QStringLiteral("optionList"));
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setSelectionMode(QAbstractItemView::NoSelection);
+    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _list->setMouseTracking(true);
+    _list->setUniformItemSizes(true);
+    _list->setAutoFillBackground(false);
+    _list->viewport()->setAutoFillBackground(false);
+    auto* model = new OptionModel(options, value, _list);
+    _list->setModel(model);
+    _delegate = new OptionDelegate(_list, popupRowPadding);
+    _list->setItemDelegate(_delegate);
+    // The keyboard starts on the chosen option; typing its first letters
+    // moves to another (the list's own keyboard search).
+    int current = 0;
+    for (int row = 0; row < _rows; ++row)
+        if (value.isValid() && options[size_t(row)].value == value) current = row;
+    if (_rows > 0) _list->setCurrentIndex(model->index(current));
+    const auto choose = [this](const QModelIndex& index) {
+        if (index.isValid()) popCurrentRoute(this, index.data(Qt::UserRole));
+    };
+    connect(_list, &QListView::clicked, this, choose);
+    connect(_list, &QListView::activated, this, choose);
+}
+
+QWidget* ZuvaOptionPopup::card(ZuvaOptionPopup* popup, int width) {
+    auto* card = new ZuvaPopupCard(popup, popupCardPadding);
+    card->setObjectName(QStringLiteral("optionPopup"));
+    card->setFixedWidth(width);
+    return card;
+}
+
+QRect ZuvaOptionPopup::rowRect(int row) const {
+    return _list->visualRect(_list->model()->index(row, 0));
+}
+
+QSize ZuvaOptionPopup::sizeHint() const {
+    return {200,
+            std::min(_rows, maxVisibleRows) * static_cast<OptionDelegate*>(_delegate)->rowHeight()};
+}
+
+void ZuvaOptionPopup::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    _list->scrollTo(_list->currentIndex(), QAbstractItemView::EnsureVisible);
 }
 
 // Toggle field.

@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QListView;
+class QStyledItemDelegate;
 
 namespace vornex {
 
@@ -124,7 +125,8 @@ struct ZuvaDropdownOption {
     QString label;
 };
 
-// The current choice of a fixed list; a tap opens the option sheet.
+// The current choice of a fixed list; a click (or Space, Enter) opens the
+// option pop-up under the field, as wide as the field.
 class ZuvaDropdownField : public ZuvaInkWell {
     Q_OBJECT
 public:
@@ -174,6 +176,33 @@ public:
 
 private:
     QListView* _list;
+    int _rows;
+};
+
+// The option pop-up's list: painted rows, the chosen one in `voltageDeep`
+// with a check, the keyboard's row under the hover ink; at most eight rows
+// show, the rest scroll. It starts on the chosen option; Up, Down and typing
+// the first letters of an option move, and Enter or a click closes the
+// pop-up with that row's value.
+class ZuvaOptionPopup : public QWidget {
+    Q_OBJECT
+public:
+    ZuvaOptionPopup(const std::vector<ZuvaDropdownOption>& options, const QVariant& value,
+                    QWidget* parent = nullptr);
+    // The pop-up card holding it, `width` wide.
+    static QWidget* card(ZuvaOptionPopup* popup, int width);
+
+    QListView* list() const { return _list; }
+    QRect rowRect(int row) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QListView* _list;
+    QStyledItemDelegate* _delegate;
     int _rows;
 };
 

@@ -3,13 +3,19 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStackedLayout>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
+#include "core/widgets/zuva/zuva_error_state.h"
+#include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -82,6 +88,107 @@ ZuvaText* academyText(const QString& text, const AcademyTextStyle& style, QWidge
             return s;
         },
         std::nullopt, parent);
+}
+
+AcademyRowList::AcademyRowList(QWidget* parent) : QListView(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setViewportMargins(st::listPadding);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+AcademyStateStack::AcademyStateStack(QWidget* message, QWidget* content, QWidget* parent)
+    : QWidget(parent), _stack(new QStackedLayout(this)), _message(message), _content(content) {
+    _loader = new ZuvaDroneLoaderCentered(st::loaderSize);
+    _loader->setObjectName(QStringLiteral("academyLoader"));
+    _stack->addWidget(_loader);
+    auto* errorContent = new QWidget;
+    _errorColumn = new QVBoxLayout(errorContent);
+    _errorColumn->setContentsMargins(st::statePadding);
+    _errorPage = academyScrollArea(errorContent);
+    _stack->addWidget(_errorPage);
+    _stack->addWidget(_message);
+    _stack->addWidget(_content);
+}
+
+void AcademyStateStack::showLoading() {
+    _pendingError = nullptr;
+    _stack->setCurrentWidget(_loader);
+}
+
+void AcademyStateStack::showError(std::exception_ptr error, std::function<void()> onRetry) {
+    _pendingError = std::move(error);
+    _pendingRetry = std::move(onRetry);
+    _stack->setCurrentWidget(_errorPage);
+    if (isVisible()) buildError();
+}
+
+void AcademyStateStack::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_pendingError) buildError();
+}
+
+void AcademyStateStack::buildError() {
+    while (QLayoutItem* item = _errorColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _error = ZuvaErrorState::from(std::exchange(_pendingError, nullptr),
+                                  std::exchange(_pendingRetry, nullptr));
+    _error->setObjectName(QStringLiteral("academyError"));
+    _errorColumn->addStretch(1);
+    _errorColumn->addWidget(_error);
+    _errorColumn->addStretch(1);
+}
+
+void AcademyStateStack::showMessage() {
+    _pendingError = nullptr;
+    _stack->setCurrentWidget(_message);
+}
+
+void AcademyStateStack::showContent() {
+    _pendingError = nullptr;
+    _stack->setCurrentWidget(_content);
+}
+
+void paintAcademyCard(QPainter& painter, const QRectF& box, const QWidget* themeSource) {
+    const ZuvaTokens& t = zuva(themeSource);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal edge = st::rowEdge;
+    painter.setPen(QPen(t.line.color(), edge));
+    painter.setBrush(t.panel.color());
+    painter.drawRoundedRect(box.adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2), st::rowRadius,
+                            st::rowRadius);
+    painter.restore();
+}
+
+QImage academyPicture(const QString& url, QSize side, qreal dpr, QObject* receiver,
+                      QSet<QString>& failed, std::function<void()> arrived) {
+    const auto request = AppImageRequest::of(url, side, dpr);
+    if (!request || failed.contains(request->key)) return {};
+    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
+    if (std::optional<QImage> hit = cache.find(request->key)) return *hit;
+    cache.request(*request, receiver,
+                  [&failed, arrived = std::move(arrived)](const QString& key, const QImage& image) {
+                      if (image.isNull())
+                          failed.insert(key);
+                      else
+                          arrived();
+                  });
+    return {};
+}
+
+QString academyInitialOf(const QString& callSign) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, callSign);
+    const qsizetype end = finder.toNextBoundary();
+    return end > 0 ? callSign.left(end).toUpper() : QStringLiteral("?");
 }
 
 QWidget* academyDialog(const QString& objectName, const QString& title, const QString& text) {

@@ -16,6 +16,13 @@ const Provider<MapAccessTokenSink> mapAccessTokenSinkProvider([](Ref&) {
     return MapAccessTokenSink([](const QString&) {});
 });
 
+const Provider<platform::WebPageFactory*> webPageFactoryProvider(
+    [](Ref&) -> platform::WebPageFactory* { return nullptr; });
+
+const Provider<AirspaceMapLibrary> airspaceMapLibraryProvider([](Ref&) {
+    return AirspaceMapLibrary{};
+});
+
 const NotifierProvider<AirspaceBootstrapNotifier> airspaceBootstrapProvider;
 const NotifierProvider<ZoneVisibilityNotifier> zoneVisibilityProvider;
 const NotifierProvider<AirspaceLocationNotifier> airspaceLocationProvider;

@@ -7,11 +7,16 @@
 #include <memory>
 #include <optional>
 
+#include "core/config/app_config.h"
 #include "data/models/airspace_models.h"
 #include "features/airspace/repositories/airspace_repository.h"
 #include "platform/state/notifier.h"
 
 namespace vornex {
+
+namespace platform {
+class WebPageFactory;
+}
 
 // One repository over the app's REST client for the life of the container.
 extern const Provider<std::shared_ptr<AirspaceRepository>> airspaceRepositoryProvider;
@@ -21,6 +26,14 @@ extern const Provider<std::shared_ptr<AirspaceRepository>> airspaceRepositoryPro
 // tests put a recorder behind it.
 using MapAccessTokenSink = std::function<void(const QString& token)>;
 extern const Provider<MapAccessTokenSink> mapAccessTokenSinkProvider;
+
+// The embedded web view's page factory: the host's plug-in, none when the
+// host registered none (the map screen then says so).
+extern const Provider<platform::WebPageFactory*> webPageFactoryProvider;
+
+// Which map library the airspace page runs on: composeApp gives the
+// environment's; the offline one otherwise.
+extern const Provider<AirspaceMapLibrary> airspaceMapLibraryProvider;
 
 struct AirspaceBootstrapState;
 

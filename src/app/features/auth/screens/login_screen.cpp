@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -55,6 +56,7 @@ LoginScreen::LoginScreen(AuthScreenServices services, QWidget* parent)
     _emailInput =
         new ZuvaInput(_email, {.leadingIcon = new ZuvaIconView(
                                    ZuvaIcons::email, auth::st::fieldIconSize, &ZuvaTokens::inkMute),
+                               .onSubmitted = [this](const QString&) { focusPassword(false); },
                                .keyboardType = ZuvaKeyboardType::emailAddress,
                                .density = ZuvaInputDensity::comfortable});
     _emailInput->setObjectName(QStringLiteral("login_email"));
@@ -68,6 +70,8 @@ LoginScreen::LoginScreen(AuthScreenServices services, QWidget* parent)
         _password, {.leadingIcon = new ZuvaIconView(ZuvaIcons::password, auth::st::fieldIconSize,
                                                     &ZuvaTokens::inkMute),
                     .trailing = _eye,
+                    // A refused password looks so until it is changed.
+                    .onChanged = [this](const QString&) { _passwordInput->setErrorState(false); },
                     .onSubmitted = [this](const QString&) { signIn(); },
                     .obscure = true,
                     .density = ZuvaInputDensity::comfortable});
@@ -135,7 +139,18 @@ bool LoginScreen::event(QEvent* event) {
     // The catalogue is found through the parents, so texts come once the
     // screen is placed, and again on every change of language.
     if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange) retranslate();
+    // Shown with nothing of it focused: typing starts in the e-mail field.
+    if (event->type() == QEvent::Show) {
+        QWidget* focused = window()->focusWidget();
+        if (!focused || !isAncestorOf(focused)) _emailInput->setFocus(Qt::OtherFocusReason);
+    }
     return QWidget::event(event);
+}
+
+void LoginScreen::focusPassword(bool selectAll) {
+    _passwordInput->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(_passwordInput->editor()); line && selectAll)
+        line->selectAll();
 }
 
 void LoginScreen::mousePressEvent(QMouseEvent* event) {
@@ -201,7 +216,8 @@ QCoro::Task<> LoginScreen::signIn() {
         openSignUp(email);
         co_return;
     }
-    if (state.authErrorCode == VornAuthErrorCode::invalidPassword) {
+    const bool wrongPassword = state.authErrorCode == VornAuthErrorCode::invalidPassword;
+    if (wrongPassword) {
         showSnackBar(QStringLiteral("Incorrect password"));
     } else {
         const bool hasText = state.error && !state.error->isEmpty();
@@ -209,6 +225,9 @@ QCoro::Task<> LoginScreen::signIn() {
     }
     session.clearError();
     session.clearAuthErrorCode();
+    // The password is what to type again; a refused one looks so.
+    _passwordInput->setErrorState(wrongPassword);
+    focusPassword(true);
 }
 
 void LoginScreen::openForgotPasswordPage() {

@@ -46,6 +46,7 @@ private:
     void openForgotPasswordPage();
     void openSignUp(const QString& initialEmail);
     void togglePasswordHidden();
+    void focusPassword(bool selectAll);
     void showSnackBar(const QString& message);
 
     AuthScreenServices _services;

@@ -54,7 +54,6 @@ const QList<Country> countries{
 
 const QString required = QStringLiteral("Required");
 const QDate firstBirthDate(1940, 1, 1);
-const QDate defaultBirthDate(2000, 1, 1);
 const QString dateShown = QStringLiteral("dd MMM yyyy");
 const QString dateSent = QStringLiteral("yyyy-MM-dd");
 
@@ -81,6 +80,7 @@ SignUpScreen::SignUpScreen(AuthScreenServices services, const QString& initialEm
          {&_fName, &_lName, &_callSign, &_email, &_password, &_confirmation, &_phone, &_exp,
           &_address, &_city, &_zip, &_dobText}) {
         *text = new TextEditingController({}, this);
+        connect(*text, &TextEditingController::changed, this, &SignUpScreen::recheck);
     }
     if (!initialEmail.isEmpty()) _email->setText(initialEmail);
 
@@ -172,11 +172,13 @@ ZuvaDropdownField* SignUpScreen::dropdown(const QString& key, const QStringList&
     std::vector<ZuvaDropdownOption> items;
     for (const QString& option : options) items.push_back({option, option});
     auto self = std::make_shared<ZuvaDropdownField*>(nullptr);
-    auto* field = new ZuvaDropdownField(std::move(items), {}, hint,
-                                        [self, chosen = std::move(chosen)](const QVariant& value) {
-                                            (*self)->setValue(value);
-                                            chosen(value.toString());
-                                        });
+    auto* field =
+        new ZuvaDropdownField(std::move(items), {}, hint,
+                              [this, self, chosen = std::move(chosen)](const QVariant& value) {
+                                  (*self)->setValue(value);
+                                  chosen(value.toString());
+                                  recheck();
+                              });
     *self = field;
     field->setObjectName(QStringLiteral("signup_") + key);
     return field;
@@ -290,8 +292,10 @@ QCoro::Task<> SignUpScreen::pickDate() {
     if (!host) co_return;
     QPointer<SignUpScreen> self(this);
     const QDate today = _services.clock.now().date();
+    // Without a date yet it opens at the latest one allowed; the month and
+    // year jump reach the rest.
     const std::optional<QDate> picked =
-        co_await host->showDatePicker(_dob.value_or(defaultBirthDate), firstBirthDate, today);
+        co_await host->showDatePicker(_dob.value_or(today), firstBirthDate, today);
     if (!self || !picked) co_return;
     _dob = *picked;
     _dobText->setText(picked->toString(dateShown));
@@ -329,12 +333,27 @@ void SignUpScreen::setMessage(std::optional<QString> message) {
 }
 
 bool SignUpScreen::checkStep() {
-    _errors.clear();
     setMessage(std::nullopt);
-    const auto fail = [this](const char* key, const QString& error) {
-        _errors.insert(QString::fromLatin1(key), error);
+    _errors = errorsOf(_step);
+    showErrors();
+    return _errors.isEmpty();
+}
+
+void SignUpScreen::recheck() {
+    // Only a step whose Continue has shown its errors follows every change.
+    if (!_checked.contains(_step) || _busy) return;
+    const QMap<QString, QString> errors = errorsOf(_step);
+    if (errors == _errors) return;
+    _errors = errors;
+    showErrors();
+}
+
+QMap<QString, QString> SignUpScreen::errorsOf(int step) const {
+    QMap<QString, QString> errors;
+    const auto fail = [&errors](const char* key, const QString& error) {
+        errors.insert(QString::fromLatin1(key), error);
     };
-    switch (_step) {
+    switch (step) {
         case account:
             if (_fName->text().trimmed().isEmpty()) fail("fName", required);
             if (_lName->text().trimmed().isEmpty()) fail("lName", required);
@@ -369,8 +388,7 @@ bool SignUpScreen::checkStep() {
             }
             break;
     }
-    showErrors();
-    return _errors.isEmpty();
+    return errors;
 }
 
 void SignUpScreen::showErrors() {
@@ -380,7 +398,11 @@ void SignUpScreen::showErrors() {
 }
 
 void SignUpScreen::continueStep() {
-    if (_busy || !checkStep()) return;
+    if (_busy) return;
+    if (!checkStep()) {
+        _checked.insert(_step);
+        return;
+    }
     if (_step < location) {
         showStep(_step + 1);
     } else {
@@ -394,7 +416,10 @@ void SignUpScreen::back() {
 }
 
 QCoro::Task<> SignUpScreen::submit() {
-    if (!checkStep()) co_return;
+    if (!checkStep()) {
+        _checked.insert(_step);
+        co_return;
+    }
     KeyboardUtils::dismissKeyboard(this);
     setBusy(true);
     setMessage(std::nullopt);

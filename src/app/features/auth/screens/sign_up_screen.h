@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QDate>
 #include <QMap>
+#include <QSet>
 #include <QWidget>
 #include <optional>
 
@@ -62,6 +63,10 @@ private:
     ZuvaInput* passwordInput(TextEditingController* text, const QString& key, const QString& hint,
                              bool* hidden);
 
+    // The errors of a step's fields as they are now.
+    QMap<QString, QString> errorsOf(int step) const;
+    // After a change of any value: the step's errors again, once its Continue has shown them.
+    void recheck();
     void showErrors();
     void continueStep();
     void back();
@@ -75,6 +80,7 @@ private:
     bool _busy = false;
     std::optional<QString> _message;
     QMap<QString, QString> _errors;
+    QSet<int> _checked;  // steps whose Continue has shown errors
 
     TextEditingController *_fName, *_lName, *_callSign, *_email, *_password, *_confirmation,
         *_phone, *_exp, *_address, *_city, *_zip, *_dobText;

@@ -7,43 +7,15 @@
 
 class QScrollArea;
 class QStackedWidget;
-class QLabel;
 
 namespace vornex {
 
 class ProviderContainer;
+class ReviewList;
 class SellerRatingBar;
 
-// The painted list of review cards: a seller may have thousands, so only the
-// rows in view are drawn.
-class ReviewList : public QWidget {
-public:
-    explicit ReviewList(QWidget* parent = nullptr);
-
-    void setReviews(QList<Review> reviews, bool loadingMore);
-    const QList<Review>& reviews() const { return _reviews; }
-    // The top of each row, and the end of the last.
-    const QList<int>& rowTops() const { return _tops; }
-
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    int _rowHeight(const Review& review, int width) const;
-    void _layOut(int width);
-
-    QList<Review> _reviews;
-    QList<int> _tops;
-    bool _loadingMore = false;
-    int _laidOutWidth = -1;
-};
-
-// One seller's reviews: the rating summary and the list, paged as it scrolls.
+// One seller's reviews: the rating summary and the list, paged as it
+// scrolls, and the button that opens the write-review sheet.
 class ReviewScreen : public QWidget {
 public:
     ReviewScreen(ProviderContainer& container, QString slug, QString callSign, QString ratedID,
@@ -51,13 +23,21 @@ public:
 
     // Runs loadReviews again, keeping shown reviews on screen.
     void refresh();
+    // Opens the write-review sheet.
+    void showCreateReviewSheet();
+
+    QScrollArea* scrollArea() const { return _scroll; }
+    ReviewList* list() const { return _list; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _show(const ReviewState& state);
     void _maybeLoadMore();
+    void _placeButton();
 
     ProviderContainer& _container;
     QString _slug;
@@ -70,6 +50,8 @@ private:
     SellerRatingBar* _ratingBar = nullptr;
     QWidget* _empty = nullptr;
     ReviewList* _list = nullptr;
+    QWidget* _loadingMore = nullptr;
+    QWidget* _writeReview = nullptr;
 };
 
 }  // namespace vornex

@@ -455,13 +455,9 @@ void paintActions(QPainter& p, const MarketCardLayout& l, const MarketCardPaintS
         {l.share, {ZuvaIcons::share, MarketCardHitKind::share}},
         {l.more, {ZuvaIcons::more, MarketCardHitKind::more}},
     };
-    for (const auto& [rect, what] : buttons) {
-        const bool hot = state.hoveredHit.kind == what.second;
-        p.setPen(QPen(QColor(t.line), 1));
-        p.setBrush(QColor(hot ? t.voltageDim : t.paper2));
-        p.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
-        paintZuvaIcon(p, rect, what.first, st::actionIconSize, hot ? t.voltageDeep : t.inkMute);
-    }
+    for (const auto& [rect, what] : buttons)
+        MarketCardPainter::paintActionButton(p, rect, what.first,
+                                             state.hoveredHit.kind == what.second, t);
 }
 
 void paintPanel(QPainter& p, const QRectF& box, bool active, bool tappable,
@@ -649,6 +645,14 @@ double MarketCardLayout::maxStripOffset() const {
 
 ZuvaTextStyle MarketCardPainter::countdownStyle(const QWidget* source) {
     return zuvaMonoText(zuvaText(source), st::countdownSize, st::countdownWeight, zuva(source).ink);
+}
+
+void MarketCardPainter::paintActionButton(QPainter& p, const QRectF& box, ZuvaIcon icon, bool hot,
+                                          const ZuvaTokens& t) {
+    p.setPen(QPen(QColor(t.line), 1));
+    p.setBrush(QColor(hot ? t.voltageDim : t.paper2));
+    p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    paintZuvaIcon(p, box, icon, st::actionIconSize, hot ? t.voltageDeep : t.inkMute);
 }
 
 MarketCardLayout MarketCardPainter::layOut(const MarketCardView& view, double width,

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace vornex {
 
+struct ZuvaTokens;
+
 // Where a press on a card lands.
 enum class MarketCardHitKind {
     none,
@@ -105,6 +107,9 @@ MarketCardHit hitAt(const MarketCardView& view, const MarketCardLayout& layout,
 std::chrono::milliseconds countdownLeft(const MarketCardView& view, const QDateTime& now);
 // The card's countdown style: "GeistMono" at 11, semi-bold.
 ZuvaTextStyle countdownStyle(const QWidget* themeSource);
+// One of the round "Share" and "More" buttons, lit while `hot`.
+void paintActionButton(QPainter& painter, const QRectF& box, ZuvaIcon icon, bool hot,
+                       const ZuvaTokens& tokens);
 
 // A picture from the image cache at `size` for the painter's pixel ratio, or
 // none while it loads (then `arrived` is called once it is there) and when it

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -421,6 +422,34 @@ void LiveThemePreview::paintEvent(QPaintEvent*) {
              textStyle(this, style::bubbleTextSize, 700, t.voltageInk), Qt::AlignCenter);
 }
 
+namespace {
+
+// Keeps `row` centred under a scroll area's column: while the area shows its
+// scroll bar, the row leaves the bar's width free on its right.
+class ScrollBarRoom : public QObject {
+public:
+    ScrollBarRoom(QScrollArea* area, QWidget* row) : QObject(row), _row(row) {
+        _bar = area->verticalScrollBar();
+        _bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto type = event->type();
+        if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize) {
+            const int room = _bar->isVisible() ? _bar->width() : 0;
+            _row->layout()->setContentsMargins(0, 0, room, 0);
+        }
+        return false;
+    }
+
+private:
+    QWidget* _row;
+    QScrollBar* _bar;
+};
+
+}  // namespace
+
 // Editor.
 
 CustomThemeScreen::CustomThemeScreen(ProviderContainer& container, QWidget* parent)
@@ -436,6 +465,7 @@ CustomThemeScreen::CustomThemeScreen(ProviderContainer& container, QWidget* pare
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
+    content->setMaximumWidth(style::editorMaxWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, style::editorBottom);
     column->setSpacing(0);
@@ -532,10 +562,13 @@ CustomThemeScreen::CustomThemeScreen(ProviderContainer& container, QWidget* pare
     serifRow->addWidget(_serif, 0, Qt::AlignVCenter);
     column->addLayout(serifRow);
     column->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setWidget(centredColumn(content));
     page->addWidget(scroll, 1);
 
-    auto* bottom = new QVBoxLayout;
+    // The button lines up with the column above it.
+    auto* applyBar = new QWidget;
+    applyBar->setMaximumWidth(style::editorMaxWidth);
+    auto* bottom = new QVBoxLayout(applyBar);
     bottom->setContentsMargins(style::editorSide, 0, style::editorSide, style::applyBottom);
     _apply = new ZuvaButton(
         QStringLiteral("Apply theme"), [this] { apply(); }, ZuvaButtonVariant::primary,
@@ -543,7 +576,9 @@ CustomThemeScreen::CustomThemeScreen(ProviderContainer& container, QWidget* pare
     _apply->setFullWidth(true);
     _apply->setFixedHeight(style::applyHeight);
     bottom->addWidget(_apply);
-    page->addLayout(bottom);
+    QWidget* applyRow = centredColumn(applyBar);
+    page->addWidget(applyRow);
+    new ScrollBarRoom(scroll, applyRow);
 
     setSpec(_spec);
 }

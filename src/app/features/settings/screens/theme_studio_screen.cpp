@@ -69,6 +69,19 @@ void logFailure(const char* what, const std::exception& error) {
 
 }  // namespace
 
+QWidget* centredColumn(QWidget* content) {
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // The content takes the width up to its maximum; the sides share the rest.
+    row->addStretch(1);
+    row->addWidget(content, style::contentStretch);
+    row->addStretch(1);
+    return page;
+}
+
 // Wrapping row.
 
 WrapRow::WrapRow(int gap, QWidget* parent) : QWidget(parent), _gap(gap) {
@@ -319,9 +332,14 @@ ThemePreviewGrid::ThemePreviewGrid(QWidget* parent) : QWidget(parent) {
     }
 }
 
+int ThemePreviewGrid::columnsFor(int width) {
+    return std::max(2, (width + style::gridGap) / (style::minCellWidth + style::gridGap));
+}
+
 namespace {
 qreal cellWidth(int width) {
-    return (width - style::gridGap) / 2.0;
+    const int columns = ThemePreviewGrid::columnsFor(width);
+    return (width - (columns - 1) * style::gridGap) / double(columns);
 }
 qreal cellHeight(int width) {
     return cellWidth(width) / style::cellAspect;
@@ -329,7 +347,8 @@ qreal cellHeight(int width) {
 }  // namespace
 
 int ThemePreviewGrid::heightForWidth(int width) const {
-    const int rows = int(_cards.size() + 1) / 2;
+    const int columns = columnsFor(width);
+    const int rows = (int(_cards.size()) + columns - 1) / columns;
     return rows == 0 ? 0 : int(std::ceil(rows * cellHeight(width) + (rows - 1) * style::gridGap));
 }
 
@@ -338,9 +357,11 @@ QSize ThemePreviewGrid::sizeHint() const {
 }
 
 void ThemePreviewGrid::resizeEvent(QResizeEvent*) {
+    const int columns = columnsFor(width());
     const qreal w = cellWidth(width()), h = cellHeight(width());
     for (size_t i = 0; i < _cards.size(); ++i) {
-        const QRectF cell((i % 2) * (w + style::gridGap), (i / 2) * (h + style::gridGap), w, h);
+        const int column = int(i) % columns, row = int(i) / columns;
+        const QRectF cell(column * (w + style::gridGap), row * (h + style::gridGap), w, h);
         _cards[i]->setGeometry(cell.toRect().marginsAdded(layoutOverflow(_cards[i])));
     }
 }
@@ -490,6 +511,7 @@ ThemeStudioScreen::ThemeStudioScreen(ProviderContainer& container, QWidget* pare
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
+    content->setMaximumWidth(style::studioMaxWidth);
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(style::pageSide, style::pageTop, style::pageSide, style::pageBottom);
@@ -564,7 +586,7 @@ ThemeStudioScreen::ThemeStudioScreen(ProviderContainer& container, QWidget* pare
     _create->setOnTap([this] { openEditor(); });
     column->addWidget(_create);
     column->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setWidget(centredColumn(content));
 
     auto* watch = new WidgetWatch(this, _container, [this] { refresh(); });
     watch->watch(themeProvider);

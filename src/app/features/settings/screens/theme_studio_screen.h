@@ -18,6 +18,10 @@ class ProviderContainer;
 class ZuvaText;
 class ZuvaTween;
 
+// A page holding `content` in the middle, as wide as the page up to the
+// content's maximum width.
+QWidget* centredColumn(QWidget* content);
+
 // Children laid out in rows from the start, wrapping, with one gap between
 // children and rows.
 class WrapRow : public QWidget {
@@ -89,11 +93,13 @@ private:
     bool _selected = false;
 };
 
-// The catalogue in two columns of cells of a fixed aspect, as tall as its rows.
+// The catalogue in cells of a fixed aspect, as tall as its rows: two
+// columns, more where the width holds more cells of at least minCellWidth.
 class ThemePreviewGrid : public QWidget {
 public:
     explicit ThemePreviewGrid(QWidget* parent = nullptr);
     const std::vector<ThemePreviewCard*>& cards() const { return _cards; }
+    static int columnsFor(int width);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -1,0 +1,228 @@
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "core/widgets/app_image.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_form.h"
+#include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_value_fields.h"
+#include "features/market/widgets/auction_status_badge.h"
+#include "features/market/widgets/bid_history_list.h"
+#include "features/market/widgets/image_gallery.h"
+#include "features/market/widgets/place_bid_sheet.h"
+#include "gallery.h"
+#include "l10n/app_localizations.h"
+#include "no_network.h"
+
+// The auction page's parts on fixed records: the place-bid sheet, the status
+// pills, the bid history and the picture pager.
+namespace vornex::gallery {
+namespace {
+
+constexpr int pagerHeight = 220;
+const QDateTime bidTime(QDate(2025, 3, 5), QTime(14, 7, 9), QTimeZone::utc());
+
+QWidget* column(int spacing = 10) {
+    auto* scene = new QWidget;
+    AppLocalizations::install(*scene, lookupAppLocalizations(QStringLiteral("en")));
+    auto* layout = new QVBoxLayout(scene);
+    layout->setContentsMargins(12, 8, 12, 12);
+    layout->setSpacing(spacing);
+    return scene;
+}
+
+void add(QWidget* scene, const char* label, QWidget* content) {
+    scene->layout()->addWidget(new ZuvaEyebrow(QString::fromLatin1(label)));
+    scene->layout()->addWidget(content);
+}
+
+// A picture of the pager: a sky of one colour pair with a drone's shadow.
+QImage picture(QSize size, QColor from, QColor to) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, from);
+    sky.setColorAt(1, to);
+    p.fillRect(image.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x1B1F2A));
+    p.setPen(Qt::NoPen);
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+    const double arm = size.height() * 0.28;
+    for (const QPointF& rotor :
+         {QPointF(-arm, -arm), QPointF(arm, -arm), QPointF(-arm, arm), QPointF(arm, arm)})
+        p.drawEllipse(centre + rotor, arm * 0.45, arm * 0.45);
+    p.drawRoundedRect(QRectF(centre - QPointF(arm * 0.4, arm * 0.4), QSizeF(arm * 0.8, arm * 0.8)),
+                      6, 6);
+    return image;
+}
+
+QString pagerPicture(int n) {
+    return QStringLiteral("https://cdn.example.invalid/auction/%1.jpg").arg(n);
+}
+
+// A cache holding the pager's pictures at the sizes it decodes them.
+AppImageMemoryCache& pagerCache() {
+    static NoNetwork network;
+    static AppImageMemoryCache* cache = [] {
+        auto* c = new AppImageMemoryCache(network);
+        const QColor skies[][2] = {{QColor(0x3A7BD5), QColor(0xF0A35E)},
+                                   {QColor(0x0F9B8E), QColor(0xE8E15A)},
+                                   {QColor(0x8E2DE2), QColor(0xF27121)}};
+        for (int n = 0; n < 3; ++n)
+            for (qreal dpr : {1.0, 2.0}) {
+                const auto request = AppImageRequest::of(pagerPicture(n), {720, pagerHeight}, dpr);
+                c->insert(request->key, picture(request->decodeSize, skies[n][0], skies[n][1]));
+            }
+        return c;
+    }();
+    return *cache;
+}
+
+// The sheet as it opens for a current bid of 1,200 and a 100 increment,
+// with `typed` in the field when given.
+QWidget* sheet(std::optional<QString> typed, std::optional<QString> bidError, bool placing) {
+    AuctionPublicView auction;
+    auction.currentBid = 1200;
+    auction.minIncrement = 100;
+    auto* s = new PlaceBidSheet(auction, std::move(bidError), placing, [](double) {});
+    if (typed) {
+        QLineEdit* editor = s->amountField()->editor();
+        editor->selectAll();
+        editor->insert(*typed);
+        QVariantAnimation* fade = s->formField()->supportAnimation();
+        fade->setCurrentTime(fade->duration());
+        s->placeBidButton()->disabledTween().finish();
+    }
+    return s;
+}
+
+QWidget* buildPlaceBidSheets() {
+    QWidget* scene = column();
+    add(scene, "At the minimum", sheet({}, {}, false));
+    add(scene, "Below the minimum", sheet(QStringLiteral("1250"), {}, false));
+    add(scene, "With an earlier bid error", sheet({}, QStringLiteral("Bid too low"), false));
+    add(scene, "Placing", sheet({}, {}, true));
+    return scene;
+}
+
+QWidget* buildStatusBadges() {
+    QWidget* scene = column(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    for (AuctionStatus status :
+         {AuctionStatus::scheduled, AuctionStatus::active, AuctionStatus::ended,
+          AuctionStatus::sold, AuctionStatus::cancelled, AuctionStatus::expired})
+        row->addWidget(new AuctionStatusBadge(status));
+    row->addStretch();
+    static_cast<QVBoxLayout*>(scene->layout())->addLayout(row);
+    return scene;
+}
+
+AuctionBid bid(const char* id, const char* callSign, double amount, int minutesBefore) {
+    AuctionBid b;
+    b.id = QString::fromLatin1(id);
+    b.bidderCallSign = QString::fromLatin1(callSign);
+    b.amount = amount;
+    b.timestamp = bidTime.addSecs(-60 * minutesBefore);
+    return b;
+}
+
+// A bidder's picture in the shared cache at the avatar's size.
+QString bidderPicture(const char* name, QColor from, QColor to) {
+    const QString url =
+        QStringLiteral("https://cdn.example.invalid/pilots/%1.jpg").arg(QString::fromLatin1(name));
+    for (qreal dpr : {1.0, 2.0}) {
+        const auto request = AppImageRequest::of(url, {32, 32}, dpr);
+        AppImageMemoryCache::shared().insert(request->key, picture(request->decodeSize, from, to));
+    }
+    return url;
+}
+
+QList<AuctionBid> sixBids() {
+    AuctionBid leading = bid("b1", "falcon", 14500, 2);
+    leading.isHighest = true;
+    leading.bidderDP = bidderPicture("falcon", QColor(0x3A7BD5), QColor(0xF0A35E));
+    AuctionBid mine = bid("b2", "kite", 14000, 9);
+    mine.isOwnBid = true;
+    AuctionBid automatic = bid("b3", "osprey", 13500, 15);
+    automatic.isAutoBid = true;
+    automatic.bidderDP = bidderPicture("osprey", QColor(0x0F9B8E), QColor(0xE8E15A));
+    AuctionBid withdrawn = bid("b4", "kite", 13800, 21);
+    withdrawn.isOwnBid = true;
+    withdrawn.status = QStringLiteral("withdrawn");
+    return {leading,
+            mine,
+            automatic,
+            withdrawn,
+            bid("b5", "", 12000, 40),
+            bid("b6", "merlin", 11000, 75)};
+}
+
+QWidget* buildBidHistory() {
+    QWidget* scene = column(14);
+    add(scene, "Error, compact",
+        new BidHistoryList({}, QStringLiteral("Failed to load bid history"), [] {}));
+    add(scene, "No bids", new BidHistoryList({}, {}, [] {}));
+    add(scene, "Six bids, collapsed", new BidHistoryList(sixBids(), {}, [] {}));
+
+    // The user leads with an automatic bid after withdrawing a larger one.
+    AuctionBid top = bid("c1", "kite", 21000, 1);
+    top.isOwnBid = true;
+    top.isHighest = true;
+    top.isAutoBid = true;
+    AuctionBid gone = bid("c2", "kite", 22000, 5);
+    gone.isOwnBid = true;
+    gone.isHighest = true;
+    gone.status = QStringLiteral("withdrawn");
+    add(scene, "Leading, withdrawn and automatic",
+        new BidHistoryList({top, gone, bid("c3", "harrier", 20500.5, 12)}, {}, [] {}));
+    return scene;
+}
+
+ImageGallery* pager(QStringList urls, int width) {
+    auto* gallery = new ImageGallery(std::move(urls), pagerHeight);
+    gallery->setMemoryCache(&pagerCache());
+    gallery->resize(width, pagerHeight);
+    return gallery;
+}
+
+// A picture that failed, waited for here: the render has no event loop.
+ImageGallery* failedPager(int width) {
+    ImageGallery* gallery =
+        pager({QStringLiteral("https://cdn.example.invalid/auction/missing.jpg")}, width);
+    AppImage* picture = gallery->pictures().first();
+    QEventLoop loop;
+    QObject::connect(picture, &AppImage::phaseChanged, &loop, [&] {
+        if (picture->phase() == AppImage::Phase::failed) loop.quit();
+    });
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    picture->grab();
+    if (picture->phase() != AppImage::Phase::failed) loop.exec();
+    return gallery;
+}
+
+QWidget* buildAuctionGallery() {
+    constexpr int width = 396;
+    QWidget* scene = column(10);
+    add(scene, "No picture", pager({}, width));
+    add(scene, "One picture", pager({pagerPicture(0)}, width));
+    add(scene, "Three pictures, the first",
+        pager({pagerPicture(0), pagerPicture(1), pagerPicture(2)}, width));
+    add(scene, "A picture that failed", failedPager(width));
+    return scene;
+}
+
+const SceneRegistration placeBid{"place-bid-sheet", 420, buildPlaceBidSheets};
+const SceneRegistration statusBadges{"auction-status", 420, buildStatusBadges};
+const SceneRegistration bidHistory{"bid-history", 420, buildBidHistory};
+const SceneRegistration auctionGallery{"auction-gallery", 420, buildAuctionGallery};
+
+}  // namespace
+}  // namespace vornex::gallery

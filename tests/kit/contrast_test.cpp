@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "core/navigation/overlay_host.h"
+#include "core/theme/app_theme_catalog.h"
+#include "core/theme/zuva_contrast.h"
+#include "core/widgets/zuva/zuva_pa_row.h"
+#include "core/widgets/zuva/zuva_pa_strip.h"
+#include "core/widgets/zuva/zuva_sheet.h"
+#include "features/home/pactoras_tab_parts.h"
+
+using namespace vornex;
+namespace contrast = zuva_contrast;
+
+namespace {
+
+struct NamedTheme {
+    QString name;
+    AppTheme theme;
+};
+
+// The built-in themes and every catalogue theme.
+std::vector<NamedTheme> everyTheme() {
+    std::vector<NamedTheme> themes{{QStringLiteral("light"), AppTheme::lightTheme()},
+                                   {QStringLiteral("dark"), AppTheme::darkTheme()},
+                                   {QStringLiteral("oled"), AppTheme::oledTheme()}};
+    for (const AppThemeOption& option : AppThemeCatalog::options())
+        themes.push_back({option.id, option.themeData()});
+    return themes;
+}
+
+// A text, its colour and the opaque colour it is painted on.
+struct Painted {
+    const char* what;
+    Argb text;
+    Argb background;
+};
+
+std::vector<Painted> rowTexts(const ZuvaPaRow::TextColors& c) {
+    return {{"thumb", c.thumb, c.tile},     {"pill", c.pill, c.tile},
+            {"name", c.name, c.row},        {"amount", c.amount, c.row},
+            {"title", c.title, c.row},      {"prefix", c.prefix, c.row},
+            {"content", c.content, c.row},  {"say hello", c.chip, c.chipFill},
+            {"time", c.time, c.row},        {"badge", c.badge, c.badgeFill},
+            {"step", c.step, c.row},        {"step count", c.stepCount, c.row},
+            {"deletion", c.deletion, c.row}};
+}
+
+struct RowCase {
+    const char* name;
+    ZuvaPaRow::View view;
+    bool selected;
+};
+
+std::vector<RowCase> rowCases() {
+    ZuvaPaRow::View active;
+    ZuvaPaRow::View unread = active;
+    unread.unread = true;
+    unread.unreadCount = 3;
+    ZuvaPaRow::View cancelled = active;
+    cancelled.complete = cancelled.cancelled = true;
+    ZuvaPaRow::View complete = active;
+    complete.complete = true;
+    ZuvaPaRow::View deleting = active;
+    deleting.pendingDeletion = true;
+    return {{"active", active, false},         {"unread", unread, false},
+            {"selected", active, true},        {"cancelled", cancelled, false},
+            {"complete", complete, false},     {"pending deletion", deleting, false},
+            {"unread, selected", unread, true}};
+}
+
+}  // namespace
+
+TEST(Contrast, RatiosFollowTheWcagFormula) {
+    EXPECT_NEAR(contrast::ratio(0xFF000000, 0xFFFFFFFF), 21.0, 1e-9);
+    EXPECT_NEAR(contrast::ratio(0xFFFFFFFF, 0xFFFFFFFF), 1.0, 1e-9);
+    // A translucent text is measured as painted.
+    EXPECT_NEAR(contrast::ratio(0x00000000, 0xFF777777), 1.0, 1e-9);
+    EXPECT_EQ(contrast::over(0x80FFFFFF, 0xFF000000), Argb(0xFF808080));
+
+    // A colour that reads is kept; one that does not keeps its hue and moves
+    // its lightness just past the line, to the side that reads.
+    EXPECT_EQ(contrast::readable(0xFF0B0E14, 0xFFFFFFFF), Argb(0xFF0B0E14));
+    const Argb darkened = contrast::readable(0xFF00E5A0, 0xFFFFFFFF);
+    EXPECT_GE(contrast::ratio(darkened, 0xFFFFFFFF), contrast::textRatio);
+    EXPECT_LT(contrast::ratio(darkened, 0xFFFFFFFF), contrast::textRatio + 0.2);
+    EXPECT_NEAR(QColor(darkened).hslHueF(), QColor(0xFF00E5A0).hslHueF(), 0.01);
+    EXPECT_GE(contrast::ratio(contrast::readable(0xFF5C6470, 0xFF11151D), 0xFF11151D),
+              contrast::textRatio);
+}
+
+TEST(Contrast, TheAccentTextIsTheThemesOwn) {
+    // The light set's deep accent does not read on white; its text-safe accent does.
+    const ZuvaTokens& light = ZuvaTokens::light;
+    EXPECT_EQ(contrast::accentText(light, light.panel), light.voltageText);
+    // Where the deep accent reads it stays.
+    EXPECT_EQ(contrast::accentText(ZuvaTokens::dark, ZuvaTokens::dark.panel),
+              ZuvaTokens::dark.voltageDeep);
+    // A catalogue theme keeps the base's green text accent, which is not its own.
+    const ZuvaTokens coral = AppThemeCatalog::byId(QStringLiteral("coral-light"))->tokens();
+    const Argb text = contrast::accentText(coral, coral.paper2);
+    EXPECT_NE(text, coral.voltageText);
+    EXPECT_NEAR(QColor(text).hslHueF(), QColor(coral.voltageDeep).hslHueF(), 0.02);
+}
+
+// The roles the row, the snack bar and the strip used to paint their texts
+// with fail this check on the light theme; the colours they paint with now
+// pass it in every theme.
+TEST(Contrast, TheOldRolesFailOnTheLightTheme) {
+    const ZuvaTokens& t = ZuvaTokens::light;
+    const Painted old[] = {
+        {"unread preview", t.voltage, t.paper2},
+        {"deal-number pill", t.voltageDeep, contrast::over(t.voltageDim, t.paper2)},
+        {"step name", t.voltageDeep, t.panel2},
+        {"snack-bar action", t.voltageDeep, t.panel},
+        {"error snack bar", t.ink, 0xFF3A1010},
+        {"stat label", t.inkSoft, t.panel},
+    };
+    for (const Painted& p : old)
+        EXPECT_LT(contrast::ratio(p.text, p.background), contrast::textRatio) << p.what;
+}
+
+TEST(Contrast, EveryTextOfTheDealRowReadsInEveryTheme) {
+    for (const NamedTheme& named : everyTheme()) {
+        const ZuvaTokens& t = named.theme.tokens;
+        // On the deals list's base and on a page.
+        for (const Argb surface : {t.paper2, t.paper}) {
+            for (const RowCase& c : rowCases()) {
+                const auto colours = ZuvaPaRow::textColors(t, c.view, c.selected, surface);
+                for (const Painted& p : rowTexts(colours))
+                    EXPECT_GE(contrast::ratio(p.text, p.background), contrast::textRatio)
+                        << named.name.toStdString() << ", " << c.name << ": " << p.what << " "
+                        << p.text << " on " << p.background;
+            }
+        }
+    }
+}
+
+TEST(Contrast, TheStripTheTotalsAndEverySnackBarReadInEveryTheme) {
+    for (const NamedTheme& named : everyTheme()) {
+        const AppTheme& theme = named.theme;
+        const ZuvaTokens& t = theme.tokens;
+        const auto strip = ZuvaPaStrip::textColors(t);
+        const auto stat = pactoras_tab::StatCard::colors(t);
+        std::vector<Painted> texts{
+            {"strip number", strip.number, strip.background},
+            {"strip title", strip.title, strip.background},
+            {"strip amount", strip.amount, strip.background},
+            {"strip step", strip.step, strip.background},
+            {"strip count", strip.count, strip.background},
+            {"stat value", stat.value, stat.background},
+            {"stat label", stat.label, stat.background},
+        };
+        const std::pair<const char*, ZuvaSnackBarColors> bars[] = {
+            {"standard", ZuvaSnackBarColors::of(theme, SnackBarTone::standard)},
+            {"error", ZuvaSnackBarColors::of(theme, SnackBarTone::error)},
+            {"on the scheme's error",
+             ZuvaSnackBarColors::of(theme, SnackBarTone::standard, theme.colorScheme.error)},
+            {"on a dark maroon", ZuvaSnackBarColors::of(theme, SnackBarTone::error, 0xFF3A1010)},
+            {"on white", ZuvaSnackBarColors::of(theme, SnackBarTone::standard, 0xFFFFFFFF)},
+        };
+        for (const auto& [kind, bar] : bars) {
+            texts.push_back({kind, bar.text, bar.background});
+            texts.push_back({kind, bar.action, bar.background});
+        }
+        for (const Painted& p : texts)
+            EXPECT_GE(contrast::ratio(p.text, p.background), contrast::textRatio)
+                << named.name.toStdString() << ": " << p.what << " " << p.text << " on "
+                << p.background;
+    }
+}
