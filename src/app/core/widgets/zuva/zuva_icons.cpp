@@ -92,6 +92,8 @@ std::span<const Entry> all() {
         {"messageDeleted", messageDeleted},
         {"joined", joined},
         {"pinned", pinned},
+        {"edit", edit},
+        {"mention", mention},
     };
     return entries;
 }

@@ -106,6 +106,8 @@ inline constexpr ZuvaIcon aiLawyer{0xE762};          // robot
 inline constexpr ZuvaIcon messageDeleted{0xE3DE};    // prohibit
 inline constexpr ZuvaIcon joined{0xE220};            // eye
 inline constexpr ZuvaIcon pinned{0xE3E2};            // push pin
+inline constexpr ZuvaIcon edit{0xE3B4};              // pencil simple
+inline constexpr ZuvaIcon mention{0xE0AC};           // at
 
 struct Entry {
     const char* name;
