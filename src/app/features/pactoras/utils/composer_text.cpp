@@ -22,8 +22,11 @@ QList<MentionCandidate> mentionCandidates(const PactoraGroup& deal,
                                           const std::optional<QString>& role,
                                           const std::optional<QString>& currentUserId,
                                           const QString& query) {
-    QList<MentionCandidate> all{{deal.buyerCallSign, deal.buyerMongoId},
-                                {deal.sellerCallSign, deal.sellerMongoId}};
+    // The user's own party is left out by role too: the deal names its
+    // parties by backend id, which need not be the signed-in user's id.
+    QList<MentionCandidate> all;
+    if (role != QLatin1String("buyer")) all.append({deal.buyerCallSign, deal.buyerMongoId});
+    if (role != QLatin1String("seller")) all.append({deal.sellerCallSign, deal.sellerMongoId});
     if (role != QLatin1String("admin")) all.append({QStringLiteral("Admin"), QStringLiteral("admin")});
     QList<MentionCandidate> kept;
     for (const MentionCandidate& c : all) {

@@ -27,7 +27,7 @@ struct MentionCandidate {
 };
 
 // The buyer, the seller and, unless the user is an administrator, "Admin";
-// never the signed-in user, nobody without a uid or a name, and only those
+// never the signed-in user (by id, or as the party of their role), nobody without a uid or a name, and only those
 // whose name holds the query, ignoring case.
 QList<MentionCandidate> mentionCandidates(const PactoraGroup& deal,
                                           const std::optional<QString>& role,
