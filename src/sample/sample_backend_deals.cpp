@@ -187,10 +187,11 @@ void SampleBackend::peerReads(const SampleDeal& deal, const QString& senderId,
     const qint64 paID = deal.paID;
     PeerAnswer& answer = _peerAnswers[paID];
     if (!answer.due.isActive()) {
-        _commit({{Write::Kind::Set, SampleWorld::dealPath(paID) + QStringLiteral("/typing/") + peerId,
-                  firestore::Map{{QStringLiteral("callSign"), peer->callSign},
-                                 {QStringLiteral("timestamp"),
-                                  firestore::Timestamp::fromDateTime(_clock.now())}}}});
+        _commit(
+            {{Write::Kind::Set, SampleWorld::dealPath(paID) + QStringLiteral("/typing/") + peerId,
+              firestore::Map{{QStringLiteral("callSign"), peer->callSign},
+                             {QStringLiteral("timestamp"),
+                              firestore::Timestamp::fromDateTime(_clock.now())}}}});
     }
     answer.peerId = peerId;
     answer.messageId = messageId;
@@ -207,16 +208,17 @@ void SampleBackend::peerAnswers(qint64 paID) {
     SampleDeal* deal = _world.deal(paID);
     const SamplePilot* peer = _world.pilotById(peerId);
     const QString dealPath = SampleWorld::dealPath(paID);
-    std::vector<Write> writes{{Write::Kind::Delete, dealPath + QStringLiteral("/typing/") + peerId, {}}};
+    std::vector<Write> writes{
+        {Write::Kind::Delete, dealPath + QStringLiteral("/typing/") + peerId, {}}};
     if (!deal || !peer || deal->closed) return _commit(std::move(writes));
 
     const QDateTime now = _clock.now();
     deal->lastReadBy[peerId] = readId;
     deal->unreadCounts[peerId] = 0;
-    writes.push_back({Write::Kind::Set, dealPath + QStringLiteral("/readReceipts/") + peerId,
-                      firestore::Map{{QStringLiteral("lastReadMessageId"), readId},
-                                     {QStringLiteral("timestamp"),
-                                      firestore::Timestamp::fromDateTime(now)}}});
+    writes.push_back(
+        {Write::Kind::Set, dealPath + QStringLiteral("/readReceipts/") + peerId,
+         firestore::Map{{QStringLiteral("lastReadMessageId"), readId},
+                        {QStringLiteral("timestamp"), firestore::Timestamp::fromDateTime(now)}}});
     const QString role = SampleWorld::roleIn(*deal, peerId);
     SampleMessage reply;
     reply.id = QStringLiteral("peer-%1-%2").arg(paID).arg(++_peerMessages);

@@ -174,7 +174,8 @@ TEST(ComposerText, TheReplyPreviewKeeps120CodeUnitsAndNeverHalfAPair) {
         {QString(118, u'a') + emoji + u'c', QString(118, u'a') + emoji + u'…'},
         {QString(), QString()},
     };
-    for (const auto& c : cases) EXPECT_EQ(ct::replyPreview(c.content), c.preview) << c.content.size();
+    for (const auto& c : cases)
+        EXPECT_EQ(ct::replyPreview(c.content), c.preview) << c.content.size();
 }
 
 TEST(ComposerText, TheMentionQueryIsTheWordAfterAnAtThatStartsAWord) {
@@ -183,16 +184,23 @@ TEST(ComposerText, TheMentionQueryIsTheWordAfterAnAtThatStartsAWord) {
         int caret;
         std::optional<QString> query;
     } cases[] = {
-        {"@", 1, ""},        {"hi @", 4, ""},      {"hi@", 3, std::nullopt},
-        {"@fp", 3, "fp"},    {"@fp ", 4, std::nullopt}, {"hi @fp there", 6, "fp"},
-        {"a\n@Ad", 5, "Ad"}, {"@fp", 1, ""},       {"plain", 5, std::nullopt},
+        {"@", 1, ""},
+        {"hi @", 4, ""},
+        {"hi@", 3, std::nullopt},
+        {"@fp", 3, "fp"},
+        {"@fp ", 4, std::nullopt},
+        {"hi @fp there", 6, "fp"},
+        {"a\n@Ad", 5, "Ad"},
+        {"@fp", 1, ""},
+        {"plain", 5, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ct::mentionQuery(QString::fromLatin1(c.text), TextSelection::collapsed(c.caret)),
                   c.query)
             << c.text << " at " << c.caret;
 
-    const auto edited = ct::withMention(QStringLiteral("hi @fpthere"), 6, QStringLiteral("fpvking"));
+    const auto edited =
+        ct::withMention(QStringLiteral("hi @fpthere"), 6, QStringLiteral("fpvking"));
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->text, "hi @fpvking there");
     EXPECT_EQ(edited->caret, 12);
@@ -276,8 +284,8 @@ TEST_F(ComposerTest, ARepliedMessageCarriesItsQuoteAndTheMentionsInTheOrderPicke
     EXPECT_EQ(kept().mentionedUids, QStringList());
 
     for (const int length : {121, 120}) {
-        const PactoraMessage quoted = theirs(QStringLiteral("t%1").arg(length), "text",
-                                             QString(length, u'q'));
+        const PactoraMessage quoted =
+            theirs(QStringLiteral("t%1").arg(length), "text", QString(length, u'q'));
         composer()->startReplyingTo(quoted);
         text()->setText(QStringLiteral("Sure %1").arg(length));
         press(Qt::Key_Return);
@@ -433,7 +441,9 @@ TEST(QuickReplies, TheTablesGoByRoleAndStep) {
     } cases[] = {
         {"seller", 6, {"Here's tracking", "Shipped via BlueDart", "Expected 3-4 days"}},
         {"buyer", 3, {"Processing payment", "Payment sent!", "Having payment issues"}},
-        {"buyer", 0, {"Hi! I'm interested", "Is this still available?", "Can we negotiate the price?"}},
+        {"buyer",
+         0,
+         {"Hi! I'm interested", "Is this still available?", "Can we negotiate the price?"}},
         {"seller", 10, {"Thanks for the review!", "Please rate 5 stars", "Feedback appreciated"}},
         {"admin", 6, {"Okay!", "Sounds good", "Let me check"}},
         {"buyer", 12, {"Okay!", "Sounds good", "Let me check"}},

@@ -371,7 +371,8 @@ TEST_F(SampleDealsTest, OnlyTheSenderEditsAMessageWhichKeepsItsPlace) {
         {"the sender's own", QStringLiteral("Shipping today"), QStringLiteral("e1"), true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(await(api.editPactoraMessage(idToken(), c.content, c.messageId, 1201)), c.accepted)
+        EXPECT_EQ(await(api.editPactoraMessage(idToken(), c.content, c.messageId, 1201)),
+                  c.accepted)
             << c.name;
     const PactoraMessage edited = PactoraMessage::fromFirestore(document(path), clock);
     EXPECT_EQ(edited.content, QStringLiteral("Shipping today"));

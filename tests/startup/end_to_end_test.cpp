@@ -115,7 +115,8 @@ TEST_F(EndToEndTest, SignsInSeesAndMessagesASeededDealAndSignsOutCleanly) {
     QTest::keyClicks(editor, QStringLiteral("Is the gimbal calibrated?"));
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return backend.requestsTo("POST", BackendFixture::syncMessagePath.toByteArray()).size() == 1;
+        return backend.requestsTo("POST", BackendFixture::syncMessagePath.toByteArray()).size() ==
+               1;
     }));
     EXPECT_EQ(chat->messageController()->text(), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] {

@@ -115,22 +115,21 @@ void typed(ChatTabView& chat, const QString& text) {
     chat.messageController()->setText(text);
 }
 
-const SceneRegistration composer{"deal-composer", chatWidth, [] {
-                                     return column({
-                                         new FootHolder([](ChatTabView&) {}),
-                                         new FootHolder([](ChatTabView& chat) {
-                                             typed(chat, "Can you ship it today?");
-                                         }),
-                                         new FootHolder(
-                                             [](ChatTabView& chat) {
-                                                 typed(chat,
-                                                       "Packing list:\n1. Drone and three "
-                                                       "batteries\n2. Charging hub\n3. RC 2 "
-                                                       "controller\n4. Spare props");
-                                             },
-                                             deal(), chatWidth, footHeight + 80),
-                                     });
-                                 }};
+const SceneRegistration composer{
+    "deal-composer", chatWidth, [] {
+        return column({
+            new FootHolder([](ChatTabView&) {}),
+            new FootHolder([](ChatTabView& chat) { typed(chat, "Can you ship it today?"); }),
+            new FootHolder(
+                [](ChatTabView& chat) {
+                    typed(chat,
+                          "Packing list:\n1. Drone and three "
+                          "batteries\n2. Charging hub\n3. RC 2 "
+                          "controller\n4. Spare props");
+                },
+                deal(), chatWidth, footHeight + 80),
+        });
+    }};
 
 const SceneRegistration replying{
     "deal-composer-replying", chatWidth, [] {
@@ -163,19 +162,18 @@ const SceneRegistration mentions{
         });
     }};
 
-const SceneRegistration quickReplies{
-    "quick-replies", chatWidth, [] {
-        return column({
-            new FootHolder([](ChatTabView& chat) {
-                chat.setShowQuickReplies(true);
-                chat.composer()->quickReplies()->pin(1);
-            }),
-            new FootHolder([](ChatTabView& chat) {
-                chat.setShowQuickReplies(true);
-                chat.composer()->quickReplies()->pin(0.35);
-            }),
-        });
-    }};
+const SceneRegistration quickReplies{"quick-replies", chatWidth, [] {
+                                         return column({
+                                             new FootHolder([](ChatTabView& chat) {
+                                                 chat.setShowQuickReplies(true);
+                                                 chat.composer()->quickReplies()->pin(1);
+                                             }),
+                                             new FootHolder([](ChatTabView& chat) {
+                                                 chat.setShowQuickReplies(true);
+                                                 chat.composer()->quickReplies()->pin(0.35);
+                                             }),
+                                         });
+                                     }};
 
 // The indicator on its own, its list given and its dots pinned.
 class TypingRows : public QWidget {

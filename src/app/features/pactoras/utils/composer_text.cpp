@@ -27,7 +27,8 @@ QList<MentionCandidate> mentionCandidates(const PactoraGroup& deal,
     QList<MentionCandidate> all;
     if (role != QLatin1String("buyer")) all.append({deal.buyerCallSign, deal.buyerMongoId});
     if (role != QLatin1String("seller")) all.append({deal.sellerCallSign, deal.sellerMongoId});
-    if (role != QLatin1String("admin")) all.append({QStringLiteral("Admin"), QStringLiteral("admin")});
+    if (role != QLatin1String("admin"))
+        all.append({QStringLiteral("Admin"), QStringLiteral("admin")});
     QList<MentionCandidate> kept;
     for (const MentionCandidate& c : all) {
         if (c.uid.isEmpty() || c.label.isEmpty() || c.uid == currentUserId) continue;
@@ -55,8 +56,8 @@ QString replyPreview(const QString& content) {
 }
 
 ReplyToSnapshot replySnapshotOf(const PactoraMessage& message) {
-    return {message.id, message.senderCallSign, message.senderType,
-            replyPreview(message.content), message.type};
+    return {message.id, message.senderCallSign, message.senderType, replyPreview(message.content),
+            message.type};
 }
 
 QString replyingLine(const PactoraMessage& message) {

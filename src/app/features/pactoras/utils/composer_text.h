@@ -27,8 +27,8 @@ struct MentionCandidate {
 };
 
 // The buyer, the seller and, unless the user is an administrator, "Admin";
-// never the signed-in user (by id, or as the party of their role), nobody without a uid or a name, and only those
-// whose name holds the query, ignoring case.
+// never the signed-in user (by id, or as the party of their role), nobody without a uid or a name,
+// and only those whose name holds the query, ignoring case.
 QList<MentionCandidate> mentionCandidates(const PactoraGroup& deal,
                                           const std::optional<QString>& role,
                                           const std::optional<QString>& currentUserId,

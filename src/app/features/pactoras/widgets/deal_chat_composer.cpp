@@ -286,8 +286,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QMargins pad = st::mentionBarPadding;
         const int line = _chips.isEmpty() ? int(st::mentionIconSize) : _chips[0]->height();
-        paintZuvaIcon(p, QRectF(pad.left(), pad.top(), st::mentionIconSize, line), ZuvaIcons::mention,
-                      st::mentionIconSize, t.voltageDeep.color());
+        paintZuvaIcon(p, QRectF(pad.left(), pad.top(), st::mentionIconSize, line),
+                      ZuvaIcons::mention, st::mentionIconSize, t.voltageDeep.color());
     }
 
 private:
@@ -401,8 +401,8 @@ DealChatComposer::DealChatComposer(ChatTabView& view) : QObject(&view), _view(vi
                                               [this] { cancelEditing(); });
     _replyingIndicator = new ComposerIndicator("chat_replying_indicator", ZuvaIcons::reply,
                                                [this] { cancelReply(); });
-    _mentionBar = new MentionBar(
-        [this](const MentionCandidate& c) { insertMention(c.uid, c.label); });
+    _mentionBar =
+        new MentionBar([this](const MentionCandidate& c) { insertMention(c.uid, c.label); });
 
     const auto add = [this](ChatTabView::Place place, QWidget* widget) {
         _view.place(place)->layout()->addWidget(widget);
@@ -539,9 +539,8 @@ void DealChatComposer::_retry(const std::optional<QString>& messageId, const QSt
     if (found == list.end() || found->status != QLatin1String("failed")) return;
     try {
         PactoraRepository* repository = _view.container().read(pactoraRepositoryProvider);
-        FutureExtensions::logIgnored(
-            ComposerSends::retry(repository, *found, _view.errorReport()),
-            QStringLiteral("retryFailedMessage"), logger());
+        FutureExtensions::logIgnored(ComposerSends::retry(repository, *found, _view.errorReport()),
+                                     QStringLiteral("retryFailedMessage"), logger());
     } catch (const std::exception& e) {
         _view.showError(QStringLiteral("Failed to retry message: ") + failureText(e));
     }
@@ -653,8 +652,7 @@ bool DealChatComposer::_composerKey(const QKeyEvent& key) {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
     // A held key's repeats and Shift+Enter go on to the input; so does an
     // Enter that ends a composition of the input method.
-    if (key.isAutoRepeat() || (key.modifiers() & Qt::ShiftModifier) || _isComposing())
-        return false;
+    if (key.isAutoRepeat() || (key.modifiers() & Qt::ShiftModifier) || _isComposing()) return false;
     sendMessage();
     return true;
 }

@@ -125,8 +125,8 @@ QString typingText(const std::vector<TypingUser>& users) {
             return users[0].callSign + QStringLiteral(" and ") + users[1].callSign +
                    QStringLiteral(" are typing");
         default:
-            return users[0].callSign + QStringLiteral(" and ") +
-                   QString::number(users.size() - 1) + QStringLiteral(" others are typing");
+            return users[0].callSign + QStringLiteral(" and ") + QString::number(users.size() - 1) +
+                   QStringLiteral(" others are typing");
     }
 }
 
@@ -139,12 +139,12 @@ PactoraTypingIndicator::PactoraTypingIndicator(ProviderContainer& container, con
     if (paId.isEmpty()) return;
     // Who else types is an extra: without the document store the chat goes on.
     try {
-        _typing = container.watch(
-            typingUsersProvider(paId), [this](const AsyncValue<std::vector<TypingUser>>& v) {
-                setUsers(v.hasValue() && !v.isLoading() && !v.hasError()
-                             ? v.value()
-                             : std::vector<TypingUser>());
-            });
+        _typing = container.watch(typingUsersProvider(paId),
+                                  [this](const AsyncValue<std::vector<TypingUser>>& v) {
+                                      setUsers(v.hasValue() && !v.isLoading() && !v.hasError()
+                                                   ? v.value()
+                                                   : std::vector<TypingUser>());
+                                  });
         const auto now = container.read(typingUsersProvider(paId));
         if (now.hasValue() && !now.isLoading() && !now.hasError()) setUsers(now.value());
     } catch (const std::exception& e) {

@@ -113,7 +113,9 @@ QSize QuickReplySuggestions::sizeHint() const {
 }
 
 AnimatedQuickReplySuggestions::AnimatedQuickReplySuggestions(QWidget* parent)
-    : QWidget(parent), _strip(new QuickReplySuggestions(this)), _animation(new QVariantAnimation(this)) {
+    : QWidget(parent),
+      _strip(new QuickReplySuggestions(this)),
+      _animation(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("quick_replies_animated"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(st::quickRepliesHeight);
