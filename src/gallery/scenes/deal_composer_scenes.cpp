@@ -6,9 +6,6 @@
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "deal_world.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/pactoras/providers/pactora_detail_providers.h"
-#include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/utils/deal_room_rules.h"
 #include "features/pactoras/widgets/chat_tab_view.h"
 #include "features/pactoras/widgets/deal_chat_composer.h"
@@ -29,17 +26,10 @@ using Messages = StreamController<std::vector<PactoraMessage>>;
 constexpr int chatWidth = 760;
 constexpr int footHeight = 250;
 
+// At the step whose quick replies the scenes show.
 PactoraGroup deal() {
-    PactoraGroup d;
-    d.id = QStringLiteral("1042");
-    d.paID = 1042;
-    d.buyerMongoId = QStringLiteral("m1");
-    d.sellerMongoId = QStringLiteral("m-seller");
-    d.buyerCallSign = QStringLiteral("skyhawk");
-    d.sellerCallSign = QStringLiteral("fpvking");
-    d.productTitle = QStringLiteral("DJI Mini 4 Pro Fly More Combo");
+    PactoraGroup d = chatDeal();
     d.step = 3;
-    d.status = QStringLiteral("active");
     return d;
 }
 
@@ -70,17 +60,7 @@ public:
         DealWorld& world = DealWorld::shared();
         setFixedSize(width, height);
         AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
-        world.prepare(_container);
-        _container.overrideWith(pactoraRealtimeServiceProvider, [&world](Ref& ref) {
-            return std::make_shared<PactoraRealtimeService>(world.firestore, ref.clock());
-        });
-        _container.overrideWith(pactoraMessagesProvider,
-                                [this](Ref&, const QString&) { return _messages.stream(); });
-        UserModel signedIn;
-        signedIn.id = QStringLiteral("m1");
-        signedIn.mongoUserId = QStringLiteral("m1");
-        signedIn.displayName = QStringLiteral("Asha");
-        _container.notifier(authProvider).setState(AuthState{.user = signedIn});
+        world.prepareChat(_container, _messages, QStringLiteral("uid-1"));
 
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins({});
