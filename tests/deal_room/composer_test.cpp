@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTextEdit>
 #include <QVariantAnimation>
@@ -153,6 +154,19 @@ TEST_F(ComposerTest, EnterSendsOncePerPressAndShiftEnterBreaksTheLine) {
     EXPECT_EQ(sends().size(), 3);
     EXPECT_EQ(sends()[2].json()["content"], "Once") << "sent trimmed";
     EXPECT_EQ(text()->text(), "");
+
+    // An Enter while an input method composes is the method's, not a send.
+    text()->setText(QStringLiteral("Arigato "));
+    QInputMethodEvent composing(QStringLiteral("ござ"), {});
+    QApplication::sendEvent(editor(), &composing);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(sends().size(), 3);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("ございます"));
+    QApplication::sendEvent(editor(), &committed);
+    EXPECT_EQ(text()->text(), "Arigato ございます");
+    text()->clear();
 
     // The button sends too.
     text()->setText(QStringLiteral("By click"));

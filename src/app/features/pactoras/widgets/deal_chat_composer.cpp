@@ -64,6 +64,7 @@ public:
 
     ZuvaTween* activeTween() const { return _active; }
     void setActive(bool active, std::function<void()> onTap) {
+        if (active == hasOnTap()) return;
         _active->animateTo(active ? 1 : 0);
         setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
         setOnTap(active ? std::move(onTap) : std::function<void()>());
@@ -136,8 +137,7 @@ public:
     ComposerIndicator(const char* name, ZuvaIcon icon, std::function<void()> onClose)
         : _icon(icon),
           _close(new ZuvaIconButton(ZuvaIcons::close, std::move(onClose), st::indicatorCloseBox,
-                                    st::indicatorIconSize, ZuvaIconTone::mute,
-                                    QStringLiteral("Close"), this)) {
+                                    st::indicatorIconSize, ZuvaIconTone::mute, {}, this)) {
         setObjectName(QString::fromLatin1(name));
         _close->setObjectName(QString::fromLatin1(name) + QStringLiteral("_close"));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -383,7 +383,8 @@ DealChatComposer::DealChatComposer(ChatTabView& view) : QObject(&view), _view(vi
     _input->layout()->setAlignment(_attachmentPlace, Qt::AlignBottom);
     _input->layout()->setAlignment(_send, Qt::AlignBottom);
     // After the input's own filter, so this one sees the keys first.
-    _input->editor()->installEventFilter(this);
+    _editor = _input->editor();
+    _editor->installEventFilter(this);
     _view.setComposerInput(_input->editor());
 
     auto* column = new QVBoxLayout(_bar);
@@ -680,7 +681,8 @@ void DealChatComposer::_addBackHandler() {
 }
 
 bool DealChatComposer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _input->editor() && event->type() == QEvent::KeyPress)
+    // Only compared: the input may be going while its editor still gets events.
+    if (watched == _editor && event->type() == QEvent::KeyPress)
         return _composerKey(*static_cast<QKeyEvent*>(event));
     if (watched == _bar && event->type() == QEvent::Show) _addBackHandler();
     return QObject::eventFilter(watched, event);

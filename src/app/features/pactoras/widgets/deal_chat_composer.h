@@ -107,6 +107,7 @@ private:
     AnimatedQuickReplySuggestions* _quickReplies = nullptr;
     QWidget* _attachmentPlace = nullptr;
     ZuvaInput* _input = nullptr;
+    const QObject* _editor = nullptr;
     ZuvaInkWell* _send = nullptr;
     PactoraTypingIndicator* _typing = nullptr;
     QWidget* _editingIndicator = nullptr;
