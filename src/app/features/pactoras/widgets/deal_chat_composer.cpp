@@ -384,7 +384,7 @@ DealChatComposer::DealChatComposer(ChatTabView& view) : QObject(&view), _view(vi
     _input->layout()->setAlignment(_send, Qt::AlignBottom);
     // After the input's own filter, so this one sees the keys first.
     _editor = _input->editor();
-    _editor->installEventFilter(this);
+    _input->editor()->installEventFilter(this);
     _view.setComposerInput(_input->editor());
 
     auto* column = new QVBoxLayout(_bar);
