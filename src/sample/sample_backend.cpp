@@ -201,6 +201,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::unregisterPushToken},
         Route{"POST", "api/v7/vornex/sync/message", Bearer::IdToken, Shape::SuccessFalse,
               &SampleBackend::syncMessage},
+        Route{"POST", "api/v7/pactora/chat/edit", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::editMessage},
         Route{"POST", "api/v7/pactora/allwithtotals/1", Bearer::Session, Shape::Plain,
               &SampleBackend::totals},
         Route{"POST", "api/v7/pactora/search", Bearer::IdToken, Shape::Plain,

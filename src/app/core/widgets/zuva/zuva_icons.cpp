@@ -104,6 +104,7 @@ std::span<const Entry> all() {
         {"sellerBadge", sellerBadge},
         {"star", star},
         {"courier", courier},
+        {"mention", mention},
     };
     return entries;
 }

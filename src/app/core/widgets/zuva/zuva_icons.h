@@ -118,6 +118,7 @@ inline constexpr ZuvaIcon instagram{0xE2D0};         // instagram logo
 inline constexpr ZuvaIcon sellerBadge{0xE320};       // medal
 inline constexpr ZuvaIcon star{0xE46A};              // star
 inline constexpr ZuvaIcon courier{0xE4B6};           // truck
+inline constexpr ZuvaIcon mention{0xE0AC};           // at
 
 struct Entry {
     const char* name;
