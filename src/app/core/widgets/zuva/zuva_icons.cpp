@@ -92,6 +92,10 @@ std::span<const Entry> all() {
         {"messageDeleted", messageDeleted},
         {"joined", joined},
         {"pinned", pinned},
+        {"like", like},
+        {"comment", comment},
+        {"bookmark", bookmark},
+        {"question", question},
     };
     return entries;
 }

@@ -106,6 +106,10 @@ inline constexpr ZuvaIcon aiLawyer{0xE762};          // robot
 inline constexpr ZuvaIcon messageDeleted{0xE3DE};    // prohibit
 inline constexpr ZuvaIcon joined{0xE220};            // eye
 inline constexpr ZuvaIcon pinned{0xE3E2};            // push pin
+inline constexpr ZuvaIcon like{0xE2A8};              // heart
+inline constexpr ZuvaIcon comment{0xE172};           // chat teardrop
+inline constexpr ZuvaIcon bookmark{0xE0EA};          // bookmark simple
+inline constexpr ZuvaIcon question{0xE608};          // seal question
 
 struct Entry {
     const char* name;
