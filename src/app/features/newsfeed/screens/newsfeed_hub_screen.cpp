@@ -133,12 +133,14 @@ NewsfeedHubScreen::NewsfeedHubScreen(ProviderContainer& container, QWidget* pare
     });
     auto* watch = new WidgetWatch(this, _container, [this] { refresh(); });
     watch->watch(newsfeedProvider).watch(authProvider);
-    refresh();
+    // The body follows the feed once the screen is polished: the error view
+    // reads its texts from the window's catalogue.
 }
 
 NewsfeedHubScreen::~NewsfeedHubScreen() = default;
 
 void NewsfeedHubScreen::refresh() {
+    if (!_polished) return;
     const NewsfeedState state = _container.read(newsfeedProvider);
     const QString viewer = NewsfeedNotifier::feedUserId(_container.read(authProvider).user);
     _list->delegate()->setViewerId(viewer.isEmpty() ? std::nullopt : std::optional(viewer));
@@ -212,6 +214,10 @@ void NewsfeedHubScreen::updateBack() {
 
 bool NewsfeedHubScreen::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) updateBack();
+    if (event->type() == QEvent::Polish && !_polished) {
+        _polished = true;
+        refresh();
+    }
     return QWidget::event(event);
 }
 

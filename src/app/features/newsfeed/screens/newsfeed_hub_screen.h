@@ -58,6 +58,7 @@ private:
     Subscription _reselect;
     int _lastCounter = 0;
     bool _watchingNavigator = false;
+    bool _polished = false;
 };
 
 }  // namespace vornex
