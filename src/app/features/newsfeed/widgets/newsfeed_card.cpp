@@ -69,33 +69,51 @@ struct NewsfeedMedia {
         layout.leftOver = count - shown;
     }
 
+    // The corners of the block that a cell holds.
+    static int roundedCorners(int cell, int shown) {
+        if (shown == 1) return NewsfeedPictures::allCorners;
+        const auto bit = [](Qt::Corner c) { return 1 << c; };
+        const bool top = cell < 2;
+        const bool left = cell % 2 == 0;
+        const bool lastRow = cell / 2 == (shown - 1) / 2;
+        int corners = 0;
+        if (top) corners |= bit(left ? Qt::TopLeftCorner : Qt::TopRightCorner);
+        if (lastRow) corners |= bit(left ? Qt::BottomLeftCorner : Qt::BottomRightCorner);
+        // Two cells: the right one reaches the block's bottom right too.
+        if (shown == 2 && !left) corners |= bit(Qt::BottomRightCorner);
+        if (shown == 3 && cell == 1) corners |= bit(Qt::BottomRightCorner);
+        return corners;
+    }
+
     static void paint(QPainter& p, const NewsfeedPost& post, const NewsfeedCardLayout& layout,
                       const NewsfeedCardLook& look, NewsfeedPictures& pictures, const QWidget* w) {
         if (layout.cells.isEmpty()) return;
         const bool dark = appTheme(w).isDark();
         const QSize request = NewsfeedCard::pictureRequest(int(post.images.size()));
         const qreal dpr = AppImagePainting::pixelRatio(p);
-        p.save();
-        QPainterPath clip;
-        clip.addRoundedRect(layout.media, st::mediaRadius, st::mediaRadius);
-        p.setClipPath(clip);
-        for (int i = 0; i < int(layout.cells.size()); ++i) {
+        const int shown = int(layout.cells.size());
+        for (int i = 0; i < shown; ++i) {
             const QRectF cell = layout.cells[i];
+            const int corners = roundedCorners(i, shown);
             const NewsfeedPictures::Picture picture = pictures.get(post.images[i], request, dpr);
-            switch (picture.status) {
-                case NewsfeedPictures::Status::loaded:
-                    AppImagePainting::paintImage(p, cell, picture.image);
-                    break;
-                case NewsfeedPictures::Status::loading:
-                    AppImagePainting::paintPlaceholder(p, cell, dark);
-                    break;
-                case NewsfeedPictures::Status::none:
-                case NewsfeedPictures::Status::failed:
-                    AppImagePainting::paintError(p, cell, dark);
-                    break;
+            if (picture.status == NewsfeedPictures::Status::loaded) {
+                // Cut and scaled once; a plain copy of pixels on every paint.
+                NewsfeedPictures::drawInBands(
+                    p, cell.topLeft(),
+                    pictures.covered(picture.image, cell.size(), dpr, corners, st::mediaRadius));
             }
-            const bool last = i == int(layout.cells.size()) - 1;
-            if (last && layout.leftOver > 0) {
+            const NewsfeedCardHit hit{NewsfeedCardHit::Part::image, i};
+            const bool last = i == shown - 1;
+            const bool covered = last && layout.leftOver > 0;
+            const bool washed = look.hover == hit || look.focus == hit;
+            if (picture.status == NewsfeedPictures::Status::loaded && !covered && !washed) continue;
+            p.save();
+            p.setClipPath(NewsfeedPictures::outline(cell, corners, st::mediaRadius));
+            if (picture.status == NewsfeedPictures::Status::loading)
+                AppImagePainting::paintPlaceholder(p, cell, dark);
+            else if (picture.status != NewsfeedPictures::Status::loaded)
+                AppImagePainting::paintError(p, cell, dark);
+            if (covered) {
                 p.fillRect(cell, st::moreCover.color());
                 ZuvaTextStyle figures = zuvaText(w)
                                             .title.withSize(st::moreFigureSize)
@@ -104,10 +122,9 @@ struct NewsfeedMedia {
                 drawText(p, cell, QStringLiteral("+") + QString::number(layout.leftOver), figures,
                          Qt::AlignCenter, 1);
             }
-            const NewsfeedCardHit hit{NewsfeedCardHit::Part::image, i};
-            if (look.hover == hit || look.focus == hit) p.fillRect(cell, st::imageHover.color());
+            if (washed) p.fillRect(cell, st::imageHover.color());
+            p.restore();
         }
-        p.restore();
     }
 };
 
@@ -289,11 +306,19 @@ void NewsfeedCard::paint(QPainter& p, const QPointF& origin, const NewsfeedPost&
     p.translate(origin);
     p.setRenderHint(QPainter::Antialiasing);
 
+    // The panel in bands, as the pictures (see NewsfeedPictures::drawInBands).
     const qreal inset = st::cardBorder / 2;
+    const QRectF panel = layout.card.adjusted(inset, inset, -inset, -inset);
     p.setPen(QPen(tokens.line.color(), st::cardBorder));
     p.setBrush(tokens.panel.color());
-    p.drawRoundedRect(layout.card.adjusted(inset, inset, -inset, -inset), st::cardRadius,
-                      st::cardRadius);
+    for (qreal top = layout.card.top(); top < layout.card.bottom(); top += NewsfeedPictures::band) {
+        p.save();
+        p.setClipRect(QRectF(layout.card.left() - 1, top, layout.card.width() + 2,
+                             std::min(NewsfeedPictures::band, layout.card.bottom() - top + 1)),
+                      Qt::IntersectClip);
+        p.drawRoundedRect(panel, st::cardRadius, st::cardRadius);
+        p.restore();
+    }
 
     const qreal dpr = AppImagePainting::pixelRatio(p);
     const NewsfeedPictures::Picture photo =

@@ -290,14 +290,17 @@ void NewsfeedPostDelegate::paintPost(QPainter& p, const QRect& row) const {
     for (const auto& [i, box] : layout->images) {
         const NewsfeedPictures::Picture picture =
             _pictures.get(view->images[i], st::postImageRequest, dpr);
+        if (picture.status == NewsfeedPictures::Status::loaded) {
+            NewsfeedPictures::drawInBands(
+                p, box.topLeft(),
+                _pictures.covered(picture.image, box.size(), dpr, NewsfeedPictures::allCorners,
+                                  st::postImageRadius));
+            continue;
+        }
         p.save();
-        QPainterPath clip;
-        clip.addRoundedRect(box, st::postImageRadius, st::postImageRadius);
-        p.setClipPath(clip);
-        if (picture.status == NewsfeedPictures::Status::loaded)
-            AppImagePainting::paintImage(p, box, picture.image);
-        else
-            AppImagePainting::paintPlaceholder(p, box, dark);
+        p.setClipPath(
+            NewsfeedPictures::outline(box, NewsfeedPictures::allCorners, st::postImageRadius));
+        AppImagePainting::paintPlaceholder(p, box, dark);
         p.restore();
     }
 
