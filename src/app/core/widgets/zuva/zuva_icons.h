@@ -127,6 +127,10 @@ QString zuvaIconFamily();
 // glyph's em square) in `colour`. A null icon paints nothing.
 void paintZuvaIcon(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
                    const QColor& colour);
+// The same with the glyph's outer outline filled: the filled form of a line
+// icon (a liked heart, a saved bookmark).
+void paintZuvaIconFilled(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
+                         const QColor& colour);
 
 // One icon as a widget, `size` square, in a token colour read when painting.
 // With a tap handler it is a plain tappable glyph (no ink, no focus).

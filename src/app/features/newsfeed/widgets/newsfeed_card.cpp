@@ -1,6 +1,5 @@
 #include "features/newsfeed/widgets/newsfeed_card.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
@@ -16,7 +15,6 @@
 #include "features/newsfeed/models/newsfeed_post.h"
 #include "features/newsfeed/newsfeed_style.h"
 #include "features/newsfeed/widgets/newsfeed_pictures.h"
-#include "platform/fonts/font_size.h"
 
 namespace vornex {
 
@@ -136,36 +134,6 @@ QString newsfeedInitialOf(const QString& callSign) {
     return end > 0 ? callSign.left(end).toUpper() : QStringLiteral("?");
 }
 
-void paintNewsfeedFilledIcon(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
-                             const QColor& colour) {
-    if (icon.isNull() || size <= 0) return;
-    QFont font(zuvaIconFamily());
-    const qreal scale = platform::setFontPixelSize(font, size);
-    const QFontMetricsF metrics(font);
-    const QString glyph = icon.text();
-    const qreal width = metrics.horizontalAdvance(glyph) * scale;
-    const qreal height = (metrics.ascent() + metrics.descent()) * scale;
-    QPainterPath path;
-    path.addText(QPointF(0, 0), font, glyph);
-    // The line icon is a ring: its widest outline is the shape to fill.
-    QPolygonF outer;
-    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
-        const QRectF bounds = polygon.boundingRect();
-        if (bounds.width() * bounds.height() >
-            outer.boundingRect().width() * outer.boundingRect().height())
-            outer = polygon;
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.center().x() - width / 2,
-                      box.center().y() - height / 2 + metrics.ascent() * scale);
-    painter.scale(scale, scale);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPolygon(outer);
-    painter.restore();
-}
-
 qreal NewsfeedFooterAction::width(const QString& count, const QWidget* w) {
     return st::footerActionPadding * 2 + st::footerIcon + st::footerIconGap +
            std::ceil(measureText(count, countStyle(w, zuva(w).ink), -1, 1).width());
@@ -191,7 +159,7 @@ void NewsfeedFooterAction::paint(QPainter& p, const QRectF& box, ZuvaIcon icon, 
     const QRectF iconBox(box.left() + st::footerActionPadding,
                          box.center().y() - st::footerIcon / 2, st::footerIcon, st::footerIcon);
     if (filled)
-        paintNewsfeedFilledIcon(p, iconBox, icon, st::footerIcon, colour.color());
+        paintZuvaIconFilled(p, iconBox, icon, st::footerIcon, colour.color());
     else
         paintZuvaIcon(p, iconBox, icon, st::footerIcon, colour.color());
     const qreal textLeft = iconBox.right() + st::footerIconGap;
@@ -327,8 +295,8 @@ void NewsfeedCard::paint(QPainter& p, const QPointF& origin, const NewsfeedPost&
     drawText(p, layout.name, post.callSign, nameStyle(w), Qt::AlignLeft | Qt::AlignVCenter, 1);
     drawText(p, layout.time, look.time, timeStyle(w), Qt::AlignLeft | Qt::AlignVCenter, 1);
     if (post.typeFlag)
-        paintNewsfeedFilledIcon(p, layout.marker, ZuvaIcons::pinned, st::markerIcon,
-                                tokens.voltageText.color());
+        paintZuvaIconFilled(p, layout.marker, ZuvaIcons::pinned, st::markerIcon,
+                            tokens.voltageText.color());
     else if (post.question)
         paintZuvaIcon(p, layout.marker, ZuvaIcons::question, st::markerIcon,
                       tokens.inkMute.color());
@@ -349,8 +317,8 @@ void NewsfeedCard::paint(QPainter& p, const QPointF& origin, const NewsfeedPost&
                                 QString::number(post.commentCount), tokens.inkMute, commentHovered,
                                 commentFocused, w);
     if (post.bookmarked)
-        paintNewsfeedFilledIcon(p, layout.bookmark, ZuvaIcons::bookmark, st::footerIcon,
-                                tokens.voltageText.color());
+        paintZuvaIconFilled(p, layout.bookmark, ZuvaIcons::bookmark, st::footerIcon,
+                            tokens.voltageText.color());
     else
         paintZuvaIcon(p, layout.bookmark, ZuvaIcons::bookmark, st::footerIcon,
                       tokens.inkMute.color());

@@ -94,8 +94,4 @@ struct NewsfeedFooterAction {
 // The first character as the user sees it, upper-cased; "?" for none.
 QString newsfeedInitialOf(const QString& callSign);
 
-// The icon's outer outline filled, for the filled forms of the line icons.
-void paintNewsfeedFilledIcon(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
-                             const QColor& colour);
-
 }  // namespace vornex

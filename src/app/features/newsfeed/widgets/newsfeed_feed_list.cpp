@@ -11,6 +11,7 @@
 #include "core/utils/time_ago.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "features/newsfeed/newsfeed_style.h"
+#include "features/newsfeed/widgets/newsfeed_list_setup.h"
 
 namespace vornex {
 
@@ -275,19 +276,8 @@ NewsfeedFeedList::NewsfeedFeedList(const Clock& clock, QWidget* parent)
     : QListView(parent),
       _model(new NewsfeedFeedModel(this)),
       _delegate(new NewsfeedCardDelegate(this, _model, clock)) {
-    setModel(_model);
-    setItemDelegate(_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpNewsfeedList(*this, _model, _delegate, st::footerHeight * 2);
     setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setResizeMode(QListView::Adjust);
-    setUniformItemSizes(false);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    verticalScrollBar()->setSingleStep(st::footerHeight * 2);
 }
 
 void NewsfeedFeedList::setPosts(QList<NewsfeedPost> posts, bool loadingMore) {

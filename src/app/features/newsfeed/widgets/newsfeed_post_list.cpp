@@ -16,6 +16,7 @@
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "features/newsfeed/newsfeed_style.h"
 #include "features/newsfeed/widgets/newsfeed_card.h"
+#include "features/newsfeed/widgets/newsfeed_list_setup.h"
 #include "platform/async/clock.h"
 
 namespace vornex {
@@ -399,19 +400,8 @@ NewsfeedPostList::NewsfeedPostList(const Clock& clock, QWidget* parent)
     : QListView(parent),
       _model(new NewsfeedPostModel(this)),
       _delegate(new NewsfeedPostDelegate(this, _model, clock)) {
-    setModel(_model);
-    setItemDelegate(_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpNewsfeedList(*this, _model, _delegate, st::footerHeight * 2);
     setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setResizeMode(QListView::Adjust);
-    setUniformItemSizes(false);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    verticalScrollBar()->setSingleStep(st::footerHeight * 2);
 }
 
 bool NewsfeedPostList::event(QEvent* event) {
