@@ -122,5 +122,12 @@ inline constexpr int postCommentAvatar = 30;
 inline constexpr int postCommentGap = 14;
 inline constexpr double postEmptySize = 13;
 inline constexpr int postComposerMaxLines = 4;
+inline constexpr qreal busyOpacity = 0.5;  // the like action while a reply is awaited
+inline constexpr qreal dividerThickness = 1;
+
+// Weights of the feed's own text.
+inline constexpr int boldWeight = 700;
+inline constexpr int countWeight = 600;
+inline constexpr int figureWeight = 800;
 
 }  // namespace vornex::newsfeed_style

@@ -37,7 +37,7 @@ namespace {
 constexpr int newsfeedTab = 4;
 
 ZuvaTextStyle titleStyle(const QWidget* w) {
-    return zuvaText(w).title.withSize(st::headerTitleSize).withWeight(700);
+    return zuvaText(w).title.withSize(st::headerTitleSize).withWeight(st::boldWeight);
 }
 
 }  // namespace

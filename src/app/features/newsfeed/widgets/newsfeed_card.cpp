@@ -23,7 +23,10 @@ namespace st = newsfeed_style;
 namespace {
 
 ZuvaTextStyle nameStyle(const QWidget* w) {
-    return zuvaText(w).body.withSize(st::cardNameSize).withWeight(700).withColor(zuva(w).ink);
+    return zuvaText(w)
+        .body.withSize(st::cardNameSize)
+        .withWeight(st::boldWeight)
+        .withColor(zuva(w).ink);
 }
 
 ZuvaTextStyle timeStyle(const QWidget* w) {
@@ -37,7 +40,10 @@ ZuvaTextStyle contentStyle(const QWidget* w) {
 }
 
 ZuvaTextStyle countStyle(const QWidget* w, Argb colour) {
-    return zuvaText(w).label.withSize(st::footerCountSize).withWeight(600).withColor(colour);
+    return zuvaText(w)
+        .label.withSize(st::footerCountSize)
+        .withWeight(st::countWeight)
+        .withColor(colour);
 }
 
 qreal lineHeight(const ZuvaTextStyle& style) {
@@ -115,7 +121,7 @@ struct NewsfeedMedia {
                 p.fillRect(cell, st::moreCover.color());
                 ZuvaTextStyle figures = zuvaText(w)
                                             .title.withSize(st::moreFigureSize)
-                                            .withWeight(800)
+                                            .withWeight(st::figureWeight)
                                             .withColor(st::moreFigures);
                 drawText(p, cell, QStringLiteral("+") + QString::number(layout.leftOver), figures,
                          Qt::AlignCenter, 1);

@@ -26,7 +26,7 @@ namespace st = newsfeed_style;
 namespace {
 
 ZuvaTextStyle nameStyle(const QWidget* w, double size) {
-    return zuvaText(w).body.withSize(size).withWeight(700).withColor(zuva(w).ink);
+    return zuvaText(w).body.withSize(size).withWeight(st::boldWeight).withColor(zuva(w).ink);
 }
 
 ZuvaTextStyle ageStyle(const QWidget* w) {
@@ -306,7 +306,7 @@ void NewsfeedPostDelegate::paintPost(QPainter& p, const QRect& row) const {
     }
 
     p.save();
-    if (_busy) p.setOpacity(0.5);
+    if (_busy) p.setOpacity(st::busyOpacity);
     NewsfeedFooterAction::paint(
         p, layout->like, ZuvaIcons::like, _liked, QString::number(view->likers.size()),
         _liked ? tokens.voltageText : tokens.inkMute, _hover == Part::like && !_busy, false, _list);
@@ -314,7 +314,8 @@ void NewsfeedPostDelegate::paintPost(QPainter& p, const QRect& row) const {
     NewsfeedFooterAction::paint(p, layout->comment, ZuvaIcons::comment, false,
                                 QString::number(view->comments.size()), tokens.inkMute, false,
                                 false, _list);
-    p.fillRect(QRectF(columnLeft(), layout->divider, layout->width, 1), tokens.line.color());
+    p.fillRect(QRectF(columnLeft(), layout->divider, layout->width, st::dividerThickness),
+               tokens.line.color());
 }
 
 void NewsfeedPostDelegate::paintComment(QPainter& p, const QRect& row,
