@@ -92,6 +92,8 @@ NewsfeedCardDelegate::NewsfeedCardDelegate(QListView* list, NewsfeedFeedModel* m
     connect(model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { rowsChanged(from, to); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        // Posts gone from the feed leave no layouts behind.
+        _cache.clear();
         _hoverIndex = QPersistentModelIndex();
         _pressIndex = QPersistentModelIndex();
     });

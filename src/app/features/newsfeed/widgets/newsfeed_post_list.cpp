@@ -67,7 +67,6 @@ void NewsfeedPostModel::setView(std::optional<NewsfeedPostView> view) {
         endResetModel();
         return;
     }
-    const int before = rowsOf(_view);
     const bool hadNone = _view->comments.empty();
     const int first = 1 + int(_view->comments.size());
     if (appends) {
@@ -83,7 +82,6 @@ void NewsfeedPostModel::setView(std::optional<NewsfeedPostView> view) {
     } else {
         _view = std::move(view);
     }
-    Q_UNUSED(before);
     emit dataChanged(index(0), index(0));
 }
 
