@@ -95,8 +95,8 @@ TEST_F(SampleNewsfeedTest, PicturesComeInEveryFormAPostMayCarry) {
     EXPECT_TRUE(std::any_of(posts.begin(), posts.end(),
                             [](const NewsfeedPost& p) { return p.images.size() == 4; }));
     ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
-    const ApiResponse reply = await(
-        api.getNewsfeedPost(QStringLiteral("6651c0de0000000000000012"), idOf("buyer")));
+    const ApiResponse reply =
+        await(api.getNewsfeedPost(QStringLiteral("6651c0de0000000000000012"), idOf("buyer")));
     ASSERT_TRUE(reply.success && reply.data) << qPrintable(reply.error.value_or(QString()));
     const Json& post = *reply.data;
     ASSERT_TRUE(post["imageURL"].is_string());
