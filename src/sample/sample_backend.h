@@ -42,6 +42,8 @@ public:
         std::chrono::seconds customTokenLifetime{3600};
         // How long a deal marked for deletion waits before it is removed.
         std::chrono::milliseconds deletionGrace{6 * 3600 * 1000};
+        // How long the other party of a deal types before it answers a message.
+        std::chrono::milliseconds peerTypingTime{2000};
         HttpServer::Limits limits;
         // The world's pictures, answered to GET picturesPath + <file name>;
         // none when empty.
@@ -93,6 +95,7 @@ private:
     HttpResponse unregisterPushToken(Call& call);
     // Deals and their chat: sample_backend_deals.cpp.
     HttpResponse syncMessage(Call& call);
+    HttpResponse editMessage(Call& call);
     HttpResponse totals(Call& call);
     HttpResponse search(Call& call);
     HttpResponse markRead(Call& call);
@@ -121,7 +124,6 @@ private:
     HttpResponse endAuctions(Call& call);
     HttpResponse autoRelistAuctions(Call& call);
     // Sellers' reviews: sample_backend_market.cpp.
-    HttpResponse userBySlug(Call& call);
     HttpResponse reviewPage(Call& call);
     HttpResponse createReview(Call& call);
     // The airspace map's data: sample_backend_airspace.cpp.
@@ -160,6 +162,8 @@ private:
     void publish(const SampleDeal& deal);
     void scheduleRemoval(const SampleDeal& deal);
     void remove(qint64 paID);
+    void peerReads(const SampleDeal& deal, const QString& senderId, const QString& messageId);
+    void peerAnswers(qint64 paID);
     SamplePost& newsfeedPostFor(const Call& call);
     SampleListing& ownListing(const Call& call);
     SampleAuction& auctionFor(const QString& id);
@@ -173,6 +177,14 @@ private:
     QHash<QString, QString> _refreshTokens;  // refresh token → user id
     QHash<QString, QSet<QString>> _pushTokens;
     std::map<qint64, Subscription> _removals;
+    // The other party of a deal typing its answer to the user's last message.
+    struct PeerAnswer {
+        QString peerId;
+        QString messageId;  // the one it read
+        Subscription due;
+    };
+    std::map<qint64, PeerAnswer> _peerAnswers;
+    qint64 _peerMessages = 0;
     std::unique_ptr<SampleAcademy> _academy;
 };
 

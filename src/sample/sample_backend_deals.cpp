@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "data/models/pactora_group.h"
+#include "features/pactoras/utils/quick_replies.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
 
@@ -150,7 +151,91 @@ HttpResponse SampleBackend::syncMessage(Call& call) {
     _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
               _world.messageDocument(deal, deal.messages.back())},
              {Write::Kind::Set, SampleWorld::dealPath(deal.paID), _world.dealDocument(deal)}});
+    peerReads(deal, sender.id, messageId);
     return HttpResponse::json(200, Json{{"success", true}});
+}
+
+// Only the sender may change a message's text; the message keeps its place.
+HttpResponse SampleBackend::editMessage(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& sender = *call.caller;
+    const QString messageId = call.nonEmptyText("messageId");
+    const QString content = call.text("content");
+    if (content.trimmed().isEmpty()) refuse(400, QStringLiteral("A message needs text"));
+    auto message = std::find_if(deal.messages.begin(), deal.messages.end(),
+                                [&](const SampleMessage& m) { return m.id == messageId; });
+    if (message == deal.messages.end())
+        refuse(404, QStringLiteral("\"messageId\" names no message of this Pactora"));
+    if (message->senderId != sender.id)
+        refuse(403, QStringLiteral("Only its sender can edit a message"));
+    if (message->isDeleted) refuse(409, QStringLiteral("A deleted message cannot be edited"));
+    message->content = content;
+    message->isEdited = true;
+    _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
+              _world.messageDocument(deal, *message)}});
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
+// The other party of the deal types for a moment, reads the user's message
+// and answers with its first quick reply. A further message meanwhile is
+// read and answered instead, once.
+void SampleBackend::peerReads(const SampleDeal& deal, const QString& senderId,
+                              const QString& messageId) {
+    if (deal.closed || !deal.isMember(senderId)) return;
+    const QString peerId = senderId == deal.buyerId ? deal.sellerId : deal.buyerId;
+    const SamplePilot* peer = _world.pilotById(peerId);
+    if (!peer) return;
+    const qint64 paID = deal.paID;
+    PeerAnswer& answer = _peerAnswers[paID];
+    if (!answer.due.isActive()) {
+        _commit(
+            {{Write::Kind::Set, SampleWorld::dealPath(paID) + QStringLiteral("/typing/") + peerId,
+              firestore::Map{{QStringLiteral("callSign"), peer->callSign},
+                             {QStringLiteral("timestamp"),
+                              firestore::Timestamp::fromDateTime(_clock.now())}}}});
+    }
+    answer.peerId = peerId;
+    answer.messageId = messageId;
+    answer.due = _clock.schedule(_settings.peerTypingTime, [this, paID] { peerAnswers(paID); });
+}
+
+void SampleBackend::peerAnswers(qint64 paID) {
+    const auto pending = _peerAnswers.find(paID);
+    if (pending == _peerAnswers.end()) return;
+    const QString peerId = pending->second.peerId;
+    const QString readId = pending->second.messageId;
+    // Erasing cancels the subscription that runs this: nothing of it is used after.
+    _peerAnswers.erase(pending);
+    SampleDeal* deal = _world.deal(paID);
+    const SamplePilot* peer = _world.pilotById(peerId);
+    const QString dealPath = SampleWorld::dealPath(paID);
+    std::vector<Write> writes{
+        {Write::Kind::Delete, dealPath + QStringLiteral("/typing/") + peerId, {}}};
+    if (!deal || !peer || deal->closed) return _commit(std::move(writes));
+
+    const QDateTime now = _clock.now();
+    deal->lastReadBy[peerId] = readId;
+    deal->unreadCounts[peerId] = 0;
+    writes.push_back(
+        {Write::Kind::Set, dealPath + QStringLiteral("/readReceipts/") + peerId,
+         firestore::Map{{QStringLiteral("lastReadMessageId"), readId},
+                        {QStringLiteral("timestamp"), firestore::Timestamp::fromDateTime(now)}}});
+    const QString role = SampleWorld::roleIn(*deal, peerId);
+    SampleMessage reply;
+    reply.id = QStringLiteral("peer-%1-%2").arg(paID).arg(++_peerMessages);
+    reply.senderId = peerId;
+    reply.senderCallSign = peer->callSign;
+    reply.senderType = role;
+    reply.content = quickReplySuggestions(role, deal->step).value(0);
+    reply.timestamp = now;
+    deal->messages.push_back(reply);
+    for (const QString& member : deal->members())
+        if (member != peerId) ++deal->unreadCounts[member];
+    SampleWorld::touch(*deal, now);
+    writes.push_back({Write::Kind::Set, SampleWorld::messagePath(paID, reply.id),
+                      _world.messageDocument(*deal, deal->messages.back())});
+    writes.push_back({Write::Kind::Set, dealPath, _world.dealDocument(*deal)});
+    _commit(std::move(writes));
 }
 
 // Over the deals of a pilot (every deal for an administrator): the value of

@@ -356,3 +356,25 @@ TEST_F(Sending, TheMessageTypeComesFromTheFirstUrlsEnding) {
 }
 
 }  // namespace
+
+TEST_F(Sending, AFailureAfterTheMessageIsShownNamesIt) {
+    const auto failure = [&](QCoro::Task<> task) -> std::optional<MessageSendException> {
+        try {
+            await(std::move(task));
+        } catch (const MessageSendException& e) {
+            return e;
+        } catch (const AppException&) {
+        }
+        return std::nullopt;
+    };
+    signInAs(buyer);
+    answerSync({FakeReply::json(500, {})});
+    const auto refused = failure(repository->sendMessage("Hello", "1042"));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->messageId(), rows().at(0).id);
+    EXPECT_EQ(refused->toString(), "Exception: Message persist failed");
+    retryQueue.cancelOperation(refused->messageId());
+
+    signInAs("");  // nothing is shown without a user
+    EXPECT_FALSE(failure(repository->sendMessage("Hello", "1042")));
+}

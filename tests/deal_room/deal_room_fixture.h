@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -81,11 +82,19 @@ inline void awaitRoomWork(const FakeBackend& backend, const LogCapture& log,
         {"mutePactora", "PATCH", "api/v7/pactora/mute"},
         {"sendMessage", "POST", "api/v7/vornex/sync/message"},
     };
+    // A message is sent once by the room, however often it is retried.
+    const auto started = [&](const auto& w) -> qsizetype {
+        const QList<RecordedRequest> requests = backend.requestsTo(w.method, w.path);
+        if (w.label != std::string_view("sendMessage")) return requests.size();
+        QSet<QString> ids;
+        for (const RecordedRequest& r : requests)
+            ids.insert(toQString(r.json().value("messageId", std::string())));
+        return ids.size();
+    };
     const bool done = QTest::qWaitFor([&] {
         if (backend.inFlight() != 0 || !roles.idle()) return false;
-        return std::all_of(std::begin(work), std::end(work), [&](const auto& w) {
-            return ended(w.label) >= backend.requestsTo(w.method, w.path).size();
-        });
+        return std::all_of(std::begin(work), std::end(work),
+                           [&](const auto& w) { return ended(w.label) >= started(w); });
     });
     EXPECT_TRUE(done) << "the room's work did not end";
 }

@@ -20,6 +20,8 @@
 #include "features/home/pactoras_tab_parts.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
+#include "features/pactoras/widgets/deal_chat_composer.h"
 #include "main.h"
 #include "main_window.h"
 #include "platform/async/clock.h"
@@ -145,7 +147,7 @@ TEST_P(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
     EXPECT_EQ(figure(0), QString::number(open.size()));
     EXPECT_EQ(figure(1), numbers::fmtMoney(0.0));
 
-    // Opens a deal from the list, then says something in it through the repository.
+    // Opens a deal from the list, then says something in it through its composer.
     const QString paID = QStringLiteral("1201");
     const auto& entries = tab->activeList()->shownEntries();
     const auto row = std::find_if(entries.begin(), entries.end(),
@@ -162,7 +164,16 @@ TEST_P(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
     }));
     const Subscription chat = container().watch(pactoraMessagesProvider(paID), [](const auto&) {});
     const QString text = QStringLiteral("Shipping it tomorrow?");
-    await(app->services().pactoras().sendMessage(text, paID));
+    auto* room = shown<QWidget>(window, QStringLiteral("PactoraDetailScreen"));
+    ChatTabView* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        view = room->findChild<ChatTabView*>();
+        return view && view->isVisible();
+    }));
+    QWidget* editor = view->composer()->input()->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
     const auto sent = [&]() -> std::optional<PactoraMessage> {
         const auto messages = container().read(pactoraMessagesProvider(paID));
         if (!messages.hasValue()) return std::nullopt;

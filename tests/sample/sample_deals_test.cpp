@@ -9,6 +9,7 @@
 #include "data/models/pactora_group.h"
 #include "data/models/pactora_message.h"
 #include "data/repositories/pactora_repository.h"
+#include "features/pactoras/utils/quick_replies.h"
 #include "sample/sample_fixture.h"
 #include "sample/sample_world.h"
 
@@ -389,4 +390,77 @@ TEST_F(SampleDealsTest, AMessageTheRepositorySendsIsStoredAndEndsSent) {
     EXPECT_EQ(m.senderId, rows[0].senderId);
     EXPECT_EQ(m.senderType, rows[0].senderType);
     EXPECT_EQ(m.senderCallSign, rows[0].senderCallSign);
+}
+
+TEST_F(SampleDealsTest, OnlyTheSenderEditsAMessageWhichKeepsItsPlace) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QString path = sample::SampleWorld::messagePath(1201, QStringLiteral("e1"));
+    ASSERT_TRUE(await(api.syncChatMessage(idToken(), QStringLiteral("Shiping today"), std::nullopt,
+                                          QStringLiteral("e1"), 1201, QStringLiteral("text"))));
+    const QDateTime sentAt = PactoraMessage::fromFirestore(document(path), clock).timestamp;
+    clock.advance(1min);
+
+    const struct {
+        const char* name;
+        QString content;
+        QString messageId;
+        bool accepted;
+    } cases[] = {
+        {"blank", QStringLiteral("  "), QStringLiteral("e1"), false},
+        {"no such message", QStringLiteral("Shipping today"), QStringLiteral("e9"), false},
+        {"another's message", QStringLiteral("Mine now"), QStringLiteral("sample-1201-m5"), false},
+        {"the sender's own", QStringLiteral("Shipping today"), QStringLiteral("e1"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(await(api.editPactoraMessage(idToken(), c.content, c.messageId, 1201)),
+                  c.accepted)
+            << c.name;
+    const PactoraMessage edited = PactoraMessage::fromFirestore(document(path), clock);
+    EXPECT_EQ(edited.content, QStringLiteral("Shipping today"));
+    EXPECT_TRUE(edited.isEdited);
+    EXPECT_EQ(edited.timestamp, sentAt);
+
+    ASSERT_TRUE(signIn(sellerRole).success);
+    EXPECT_FALSE(await(api.editPactoraMessage(idToken(), QStringLiteral("x"), "e1", 1201)));
+}
+
+TEST_F(SampleDealsTest, TheOtherPartyTypesReadsAndAnswersWithItsFirstQuickReply) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QString seller = idOf(sellerRole);
+    const QString typing = QStringLiteral("pactora_groups/1201/typing/") + seller;
+    const QString receipt = QStringLiteral("pactora_groups/1201/readReceipts/") + seller;
+    const std::size_t before = collection(QStringLiteral("pactora_groups/1201/messages")).size();
+    const auto sendAs = [&](const QString& id) {
+        return await(api.syncChatMessage(idToken(), QStringLiteral("Any news?"), std::nullopt, id,
+                                         1201, QStringLiteral("text")));
+    };
+
+    ASSERT_TRUE(sendAs(QStringLiteral("q1")));
+    ASSERT_TRUE(document(typing).exists);
+    EXPECT_EQ(document(typing).data.at(QStringLiteral("callSign")),
+              firestore::Value(service.account(sellerRole).callSign));
+    clock.advance(1500ms);
+    ASSERT_TRUE(sendAs(QStringLiteral("q2")));  // read and answered instead, once
+    clock.advance(1999ms);
+    EXPECT_TRUE(document(typing).exists);
+    EXPECT_EQ(collection(QStringLiteral("pactora_groups/1201/messages")).size(), before + 2);
+
+    clock.advance(1ms);
+    EXPECT_FALSE(document(typing).exists);
+    EXPECT_EQ(document(receipt).data.at(QStringLiteral("lastReadMessageId")),
+              firestore::Value("q2"));
+    const auto messages = collection(QStringLiteral("pactora_groups/1201/messages"));
+    ASSERT_EQ(messages.size(), before + 3);
+    const auto answer = std::find_if(messages.begin(), messages.end(), [&](const auto& d) {
+        return d.data.at(QStringLiteral("senderId")) == firestore::Value(seller) &&
+               d.data.at(QStringLiteral("timestamp")) ==
+                   firestore::Value(firestore::Timestamp::fromDateTime(clock.now()));
+    });
+    ASSERT_NE(answer, messages.end());
+    const PactoraMessage m = PactoraMessage::fromFirestore(*answer, clock);
+    EXPECT_EQ(m.content, quickReplySuggestions(sellerRole, deal(1201).step).first());
+    EXPECT_EQ(m.senderType, sellerRole);
+    EXPECT_EQ(deal(1201).lastMessageContent, m.content);
+    clock.advance(10s);
+    EXPECT_EQ(collection(QStringLiteral("pactora_groups/1201/messages")).size(), before + 3);
 }

@@ -17,6 +17,8 @@
 #include "features/home/pactoras_tab_parts.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
+#include "features/pactoras/widgets/deal_chat_composer.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/sql/background_connection.h"
 #include "platform/sql/database.h"
@@ -100,12 +102,23 @@ TEST_F(EndToEndTest, SignsInSeesAndMessagesASeededDealAndSignsOutCleanly) {
                value.value()->productTitle == QStringLiteral("Mavic 3 Classic");
     }));
 
-    // A message through the repository reaches the backend, which stores it.
+    // A message typed into the chat's composer reaches the backend, which stores it.
     Subscription messages =
         container().watch(pactoraMessagesProvider(QStringLiteral("7")), [](const auto&) {});
-    await(services->pactoras().sendMessage(QStringLiteral("Is the gimbal calibrated?"),
-                                           QStringLiteral("7")));
-    EXPECT_EQ(backend.requestsTo("POST", BackendFixture::syncMessagePath.toByteArray()).size(), 1);
+    ChatTabView* chat = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        chat = tab->findChild<ChatTabView*>();
+        return chat && chat->isVisible() && chat->dealId() == QStringLiteral("7");
+    }));
+    QWidget* editor = chat->composer()->input()->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Is the gimbal calibrated?"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return backend.requestsTo("POST", BackendFixture::syncMessagePath.toByteArray()).size() ==
+               1;
+    }));
+    EXPECT_EQ(chat->messageController()->text(), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const auto value = container().read(pactoraMessagesProvider(QStringLiteral("7")));
         if (!value.hasValue()) return false;

@@ -5,7 +5,9 @@
 
 #include "core/providers/app_services_provider.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/pactoras/providers/realtime_providers.h"
 
 namespace vornex::gallery {
 
@@ -25,6 +27,37 @@ void DealWorld::prepare(ProviderContainer& container) {
         return std::make_unique<AuthNotifier>(
             AuthNotifier::Collaborators{users, api, notifications});
     });
+}
+
+void DealWorld::prepareChat(ProviderContainer& container,
+                            StreamController<std::vector<PactoraMessage>>& messages,
+                            const QString& userId) {
+    prepare(container);
+    container.overrideWith(pactoraRealtimeServiceProvider, [this](Ref& ref) {
+        return std::make_shared<PactoraRealtimeService>(firestore, ref.clock());
+    });
+    container.overrideWith(pactoraMessagesProvider,
+                           [&messages](Ref&, const QString&) { return messages.stream(); });
+    UserModel signedIn;
+    signedIn.id = userId;
+    signedIn.mongoUserId = QStringLiteral("m1");
+    signedIn.displayName = QStringLiteral("Asha");
+    container.notifier(authProvider).setState(AuthState{.user = signedIn});
+}
+
+PactoraGroup chatDeal() {
+    PactoraGroup d;
+    d.id = QStringLiteral("1042");
+    d.paID = 1042;
+    d.buyerMongoId = QStringLiteral("m1");
+    d.sellerMongoId = QStringLiteral("m-seller");
+    d.buyerCallSign = QStringLiteral("skyhawk");
+    d.sellerCallSign = QStringLiteral("fpvking");
+    d.productTitle = QStringLiteral("DJI Mini 4 Pro Fly More Combo");
+    d.productPrice = 89999;
+    d.step = 1;
+    d.status = QStringLiteral("active");
+    return d;
 }
 
 }  // namespace vornex::gallery

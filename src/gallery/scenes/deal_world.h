@@ -10,6 +10,7 @@
 #include "data/database/database_service.h"
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
+#include "platform/async/stream.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/http/http_client.h"
@@ -17,6 +18,10 @@
 #include "platform/state/provider_container.h"
 
 namespace vornex::gallery {
+
+// The deal of the chat scenes: PA 1042 for a DJI Mini 4 Pro between skyhawk
+// (the buyer, backend id "m1") and fpvking, at step 1.
+PactoraGroup chatDeal();
 
 // A task that answers at once, for the providers a scene fakes.
 template <typename T>
@@ -48,6 +53,12 @@ struct DealWorld {
 
     // The container's repository, REST client and session over this world.
     void prepare(ProviderContainer& container);
+    // For a chat scene besides: the typing and read state over this world's
+    // documents, the scene's own messages, and the buyer of chatDeal() signed
+    // in as `userId`.
+    void prepareChat(ProviderContainer& container,
+                     StreamController<std::vector<PactoraMessage>>& messages,
+                     const QString& userId);
 
     // Made at first use, gone with the application object (its store's thread with it).
     static DealWorld& shared();

@@ -29,21 +29,6 @@ constexpr int gridHeight = 420;
 
 const QString user = QStringLiteral("uid-1");
 
-PactoraGroup deal() {
-    PactoraGroup d;
-    d.id = QStringLiteral("1042");
-    d.paID = 1042;
-    d.buyerMongoId = QStringLiteral("m1");
-    d.sellerMongoId = QStringLiteral("m-seller");
-    d.buyerCallSign = QStringLiteral("skyhawk");
-    d.sellerCallSign = QStringLiteral("fpvking");
-    d.productTitle = QStringLiteral("DJI Mini 4 Pro Fly More Combo");
-    d.productPrice = 89999;
-    d.step = 1;
-    d.status = QStringLiteral("active");
-    return d;
-}
-
 PactoraMessage at(const QString& id, int minute, bool mine, const QString& content,
                   const QString& type = QStringLiteral("text")) {
     PactoraMessage m;
@@ -86,7 +71,7 @@ std::vector<PactoraMessage> conversation() {
 struct ChatScene {
     std::optional<std::vector<PactoraMessage>> messages = conversation();
     std::exception_ptr error;
-    PactoraGroup deal = gallery::deal();
+    PactoraGroup deal = chatDeal();
     QString role = QStringLiteral("buyer");
     int height = chatHeight;
     ReadReceipts receipts{{QStringLiteral("m-seller"),
@@ -101,21 +86,11 @@ public:
         DealWorld& world = DealWorld::shared();
         setFixedHeight(scene.height);
         AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
-        world.prepare(_container);
-        _container.overrideWith(pactoraRealtimeServiceProvider, [&world](Ref& ref) {
-            return std::make_shared<PactoraRealtimeService>(world.firestore, ref.clock());
-        });
-        _container.overrideWith(pactoraMessagesProvider,
-                                [this](Ref&, const QString&) { return _messages.stream(); });
+        world.prepareChat(_container, _messages, user);
         const ReadReceipts receipts = scene.receipts;
         _container.overrideWith(readReceiptsProvider, [receipts](Ref&, const QString&) {
             return StreamController<ReadReceipts>::seeded(receipts).stream();
         });
-        UserModel signedIn;
-        signedIn.id = user;
-        signedIn.mongoUserId = QStringLiteral("m1");
-        signedIn.displayName = QStringLiteral("Asha");
-        _container.notifier(authProvider).setState(AuthState{.user = signedIn});
 
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins({});

@@ -233,7 +233,13 @@ QCoro::Task<> PactoraRepository::_deliver(OutgoingMessage outgoing, SendOrigin o
     if (failure) {
         co_await _markFailed(message.id);
         if (origin == SendOrigin::caller) _queueRetry(outgoing);
-        std::rethrow_exception(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AppException& e) {
+            throw MessageSendException(e.message(), message.id);
+        } catch (const std::exception& e) {
+            throw MessageSendException(failureText(e), message.id);
+        }
     }
 
     // The backend has the message, so the send succeeded whatever the cache

@@ -11,6 +11,7 @@
 
 #include "core/services/logger_service.h"
 #include "core/services/vorn_api_pactora_types.h"
+#include "core/utils/app_exception.h"
 #include "data/models/pactora_group.h"
 #include "data/models/pactora_message.h"
 #include "platform/async/alive_token.h"
@@ -47,6 +48,18 @@ QString inferPactoraMessageType(const std::optional<QStringList>& mediaUrls,
 // Its operations are defined by concern: identity, deal lookup and sending in
 // pactora_repository.cpp; each further concern in a file of its own
 // (pactora_repository_<concern>.cpp).
+// A send that failed after its message was shown: names the message, so the
+// caller can retry that very one rather than send the text again.
+class MessageSendException : public AppException {
+public:
+    MessageSendException(const QString& message, QString messageId)
+        : AppException(message), _messageId(std::move(messageId)) {}
+    const QString& messageId() const { return _messageId; }
+
+private:
+    QString _messageId;
+};
+
 class PactoraRepository {
 public:
     struct Collaborators {
@@ -84,7 +97,8 @@ public:
     };
     // Shows the message at once ("sending") and completes when the backend has
     // stored it. A failed send leaves the row "failed", queues one automatic
-    // retry under the same message id and rethrows.
+    // retry under the same message id and fails with a MessageSendException
+    // naming that id.
     QCoro::Task<> sendMessage(QString content, QString paID, SendOptions options = {});
     // Sends a failed message again under its own id, in place of any automatic
     // retry still queued for it.

@@ -167,4 +167,55 @@ inline constexpr double emptyBodyOpacity = 0.5;
 inline constexpr int openerGap = 8;
 inline constexpr int inviteGap = 14;
 
+// Composer.
+inline constexpr QMargins composerPadding{12, 8, 12, 8};
+inline constexpr QMargins composerBoxPadding{4, 4, 4, 4};
+inline constexpr double composerBoxRadius = 22;
+inline constexpr int composerGap = 4;
+inline constexpr int composerMaxLines = 5;
+inline constexpr int sendButtonSize = 32;
+inline constexpr double sendIconSize = 16;
+inline constexpr std::chrono::milliseconds sendButtonFade{120};
+inline constexpr int replyPreviewLength = 120;  // UTF-16 code units
+
+// Editing and replying indicators, the mention bar.
+inline constexpr QMargins indicatorPadding{16, 8, 8, 8};
+inline constexpr double indicatorIconSize = 18;
+inline constexpr int indicatorGap = 10;
+inline constexpr double indicatorTitleSize = 12;
+inline constexpr double indicatorBodySize = 13;
+inline constexpr int indicatorCloseBox = 32;
+inline constexpr QMargins mentionBarPadding{16, 6, 16, 6};
+inline constexpr double mentionIconSize = 16;
+inline constexpr int mentionChipGap = 6;
+inline constexpr QMarginsF mentionChipPadding{10, 4, 10, 4};
+inline constexpr double mentionChipTextSize = 12;
+inline constexpr double mentionChipRadius = 12;
+
+// Quick replies.
+inline constexpr int quickRepliesHeight = 52;
+inline constexpr int quickRepliesSidePadding = 16;
+inline constexpr int quickRepliesGap = 8;
+inline constexpr QMarginsF quickReplyChipPadding{14, 7, 14, 7};
+inline constexpr double quickReplyRadius = 20;
+inline constexpr double quickReplyTextSize = 13;
+inline constexpr double quickReplyFill = 0.08;
+inline constexpr double quickReplyBorder = 0.2;
+inline constexpr std::chrono::milliseconds quickRepliesSlide{300};
+inline constexpr double quickRepliesRise = 20;
+inline constexpr double quickRepliesShownFrom = 0.1;  // fade value
+inline constexpr double quickRepliesTapsFrom = 0.5;
+
+// Typing indicator.
+inline constexpr QMargins typingPadding{16, 4, 16, 4};
+inline constexpr double typingDot = 8;
+inline constexpr double typingDotGap = 4;
+inline constexpr double typingDotLift = 4;
+inline constexpr QMarginsF typingPillPadding{8, 6, 8, 6};
+inline constexpr double typingPillFill = 0.1;
+inline constexpr int typingTextGap = 8;
+inline constexpr double typingTextSize = 12;
+inline constexpr std::chrono::milliseconds typingDotCycle{600};
+inline constexpr std::chrono::milliseconds typingDotStagger{200};
+
 }  // namespace vornex::pactoras_style

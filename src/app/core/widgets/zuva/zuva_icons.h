@@ -118,6 +118,11 @@ inline constexpr ZuvaIcon instagram{0xE2D0};         // instagram logo
 inline constexpr ZuvaIcon sellerBadge{0xE320};       // medal
 inline constexpr ZuvaIcon star{0xE46A};              // star
 inline constexpr ZuvaIcon courier{0xE4B6};           // truck
+inline constexpr ZuvaIcon mention{0xE0AC};           // at
+inline constexpr ZuvaIcon like{0xE2A8};              // heart
+inline constexpr ZuvaIcon comment{0xE172};           // chat teardrop
+inline constexpr ZuvaIcon bookmark{0xE0EA};          // bookmark simple
+inline constexpr ZuvaIcon question{0xE608};          // seal question
 
 struct Entry {
     const char* name;
@@ -135,6 +140,10 @@ QString zuvaIconFamily();
 // glyph's em square) in `colour`. A null icon paints nothing.
 void paintZuvaIcon(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
                    const QColor& colour);
+// The same with the glyph's outer outline filled: the filled form of a line
+// icon (a liked heart, a saved bookmark).
+void paintZuvaIconFilled(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
+                         const QColor& colour);
 
 // One icon as a widget, `size` square, in a token colour read when painting.
 // With a tap handler it is a plain tappable glyph (no ink, no focus).

@@ -31,6 +31,7 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "features/pactoras/providers/realtime_providers.h"
+#include "features/pactoras/widgets/deal_chat_composer.h"
 #include "features/pactoras/widgets/deal_timeline.h"
 #include "platform/firebase/firebase_auth.h"
 #include "platform/state/provider_container.h"
@@ -169,18 +170,6 @@ qsizetype displayedCount(const std::vector<PactoraMessage>& messages) {
                          [](const PactoraMessage& m) { return m.type != QLatin1String("system"); });
 }
 
-// Detached: the send runs to its end whether or not the view is still there.
-QCoro::Task<> send(PactoraRepository* repository, QString text, QString paID,
-                   ChatTabView::ErrorReport report) {
-    try {
-        co_await repository->sendMessage(std::move(text), std::move(paID));
-    } catch (const AppException& e) {
-        report(e.toString());
-    } catch (const std::exception& e) {
-        report(QString::fromUtf8(e.what()));
-    }
-}
-
 // Detached: the join is recorded whether or not the view is still there.
 QCoro::Task<> recordJoin(firebase::FirebaseAuth& auth, VornApiService* api, qint64 number) {
     if (!auth.currentUser()) co_return;
@@ -252,6 +241,7 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
     if (messages.hasValue()) _lastMessageCount = displayedCount(messages.value());
 
     _dealTimeline = new DealTimeline(*this, platform::UrlLauncher::system());
+    _composer = new DealChatComposer(*this);
 }
 
 ChatTabView::~ChatTabView() {
@@ -340,21 +330,16 @@ void ChatTabView::setUrlLauncher(platform::UrlLauncher& launcher) {
 }
 
 void ChatTabView::sendText(const QString& text) {
-    if (text.trimmed().isEmpty()) return;
-    try {
-        PactoraRepository* repository = _container.read(pactoraRepositoryProvider);
-        FutureExtensions::logIgnored(send(repository, text, _dealId, errorReport()),
-                                     QStringLiteral("sendMessage"), logger());
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
+    _composer->sendText(text);
 }
 
 void ChatTabView::sendComposer() {
-    const QString text = _messageController->text();
-    if (text.trimmed().isEmpty()) return;
-    _messageController->clear();
-    sendText(text.trimmed());
+    _composer->sendMessage();
+}
+
+void ChatTabView::stopTyping() {
+    _typingDebounce.cancel();
+    _stopTypingIndicator();
 }
 
 void ChatTabView::showError(const QString& text) {
@@ -374,10 +359,7 @@ QWidget* ChatTabView::centeredRow(QWidget* child) {
 }
 
 bool ChatTabView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _composerInput && event->type() == QEvent::FocusOut) {
-        _typingDebounce.cancel();
-        _stopTypingIndicator();
-    }
+    if (watched == _composerInput && event->type() == QEvent::FocusOut) stopTyping();
     return QWidget::eventFilter(watched, event);
 }
 

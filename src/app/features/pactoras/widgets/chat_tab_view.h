@@ -21,6 +21,7 @@ class QVariantAnimation;
 
 namespace vornex {
 
+class DealChatComposer;
 class DealTimeline;
 class PactoraRealtimeService;
 class ProviderContainer;
@@ -156,10 +157,14 @@ public:
     // Where links and invitations open (the system's unless told).
     void setUrlLauncher(platform::UrlLauncher& launcher);
 
-    // Sends a text as the composer sends it; a failure is reported.
+    DealChatComposer* composer() const { return _composer; }
+    // Sends a text of its own as the composer sends (reply and mentions in
+    // force), leaving the composer's draft as it is.
     void sendText(const QString& text);
-    // Sends the composer's text as typed and empties the composer.
+    // The composer's send: its text goes, or is saved while editing.
     void sendComposer();
+    // Ends the user's typing signal now.
+    void stopTyping();
 
     // A red snack bar with the text.
     void showError(const QString& text);
@@ -218,6 +223,7 @@ private:
     SelectionPurpose _selectionPurpose = SelectionPurpose::forward;
     MessageOperations _operations;
     DealTimeline* _dealTimeline = nullptr;
+    DealChatComposer* _composer = nullptr;
     bool _stepBusy = false;
     bool _shown = false;
     qsizetype _lastMessageCount = -1;
