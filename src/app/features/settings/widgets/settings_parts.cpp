@@ -1,5 +1,6 @@
 #include "features/settings/widgets/settings_parts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -130,6 +131,14 @@ void SettingsRow::addChevron() {
 void SettingsRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintInk(painter, boxRect(), 0);
+}
+
+void SettingsRow::changeEvent(QEvent* event) {
+    ZuvaInkWell::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange) return;
+    const bool enabled = isEnabled();
+    _title->setColor(enabled ? std::optional<ZuvaColor>() : &ZuvaTokens::inkSoft);
+    _subtitle->setColor(enabled ? &ZuvaTokens::inkMute : &ZuvaTokens::inkSoft);
 }
 
 QWidget* rowIcon(ZuvaIcon icon, ZuvaColor color) {

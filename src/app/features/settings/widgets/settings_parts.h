@@ -37,6 +37,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A disabled row's texts fade.
+    void changeEvent(QEvent* event) override;
 
 private:
     QHBoxLayout* _row;
