@@ -24,19 +24,6 @@ std::optional<bool> storedBool(const QVariant& value) {
     return std::nullopt;
 }
 
-// The failure's text form: "Exception: " and the message of one raised with a message.
-QString errorText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 bool isAdmin(const AsyncValue<bool>& claim) {
     return !claim.hasError() && claim.valueOrNull() && *claim.valueOrNull();
 }
@@ -76,8 +63,8 @@ SettingsState SettingsNotifier::build() {
         return _stored(SettingsState{});
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        _logger.error(QStringLiteral("Failed to read settings: ") + errorText(failure));
-        return SettingsState{.error = errorText(failure)};
+        _logger.error(QStringLiteral("Failed to read settings: ") + failureText(failure));
+        return SettingsState{.error = failureText(failure)};
     }
 }
 
@@ -103,7 +90,7 @@ SettingsState SettingsNotifier::_stored(const SettingsState& base) const {
 }
 
 void SettingsNotifier::_fail(const std::exception_ptr& failure, const QString& operation) {
-    const QString text = errorText(failure);
+    const QString text = failureText(failure);
     _logger.error(QStringLiteral("Settings ") + operation + QStringLiteral(" failed: ") + text);
     setState(state().copyWith({.isLoading = false, .error = text}));
 }

@@ -1,12 +1,12 @@
 #include "features/settings/screens/privacy_policy_screen.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/theme/theme_host.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/settings/settings_style.h"
+#include "features/settings/widgets/settings_parts.h"
 #include "platform/async/clock.h"
 
 namespace vornex {
@@ -82,16 +82,7 @@ PrivacyPolicyScreen::PrivacyPolicyScreen(Clock& clock, QWidget* parent)
     }
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins({});
-    layout->addWidget(scroll);
+    settings_parts::scrollingBody(body(), content);
     _updateYear();
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,6 +26,7 @@
 #include "features/settings/screens/blocked_users_screen.h"
 #include "features/settings/screens/privacy_policy_screen.h"
 #include "features/settings/settings_style.h"
+#include "features/settings/widgets/settings_parts.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/state/widget_watch.h"
 
@@ -54,19 +54,6 @@ QString themeLabel(AppThemeMode mode) {
     return QStringLiteral("System default");
 }
 
-// A tap on empty space dismisses the keyboard.
-class KeyboardDismisser final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress)
-            KeyboardUtils::dismissKeyboard(static_cast<QWidget*>(watched));
-        return false;
-    }
-};
-
 SettingsRow* named(SettingsRow* row, const char* name) {
     row->setObjectName(QString::fromLatin1(name));
     return row;
@@ -78,24 +65,14 @@ SettingsScreen::SettingsScreen(ProviderContainer& container, QWidget* parent)
     : ZuvaPageFrame(QStringLiteral("Settings"), new QWidget, parent), _container(container) {
     setObjectName(QStringLiteral("SettingsScreen"));
     auto* content = new QWidget;
-    content->installEventFilter(new KeyboardDismisser(content));
+    KeyboardUtils::dismissOnPress(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, st::pageBottom);
     column->setSpacing(0);
     _build(column);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("settingsList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins({});
-    layout->addWidget(scroll);
+    settings_parts::scrollingBody(body(), content);
 
     (new WidgetWatch(this, container, [this] { _refresh(); }))
         ->watch(authProvider)
@@ -399,41 +376,45 @@ void SettingsScreen::_showAbout() {
 }
 
 QCoro::Task<> SettingsScreen::_confirmClearCache() {
-    KeyboardUtils::dismissKeyboard(this);
-    OverlayHost* host = OverlayHost::of(this);
-    if (!host) co_return;
-    const QPointer<SettingsScreen> self(this);
+    const QStringList buttons{QStringLiteral("Cancel"), QStringLiteral("Clear")};
     QWidget* dialog = messageDialog(
         QStringLiteral("clearCache"), QStringLiteral("Clear Cache"),
         QStringLiteral("This will clear temporary files and data. This action cannot be undone."),
-        {QStringLiteral("Cancel"), QStringLiteral("Clear")}, true);
-    const QVariant choice = co_await host->showDialog(dialog);
-    if (!self || choice != QVariant(1)) co_return;
-    ProviderContainer& container = _container;
-    co_await container.notifier(settingsProvider).clearCache();
-    if (!self) co_return;
-    const std::optional<QString> error = container.read(settingsProvider).error;
-    _snack(error ? QStringLiteral("Could not clear cache: ") + *error
-                 : QStringLiteral("Cache cleared successfully"));
+        buttons, true);
+    co_await _confirmClear(dialog, &SettingsNotifier::clearCache,
+                           QStringLiteral("Cache cleared successfully"),
+                           QStringLiteral("Could not clear cache: "));
 }
 
 QCoro::Task<> SettingsScreen::_confirmClearAll() {
-    KeyboardUtils::dismissKeyboard(this);
-    OverlayHost* host = OverlayHost::of(this);
-    if (!host) co_return;
-    const QPointer<SettingsScreen> self(this);
+    const QStringList buttons{QStringLiteral("Cancel"), QStringLiteral("Clear All")};
     QWidget* dialog = messageDialog(QStringLiteral("clearAll"), QStringLiteral("Clear All Data"),
                                     QStringLiteral("This will remove all messages, media, and app "
                                                    "data. This action cannot be undone."),
-                                    {QStringLiteral("Cancel"), QStringLiteral("Clear All")}, true);
+                                    buttons, true);
+    co_await _confirmClear(dialog, &SettingsNotifier::clearAllData,
+                           QStringLiteral("All data cleared successfully"),
+                           QStringLiteral("Could not clear data: "));
+}
+
+QCoro::Task<> SettingsScreen::_confirmClear(QWidget* dialog,
+                                            QCoro::Task<> (SettingsNotifier::*clear)(),
+                                            QString success, QString failurePrefix) {
+    KeyboardUtils::dismissKeyboard(this);
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host) {
+        delete dialog;
+        co_return;
+    }
+    const QPointer<SettingsScreen> self(this);
     const QVariant choice = co_await host->showDialog(dialog);
     if (!self || choice != QVariant(1)) co_return;
     ProviderContainer& container = _container;
-    co_await container.notifier(settingsProvider).clearAllData();
+    co_await (container.notifier(settingsProvider).*clear)();
     if (!self) co_return;
+    // Success only when the operation recorded no error.
     const std::optional<QString> error = container.read(settingsProvider).error;
-    _snack(error ? QStringLiteral("Could not clear data: ") + *error
-                 : QStringLiteral("All data cleared successfully"));
+    _snack(error ? failurePrefix + *error : success);
 }
 
 QCoro::Task<> SettingsScreen::_confirmSignOut() {

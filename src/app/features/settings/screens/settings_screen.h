@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace vornex {
 
 class ProviderContainer;
+class SettingsNotifier;
 class ZuvaAvatar;
 
 // The settings page: the profile, the notification switches, the theme,
@@ -44,6 +45,9 @@ private:
     void _showAbout();
     QCoro::Task<> _confirmClearCache();
     QCoro::Task<> _confirmClearAll();
+    // Asks with `dialog`; on its action runs `clear` and tells how it ended.
+    QCoro::Task<> _confirmClear(QWidget* dialog, QCoro::Task<> (SettingsNotifier::*clear)(),
+                                QString success, QString failurePrefix);
     QCoro::Task<> _confirmSignOut();
     void _copyCommit();
     void _resetTestMode();

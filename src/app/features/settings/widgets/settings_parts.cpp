@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/navigation/overlay_host.h"
@@ -84,6 +85,19 @@ ZuvaText* paragraph(const QString& text, const QString& name) {
 }
 
 }  // namespace
+
+void scrollingBody(QWidget* body, QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins({});
+    layout->addWidget(scroll);
+}
 
 QWidget* sectionHeader(const QString& title) {
     auto* holder = new QWidget;

@@ -18,6 +18,9 @@ class ZuvaText;
 
 namespace settings_parts {
 
+// Fills a page's body with `content` in a vertical scroll area.
+void scrollingBody(QWidget* body, QWidget* content);
+
 // A section's header in the colour scheme's primary colour.
 QWidget* sectionHeader(const QString& title);
 
