@@ -110,6 +110,7 @@ inline constexpr ZuvaIcon copy{0xE1CA};              // copy
 inline constexpr ZuvaIcon edit{0xE3B4};              // pencil simple
 inline constexpr ZuvaIcon housekeeping{0xEC54};      // broom
 inline constexpr ZuvaIcon shoppingBag{0xE416};       // shopping bag
+inline constexpr ZuvaIcon phone{0xE3B8};             // phone
 
 struct Entry {
     const char* name;
