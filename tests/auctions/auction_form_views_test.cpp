@@ -80,12 +80,12 @@ TEST_F(AuctionFormViewsTest, TheItemStepShowsItsMessagesAndStoredPhotosFirst) {
     EXPECT_EQ(find<ZuvaDropdownField>("auctionCondition")->shownText(), "Used");
 
     s = step(0);
-    s.existingImageUrls = {"https://cdn/a.jpg", "https://cdn/b.jpg"};
+    s.existingImageUrls = {"http://127.0.0.1/a.jpg", "http://127.0.0.1/b.jpg"};
     s.images = {"/tmp/new.jpg"};
     s.condition = "Like New";
     view->setState(s);
-    const QList<ZuvaImageRef> expected{ZuvaImageRef::remote(QUrl("https://cdn/a.jpg")),
-                                       ZuvaImageRef::remote(QUrl("https://cdn/b.jpg")),
+    const QList<ZuvaImageRef> expected{ZuvaImageRef::remote(QUrl("http://127.0.0.1/a.jpg")),
+                                       ZuvaImageRef::remote(QUrl("http://127.0.0.1/b.jpg")),
                                        ZuvaImageRef::local("/tmp/new.jpg")};
     EXPECT_EQ(find<ZuvaImageGridField>("auctionPhotos")->images(), expected);
     EXPECT_FALSE(find("auctionPhotosMessage")->isVisibleTo(view));
