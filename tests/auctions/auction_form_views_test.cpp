@@ -166,7 +166,9 @@ TEST_F(AuctionFormViewsTest, TheReviewSumsUpBothStepsAndABlockJumpsBack) {
     EXPECT_FALSE(figure->isVisibleTo(view));
 
     auto* terms = find("auctionReviewTerms")->findChild<ZuvaPanel*>("panel");
-    QTest::mouseClick(terms, Qt::LeftButton, {}, QPoint(30, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terms->height() > 40; }));
+    QTest::mouseClick(terms, Qt::LeftButton, {}, terms->rect().center());
+    EXPECT_EQ(jumps, QList<int>({1}));
     terms->setFocus();
     QTest::keyClick(terms, Qt::Key_Return);
     EXPECT_EQ(jumps, QList<int>({1, 1}));
