@@ -165,7 +165,7 @@ TEST_F(AuctionFormViewsTest, TheReviewSumsUpBothStepsAndABlockJumpsBack) {
     EXPECT_FALSE(reviewLines("auctionReviewTerms").join('|').contains("Auto-relist"));
     EXPECT_FALSE(figure->isVisibleTo(view));
 
-    auto* terms = find("auctionReviewTerms")->findChild<ZuvaPanel*>("panel");
+    QWidget* terms = find("auctionReviewTerms");
     ASSERT_TRUE(QTest::qWaitFor([&] { return terms->height() > 40; }));
     QTest::mouseClick(terms, Qt::LeftButton, {}, terms->rect().center());
     EXPECT_EQ(jumps, QList<int>({1}));

@@ -2,8 +2,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "features/market/widgets/auction_form_step_view.h"
 #include "gallery.h"
@@ -51,8 +53,13 @@ void add(QWidget* scene, const char* label, AuctionFormState state) {
     scene->layout()->addWidget(new ZuvaEyebrow(QString::fromLatin1(label)));
     auto* controllers = new AuctionFormControllers(scene);
     controllers->syncFromState(state);
-    scene->layout()->addWidget(
-        new AuctionFormStepView(std::move(state), controllers, AuctionFormActions{}));
+    auto* view = new AuctionFormStepView(std::move(state), controllers, AuctionFormActions{});
+    // The support lines as they rest once their fade has run.
+    for (ZuvaFormField* field : view->findChildren<ZuvaFormField*>()) {
+        QVariantAnimation* fade = field->supportAnimation();
+        fade->setCurrentTime(fade->duration());
+    }
+    scene->layout()->addWidget(view);
 }
 
 AuctionFormState filled(int step) {

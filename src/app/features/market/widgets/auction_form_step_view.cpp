@@ -2,6 +2,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -9,9 +10,11 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/services/logger_service.h"
+#include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_decoration.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_icons.h"
@@ -39,15 +42,6 @@ int durationDays(int hours) {
     return int(std::ceil(hours / 24.0));
 }
 
-QWidget* column(const std::vector<QWidget*>& children, int spacing, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* child : children) layout->addWidget(child);
-    return box;
-}
-
 ZuvaFormField* field(const char* name, const QString& label, QWidget* child,
                      ZuvaFormFieldOptions options = {}) {
     auto* row = new ZuvaFormField(label, child, std::move(options));
@@ -63,38 +57,46 @@ W* named(W* widget, const char* name) {
 
 // A tile showing a chosen value, or a softer placeholder, with a chevron;
 // a tap runs its action.
-// A widget holding one tappable panel.
-class PanelHolder : public QWidget {
-public:
-    ZuvaPanel* panel() const { return _panel; }
-
+// A tappable box drawn as the kit's panel, holding one content widget
+// inset by `padding`; Enter and Space tap it too.
+class PanelBox : public ZuvaInkWell {
 protected:
-    PanelHolder(const QMargins& padding, std::function<void()> onTap) {
-        _panel = new ZuvaPanel(nullptr, padding);
-        _panel->setObjectName(QStringLiteral("panel"));
-        _panel->setOnTap(std::move(onTap));
-        _panel->setFocusPolicy(Qt::StrongFocus);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(_panel);
+    PanelBox(const QMargins& padding, std::function<void()> onTap) {
+        setOnTap(std::move(onTap));
+        setFocusPolicy(Qt::StrongFocus);
+        _layout = new QVBoxLayout(this);
+        _layout->setContentsMargins(padding);
+    }
+    void setContent(QWidget* content) {
+        content->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _layout->addWidget(content);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const ZuvaDecoration look = ZuvaPanel::inactiveLook(zuva(this));
+        look.paintBox(painter, box, ZuvaPanel::radius);
+        paintInk(painter, box, ZuvaPanel::radius);
+        look.paintBorder(painter, box, ZuvaPanel::radius);
+        paintFocusRing(painter, box, ZuvaPanel::radius, look.fill);
     }
 
 private:
-    ZuvaPanel* _panel;
+    QVBoxLayout* _layout;
 };
 
-class PickerTile : public PanelHolder {
+class PickerTile : public PanelBox {
 public:
     PickerTile(const QString& placeholder, std::function<void()> onTap)
-        : PanelHolder(st::pickerPadding, std::move(onTap)), _placeholder(placeholder) {
+        : PanelBox(st::pickerPadding, std::move(onTap)), _placeholder(placeholder) {
         auto* content = new QWidget;
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         _text = named(new ZuvaText(QString(), &ZuvaTextStyles::body), "pickerValue");
         row->addWidget(_text, 1);
         row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, st::chevronSize, &ZuvaTokens::inkMute));
-        content->setAttribute(Qt::WA_TransparentForMouseEvents);
-        panel()->setChild(content);
+        setContent(content);
     }
 
     void setValue(const QString& value) {
@@ -110,11 +112,11 @@ private:
 
 // A tappable summary of one step: its title, an optional figure with its
 // label, its lines and a chevron. Enter or Space on it taps too.
-class ReviewBlock : public PanelHolder {
+class ReviewBlock : public PanelBox {
 public:
     ReviewBlock(const QString& title, std::function<void()> onTap, const QString& figureLabel)
-        : PanelHolder(QMargins(st::reviewInset, st::reviewInset, st::reviewInset, st::reviewInset),
-                      std::move(onTap)) {
+        : PanelBox(QMargins(st::reviewInset, st::reviewInset, st::reviewInset, st::reviewInset),
+                   std::move(onTap)) {
         auto* content = new QWidget;
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
@@ -133,8 +135,7 @@ public:
         row->addWidget(text, 1);
         row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, st::chevronSize, &ZuvaTokens::inkMute),
                        0, Qt::AlignVCenter);
-        content->setAttribute(Qt::WA_TransparentForMouseEvents);
-        panel()->setChild(content);
+        setContent(content);
     }
 
     void apply(const QStringList& lines, std::optional<qint64> figure) {
@@ -174,8 +175,8 @@ protected:
         _layout->setSpacing(st::sectionGap);
     }
     void addSection(const QString& title, const QString& description,
-                    const std::vector<QWidget*>& children) {
-        _layout->addWidget(new ZuvaFormSection(title, description, children));
+                    const std::vector<QWidget*>& children, int spacing = 16) {
+        _layout->addWidget(new ZuvaFormSection(title, description, children, spacing));
     }
     void finish() { _layout->addStretch(); }
 
@@ -200,8 +201,8 @@ public:
         _photosMessage =
             named(new ZuvaText(QString(), &ZuvaTextStyles::caption, &ZuvaTokens::magma),
                   "auctionPhotosMessage");
-        auto* photos = column({_photos, _photosMessage}, st::photoMessageGap, this);
-        addSection(tr("Photos"), tr("Up to 10. First photo is the cover."), {photos});
+        addSection(tr("Photos"), tr("Up to 10. First photo is the cover."),
+                   {_photos, _photosMessage}, st::photoMessageGap);
 
         _title =
             field("auctionTitleField", tr("Title"),
@@ -264,7 +265,8 @@ private:
 
 class StepTerms : public StepBase {
 public:
-    StepTerms(AuctionFormControllers* c, const AuctionFormActions& actions, QWidget* parent)
+    StepTerms(const AuctionFormState& s, AuctionFormControllers* c,
+              const AuctionFormActions& actions, QWidget* parent)
         : StepBase(parent), _actions(actions) {
         setObjectName(QStringLiteral("auctionStepTerms"));
         _startingPrice = named(
@@ -300,14 +302,14 @@ public:
                           "auctionDuration");
         _durationField =
             field("auctionDurationField", tr("Duration"), _duration, {.required = true});
-        _autoRelist =
-            named(new ZuvaToggleField(
-                      tr("Auto-relist if no winner"),
-                      tr("Relist automatically when the auction ends without a winner."), true,
-                      [onToggled = actions.autoRelistToggled](bool on) {
-                          if (onToggled) onToggled(on);
-                      }),
-                  "auctionAutoRelist");
+        _autoRelist = named(
+            new ZuvaToggleField(tr("Auto-relist if no winner"),
+                                tr("Relist automatically when the auction ends without a winner."),
+                                s.autoRelist,
+                                [onToggled = actions.autoRelistToggled](bool on) {
+                                    if (onToggled) onToggled(on);
+                                }),
+            "auctionAutoRelist");
         _maxRelists = named(
             new ZuvaDropdownField({{1, tr("1 time")}, {2, tr("2 times")}, {3, tr("3 times")}},
                                   QVariant(), tr("Pick limit"),
@@ -426,7 +428,8 @@ private:
 
 class StepReview : public StepBase {
 public:
-    StepReview(AuctionFormControllers* c, const AuctionFormActions& actions, QWidget* parent)
+    StepReview(const AuctionFormState& s, AuctionFormControllers* c,
+               const AuctionFormActions& actions, QWidget* parent)
         : StepBase(parent) {
         setObjectName(QStringLiteral("auctionStepReview"));
         _whatsapp =
@@ -443,13 +446,13 @@ public:
                   new ZuvaInput(c->locationText,
                                 {.hint = tr("City"), .density = ZuvaInputDensity::comfortable}),
                   {.optional = true});
-        _directContact =
-            named(new ZuvaToggleField(tr("Allow direct contact"),
-                                      tr("Let the winner reach you outside Pactora."), false,
-                                      [onToggled = actions.directContactToggled](bool on) {
-                                          if (onToggled) onToggled(on);
-                                      }),
-                  "auctionDirectContact");
+        _directContact = named(
+            new ZuvaToggleField(tr("Allow direct contact"),
+                                tr("Let the winner reach you outside Pactora."), s.directContact,
+                                [onToggled = actions.directContactToggled](bool on) {
+                                    if (onToggled) onToggled(on);
+                                }),
+            "auctionDirectContact");
         addSection(tr("Contact"), QString(), {_whatsapp, location, _directContact});
 
         const auto jump = [onJump = actions.jumpToStep](int step) {
@@ -459,8 +462,8 @@ public:
         };
         _item = named(new ReviewBlock(tr("Item"), jump(0), QString()), "auctionReviewItem");
         _terms = named(new ReviewBlock(tr("Terms"), jump(1), tr("Starting")), "auctionReviewTerms");
-        addSection(tr("Review"), tr("Tap any block to jump back and edit."),
-                   {column({_item, _terms}, st::reviewBlockGap, this)});
+        addSection(tr("Review"), tr("Tap any block to jump back and edit."), {_item, _terms},
+                   st::reviewBlockGap);
         finish();
     }
 
@@ -550,10 +553,10 @@ void AuctionFormStepView::showStep() {
                 _step = new StepItem(_controllers, _actions, this);
                 break;
             case 1:
-                _step = new StepTerms(_controllers, _actions, this);
+                _step = new StepTerms(_state, _controllers, _actions, this);
                 break;
             case 2:
-                _step = new StepReview(_controllers, _actions, this);
+                _step = new StepReview(_state, _controllers, _actions, this);
                 break;
             default:
                 break;
