@@ -163,7 +163,15 @@ bool AuctionFormNotifier::validateStep(int step) {
 }
 
 QCoro::Task<std::optional<QStringList>> AuctionFormNotifier::uploadImages(QStringList files) {
-    firebase::FirebaseStorage* storage = ref().read(auctionPhotoStorageProvider);
+    if (files.isEmpty()) co_return QStringList();
+    firebase::FirebaseStorage* storage = nullptr;
+    try {
+        storage = ref().read(auctionPhotoStorageProvider);
+    } catch (const std::exception& e) {
+        // No bucket installed: the submission ends like a failed upload.
+        setState(state().copyWith({.isSubmitting = false, .error = failureText(e)}));
+        co_return std::nullopt;
+    }
     const AliveToken alive = aliveToken();
     QStringList urls;
     QStringList stored;
