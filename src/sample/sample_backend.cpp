@@ -267,6 +267,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::myAuctions},
         Route{"GET", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionDetails},
+        Route{"POST", "api/v7/auctions/listings", Bearer::Session, Shape::Plain,
+              &SampleBackend::createAuction},
         Route{"PATCH", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
               &SampleBackend::changeAuction},
         Route{"DELETE", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,

@@ -117,6 +117,7 @@ private:
     HttpResponse myStoreActive(Call& call);
     HttpResponse myStoreInactive(Call& call);
     HttpResponse auctionDetails(Call& call);
+    HttpResponse createAuction(Call& call);
     HttpResponse changeAuction(Call& call);
     HttpResponse cancelAuction(Call& call);
     HttpResponse myAuctions(Call& call);

@@ -156,3 +156,50 @@ TEST_F(SampleMarketTest, AuctionsEndAsTheServicesClockMovesOn) {
     EXPECT_LT(later.size(), atStart);
     for (const AuctionPublicView& auction : later) EXPECT_TRUE(auction.isBiddable(clock));
 }
+
+// The auction form's two requests: a new auction, then the owner's edit of it.
+TEST_F(SampleMarketTest, AnAuctionIsCreatedFromTheFormAndItsOwnerEditsIt) {
+    Json body{{"listerID", buyer.toStdString()},
+              {"listingType", "sell"},
+              {"name", "Beta95X"},
+              {"desc", "Mint frame"},
+              {"type", true},
+              {"startingPrice", 1000.0},
+              {"minIncrement", 50.0},
+              {"duration", 168},
+              {"category", "Frames"},
+              {"condition", "Used"},
+              {"location", ""},
+              {"shipping", "Buyer Pays"},
+              {"images", Json::array({{{"uri", "https://cdn.example.invalid/a.jpg"}}})},
+              {"autoRelist", true},
+              {"maxRelists", 2},
+              {"copyrightProtection", false},
+              {"allowDirectContact", false},
+              {"wa", "+91 98765 43210"}};
+    ASSERT_TRUE(await(api.createAuction(body)).success);
+    const auto& auctions = service.world().auctions();
+    const auto created =
+        std::find_if(auctions.begin(), auctions.end(),
+                     [](const sample::SampleAuction& a) { return a.name == "Beta95X"; });
+    ASSERT_NE(created, auctions.end());
+    const QString id = created->id;
+    const AuctionPublicView mine =
+        AuctionPublicView::fromJson(*await(api.getAuctionDetails(id, buyer)).data, clock);
+    EXPECT_EQ(mine.listerID, buyer);
+    EXPECT_EQ(mine.wa, "+91 98765 43210");
+    EXPECT_EQ(mine.allImageUrls(), QStringList{"https://cdn.example.invalid/a.jpg"});
+    EXPECT_EQ(mine.maxRelists, 2);
+    EXPECT_TRUE(mine.isBiddable(clock));
+
+    body["name"] = "Beta95X v2";
+    body["buyNowPrice"] = 900.0;
+    const ApiResponse refused = await(api.updateAuction(id, body));
+    EXPECT_FALSE(refused.success) << "Buy Now must be above the starting price";
+    body["buyNowPrice"] = 5000.0;
+    EXPECT_TRUE(await(api.updateAuction(id, body)).success);
+    const AuctionPublicView edited =
+        AuctionPublicView::fromJson(*await(api.getAuctionDetails(id, buyer)).data, clock);
+    EXPECT_EQ(edited.name, "Beta95X v2");
+    EXPECT_EQ(edited.buyNowPrice, 5000.0);
+}
