@@ -17,7 +17,7 @@ public:
 
 // The failure's text form, as state holders keep it: "Exception: " and the
 // message of an AppException, any other failure's own text.
-inline QString failureText(const std::exception_ptr& failure) {
+inline QString describeFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const AppException& e) {

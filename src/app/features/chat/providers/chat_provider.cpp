@@ -125,7 +125,7 @@ QCoro::Task<> ChatNotifier::loadChats() {
     }
     if (!current()) co_return;
     _cancelSyncingBackstop();
-    setState(state().copyWith({}, false, false, failureText(failure)));
+    setState(state().copyWith({}, false, false, describeFailure(failure)));
 }
 
 void ChatNotifier::_onList(Load& load, const std::vector<ChatModel>& chats) {
@@ -141,7 +141,7 @@ void ChatNotifier::_onList(Load& load, const std::vector<ChatModel>& chats) {
 
 void ChatNotifier::_onError(const std::exception_ptr& error) {
     _cancelSyncingBackstop();
-    setState(state().copyWith({}, false, false, failureText(error)));
+    setState(state().copyWith({}, false, false, describeFailure(error)));
 }
 
 void ChatNotifier::_startSyncingBackstop() {
@@ -181,7 +181,7 @@ QCoro::Task<std::optional<ChatModel>> ChatNotifier::createDirectChat(QString oth
     } catch (...) {
         failure = std::current_exception();
     }
-    if (alive) setState(state().copyWith({}, {}, {}, failureText(failure)));
+    if (alive) setState(state().copyWith({}, {}, {}, describeFailure(failure)));
     co_return std::nullopt;
 }
 

@@ -63,8 +63,8 @@ SettingsState SettingsNotifier::build() {
         return _stored(SettingsState{});
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        _logger.error(QStringLiteral("Failed to read settings: ") + failureText(failure));
-        return SettingsState{.error = failureText(failure)};
+        _logger.error(QStringLiteral("Failed to read settings: ") + describeFailure(failure));
+        return SettingsState{.error = describeFailure(failure)};
     }
 }
 
@@ -90,7 +90,7 @@ SettingsState SettingsNotifier::_stored(const SettingsState& base) const {
 }
 
 void SettingsNotifier::_fail(const std::exception_ptr& failure, const QString& operation) {
-    const QString text = failureText(failure);
+    const QString text = describeFailure(failure);
     _logger.error(QStringLiteral("Settings ") + operation + QStringLiteral(" failed: ") + text);
     setState(state().copyWith({.isLoading = false, .error = text}));
 }
