@@ -69,4 +69,61 @@ inline constexpr quint32 dealWashStart = 0x0A00E5A0;
 inline constexpr quint32 dealWashEnd = 0x0500E5A0;
 inline constexpr auto surfaceDuration = std::chrono::milliseconds(200);
 
+// Message composer.
+inline constexpr ZuvaIcon addIcon{0xE3D4};         // plus
+inline constexpr ZuvaIcon sendIcon{0xE398};        // paper plane tilt
+inline constexpr ZuvaIcon microphoneIcon{0xE326};  // microphone
+inline constexpr ZuvaIcon cameraIcon{0xE10E};      // camera
+inline constexpr ZuvaIcon galleryIcon{0xE836};     // images
+inline constexpr ZuvaIcon videoIcon{0xE4DA};       // video camera
+inline constexpr ZuvaIcon fileIcon{0xE230};        // file
+inline constexpr ZuvaIcon locationIcon{0xE316};    // map pin
+inline constexpr qreal composerPadX = 12;
+inline constexpr qreal composerPadTop = 8;
+inline constexpr qreal composerPadBottom = 12;
+inline constexpr qreal composerGap = 8;
+inline constexpr qreal attachSide = 42;
+inline constexpr double attachFillOpacity = 0.1;
+inline constexpr qreal attachIconSize = 22;
+inline constexpr qreal roundButtonSide = 44;
+inline constexpr qreal roundIconSize = 20;
+inline constexpr qreal fieldRadius = 24;
+inline constexpr qreal fieldPadX = 16;
+inline constexpr qreal fieldPadY = 10;
+inline constexpr double fieldFillLight = 0.5;  // white over a light theme
+inline constexpr double fieldFillDark = 0.2;   // black over a dark one
+inline constexpr int fieldMaxLines = 4;
+inline constexpr double micPressedScale = 0.85;
+inline constexpr auto micPressDuration = std::chrono::milliseconds(200);
+inline constexpr quint32 onGradient = 0xFFFFFFFF;  // icons on the round buttons and tiles
+
+// Attachment sheet.
+inline constexpr qreal sheetRadius = 32;
+inline constexpr qreal sheetPadX = 24;
+inline constexpr qreal sheetPadTop = 12;
+inline constexpr qreal sheetPadBottom = 32;
+inline constexpr qreal handleWidth = 40;
+inline constexpr qreal handleHeight = 4;
+inline constexpr quint32 handleColour = 0xFF9E9E9E;  // grey
+inline constexpr qreal handleGap = 24;
+inline constexpr int tileColumns = 3;
+inline constexpr qreal tileGap = 24;
+inline constexpr qreal tileSide = 60;
+inline constexpr qreal tileRadius = 16;
+inline constexpr qreal tileIconSize = 26;
+inline constexpr double tileGradientEnd = 0.7;
+inline constexpr qreal tileShadowBlur = 8;
+inline constexpr qreal tileShadowOffset = 4;
+inline constexpr quint32 tileShadow = 0x33000000;
+inline constexpr qreal tileLabelGap = 8;
+inline constexpr double tileLabelSize = 12;
+inline constexpr int tileLabelWeight = 500;
+inline constexpr qreal tileFocusRing = 2;
+inline constexpr quint32 cameraTile = 0xFFE91E63;    // pink
+inline constexpr quint32 galleryTile = 0xFF9C27B0;   // purple
+inline constexpr quint32 videoTile = 0xFFF44336;     // red
+inline constexpr quint32 documentTile = 0xFF2196F3;  // blue
+inline constexpr quint32 locationTile = 0xFF4CAF50;  // green
+inline constexpr quint32 contactTile = 0xFFFF9800;   // orange
+
 }  // namespace vornex::chat_style
