@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <deque>
 #include <map>
 
@@ -152,8 +153,9 @@ TEST_F(MessageNotifierTest, APageOfHeldMessagesAppendsNothing) {
     await(notifier().loadMessages("A"));
     // The store shifted: the older page now holds only messages already shown.
     Messages& all = fake->chats["A"];
-    all.insert(all.begin() + 50, all.begin(), all.begin() + 10);
-    all.resize(60);
+    const Messages shown(all.begin(), all.begin() + 10);
+    all.resize(50);
+    all.insert(all.end(), shown.begin(), shown.end());
     await(notifier().loadMoreMessages());
     EXPECT_EQ(state().messages.size(), 50u);
     EXPECT_EQ(notifier().loadedCount(), 50);

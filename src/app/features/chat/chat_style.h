@@ -126,4 +126,111 @@ inline constexpr quint32 documentTile = 0xFF2196F3;  // blue
 inline constexpr quint32 locationTile = 0xFF4CAF50;  // green
 inline constexpr quint32 contactTile = 0xFFFF9800;   // orange
 
+// Message bubble.
+inline constexpr ZuvaIcon playIcon{0xE3D0};         // play
+inline constexpr ZuvaIcon callIcon{0xE3B8};         // phone
+inline constexpr ZuvaIcon sendingIcon{0xE19A};      // clock
+inline constexpr ZuvaIcon sentIcon{0xE182};         // check
+inline constexpr ZuvaIcon deliveredIcon{0xE53A};    // checks
+inline constexpr ZuvaIcon failedIcon{0xE4E2};       // warning circle
+inline constexpr ZuvaIcon brokenImageIcon{0xE7A8};  // image broken
+inline constexpr ZuvaIcon copyIcon{0xE1CA};         // copy
+inline constexpr ZuvaIcon replyIcon{0xE024};        // arrow bend up left
+inline constexpr ZuvaIcon editIcon{0xE3B4};         // pencil simple
+inline constexpr ZuvaIcon deleteIcon{0xE4A6};       // trash
+inline constexpr qreal bubbleWideSide = 64;         // free beside a bubble, away from its sender
+inline constexpr qreal bubbleNearSide = 12;
+inline constexpr qreal bubbleGapY = 2;
+inline constexpr qreal bubbleAvatarSide = 24;
+inline constexpr qreal bubbleAvatarGap = 8;
+inline constexpr qreal bubbleAvatarRing = 1;
+inline constexpr double bubbleAvatarRingOpacity = 0.3;
+inline constexpr qreal bubbleAvatarIconSize = 14;
+inline constexpr qreal bubbleRadius = 14;
+inline constexpr qreal bubbleTailRadius = 3;
+inline constexpr qreal bubblePadX = 12;
+inline constexpr qreal bubblePadY = 8;
+inline constexpr qreal highlightBorder = 2;
+inline constexpr qreal ownBorder = 1;
+inline constexpr auto bubbleChangeDuration = std::chrono::milliseconds(200);
+inline constexpr double ownSecondaryOpacity = 0.78;
+inline constexpr double bodySize = 16;  // the large body style
+inline constexpr double bodyLineHeight = 1.4;
+inline constexpr qreal footerGap = 6;
+inline constexpr double bubbleTimeSize = 10;
+inline constexpr int bubbleTimeWeight = 600;
+inline constexpr double ownTimeOpacity = 0.75;
+inline constexpr double incomingTimeOpacity = 0.7;
+inline constexpr qreal statusGap = 4;
+inline constexpr qreal statusSize = 13;
+inline constexpr double statusOpacity = 0.7;
+inline constexpr quint32 onOwnBubble = 0xFFFFFFFF;  // white marks and quote text in own bubbles
+inline constexpr double ownQuoteTextOpacity = 0.8;
+// Reply quote.
+inline constexpr qreal quoteRadius = 12;
+inline constexpr qreal quoteStripe = 3;
+inline constexpr qreal quotePad = 8;
+inline constexpr qreal quoteLineGap = 2;
+inline constexpr qreal quoteGapBelow = 8;
+inline constexpr double quoteFillOpacity = 0.1;
+inline constexpr double quoteLabelSize = 11;
+inline constexpr int quoteLabelWeight = 800;
+inline constexpr qreal quoteLabelSpacing = 0.5;
+inline constexpr double quoteTextSize = 13;
+// Pictures.
+inline constexpr qreal pictureRadius = 16;
+inline constexpr qreal pictureBoxHeight = 200;
+inline constexpr qreal pictureGap = 4;
+inline constexpr int pictureColumns = 2;
+inline constexpr int pictureDecodeWidth = 800;
+inline constexpr int pictureDecodeHeight = 600;
+inline constexpr auto pictureFadeIn = std::chrono::milliseconds(150);
+inline constexpr double pictureBoxOpacity = 0.1;
+inline constexpr qreal captionGap = 8;
+inline constexpr qreal brokenIconSize = 32;
+// Video, audio, file, contact, system, call.
+inline constexpr qreal videoHeight = 180;
+inline constexpr qreal videoRadius = 16;
+inline constexpr double videoFillDark = 0.1;    // white
+inline constexpr double videoFillLight = 0.12;  // black
+inline constexpr qreal videoIconSize = 40;
+inline constexpr qreal playMarkSide = 48;
+inline constexpr quint32 playMark = 0x73000000;  // black at 45 %
+inline constexpr qreal playIconSize = 24;
+inline constexpr qreal audioIconSize = 36;
+inline constexpr qreal audioBarHeight = 4;
+inline constexpr double audioBarOpacity = 0.2;
+inline constexpr qreal audioGap = 8;
+inline constexpr qreal audioWidth = 220;
+inline constexpr qreal fileBoxRadius = 12;
+inline constexpr qreal fileBoxPad = 10;
+inline constexpr double fileBoxOpacity = 0.1;
+inline constexpr qreal fileIconSize = 28;
+inline constexpr qreal fileIconGap = 10;
+inline constexpr qreal fileWidth = 220;
+inline constexpr double fileNameSize = 14;
+inline constexpr double fileSizeSize = 12;
+inline constexpr qreal contactDiscSide = 36;
+inline constexpr double contactDiscOpacity = 0.2;
+inline constexpr qreal contactIconSize = 18;
+inline constexpr qreal inlineGap = 10;
+inline constexpr double labelSize = 14;
+inline constexpr qreal systemPadX = 12;
+inline constexpr qreal systemPadY = 6;
+inline constexpr double systemFillOpacity = 0.1;
+inline constexpr double systemSize = 12;
+inline constexpr qreal callIconSize = 20;
+// Options sheet and delete dialog.
+inline constexpr qreal optionHeight = 52;
+inline constexpr qreal optionPadX = 24;
+inline constexpr qreal optionIconSize = 22;
+inline constexpr qreal optionIconGap = 16;
+inline constexpr double optionTitleSize = 15;
+inline constexpr int optionTitleWeight = 600;
+inline constexpr quint32 destructive = 0xFFF44336;  // red
+inline constexpr auto longPress = std::chrono::milliseconds(500);
+inline constexpr double dialogTitleSize = 18;
+inline constexpr double dialogTextSize = 14;
+inline constexpr qreal dialogGap = 12;
+
 }  // namespace vornex::chat_style
