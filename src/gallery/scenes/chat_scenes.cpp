@@ -5,6 +5,7 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_motion.h"
 #include "features/chat/widgets/chat_list_item.h"
 #include "features/chat/widgets/message_bubble.h"
 #include "features/chat/widgets/message_input.h"

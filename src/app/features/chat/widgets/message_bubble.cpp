@@ -241,6 +241,13 @@ void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, 
             } else if (sources.size() > 1) {
                 const qreal tile =
                     (box.width() - cs::pictureGap * (cs::pictureColumns - 1)) / cs::pictureColumns;
+                QPainterPath grid;
+                grid.addRoundedRect(
+                    QRectF(box.left(), y, box.width(),
+                           gridHeight(static_cast<int>(sources.size()), box.width())),
+                    cs::pictureRadius, cs::pictureRadius);
+                painter.save();
+                painter.setClipPath(grid, Qt::IntersectClip);
                 for (int i = 0; i < sources.size(); ++i) {
                     const int row = i / cs::pictureColumns;
                     const int column = i % cs::pictureColumns;
@@ -248,6 +255,7 @@ void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, 
                                       y + row * (tile + cs::pictureGap), tile, tile);
                     paintPicture(painter, cell, sources[i], pictures, look, 0);
                 }
+                painter.restore();
                 y += gridHeight(static_cast<int>(sources.size()), box.width());
             }
             if (showsCaption(m)) {
@@ -638,7 +646,7 @@ public:
         setOnTap(std::move(onTap));
     }
     QSize sizeHint() const override {
-        const qreal text = QFontMetricsF(font()).horizontalAdvance(_title);
+        const qreal text = QFontMetricsF(titleFont()).horizontalAdvance(_title);
         return QSize(
             qCeil(text + (_icon ? cs::optionIconSize + cs::optionIconGap : 0) + 2 * cs::optionPadX),
             cs::optionHeight);
@@ -657,14 +665,18 @@ protected:
                           cs::optionIconSize, colour);
             x += cs::optionIconSize + cs::optionIconGap;
         }
-        const QFont f = zuvaText(this)
-                            .body.withSize(cs::optionTitleSize)
-                            .withWeight(cs::optionTitleWeight)
-                            .font();
-        drawLine(painter, _title, f, QRectF(x, 0, width() - x - cs::optionPadX, height()), colour);
+        drawLine(painter, _title, titleFont(), QRectF(x, 0, width() - x - cs::optionPadX, height()),
+                 colour);
     }
 
 private:
+    QFont titleFont() const {
+        return zuvaText(this)
+            .body.withSize(cs::optionTitleSize)
+            .withWeight(cs::optionTitleWeight)
+            .font();
+    }
+
     QString _title;
     std::optional<ZuvaIcon> _icon;
     std::optional<QColor> _colour;
