@@ -8,6 +8,7 @@
 #include "data/repositories/chat_repository.h"
 #include "data/repositories/user_repository.h"
 #include "features/auth/providers/session_invalidation.h"
+#include "features/chat/providers/error_text.h"
 #include "platform/async/completer.h"
 #include "platform/state/provider_container.h"
 
@@ -16,19 +17,7 @@ namespace {
 
 const UserScopedRegistration registration(UserScopedSlot::chatProvider, chatProvider);
 
-// The failure's text form: "Exception: " and the message of one raised with
-// a message.
-QString errorText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
+using chat_errors::errorText;
 
 }  // namespace
 

@@ -7,25 +7,14 @@
 #include "core/utils/app_exception.h"
 #include "data/repositories/chat_repository.h"
 #include "features/auth/providers/session_invalidation.h"
+#include "features/chat/providers/error_text.h"
 
 namespace vornex {
 namespace {
 
 const UserScopedRegistration registration(UserScopedSlot::messageProvider, messageProvider);
 
-// The failure's text form: "Exception: " and the message of one raised with
-// a message.
-QString errorText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
+using chat_errors::errorText;
 
 class RepositoryMessages final : public ChatMessages {
 public:

@@ -377,22 +377,17 @@ StatusMark statusMark(MessageStatus status, const Look& look) {
     return {cs::sendingIcon, faint};
 }
 
+// Corners of 14 px but the one at the sender's bottom, which is 3: the round
+// box united with a box of 3-px corners over that corner.
 QPainterPath bubblePath(const QRectF& r, bool me) {
-    const qreal big = cs::bubbleRadius;
-    const qreal tail = cs::bubbleTailRadius;
-    const qreal tl = big, tr = big, br = me ? tail : big, bl = me ? big : tail;
+    const qreal big = std::min<qreal>(cs::bubbleRadius, std::min(r.width(), r.height()) / 2);
     QPainterPath path;
-    path.moveTo(r.left() + tl, r.top());
-    path.lineTo(r.right() - tr, r.top());
-    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
-    path.lineTo(r.right(), r.bottom() - br);
-    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
-    path.lineTo(r.left() + bl, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
-    path.lineTo(r.left(), r.top() + tl);
-    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
-    path.closeSubpath();
-    return path;
+    path.addRoundedRect(r, big, big);
+    const QRectF corner(me ? r.right() - 2 * big : r.left(), r.bottom() - 2 * big, 2 * big,
+                        2 * big);
+    QPainterPath tail;
+    tail.addRoundedRect(corner, cs::bubbleTailRadius, cs::bubbleTailRadius);
+    return path.united(tail);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/chat/chat_style.h"
+#include "features/chat/providers/error_text.h"
 #include "platform/files/document_picker.h"
 #include "platform/haptics/haptics.h"
 #include "platform/location/location.h"
@@ -29,16 +30,6 @@ namespace vornex {
 namespace cs = chat_style;
 
 namespace {
-
-QString failureOf(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 // A round button filled with a diagonal gradient and a white icon.
 class RoundButton : public ZuvaInkWell {
@@ -371,7 +362,7 @@ QCoro::Task<> MessageInput::pickImage(platform::ImageSource source) {
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << QStringLiteral("Image picker error: ") + failureOf(failure);
+    qDebug().noquote() << QStringLiteral("Image picker error: ") + chat_errors::errorText(failure);
     if (self) self->_snackBar(QStringLiteral("Failed to pick image"));
 }
 
@@ -387,7 +378,7 @@ QCoro::Task<> MessageInput::pickVideo() {
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << QStringLiteral("Video picker error: ") + failureOf(failure);
+    qDebug().noquote() << QStringLiteral("Video picker error: ") + chat_errors::errorText(failure);
     if (self) self->_snackBar(QStringLiteral("Failed to pick video"));
 }
 
@@ -403,7 +394,7 @@ QCoro::Task<> MessageInput::pickFile() {
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << QStringLiteral("File picker error: ") + failureOf(failure);
+    qDebug().noquote() << QStringLiteral("File picker error: ") + chat_errors::errorText(failure);
     if (self) self->_snackBar(QStringLiteral("Failed to pick file"));
 }
 
@@ -421,7 +412,8 @@ QCoro::Task<> MessageInput::shareLocation() {
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << QStringLiteral("Location sharing error: ") + failureOf(failure);
+    qDebug().noquote() << QStringLiteral("Location sharing error: ") +
+                              chat_errors::errorText(failure);
     if (self) self->_snackBar(QStringLiteral("Failed to get location"));
 }
 
