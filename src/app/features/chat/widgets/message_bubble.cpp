@@ -78,6 +78,31 @@ struct Look {
     }
 };
 
+// The look of own or incoming bubbles, built again only when the theme's
+// colours or type change: a timeline measures every row with it.
+const Look& lookOf(const BubbleItem& item, const QWidget* source) {
+    struct Key {
+        ColorScheme scheme;
+        ChatColors chat;
+        ZuvaTextStyle body;
+        bool dark;
+        bool operator==(const Key&) const = default;
+    };
+    struct Cached {
+        std::optional<Key> key;
+        std::optional<Look> look;
+    };
+    static Cached cached[2];
+    Cached& slot = cached[item.isMe ? 1 : 0];
+    Key key{appTheme(source).colorScheme, chatColors(source), zuvaText(source).body,
+            appTheme(source).isDark()};
+    if (!slot.key || !(*slot.key == key)) {
+        slot.key.emplace(std::move(key));
+        slot.look.emplace(item, source);
+    }
+    return *slot.look;
+}
+
 qreal lineHeight(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() * cs::bodyLineHeight
                                 : QFontMetricsF(font).height() * cs::bodyLineHeight;
@@ -419,7 +444,7 @@ qint64 fileSize(const MessageModel& m) {
 }
 
 Layout layout(const BubbleItem& item, int width, const QWidget* themeSource) {
-    const Look look(item, themeSource);
+    const Look& look = lookOf(item, themeSource);
     const MessageModel& m = item.message;
     Layout l;
     const bool me = item.isMe;
@@ -479,7 +504,7 @@ Layout layout(const BubbleItem& item, int width, const QWidget* themeSource) {
 
 void paint(QPainter& painter, const QPoint& origin, const BubbleItem& item, const Layout& l,
            const QWidget* themeSource, BubblePictures& pictures, double highlight) {
-    const Look look(item, themeSource);
+    const Look& look = lookOf(item, themeSource);
     const MessageModel& m = item.message;
     painter.save();
     painter.translate(origin);
