@@ -95,6 +95,8 @@ std::span<const Entry> all() {
         {"copy", copy},
         {"edit", edit},
         {"housekeeping", housekeeping},
+        {"myStore", myStore},
+        {"verified", verified},
     };
     return entries;
 }

@@ -109,6 +109,8 @@ inline constexpr ZuvaIcon pinned{0xE3E2};            // push pin
 inline constexpr ZuvaIcon copy{0xE1CA};              // copy
 inline constexpr ZuvaIcon edit{0xE3B4};              // pencil simple
 inline constexpr ZuvaIcon housekeeping{0xEC54};      // broom
+inline constexpr ZuvaIcon myStore{0xE470};           // storefront, the market hub's "My Store"
+inline constexpr ZuvaIcon verified{0xE606};          // seal check, the "PA VERIFIED" mark
 
 struct Entry {
     const char* name;
