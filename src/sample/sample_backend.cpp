@@ -244,6 +244,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::myStoreInactive, true},
         Route{"GET", "api/v7/auctions/my-auctions", Bearer::Session, Shape::Plain,
               &SampleBackend::myAuctions},
+        Route{"GET", "api/v7/auctions/ending-soon", Bearer::Session, Shape::Plain,
+              &SampleBackend::endingSoonAuctions},
         Route{"GET", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionDetails},
         Route{"PATCH", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,

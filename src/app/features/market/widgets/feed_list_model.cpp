@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "features/market/widgets/market_card_model.h"
+
 namespace vornex {
 
 FeedRow FeedRow::ofCard(MarketCardRow card) {
@@ -98,13 +100,10 @@ int FeedListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant FeedListModel::data(const QModelIndex& index, int role) const {
     const FeedRow* row = rowAt(index);
-    if (!row || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
-    if (!row->card) return {};
-    const MarketCardRow& card = *row->card;
-    if (const auto* listing = std::get_if<MarketListingItem>(&card.card)) return listing->name;
-    if (const auto* auction = std::get_if<AuctionPublicView>(&card.card)) return auction->name;
-    if (const auto* group = std::get_if<SellerGroupData>(&card.card)) return group->callSign;
-    return {};
+    if (!row || !row->card || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    const std::optional<QString> text = marketCardRowText(*row->card);
+    return text ? QVariant(*text) : QVariant();
 }
 
 }  // namespace vornex

@@ -23,6 +23,8 @@ FeedEmpty::FeedEmpty(ZuvaIcon icon, Text title, Text hint, QWidget* parent)
     _title->setTextSource([this, title] { return title(AppLocalizations::of(this)); });
     _hint->setTextSource([this, hint] { return hint(AppLocalizations::of(this)); });
     auto* glyph = new ZuvaIconView(icon, st::emptyIconSize, &ZuvaTokens::inkSoft);
+    // The whole square, so that the glyph sits in its middle.
+    glyph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* square = new ZuvaGridBackground(glyph);
     square->setFixedSize(st::emptySquare, st::emptySquare);
     _title->setAlignment(Qt::AlignHCenter);

@@ -422,7 +422,7 @@ void MarketFeedBodyBase::showEvent(QShowEvent* event) {
     // which is there once the body is placed and shown.
     _placed = true;
     ensureRowWidgets();
-    _list->doItemsLayout();
+    static_cast<FeedListView*>(_list)->layOutPendingRows();
 }
 
 void MarketFeedBodyBase::keyPressEvent(QKeyEvent* event) {
