@@ -2,6 +2,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <deque>
 
@@ -118,7 +119,10 @@ QCoro::Task<AuctionListingsResponse> endingSoonReply(QString) {
         json["images"] = Json::array();
         if (!a.pictures.isEmpty() && n % 3 != 1) {
             const QString url = QStringLiteral("https://cdn.example.invalid/ending/") + a.key;
-            const QImage source = QImageReader(a.pictures.first()).read();
+            const QUrl address(a.pictures.first());
+            const QImage source =
+                QImageReader(address.isLocalFile() ? address.toLocalFile() : a.pictures.first())
+                    .read();
             for (qreal dpr : {1.0, 2.0}) {
                 const auto request = AppImageRequest::of(url, picture, dpr);
                 if (request && !source.isNull())
