@@ -265,6 +265,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::myStoreInactive, true},
         Route{"GET", "api/v7/auctions/my-auctions", Bearer::Session, Shape::Plain,
               &SampleBackend::myAuctions},
+        Route{"GET", "api/v7/auctions/ending-soon", Bearer::Session, Shape::Plain,
+              &SampleBackend::endingSoonAuctions},
         Route{"GET", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionDetails},
         Route{"POST", "api/v7/auctions/listings", Bearer::Session, Shape::Plain,

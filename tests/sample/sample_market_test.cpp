@@ -203,3 +203,37 @@ TEST_F(SampleMarketTest, AnAuctionIsCreatedFromTheFormAndItsOwnerEditsIt) {
     EXPECT_EQ(edited.name, "Beta95X v2");
     EXPECT_EQ(edited.buyNowPrice, 5000.0);
 }
+
+// The ending-soon strip: the running auctions of the next day, soonest first,
+// at most ten; some with bids, and some whose only picture is their imgURL.
+TEST_F(SampleMarketTest, EndingSoonServesTheNextDaysAuctionsSoonestFirst) {
+    const AuctionListingsResponse reply = await(api.getEndingSoonAuctions(buyer));
+    ASSERT_TRUE(reply.success && reply.auctions);
+    QList<AuctionPublicView> auctions;
+    for (const Json& json : *reply.auctions) auctions << AuctionPublicView::fromJson(json, clock);
+    ASSERT_FALSE(auctions.isEmpty());
+    EXPECT_LE(auctions.size(), 10);
+    bool withBids = false;
+    bool onlyImgUrl = false;
+    for (qsizetype i = 0; i < auctions.size(); ++i) {
+        const AuctionPublicView& a = auctions[i];
+        EXPECT_TRUE(a.isBiddable(clock));
+        EXPECT_LE(a.endDate, clock.now().addSecs(24 * 3600));
+        if (i > 0) EXPECT_LE(auctions[i - 1].endDate, a.endDate);
+        withBids = withBids || a.bidCount > 0;
+        onlyImgUrl = onlyImgUrl || (a.imgURL && (!a.images || a.images->isEmpty()));
+    }
+    EXPECT_TRUE(withBids);
+    EXPECT_TRUE(onlyImgUrl);
+
+    // The auctions of the next day that the strip leaves out, none.
+    qsizetype due = 0;
+    for (const sample::SampleAuction& a : service.world().auctions())
+        due += a.endDate > clock.now() && a.endDate <= clock.now().addSecs(24 * 3600) ? 1 : 0;
+    EXPECT_EQ(auctions.size(), std::min<qsizetype>(due, 10));
+
+    // Another user's id is refused.
+    const AuctionListingsResponse other =
+        await(api.getEndingSoonAuctions(QStringLiteral("someone-else")));
+    EXPECT_FALSE(other.success);
+}

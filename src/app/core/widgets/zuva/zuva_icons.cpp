@@ -110,6 +110,8 @@ std::span<const Entry> all() {
         {"comment", comment},
         {"bookmark", bookmark},
         {"question", question},
+        {"myStore", myStore},
+        {"verified", verified},
     };
     return entries;
 }

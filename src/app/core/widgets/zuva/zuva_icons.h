@@ -123,6 +123,8 @@ inline constexpr ZuvaIcon like{0xE2A8};              // heart
 inline constexpr ZuvaIcon comment{0xE172};           // chat teardrop
 inline constexpr ZuvaIcon bookmark{0xE0EA};          // bookmark simple
 inline constexpr ZuvaIcon question{0xE608};          // seal question
+inline constexpr ZuvaIcon myStore{0xE470};           // storefront, the market hub's "My Store"
+inline constexpr ZuvaIcon verified{0xE606};          // seal check, the "PA VERIFIED" mark
 
 struct Entry {
     const char* name;
