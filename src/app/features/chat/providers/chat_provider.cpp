@@ -8,7 +8,6 @@
 #include "data/repositories/chat_repository.h"
 #include "data/repositories/user_repository.h"
 #include "features/auth/providers/session_invalidation.h"
-#include "features/chat/providers/error_text.h"
 #include "platform/async/completer.h"
 #include "platform/state/provider_container.h"
 

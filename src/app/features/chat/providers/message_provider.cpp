@@ -7,14 +7,11 @@
 #include "core/utils/app_exception.h"
 #include "data/repositories/chat_repository.h"
 #include "features/auth/providers/session_invalidation.h"
-#include "features/chat/providers/error_text.h"
 
 namespace vornex {
 namespace {
 
 const UserScopedRegistration registration(UserScopedSlot::messageProvider, messageProvider);
-
-using chat_errors::errorText;
 
 class RepositoryMessages final : public ChatMessages {
 public:
@@ -66,7 +63,7 @@ ChatMessages& MessageNotifier::_messages() {
 }
 
 void MessageNotifier::_fail(const std::exception_ptr& failure) {
-    const QString text = errorText(failure);
+    const QString text = describeFailure(failure);
     _logger.error(QStringLiteral("Message operation failed: ") + text);
     setState(state().copyWith({}, {}, {}, text));
 }
@@ -96,15 +93,15 @@ QCoro::Task<> MessageNotifier::loadMessages(QString chatId) {
             },
             [this, current](const std::exception_ptr& error) {
                 if (!current()) return;
-                setState(state().copyWith({}, false, {}, errorText(error)));
+                setState(state().copyWith({}, false, {}, describeFailure(error)));
             });
         co_return;
     } catch (...) {
         failure = std::current_exception();
     }
     if (!current()) co_return;
-    _logger.error(QStringLiteral("Loading messages failed: ") + errorText(failure));
-    setState(state().copyWith({}, false, {}, errorText(failure)));
+    _logger.error(QStringLiteral("Loading messages failed: ") + describeFailure(failure));
+    setState(state().copyWith({}, false, {}, describeFailure(failure)));
 }
 
 QCoro::Task<> MessageNotifier::loadMoreMessages() {

@@ -14,13 +14,13 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_styles.h"
+#include "core/utils/app_exception.h"
 #include "core/utils/keyboard_utils.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/chat/chat_style.h"
-#include "features/chat/providers/error_text.h"
 #include "platform/files/document_picker.h"
 #include "platform/haptics/haptics.h"
 #include "platform/location/location.h"
@@ -362,7 +362,7 @@ QCoro::Task<> MessageInput::pickImage(platform::ImageSource source) {
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << QStringLiteral("Image picker error: ") + chat_errors::errorText(failure);
+    qDebug().noquote() << QStringLiteral("Image picker error: ") + describeFailure(failure);
     if (self) self->_snackBar(QStringLiteral("Failed to pick image"));
 }
 
@@ -378,7 +378,7 @@ QCoro::Task<> MessageInput::pickVideo() {
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << QStringLiteral("Video picker error: ") + chat_errors::errorText(failure);
+    qDebug().noquote() << QStringLiteral("Video picker error: ") + describeFailure(failure);
     if (self) self->_snackBar(QStringLiteral("Failed to pick video"));
 }
 
@@ -394,7 +394,7 @@ QCoro::Task<> MessageInput::pickFile() {
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << QStringLiteral("File picker error: ") + chat_errors::errorText(failure);
+    qDebug().noquote() << QStringLiteral("File picker error: ") + describeFailure(failure);
     if (self) self->_snackBar(QStringLiteral("Failed to pick file"));
 }
 
@@ -412,8 +412,7 @@ QCoro::Task<> MessageInput::shareLocation() {
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << QStringLiteral("Location sharing error: ") +
-                              chat_errors::errorText(failure);
+    qDebug().noquote() << QStringLiteral("Location sharing error: ") + describeFailure(failure);
     if (self) self->_snackBar(QStringLiteral("Failed to get location"));
 }
 
