@@ -41,7 +41,6 @@ public:
         : _text(text), _size(size), _opacity(opacity) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QString text() const { return _text; }
     QSize sizeHint() const override {
         const QSizeF s = measureText(_text, style(), width() > 0 ? width() : 400);
         return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
@@ -274,6 +273,7 @@ MediaPreviewScreen::MediaPreviewScreen(MessageModel message, QWidget* parent)
     body->addStretch(1);
     const auto line = [&](const QString& text, double size, double opacity) {
         body->addWidget(new PreviewText(text, size, opacity));
+        _lines << text;
     };
     if (_message.type == MessageType::image) {
         body->addWidget(new PreviewIcon(st::imageIcon), 0, Qt::AlignHCenter);
@@ -304,8 +304,7 @@ QStringList MediaPreviewScreen::bodyTexts() const {
             texts << QStringLiteral("Failed to load image");
         return texts;
     }
-    for (const PreviewText* t : _details->findChildren<PreviewText*>()) texts << t->text();
-    return texts;
+    return _lines;
 }
 
 void MediaPreviewScreen::paintEvent(QPaintEvent*) {

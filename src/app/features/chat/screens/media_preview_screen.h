@@ -36,6 +36,7 @@ private:
     ZuvaInkWell* _close;
     QWidget* _picture = nullptr;
     QWidget* _details = nullptr;
+    QStringList _lines;
 };
 
 }  // namespace vornex
