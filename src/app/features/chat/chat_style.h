@@ -331,6 +331,7 @@ inline constexpr double wallpaperBorderOpacity = 0.2;
 inline constexpr double wallpaperNameSize = 14;
 inline constexpr int wallpaperNameWeight = 600;
 inline constexpr quint32 wallpaperNameInk = 0xDE000000;  // black at 87 %, on the light shades
+inline constexpr quint32 wallpaperNameInkOnDark = 0xFFFFFFFF;
 inline constexpr quint32 wallpaperBlue = 0xFFE3F2FD;
 inline constexpr quint32 wallpaperGreen = 0xFFE8F5E9;
 inline constexpr quint32 wallpaperPurple = 0xFFF3E5F5;

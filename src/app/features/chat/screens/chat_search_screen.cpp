@@ -392,6 +392,7 @@ void ChatSearchScreen::_showError() {
         true);
     _error->setObjectName(QStringLiteral("searchErrorState"));
     _errorPage->layout()->addWidget(_error);
+    _error->show();
     _show(Body::error);
 }
 

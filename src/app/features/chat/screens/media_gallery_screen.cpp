@@ -159,7 +159,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         PickingListView::resizeEvent(event);
         const int width = viewport()->width();
-        const int cell = std::max(1, (width + st::galleryGap) / st::galleryColumns);
+        // One pixel spare: a row that fills the width exactly wraps its last tile.
+        const int cell = std::max(1, (width - 1) / st::galleryColumns);
         if (tiles && tiles->cell != cell) {
             tiles->cell = cell;
             setGridSize({cell, cell});
@@ -239,6 +240,9 @@ MediaGalleryScreen::MediaGalleryScreen(ProviderContainer& container, QString cha
     _grid->setSpacing(0);
     _grid->setFrameShape(QFrame::NoFrame);
     _grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A wrapping list keeps room for a scroll bar it may show, which would
+    // leave the third column no room; the wheel and the keys still scroll.
+    _grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _grid->setAttribute(Qt::WA_TranslucentBackground);
     _grid->viewport()->setAutoFillBackground(false);
     _model = new Model(_grid);

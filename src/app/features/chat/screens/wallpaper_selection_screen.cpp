@@ -57,10 +57,17 @@ protected:
         p.drawRoundedRect(box, st::wallpaperRadius, st::wallpaperRadius);
         paintInk(p, box, st::wallpaperRadius);
         // The name in the ink that reads on the fill.
-        const Argb ink = fill.lightnessF() > 0.5 ? Argb(st::wallpaperNameInk) : zuva(this).ink;
+        const Argb ink =
+            Argb(fill.lightnessF() > 0.5 ? st::wallpaperNameInk : st::wallpaperNameInkOnDark);
         drawText(p, box, _choice.name,
                  zuvaSansText(zuvaText(this), st::wallpaperNameSize, st::wallpaperNameWeight, ink),
                  Qt::AlignCenter, 1);
+    }
+
+public:
+    void setColour(QRgb argb) {
+        _choice.argb = argb;
+        update();
     }
 
 private:
@@ -101,8 +108,7 @@ WallpaperSelectionScreen::WallpaperSelectionScreen(ProviderContainer& container,
     grid->setSpacing(st::wallpaperGap);
     for (int i = 0; i < int(_choices.size()); ++i) {
         auto* tile = new WallpaperTile(_choices[i]);
-        const QRgb argb = _choices[i].argb;
-        tile->setOnTap([this, argb] { selectWallpaper(argb); });
+        tile->setOnTap([this, i] { selectWallpaper(_choices[i].argb); });
         grid->addWidget(tile, i / st::wallpaperColumns, i % st::wallpaperColumns);
     }
     column->addLayout(grid);
@@ -115,6 +121,16 @@ WallpaperSelectionScreen::WallpaperSelectionScreen(ProviderContainer& container,
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins({});
     layout->addWidget(scroll);
+}
+
+bool WallpaperSelectionScreen::event(QEvent* event) {
+    // Once in its window (and its theme), the page colour is read again.
+    if (event->type() == QEvent::Polish && !_polished) {
+        _polished = true;
+        _choices[0].argb = appTheme(this).scaffoldBackgroundColor.value();
+        static_cast<WallpaperTile*>(tile(_choices[0].name))->setColour(_choices[0].argb);
+    }
+    return ZuvaPageFrame::event(event);
 }
 
 ZuvaInkWell* WallpaperSelectionScreen::tile(const QString& name) const {

@@ -30,8 +30,12 @@ public:
     // failure shows and the page stays.
     void selectWallpaper(QRgb argb);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     ProviderContainer& _container;
+    bool _polished = false;
     QString _chatId;
     std::vector<Choice> _choices;
 };

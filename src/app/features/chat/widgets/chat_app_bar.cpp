@@ -217,9 +217,7 @@ void ChatAppBar::showChatInfo() {
         navigator->push(new ChatInfoScreen(_container, _chatId, _chatName));
 }
 
-QCoro::Task<> ChatAppBar::openMenu() {
-    OverlayHost* host = OverlayHost::of(this);
-    if (!host) co_return;
+ZuvaPopupCard* ChatAppBar::menuCard() {
     QList<ZuvaPopupMenuItem> items;
     for (const MenuEntry& e : menuEntries) {
         ZuvaPopupMenuItem item{.icon = e.icon, .label = QString::fromUtf8(e.label)};
@@ -231,8 +229,14 @@ QCoro::Task<> ChatAppBar::openMenu() {
     }
     ZuvaPopupCard* card = ZuvaPopupMenu::card(items);
     card->setRadius(st::menuRadius);
+    return card;
+}
+
+QCoro::Task<> ChatAppBar::openMenu() {
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host) co_return;
     const QPointer<ChatAppBar> self = this;
-    const QVariant chosen = co_await host->showPopup(_menu, card);
+    const QVariant chosen = co_await host->showPopup(_menu, menuCard());
     bool ok = false;
     const int index = chosen.toInt(&ok);
     if (!self || !chosen.isValid() || !ok || index < 0 || index >= int(std::size(menuEntries)))

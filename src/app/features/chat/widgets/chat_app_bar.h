@@ -16,6 +16,7 @@ namespace vornex {
 
 class ProviderContainer;
 class ZuvaIconButton;
+class ZuvaPopupCard;
 class ZuvaInkWell;
 class ZuvaText;
 
@@ -43,6 +44,8 @@ public:
     // stands before "clear".
     static QStringList menuValues();
     static QStringList menuLabels();
+    // The menu's card: a row per entry, closing with the entry's index.
+    static ZuvaPopupCard* menuCard();
 
     ChatAppBar(ProviderContainer& container, QString chatId, std::optional<QString> chatName,
                MessageSelected onMessageSelected, QWidget* parent = nullptr);
