@@ -63,18 +63,11 @@ public:
     }
 };
 
+// The row with nothing unread and every flag off.
 ChatModel chatToModel(const db::Chat& row) {
-    ChatModel c;
-    c.id = row.id;
-    c.name = row.name;
-    c.description = row.description;
-    c.photoUrl = row.photoUrl;
-    c.type = chatTypeFromString(row.type);
-    c.createdBy = row.createdBy;
-    c.createdAt = row.createdAt;
-    c.updatedAt = row.updatedAt;
-    c.lastMessageId = row.lastMessageId;
-    c.lastMessageAt = row.lastMessageAt;
+    ChatModel c = ChatRepository::toChatModel(row);
+    c.unreadCount = 0;
+    c.isMuted = c.isPinned = c.isArchived = false;
     return c;
 }
 

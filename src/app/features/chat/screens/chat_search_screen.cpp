@@ -28,6 +28,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/chat/chat_style.h"
 #include "features/chat/providers/chat_sources.h"
+#include "features/chat/widgets/message_format.h"
 #include "features/chat/widgets/picking_list_view.h"
 #include "platform/state/provider_container.h"
 
@@ -258,25 +259,7 @@ QString ChatSearchScreen::safeQuery(const QString& text) {
 }
 
 QString ChatSearchScreen::previewOf(const MessageModel& m) {
-    switch (m.type) {
-        case MessageType::text:
-            return m.content.value_or(QString());
-        case MessageType::image:
-            return QStringLiteral("📷 Photo");
-        case MessageType::video:
-            return QStringLiteral("🎥 Video");
-        case MessageType::audio:
-            return QStringLiteral("🎵 Audio");
-        case MessageType::file:
-            return QStringLiteral("📎 File");
-        case MessageType::contact:
-            return QStringLiteral("👤 Contact");
-        case MessageType::system:
-            return m.content ? *m.content : QStringLiteral("System message");
-        case MessageType::call:
-            return QStringLiteral("📞 Call");
-    }
-    return {};
+    return message_format::typePreview(m);
 }
 
 QString ChatSearchScreen::kindOf(MessageType type) {
