@@ -164,14 +164,14 @@ TEST_F(ChatHeader, ClearingAsksFirstAndEmptiesTheTimeline) {
     openWindow();
     ChatAppBar* bar = header();
 
-    for (const char* answer : {"dialogCancel", "dialogConfirm"}) {
+    for (const char* answer : {"Cancel", "Clear"}) {
         auto dialog = bar->showClearChatDialog();
         settle();
         ASSERT_TRUE(host->topOverlay());
         EXPECT_EQ(host->topOverlay()->objectName(), "clearChatDialog");
         click(host->topOverlay()->findChild<QWidget*>(QString::fromLatin1(answer)));
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isReady(); }));
-        if (QLatin1String(answer) == QLatin1String("dialogCancel")) {
+        if (QLatin1String(answer) == QLatin1String("Cancel")) {
             settle();
             EXPECT_EQ(container->read(messageProvider).messages.size(), 2u);
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM messages")), 2);

@@ -780,12 +780,10 @@ QWidget* confirmDialog(const QString& objectName, const QString& title, const QS
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new OptionRow(QStringLiteral("Cancel"), std::nullopt, std::nullopt, {});
-    cancel->setObjectName(QStringLiteral("dialogCancel"));
     cancel->setOnTap([cancel] {
         if (OverlayHost* host = OverlayHost::of(cancel)) host->close(cancel, false);
     });
     auto* confirm = new OptionRow(action, std::nullopt, QColor::fromRgba(cs::destructive), {});
-    confirm->setObjectName(QStringLiteral("dialogConfirm"));
     confirm->setOnTap([confirm] {
         if (OverlayHost* host = OverlayHost::of(confirm)) host->close(confirm, true);
     });
