@@ -166,7 +166,15 @@ QString SampleBackend::baseUrl() const {
 }
 
 void SampleBackend::seed() {
-    _commit(_world.documents(_clock.now()));
+    // Cloud Firestore takes at most 500 writes in one commit.
+    constexpr size_t commitLimit = 500;
+    std::vector<firestore::Write> documents = _world.documents(_clock.now());
+    for (size_t first = 0; first < documents.size(); first += commitLimit) {
+        const auto begin = documents.begin() + qsizetype(first);
+        const auto end =
+            documents.begin() + qsizetype(std::min(first + commitLimit, documents.size()));
+        _commit({std::make_move_iterator(begin), std::make_move_iterator(end)});
+    }
     for (const SampleDeal& deal : _world.deals())
         if (deal.isDeletionPending()) scheduleRemoval(deal);
 }
