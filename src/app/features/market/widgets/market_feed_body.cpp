@@ -23,6 +23,7 @@
 #include "features/market/providers/ending_soon_provider.h"
 #include "features/market/providers/zerudi_zer_provider.h"
 #include "features/market/widgets/ending_soon_carousel.h"
+#include "features/market/widgets/feed_body_delegate.h"
 #include "features/market/widgets/feed_list_model.h"
 #include "features/market/widgets/feed_states.h"
 #include "features/market/widgets/market_card_action_runner.h"
@@ -118,47 +119,6 @@ QWidget* centred(QWidget* child) {
 }
 
 }  // namespace
-
-// The card delegate, giving the rows around the cards the height of the
-// widget they show (or of their space) and painting nothing for them.
-class FeedBodyDelegate : public MarketCardDelegate {
-public:
-    FeedBodyDelegate(QListView* list, ProviderContainer& container, FeedListModel* model)
-        : MarketCardDelegate(list, container,
-                             [model](const QModelIndex& index) -> const MarketCardRow* {
-                                 const FeedRow* row = model->rowAt(index);
-                                 return row && row->card ? &*row->card : nullptr;
-                             }),
-          _list(list),
-          _model(model) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const FeedRow* row = _model->rowAt(index);
-        if (!row || row->card) return MarketCardDelegate::sizeHint(option, index);
-        const int width = _list->viewport()->width();
-        if (row->kind == FeedRowKind::space) return {width, row->height};
-        QWidget* widget = _list->indexWidget(index);
-        if (!widget) return {width, 0};
-        const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width)
-                                                       : widget->sizeHint().height();
-        return {width, std::max(0, height)};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const FeedRow* row = _model->rowAt(index);
-        if (row && row->card) MarketCardDelegate::paint(painter, option, index);
-    }
-
-    // A row widget asks for another height.
-    void rowResized(const QModelIndex& index) {
-        if (index.isValid()) emit sizeHintChanged(index);
-    }
-
-private:
-    QListView* _list;
-    FeedListModel* _model;
-};
 
 MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer& container,
                                        QWidget* parent)
