@@ -33,7 +33,7 @@ void ignored(QCoro::Task<>&& task, const char* what) {
 }
 
 // Nothing saved yet: the outlined bookmark, the title and the hint, centred.
-QWidget* emptyView() {
+QWidget* makeEmptyView() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("bookmarks_empty"));
     auto* column = new QVBoxLayout(view);
@@ -77,7 +77,7 @@ BookmarksScreen::BookmarksScreen(ProviderContainer& container, QWidget* parent)
       _stack(static_cast<QStackedWidget*>(body())),
       _loader(new ZuvaDroneLoaderCentered(st::loaderSize)),
       _errorPlace(new QWidget),
-      _empty(emptyView()),
+      _empty(makeEmptyView()),
       _list(new CardRowList(container,
                             [](const QString& key) -> QWidget* {
                                 if (key == QLatin1String(loadingMoreKey)) return loadingMoreRow();

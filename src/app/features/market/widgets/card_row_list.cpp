@@ -9,21 +9,10 @@
 #include "features/market/widgets/market_card_action_runner.h"
 
 namespace vornex {
-namespace {
-
-// The list, able to finish a pending layout of its rows at once.
-class RowListView : public QListView {
-public:
-    using QListView::QListView;
-    void layOutPendingRows() { executeDelayedItemsLayout(); }
-};
-
-}  // namespace
-
 CardRowList::CardRowList(ProviderContainer& container, MakeRow makeRow, QWidget* parent)
     : QWidget(parent),
       _makeRow(std::move(makeRow)),
-      _list(new RowListView(this)),
+      _list(new FeedListView(this)),
       _model(new FeedListModel(this)),
       _delegate(new FeedBodyDelegate(_list, container, _model)) {
     _delegate->setParent(this);
@@ -75,16 +64,7 @@ int CardRowList::cardCount() const {
 }
 
 void CardRowList::ensureRowWidgets() {
-    for (qsizetype i = 0; i < _model->rows().size(); ++i) {
-        const FeedRow& row = _model->rows()[i];
-        if (row.card || row.kind == FeedRowKind::space) continue;
-        const QModelIndex index = _model->index(int(i));
-        if (_list->indexWidget(index)) continue;
-        QWidget* widget = _makeRow(row.key);
-        widget->installEventFilter(this);
-        _list->setIndexWidget(index, widget);
-        _delegate->rowResized(index);
-    }
+    _delegate->placeRowWidgets([this](const FeedRow& row) { return _makeRow(row.key); }, this);
 }
 
 void CardRowList::scheduleNearEndCheck() {
@@ -102,7 +82,7 @@ void CardRowList::scheduleNearEndCheck() {
 
 void CardRowList::checkNearEnd(bool afterLayout) {
     if (!_onNearEnd || !isVisible()) return;
-    if (afterLayout) static_cast<RowListView*>(_list)->layOutPendingRows();
+    if (afterLayout) static_cast<FeedListView*>(_list)->layOutPendingRows();
     // Only a list of cards: a page that does not fill it asks for the next.
     if (cardCount() == 0) return;
     const QScrollBar* bar = _list->verticalScrollBar();
@@ -112,15 +92,7 @@ void CardRowList::checkNearEnd(bool afterLayout) {
 
 bool CardRowList::eventFilter(QObject* watched, QEvent* event) {
     // A row widget whose size changed gets a row of its new height.
-    if (event->type() == QEvent::LayoutRequest) {
-        for (qsizetype i = 0; i < _model->rows().size(); ++i) {
-            const QModelIndex index = _model->index(int(i));
-            if (_list->indexWidget(index) == watched) {
-                _delegate->rowResized(index);
-                break;
-            }
-        }
-    }
+    if (event->type() == QEvent::LayoutRequest) _delegate->rowWidgetResized(watched);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -132,7 +104,7 @@ void CardRowList::showEvent(QShowEvent* event) {
     // is there once the list is placed and shown.
     _placed = true;
     ensureRowWidgets();
-    static_cast<RowListView*>(_list)->layOutPendingRows();
+    static_cast<FeedListView*>(_list)->layOutPendingRows();
 }
 
 void CardRowList::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,5 @@
 #include "features/market/widgets/feed_body_delegate.h"
 
-#include <QListView>
 #include <algorithm>
 
 #include "features/market/widgets/feed_list_model.h"
@@ -38,6 +37,30 @@ void FeedBodyDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 void FeedBodyDelegate::rowResized(const QModelIndex& index) {
     if (index.isValid()) emit sizeHintChanged(index);
+}
+
+bool FeedBodyDelegate::rowWidgetResized(const QObject* widget) {
+    for (int i = 0; i < int(_model->rows().size()); ++i) {
+        const QModelIndex index = _model->index(i);
+        if (_list->indexWidget(index) != widget) continue;
+        rowResized(index);
+        return true;
+    }
+    return false;
+}
+
+void FeedBodyDelegate::placeRowWidgets(const std::function<QWidget*(const FeedRow&)>& make,
+                                       QObject* filter) {
+    for (int i = 0; i < int(_model->rows().size()); ++i) {
+        const FeedRow& row = _model->rows()[i];
+        if (row.card || row.kind == FeedRowKind::space) continue;
+        const QModelIndex index = _model->index(i);
+        if (_list->indexWidget(index)) continue;
+        QWidget* widget = make(row);
+        widget->installEventFilter(filter);
+        _list->setIndexWidget(index, widget);
+        rowResized(index);
+    }
 }
 
 }  // namespace vornex

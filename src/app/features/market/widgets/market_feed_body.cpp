@@ -102,13 +102,6 @@ private:
     ZuvaEyebrow* _eyebrow;
 };
 
-// The list, able to finish a pending layout of its rows at once.
-class FeedListView : public QListView {
-public:
-    using QListView::QListView;
-    void layOutPendingRows() { executeDelayedItemsLayout(); }
-};
-
 // A row widget centred on its row.
 QWidget* centred(QWidget* child) {
     auto* row = new QWidget;
@@ -319,25 +312,16 @@ void MarketFeedBodyBase::apply(const CombinedFeedState& state) {
 }
 
 void MarketFeedBodyBase::ensureRowWidgets() {
-    for (qsizetype i = 0; i < _model->rows().size(); ++i) {
-        const FeedRow& row = _model->rows()[i];
-        if (row.card || row.kind == FeedRowKind::space) {
-            if (row.key == refreshKey && !_list->indexWidget(_model->index(int(i)))) {
-                auto* control = new RefreshControl;
-                control->setOnTap([this] { ignored(refresh(), "Feed refresh"); });
-                control->setBusy(_refreshing);
-                _refresh = control;
-                _list->setIndexWidget(_model->index(int(i)), centred(control));
-            }
-            continue;
-        }
-        const QModelIndex index = _model->index(int(i));
-        if (_list->indexWidget(index)) continue;
-        QWidget* widget = makeRowWidget(row.key);
-        widget->installEventFilter(this);
-        _list->setIndexWidget(index, widget);
-        _delegate->rowResized(index);
+    // The refresh row is a space with the control on it.
+    if (const QModelIndex index = _model->indexOf(refreshKey);
+        index.isValid() && !_list->indexWidget(index)) {
+        auto* control = new RefreshControl;
+        control->setOnTap([this] { ignored(refresh(), "Feed refresh"); });
+        control->setBusy(_refreshing);
+        _refresh = control;
+        _list->setIndexWidget(index, centred(control));
     }
+    _delegate->placeRowWidgets([this](const FeedRow& row) { return makeRowWidget(row.key); }, this);
 }
 
 QWidget* MarketFeedBodyBase::makeRowWidget(const QString& key) {
@@ -363,15 +347,7 @@ QWidget* MarketFeedBodyBase::makeRowWidget(const QString& key) {
 bool MarketFeedBodyBase::eventFilter(QObject* watched, QEvent* event) {
     // A row widget whose size changed (its texts arrived, another language)
     // gets a row of its new height.
-    if (event->type() == QEvent::LayoutRequest) {
-        for (qsizetype i = 0; i < _model->rows().size(); ++i) {
-            const QModelIndex index = _model->index(int(i));
-            if (_list->indexWidget(index) == watched) {
-                _delegate->rowResized(index);
-                break;
-            }
-        }
-    }
+    if (event->type() == QEvent::LayoutRequest) _delegate->rowWidgetResized(watched);
     return QWidget::eventFilter(watched, event);
 }
 
