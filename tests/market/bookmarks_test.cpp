@@ -181,6 +181,7 @@ TEST_F(Bookmarks, RefreshDropsALongListToTheLoaderAndShowsPageOne) {
     QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
     EXPECT_EQ(screen->currentBody(), screen->loader());
     EXPECT_EQ(screen->list()->cardCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent(page1) == 2; }));
     backend.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->list()->cardCount() == 10; }));
     EXPECT_EQ(bookmarksState().listings.first().id, "N0");

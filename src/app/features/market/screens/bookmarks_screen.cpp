@@ -1,6 +1,7 @@
 #include "features/market/screens/bookmarks_screen.h"
 
 #include <QKeyEvent>
+#include <QListView>
 #include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
@@ -140,7 +141,11 @@ void BookmarksScreen::_onScroll() {
 }
 
 void BookmarksScreen::apply(const BookmarksState& state) {
-    if (state.listings.isEmpty()) _list->setRows({});
+    if (state.listings.isEmpty()) {
+        // Page 1 comes back at the top of the list.
+        _list->setRows({});
+        _list->list()->scrollToTop();
+    }
     if (state.isLoading && state.listings.isEmpty()) {
         _stack->setCurrentWidget(_loader);
     } else if (state.error && state.listings.isEmpty()) {
