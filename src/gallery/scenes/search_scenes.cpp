@@ -41,8 +41,8 @@ QCoro::Task<bool> notAdmin() {
 
 template <typename T>
 QCoro::Task<T> never() {
-    static Completer<> forever;
-    co_await forever.future();
+    static Completer<> unanswered;
+    co_await unanswered.future();
     co_return T{};
 }
 
