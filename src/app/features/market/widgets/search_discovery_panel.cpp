@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/services/logger_service.h"
+#include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -61,6 +62,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(width()); }
+    bool event(QEvent* event) override {
+        // A chip measured again (its theme or font arrived).
+        if (event->type() == QEvent::LayoutRequest) {
+            place(width());
+            updateGeometry();
+        }
+        return QWidget::event(event);
+    }
 
 private:
     // The height of the rows at that width; moves the chips when told.
@@ -111,7 +120,8 @@ public:
     QSize sizeHint() const override {
         const QSizeF text = measureText(_label, zuvaText(this).label, -1, 1);
         const double deleteRoom = _delete ? st::chipDeleteGap + st::chipDeleteSize : 0;
-        return {int(std::ceil(text.width() + 2 * st::chipPadding + deleteRoom)),
+        // A pixel to spare, so that rounding never cuts the label.
+        return {int(std::ceil(text.width() + 2 * st::chipPadding + deleteRoom)) + 1,
                 int(st::chipHeight)};
     }
 
@@ -121,6 +131,13 @@ protected:
         const int side = int(st::chipDeleteSize);
         _delete->setGeometry(int(width() - st::chipPadding - side), (height() - side) / 2, side,
                              side);
+    }
+
+    bool event(QEvent* event) override {
+        // Measured in the theme of where it is now.
+        if (event->type() == QEvent::Polish || event->type() == themeChangeEvent())
+            updateGeometry();
+        return ZuvaInkWell::event(event);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -144,9 +161,9 @@ protected:
         paintInk(painter, box, st::chipRadius);
         paintFocusRing(painter, box, st::chipRadius, fill);
         const double deleteRoom = _delete ? st::chipDeleteGap + st::chipDeleteSize : 0;
-        drawText(painter, box.adjusted(st::chipPadding, 0, -st::chipPadding - deleteRoom, 0),
-                 _label, zuvaText(this).label.withColor(t.ink), Qt::AlignLeft | Qt::AlignVCenter,
-                 1);
+        drawText(
+            painter, QRectF(rect()).adjusted(st::chipPadding, 0, -st::chipPadding - deleteRoom, 0),
+            _label, zuvaText(this).label.withColor(t.ink), Qt::AlignLeft | Qt::AlignVCenter, 1);
     }
 
 private:
