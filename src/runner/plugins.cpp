@@ -5,18 +5,19 @@
 #include <memory>
 
 #include "platform/app_links/desktop_app_links.h"
+#include "platform/files/document_picker.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firebase_core.h"
 #include "platform/firebase/local_firebase_messaging.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/firebase/rest_firebase_auth.h"
+#include "platform/location/location.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
 #include "platform/share/share_sheet.h"
-#include "platform/web_view/web_page_view.h"
 
 namespace vornex {
 
@@ -34,6 +35,8 @@ PluginFactory factoryFor(const QString& channel) {
         };
     if (channel == QLatin1String(ch::firestore))
         return [](PluginRegistry&) { return std::make_unique<firestore::LocalFirestore>(); };
+    if (channel == QLatin1String(ch::filePicker))
+        return [](PluginRegistry&) { return std::make_unique<platform::DesktopDocumentPicker>(); };
     if (channel == QLatin1String(ch::firebaseAuth))
         return [](PluginRegistry& registry) {
             return std::make_unique<firebase::LocalFirebaseAuth>([&registry] {
@@ -62,11 +65,10 @@ PluginFactory factoryFor(const QString& channel) {
             return std::make_unique<firebase::LocalFirebaseStorage>(
                 firebase::LocalFirebaseStorage::defaultRootFolder());
         };
-    if (channel == QLatin1String(ch::webView))
-        // Cheap: the engine's module loads when the first page is made.
-        return [](PluginRegistry&) { return std::make_unique<platform::WebViewPlugin>(); };
     if (channel == QLatin1String(ch::localNotifications))
         return [](PluginRegistry&) { return std::make_unique<platform::DesktopNotifications>(); };
+    if (channel == QLatin1String(ch::location))
+        return [](PluginRegistry&) { return std::make_unique<platform::ModuleLocation>(); };
     if (channel == QLatin1String(ch::share))
         return [](PluginRegistry&) { return std::make_unique<platform::DesktopShareSheet>(); };
     if (channel == QLatin1String(ch::secureStorage))
