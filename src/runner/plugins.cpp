@@ -18,6 +18,7 @@
 #include "platform/plugins/plugin_registry.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
 #include "platform/share/share_sheet.h"
+#include "platform/web_view/web_page_view.h"
 
 namespace vornex {
 
@@ -65,6 +66,9 @@ PluginFactory factoryFor(const QString& channel) {
             return std::make_unique<firebase::LocalFirebaseStorage>(
                 firebase::LocalFirebaseStorage::defaultRootFolder());
         };
+    if (channel == QLatin1String(ch::webView))
+        // Cheap: the engine's module loads when the first page is made.
+        return [](PluginRegistry&) { return std::make_unique<platform::WebViewPlugin>(); };
     if (channel == QLatin1String(ch::localNotifications))
         return [](PluginRegistry&) { return std::make_unique<platform::DesktopNotifications>(); };
     if (channel == QLatin1String(ch::location))
