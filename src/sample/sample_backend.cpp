@@ -299,8 +299,6 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::learnLeaderboard},
         Route{"POST", "api/v7/learn/complete-lesson", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::completeLesson},
-        Route{"GET", "api/v7/users/slug/*", Bearer::Session, Shape::Plain,
-              &SampleBackend::userBySlug},
         Route{"PATCH", "api/v7/users/*", Bearer::Session, Shape::Plain, &SampleBackend::updateUser},
         Route{"POST", "api/v7/ip/dpupload", Bearer::Session, Shape::Plain,
               &SampleBackend::uploadProfilePicture, false, Body::Multipart},

@@ -117,7 +117,6 @@ private:
     HttpResponse endAuctions(Call& call);
     HttpResponse autoRelistAuctions(Call& call);
     // Sellers' reviews: sample_backend_market.cpp.
-    HttpResponse userBySlug(Call& call);
     HttpResponse reviewPage(Call& call);
     HttpResponse createReview(Call& call);
     // The airspace map's data: sample_backend_airspace.cpp.
