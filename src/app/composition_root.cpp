@@ -10,6 +10,7 @@
 #include "core/config/environment_config.h"
 #include "core/navigation/screen_table.h"
 #include "core/providers/app_services_provider.h"
+#include "core/providers/device_services_provider.h"
 #include "core/providers/language_provider.h"
 #include "core/providers/quick_launch_provider.h"
 #include "core/providers/shell_services_provider.h"
@@ -194,6 +195,8 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
         optionalPlugin<platform::LocalNotifications>(registry, ch::localNotifications);
     _appLinks = optionalPlugin<platform::AppLinks>(registry, ch::appLinks);
     _shareSheet = optionalPlugin<platform::ShareSheet>(registry, ch::share);
+    _documentPicker = optionalPlugin<platform::DocumentPicker>(registry, ch::filePicker);
+    _location = optionalPlugin<platform::Location>(registry, ch::location);
 
     _http = std::make_unique<platform::HttpClient>();
     _database = std::make_unique<AppDatabase>(_environment.databaseLocation(), *_clock);
@@ -256,6 +259,8 @@ void AppServices::_overrideProviders() {
     c.overrideWith(deepLinkHandlerProvider,
                    [deepLinks = _deepLinks.get()](Ref&) { return deepLinks; });
     c.overrideWith(shareServiceProvider, [share = _share.get()](Ref&) { return share; });
+    c.overrideWith(documentPickerProvider, [picker = _documentPicker](Ref&) { return picker; });
+    c.overrideWith(locationProvider, [location = _location](Ref&) { return location; });
     c.overrideWith(pactoraRepositoryProvider,
                    [pactoras = _pactoras.get()](Ref&) { return pactoras; });
     c.overrideWith(appPreferencesProvider, [preferences](Ref&) { return preferences; });
