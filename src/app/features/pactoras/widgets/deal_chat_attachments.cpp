@@ -64,7 +64,7 @@ constexpr int pictureQuality = 85;
 
 constexpr ZuvaIcon imagesIcon{0xE836};       // images
 constexpr ZuvaIcon videoCameraIcon{0xE4DA};  // video camera
-constexpr ZuvaIcon smileyIcon{0xE432};       // smiley
+constexpr ZuvaIcon smileyIcon{0xE436};       // smiley
 constexpr ZuvaIcon fileIcon{0xE230};         // file
 
 // Progress strip.
@@ -172,6 +172,12 @@ AttachmentSheet::AttachmentSheet(std::function<void(AttachmentOption)> onChoose,
     }
 }
 
+ZuvaSheetCard* AttachmentSheet::card(AttachmentSheet* sheet) {
+    auto* card = new ZuvaSheetCard(sheet, sheetHeading());
+    card->setObjectName(QStringLiteral("attachment_sheet"));
+    return card;
+}
+
 // --- UploadProgressBar -------------------------------------------------------
 
 UploadProgressBar::UploadProgressBar(QWidget* parent) : QWidget(parent) {
@@ -274,8 +280,7 @@ QCoro::Task<> DealChatAttachments::showAttachmentOptions() {
     if (!host) co_return;
     const QPointer<DealChatAttachments> self(this);
     auto* sheet = new AttachmentSheet({});
-    auto* card = new ZuvaSheetCard(sheet, sheetHeading());
-    card->setObjectName(QStringLiteral("attachment_sheet"));
+    ZuvaSheetCard* card = AttachmentSheet::card(sheet);
     const QPointer<OverlayHost> at(host);
     for (const OptionLook& look : looks) {
         const AttachmentOption option = look.option;

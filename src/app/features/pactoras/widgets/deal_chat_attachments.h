@@ -14,6 +14,7 @@ namespace vornex {
 
 class ChatTabView;
 class PlatformImagePicker;
+class ZuvaSheetCard;
 class ZuvaInkWell;
 
 // The "Share" sheet's options, in the order of its rows.
@@ -30,6 +31,9 @@ public:
     explicit AttachmentSheet(std::function<void(AttachmentOption)> onChoose,
                              QWidget* parent = nullptr);
     ZuvaInkWell* option(AttachmentOption option) const { return _options[int(option)]; }
+
+    // The sheet in the kit's card, under its "Share" heading.
+    static ZuvaSheetCard* card(AttachmentSheet* sheet);
 
 private:
     QList<ZuvaInkWell*> _options;

@@ -39,7 +39,7 @@ constexpr double labelSize = 10;
 constexpr double iconSize = 22;
 constexpr double titleSize = 16;
 constexpr int bottomRoom = 16;  // below the grid; the desktop has no system inset
-constexpr ZuvaIcon smiley{0xE432};
+constexpr ZuvaIcon smiley{0xE436};
 
 class StickerItem final : public ZuvaInkWell {
 public:
@@ -163,10 +163,7 @@ StickerPicker::StickerPicker(OnSelected onStickerSelected, QWidget* parent)
     _scroll->setWidgetResizable(true);
     _scroll->viewport()->setAutoFillBackground(false);
     _grid->setAutoFillBackground(false);
-    auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    _grid->setParent(holder);
-    _scroll->setWidget(holder);
+    _scroll->setWidget(_grid);
 }
 
 int StickerPicker::_gridHeight(int width) const {
@@ -186,9 +183,8 @@ QSize StickerPicker::sizeHint() const {
 void StickerPicker::resizeEvent(QResizeEvent*) {
     const int inner = width() - 2 * padding;
     _scroll->setGeometry(padding, gridTop, inner, std::max(0, height() - gridTop));
-    const int gridHeight = _gridHeight(width());
-    _scroll->widget()->setFixedHeight(gridHeight + bottomRoom);
-    _grid->setGeometry(0, 0, inner, gridHeight);
+    // The room below the grid is part of what scrolls.
+    _grid->setFixedHeight(_gridHeight(width()) + bottomRoom);
 }
 
 void StickerPicker::paintEvent(QPaintEvent*) {
