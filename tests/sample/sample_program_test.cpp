@@ -74,6 +74,7 @@ TEST(SampleProgram, KeepsAGivenFolderAndRemovesItsOwn) {
 TEST(SampleProgram, PutsTheAppsFilesInTheDataFolder) {
     const QByteArray data = qgetenv("XDG_DATA_HOME");
     const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     const bool testMode = QStandardPaths::isTestModeEnabled();
     QStandardPaths::setTestModeEnabled(false);
 
@@ -85,9 +86,23 @@ TEST(SampleProgram, PutsTheAppsFilesInTheDataFolder) {
     EXPECT_TRUE(inFolder(QSettings(QSettings::IniFormat, QSettings::UserScope,
                                    QStringLiteral("org"), QStringLiteral("app"))
                              .fileName()));
+    // The pickers open on sample pictures, a clip and a PDF of the run's own.
+    const struct {
+        QStandardPaths::StandardLocation location;
+        const char* file;
+    } offered[] = {{QStandardPaths::PicturesLocation, "mini4_top.jpg"},
+                   {QStandardPaths::MoviesLocation, "hover_test.mp4"},
+                   {QStandardPaths::DocumentsLocation, "invoice_mini4.pdf"}};
+    for (const auto& o : offered) {
+        const QString place = QStandardPaths::writableLocation(o.location);
+        EXPECT_TRUE(inFolder(place)) << place.toStdString();
+        EXPECT_GT(QFileInfo(QDir(place).filePath(QString::fromLatin1(o.file))).size(), 1000)
+            << o.file;
+    }
 
     QStandardPaths::setTestModeEnabled(testMode);
-    for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}})
+    for (const auto& [name, value] :
+         {std::pair{"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}, {"XDG_CONFIG_HOME", config}})
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
 }
 

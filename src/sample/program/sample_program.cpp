@@ -15,6 +15,7 @@
 #include "platform/firebase/module_firestore.h"
 #include "platform/plugins/channels.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
+#include "sample/sample_files.h"
 
 namespace vornex::sample {
 namespace {
@@ -141,6 +142,22 @@ QString SampleDataFolder::folder(const QString& name) const {
 void SampleDataFolder::applyToProcess() const {
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder(QStringLiteral("data"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folder(QStringLiteral("cache"))));
+    // The pickers open on the run's own pictures, videos and documents.
+    const QString files = folder(QStringLiteral("files"));
+    const QString pictures = QDir(files).filePath(QStringLiteral("Pictures"));
+    const QString videos = QDir(files).filePath(QStringLiteral("Videos"));
+    const QString documents = QDir(files).filePath(QStringLiteral("Documents"));
+    sample::writeSampleFiles(pictures, videos, documents);
+    const QString config = folder(QStringLiteral("config"));
+    QFile dirs(QDir(config).filePath(QStringLiteral("user-dirs.dirs")));
+    if (dirs.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QString text = QStringLiteral(
+                                 "XDG_PICTURES_DIR=\"%1\"\nXDG_VIDEOS_DIR=\"%2\"\n"
+                                 "XDG_DOCUMENTS_DIR=\"%3\"\n")
+                                 .arg(pictures, videos, documents);
+        dirs.write(text.toUtf8());
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        folder(QStringLiteral("preferences")));
 }
