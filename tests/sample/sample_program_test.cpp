@@ -74,7 +74,6 @@ TEST(SampleProgram, KeepsAGivenFolderAndRemovesItsOwn) {
 TEST(SampleProgram, PutsTheAppsFilesInTheDataFolder) {
     const QByteArray data = qgetenv("XDG_DATA_HOME");
     const QByteArray cache = qgetenv("XDG_CACHE_HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     const bool testMode = QStandardPaths::isTestModeEnabled();
     QStandardPaths::setTestModeEnabled(false);
 
@@ -86,19 +85,13 @@ TEST(SampleProgram, PutsTheAppsFilesInTheDataFolder) {
     EXPECT_TRUE(inFolder(QSettings(QSettings::IniFormat, QSettings::UserScope,
                                    QStringLiteral("org"), QStringLiteral("app"))
                              .fileName()));
-    // The pickers open on sample pictures, a clip and a PDF of the run's own.
-    const struct {
-        QStandardPaths::StandardLocation location;
-        const char* file;
-    } offered[] = {{QStandardPaths::PicturesLocation, "mini4_top.jpg"},
-                   {QStandardPaths::MoviesLocation, "hover_test.mp4"},
-                   {QStandardPaths::DocumentsLocation, "invoice_mini4.pdf"}};
-    for (const auto& o : offered) {
-        const QString place = QStandardPaths::writableLocation(o.location);
-        EXPECT_TRUE(inFolder(place)) << place.toStdString();
-        EXPECT_GT(QFileInfo(QDir(place).filePath(QString::fromLatin1(o.file))).size(), 1000)
-            << o.file;
-    }
+    // Photos, a clip and a PDF of the run's own for the pickers.
+    for (const char* file :
+         {"Pictures/mini4_top.jpg", "Videos/hover_test.mp4", "Documents/invoice_mini4.pdf"})
+        EXPECT_GT(
+            QFileInfo(QDir(folder.folder("files")).filePath(QString::fromLatin1(file))).size(),
+            1000)
+            << file;
 
     QStandardPaths::setTestModeEnabled(testMode);
     for (const auto& [name, value] :

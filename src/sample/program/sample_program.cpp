@@ -142,22 +142,11 @@ QString SampleDataFolder::folder(const QString& name) const {
 void SampleDataFolder::applyToProcess() const {
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder(QStringLiteral("data"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folder(QStringLiteral("cache"))));
-    // The pickers open on the run's own pictures, videos and documents.
-    const QString files = folder(QStringLiteral("files"));
-    const QString pictures = QDir(files).filePath(QStringLiteral("Pictures"));
-    const QString videos = QDir(files).filePath(QStringLiteral("Videos"));
-    const QString documents = QDir(files).filePath(QStringLiteral("Documents"));
-    sample::writeSampleFiles(pictures, videos, documents);
-    const QString config = folder(QStringLiteral("config"));
-    QFile dirs(QDir(config).filePath(QStringLiteral("user-dirs.dirs")));
-    if (dirs.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString text = QStringLiteral(
-                                 "XDG_PICTURES_DIR=\"%1\"\nXDG_VIDEOS_DIR=\"%2\"\n"
-                                 "XDG_DOCUMENTS_DIR=\"%3\"\n")
-                                 .arg(pictures, videos, documents);
-        dirs.write(text.toUtf8());
-    }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    // Something for the pickers to offer: photos, a clip and a PDF.
+    const QDir files(folder(QStringLiteral("files")));
+    sample::writeSampleFiles(files.filePath(QStringLiteral("Pictures")),
+                             files.filePath(QStringLiteral("Videos")),
+                             files.filePath(QStringLiteral("Documents")));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        folder(QStringLiteral("preferences")));
 }
@@ -218,6 +207,8 @@ void printSampleAccounts(QTextStream& out, const SampleService& service,
     out << "Vornex runs against the sample service at " << service.baseUrl() << '\n';
     out << "Its files are in " << QDir::toNativeSeparators(folder.path())
         << (folder.isTemporary() ? " (removed when the window closes)" : "") << '\n';
+    out << "Photos, a clip and a PDF to attach are in "
+        << QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("files"))) << '\n';
     out << "Sign in with a sample account (the passwords are new on every run):\n";
     const QList<SampleAccount> accounts = service.accounts();
     qsizetype emailWidth = 0;

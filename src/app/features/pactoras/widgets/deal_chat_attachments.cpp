@@ -257,9 +257,16 @@ DealChatAttachments::DealChatAttachments(ChatTabView& view)
 
     _progress = new UploadProgressBar;
     _view.place(ChatTabView::Place::uploadProgress)->layout()->addWidget(_progress);
-    _uploads = _view.container().watch(
-        uploadNotifierProvider, [this](const UploadState& state) { _progress->setState(state); });
-    _progress->setState(_view.container().read(uploadNotifierProvider));
+    // The strip is an extra: without Cloud Storage the chat goes on without it.
+    try {
+        _uploads = _view.container().watch(
+            uploadNotifierProvider,
+            [this](const UploadState& state) { _progress->setState(state); });
+        _progress->setState(_view.container().read(uploadNotifierProvider));
+    } catch (const std::exception& e) {
+        logger().warning(QStringLiteral("Deal chat without its upload progress: ") +
+                         QString::fromUtf8(e.what()));
+    }
 }
 
 DealMediaSender DealChatAttachments::mediaSender() const {
@@ -325,67 +332,56 @@ QCoro::Task<> DealChatAttachments::_run(AttachmentOption option) {
     }
 }
 
-QCoro::Task<> DealChatAttachments::handleImagePicker(bool forStepAction) {
-    const ChatTabView::ErrorReport report = _view.errorReport();
+namespace {
+
+QCoro::Task<QStringList> listOf(QCoro::Task<std::optional<QString>> picking) {
+    const std::optional<QString> file = co_await std::move(picking);
+    co_return file ? QStringList{*file} : QStringList();
+}
+
+const PlatformImagePicker::Limits pictureLimits{
+    .maxWidth = pictureSide, .maxHeight = pictureSide, .imageQuality = pictureQuality};
+
+}  // namespace
+
+DealChatAttachments::Send DealChatAttachments::_destination(bool forStepAction) const {
+    if (forStepAction && _stepSender) return _stepSender;
     const DealMediaSender sender = mediaSender();
-    const auto stepSender = _stepSender;
-    PlatformImagePicker* picker = _picker;
+    return [sender](QStringList files) { return sender.uploadAndSendMedia(std::move(files)); };
+}
+
+QCoro::Task<> DealChatAttachments::_pickThenSend(Pick pick, QString failure, Send send,
+                                                 std::function<void(const QString&)> report) {
     try {
-        const PlatformImagePicker::Limits limits{
-            .maxWidth = pictureSide, .maxHeight = pictureSide, .imageQuality = pictureQuality};
-        auto picking = picker->pickMultiImage(limits);
+        auto picking = pick();
         const QStringList files = co_await std::move(picking);
         if (files.isEmpty()) co_return;
-        if (forStepAction && stepSender) {
-            auto sending = stepSender(files);
-            co_await std::move(sending);
-        } else {
-            auto sending = sender.uploadAndSendMedia(files);
-            co_await std::move(sending);
-        }
+        auto sending = send(files);
+        co_await std::move(sending);
     } catch (const std::exception& e) {
-        report(QStringLiteral("Failed to pick images: ") + failureText(e));
+        report(failure + failureText(e));
     }
+}
+
+QCoro::Task<> DealChatAttachments::handleImagePicker(bool forStepAction) {
+    return _pickThenSend([picker = _picker] { return picker->pickMultiImage(pictureLimits); },
+                         QStringLiteral("Failed to pick images: "), _destination(forStepAction),
+                         _view.errorReport());
 }
 
 QCoro::Task<> DealChatAttachments::handleCamera() {
-    const ChatTabView::ErrorReport report = _view.errorReport();
-    const DealMediaSender sender = mediaSender();
-    PlatformImagePicker* picker = _picker;
-    try {
-        const PlatformImagePicker::Limits limits{
-            .maxWidth = pictureSide, .maxHeight = pictureSide, .imageQuality = pictureQuality};
-        auto picking = picker->pickImage(PlatformImagePicker::ImageSource::camera, limits);
-        const std::optional<QString> file = co_await std::move(picking);
-        if (!file) co_return;
-        const QStringList files{*file};
-        auto sending = sender.uploadAndSendMedia(files);
-        co_await std::move(sending);
-    } catch (const std::exception& e) {
-        report(QStringLiteral("Failed to capture image: ") + failureText(e));
-    }
+    return _pickThenSend(
+        [picker = _picker] {
+            return listOf(
+                picker->pickImage(PlatformImagePicker::ImageSource::camera, pictureLimits));
+        },
+        QStringLiteral("Failed to capture image: "), _destination(false), _view.errorReport());
 }
 
 QCoro::Task<> DealChatAttachments::handleVideoPicker(bool forStepAction) {
-    const ChatTabView::ErrorReport report = _view.errorReport();
-    const DealMediaSender sender = mediaSender();
-    const auto stepSender = _stepSender;
-    PlatformImagePicker* picker = _picker;
-    try {
-        auto picking = picker->pickVideo();
-        const std::optional<QString> file = co_await std::move(picking);
-        if (!file) co_return;
-        const QStringList files{*file};
-        if (forStepAction && stepSender) {
-            auto sending = stepSender(files);
-            co_await std::move(sending);
-        } else {
-            auto sending = sender.uploadAndSendMedia(files);
-            co_await std::move(sending);
-        }
-    } catch (const std::exception& e) {
-        report(QStringLiteral("Failed to pick video: ") + failureText(e));
-    }
+    return _pickThenSend([picker = _picker] { return listOf(picker->pickVideo()); },
+                         QStringLiteral("Failed to pick video: "), _destination(forStepAction),
+                         _view.errorReport());
 }
 
 QCoro::Task<> DealChatAttachments::handleFilePicker() {

@@ -96,7 +96,16 @@ public:
     void sendSticker(const QString& sticker, const QString& label);
 
 private:
+    using Pick = std::function<QCoro::Task<QStringList>()>;
+    using Send = std::function<QCoro::Task<>(QStringList)>;
+
     QCoro::Task<> _run(AttachmentOption option);
+    // Where picked files go: the step's media or the chat.
+    Send _destination(bool forStepAction) const;
+    // Picks, then sends what was picked; nothing when nothing was. A failure
+    // of either is shown after `failure`.
+    static QCoro::Task<> _pickThenSend(Pick pick, QString failure, Send send,
+                                       std::function<void(const QString&)> report);
 
     ChatTabView& _view;
     PlatformImagePicker* _picker;
