@@ -94,8 +94,7 @@ TEST(SampleProgram, PutsTheAppsFilesInTheDataFolder) {
             << file;
 
     QStandardPaths::setTestModeEnabled(testMode);
-    for (const auto& [name, value] :
-         {std::pair{"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}, {"XDG_CONFIG_HOME", config}})
+    for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}})
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
 }
 
