@@ -18,11 +18,6 @@ namespace vornex {
 
 namespace {
 
-QString failureText(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppException*>(&e)) return app->toString();
-    return QString::fromUtf8(e.what());
-}
-
 // The download URLs of a batch's completed items, in the order of its files
 // (a file given twice has two items); failed ones are left out.
 std::vector<UploadItem> completedOf(const UploadState& state, UploadBatch batch) {
@@ -126,8 +121,9 @@ QCoro::Task<> DealMediaSender::_sendVisual(DealMediaSender self, QStringList fil
         repository = self._container->read(pactoraRepositoryProvider);
         auto creating = repository->createOptimisticMediaMessage(files, self._dealId);
         messageId = co_await std::move(creating);
-    } catch (const std::exception& e) {
-        self._feedback.showError(QStringLiteral("Failed to send media: ") + failureText(e));
+    } catch (const std::exception&) {
+        self._feedback.showError(QStringLiteral("Failed to send media: ") +
+                                 describeFailure(std::current_exception()));
         co_return;
     }
     self._feedback.scrollToBottom();
@@ -157,8 +153,9 @@ QCoro::Task<> DealMediaSender::_sendVisual(DealMediaSender self, QStringList fil
         co_await std::move(finishing);
         clearSent(self._container->notifier(uploadNotifierProvider), batch);
         self._feedback.scrollToBottom();
-    } catch (const std::exception& e) {
-        self._feedback.showError(QStringLiteral("Failed to send media: ") + failureText(e));
+    } catch (const std::exception&) {
+        self._feedback.showError(QStringLiteral("Failed to send media: ") +
+                                 describeFailure(std::current_exception()));
     }
 }
 
@@ -185,8 +182,9 @@ QCoro::Task<> DealMediaSender::_sendDocuments(DealMediaSender self, QStringList 
         }
         clearSent(self._container->notifier(uploadNotifierProvider), batch);
         self._feedback.scrollToBottom();
-    } catch (const std::exception& e) {
-        self._feedback.showError(QStringLiteral("Failed to send media: ") + failureText(e));
+    } catch (const std::exception&) {
+        self._feedback.showError(QStringLiteral("Failed to send media: ") +
+                                 describeFailure(std::current_exception()));
     }
 }
 

@@ -44,11 +44,6 @@ const LoggerService& logger() {
     return instance;
 }
 
-QString failureText(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppException*>(&e)) return app->toString();
-    return QString::fromUtf8(e.what());
-}
-
 constexpr int buttonSize = 32;
 constexpr double buttonIconSize = 20;
 constexpr int tileSide = 56;
@@ -358,8 +353,8 @@ QCoro::Task<> DealChatAttachments::_pickThenSend(Pick pick, QString failure, Sen
         if (files.isEmpty()) co_return;
         auto sending = send(files);
         co_await std::move(sending);
-    } catch (const std::exception& e) {
-        report(failure + failureText(e));
+    } catch (const std::exception&) {
+        report(failure + describeFailure(std::current_exception()));
     }
 }
 
@@ -398,8 +393,9 @@ QCoro::Task<> DealChatAttachments::handleFilePicker() {
         if (files.isEmpty()) co_return;
         auto sending = sender.uploadAndSendMedia(files);
         co_await std::move(sending);
-    } catch (const std::exception& e) {
-        report(QStringLiteral("Failed to pick files: ") + failureText(e));
+    } catch (const std::exception&) {
+        report(QStringLiteral("Failed to pick files: ") +
+               describeFailure(std::current_exception()));
     }
 }
 
@@ -431,8 +427,9 @@ QCoro::Task<> sendStickerText(PactoraRepository* repository, QString text, QStri
         auto sending = repository->sendMessage(text, paID);
         co_await std::move(sending);
         if (view) view->scrollToBottom();
-    } catch (const std::exception& e) {
-        report(QStringLiteral("Failed to send sticker: ") + failureText(e));
+    } catch (const std::exception&) {
+        report(QStringLiteral("Failed to send sticker: ") +
+               describeFailure(std::current_exception()));
     }
 }
 
@@ -442,8 +439,9 @@ void DealChatAttachments::sendSticker(const QString& sticker, const QString& lab
     PactoraRepository* repository = nullptr;
     try {
         repository = _view.container().read(pactoraRepositoryProvider);
-    } catch (const std::exception& e) {
-        return _view.showError(QStringLiteral("Failed to send sticker: ") + failureText(e));
+    } catch (const std::exception&) {
+        return _view.showError(QStringLiteral("Failed to send sticker: ") +
+                               describeFailure(std::current_exception()));
     }
     FutureExtensions::logIgnored(
         sendStickerText(repository, sticker + u' ' + label, _view.dealId(),
