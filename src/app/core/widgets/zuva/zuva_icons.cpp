@@ -110,6 +110,16 @@ std::span<const Entry> all() {
         {"comment", comment},
         {"bookmark", bookmark},
         {"question", question},
+        {"filePdf", filePdf},
+        {"fileDoc", fileDoc},
+        {"fileXls", fileXls},
+        {"filePpt", filePpt},
+        {"fileZip", fileZip},
+        {"file", file},
+        {"play", play},
+        {"pause", pause},
+        {"videoOff", videoOff},
+        {"arrowLeft", arrowLeft},
     };
     return entries;
 }

@@ -665,7 +665,7 @@ void DealTimeline::_raise(const QModelIndex& index, const BubbleAction& action) 
         callbacks.onSelectToggle = [toggle = ops.toggleMessageSelection, id = message.id] {
             toggle(id);
         };
-    raiseBubbleAction(action, message, callbacks, *_launcher);
+    raiseBubbleAction(action, message, callbacks, *_launcher, _list);
 }
 
 void DealTimeline::_sendOpener(const QString& text) {

@@ -14,6 +14,7 @@
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "features/pactoras/pactoras_style.h"
+#include "features/pactoras/utils/media_helpers.h"
 #include "features/pactoras/widgets/linkified_text.h"
 
 namespace vornex {
@@ -593,8 +594,171 @@ Block checkBox(const Context& c) {
     return box;
 }
 
+// The colours the media kinds share: no border for an unknown sender, the
+// incoming fill and border for every other sender that is not the user.
+BubbleColors mediaColorsOf(const Context& c) {
+    BubbleColors colors = colorsOf(c);
+    if (c.senderClass == SenderClass::unknown) return colors;
+    if (c.own) {
+        colors.fill = c.chat.outgoingBubble;
+        colors.text = c.chat.outgoingText;
+        colors.border = c.t.bubbleOutBorder;
+        return colors;
+    }
+    colors.fill = c.t.bubbleInBg.withOpacity(st::incomingFillOpacity);
+    colors.text = c.chat.incomingText;
+    colors.border = c.t.inkSoft.withOpacity(st::incomingBorderOpacity);
+    colors.name = c.senderClass == SenderClass::party ? c.t.inkSoft : st::otherSenderName;
+    return colors;
+}
+
+std::optional<BoxShadow> ownGlow(const Context& c, double blur) {
+    if (!c.own) return std::nullopt;
+    const Argb color = c.t.voltageGlow.withOpacity(c.t.voltageGlow.alpha() / 255.0 * 0.5);
+    return BoxShadow{color, {}, blur, 0};
+}
+
+ZuvaIcon iconOfFile(FileIcon kind) {
+    switch (kind) {
+        case FileIcon::pdf:
+            return ZuvaIcons::filePdf;
+        case FileIcon::document:
+            return ZuvaIcons::fileDoc;
+        case FileIcon::table:
+            return ZuvaIcons::fileXls;
+        case FileIcon::slides:
+            return ZuvaIcons::filePpt;
+        case FileIcon::archive:
+            return ZuvaIcons::fileZip;
+        case FileIcon::generic:
+            break;
+    }
+    return ZuvaIcons::file;
+}
+
+// A document: its icon, its name on at most two lines and its size; no name
+// line, markers, time or status. A click opens it.
+Block fileBubble(const Context& c) {
+    const QMarginsF pad = st::fileBubblePadding;
+    const double maxWidth = c.maxWidth(st::textBubbleFraction);
+    const Argb ink = c.own ? c.chat.outgoingText : c.scheme.primary;
+    const QString name = resolvedFileName(c.m);
+    const double textWidth =
+        maxWidth - pad.left() - pad.right() - st::fileIconSize - st::fileIconGap;
+
+    Stack lines;
+    lines.add(
+        textBlock(name,
+                  c.sans(st::fileNameSize, 600, c.own ? c.chat.outgoingText : c.scheme.onSurface),
+                  textWidth, 2),
+        0);
+    if (c.m.fileSize)
+        lines.add(textBlock(formatFileSize(*c.m.fileSize),
+                            c.sans(st::fileSizeTextSize, 400,
+                                   c.own ? c.chat.outgoingTextFaint : c.t.inkSoft)),
+                  st::lineGap);
+    Block text;
+    const double textHeight = lines.place(text, QPointF(), textWidth);
+    text.size = QSizeF(std::min(lines.width(), textWidth), textHeight);
+
+    Row row(st::fileIconGap);
+    row.add(iconBlock(iconOfFile(fileIconForName(name)), st::fileIconSize, ink));
+    row.add(std::move(text));
+    Block content = row.build();
+
+    Block bubble;
+    bubble.size = content.size + QSizeF(pad.left() + pad.right(), pad.top() + pad.bottom());
+    bubble.pieces.push_back(BubbleBox{QRectF(QPointF(), bubble.size), bubbleCorners(c.own),
+                                      c.own ? c.chat.outgoingBubble : c.t.bubbleInBg, std::nullopt,
+                                      0, std::nullopt});
+    bubble.add(std::move(content), QPointF(pad.left(), pad.top()));
+    const bool opens = !c.m.mediaUrls.isEmpty();
+    bubble.hits.push_back(BubbleHit{BubbleHit::Kind::file,
+                                    QRectF(QPointF(), bubble.size),
+                                    opens ? c.m.mediaUrls.first() : QString(),
+                                    {},
+                                    true});
+    return bubble;
+}
+
+// An image or video message without its address: a muted panel that says so.
+Block unavailableBubble(const Context& c) {
+    const BubbleColors colors = mediaColorsOf(c);
+    const QMarginsF pad = st::mediaBubblePadding;
+    const bool video = c.m.type == QLatin1String("video");
+    const Argb muted = c.t.inkSoft;
+
+    Stack column;
+    if (colors.name && !c.own)
+        column.add(textBlock(c.m.senderCallSign, c.sans(st::nameSize, 600, *colors.name),
+                             st::unavailableSize.width(), 1),
+                   st::lineGap);
+    Block panel;
+    panel.size = st::unavailableSize;
+    panel.pieces.push_back(
+        BubbleBox{QRectF(QPointF(), panel.size), BubbleCorners::all(st::mediaRadius),
+                  c.scheme.surfaceContainerHighest, std::nullopt, 0, std::nullopt});
+    Stack inside;
+    Block icon = iconBlock(video ? ZuvaIcons::videoOff : ZuvaIcons::brokenImage,
+                           st::unavailableIconSize, muted);
+    inside.add(std::move(icon), 0);
+    Block label =
+        textBlock(video ? QStringLiteral("Video unavailable") : QStringLiteral("Image unavailable"),
+                  c.sans(st::unavailableTextSize, 500, muted));
+    inside.add(std::move(label), st::unavailableGap);
+    if (c.m.syncedFromWhatsApp) {
+        Row from(st::markerIconGap);
+        from.add(iconBlock(ZuvaIcons::phone, st::markerIconSize, muted));
+        from.add(textBlock(QStringLiteral("From WhatsApp"), c.sans(st::markerSize, 400, muted)));
+        inside.add(from.build(), st::unavailableGap);
+    }
+    // Centred in the panel, each line on its own.
+    double insideHeight = 0;
+    for (const Stack::Item& item : inside.items)
+        insideHeight += item.gapBefore + item.block.size.height();
+    double y = (panel.size.height() - insideHeight) / 2;
+    for (Stack::Item& item : inside.items) {
+        y += item.gapBefore;
+        const double height = item.block.size.height();
+        const double x = (panel.size.width() - item.block.size.width()) / 2;
+        panel.add(std::move(item.block), QPointF(x, y));
+        y += height;
+    }
+    column.add(std::move(panel), st::lineGap);
+
+    Row meta(st::metaSpacing);
+    addSourceBadge(meta, c);
+    addStatusIcon(meta, c, colors.text);
+    meta.add(textBlock(formatTime(c.m.timestamp), c.sans(st::metaTextSize, 400, colors.time)));
+    column.add(meta.build(), st::metaGap, true);
+
+    const double innerWidth = column.width();
+    Block bubble;
+    bubble.pieces.push_back(BubbleBox{});
+    const double height = column.place(bubble, QPointF(pad.left(), pad.top()), innerWidth);
+    bubble.size = QSizeF(innerWidth + pad.left() + pad.right(), height + pad.top() + pad.bottom());
+    std::optional<Argb> border;
+    if (c.senderClass != SenderClass::unknown) border = colors.border;
+    bubble.pieces.front() = BubbleBox{QRectF(QPointF(), bubble.size),
+                                      bubbleCorners(c.own),
+                                      colors.fill,
+                                      border,
+                                      border ? st::bubbleBorder : 0,
+                                      ownGlow(c, st::unavailableGlowBlur)};
+    return bubble;
+}
+
 Block bubbleOf(const Context& c, BubbleKind kind) {
-    return kind == BubbleKind::aiLawyer ? aiBubble(c) : textBubble(c);
+    switch (kind) {
+        case BubbleKind::aiLawyer:
+            return aiBubble(c);
+        case BubbleKind::file:
+            return fileBubble(c);
+        case BubbleKind::unavailableMedia:
+            return unavailableBubble(c);
+        default:
+            return textBubble(c);
+    }
 }
 
 void shapeBox(BubbleBox& box);

@@ -141,6 +141,7 @@ struct BubbleHit {
         checkBox,
         selectionRow,  // anywhere on the row in selection mode
         content,       // the framed bubble: long press and swipe start here
+        file,          // a document's bubble; value: its first address
     };
     Kind kind = Kind::none;
     QRectF rect;
@@ -190,7 +191,7 @@ struct BubblePaintState {
 // deleted notice; an AI lawyer's the AI answer; a message with media URLs
 // (the run's when grouped) the file ("file" type) or media bubble; an image or
 // video without URLs the unavailable-media bubble; anything else a text
-// bubble. The media kinds are drawn as text bubbles for now.
+// bubble. Pictures and videos are drawn as text bubbles for now.
 class PactoraMessageBubble {
 public:
     // The layout for the inputs at this width, in the theme of `themeSource`

@@ -140,7 +140,7 @@ void PactoraMessageBubbleView::raise(const BubbleAction& action) {
     if (action.kind == BubbleAction::Kind::scroll)
         scrollBy(action.scrollBy);
     else
-        raiseBubbleAction(action, _message, _callbacks, *_launcher);
+        raiseBubbleAction(action, _message, _callbacks, *_launcher, this);
 }
 
 }  // namespace vornex

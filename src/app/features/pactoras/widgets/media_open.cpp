@@ -1,0 +1,37 @@
+#include "features/pactoras/widgets/media_open.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include "core/navigation/overlay_host.h"
+#include "data/models/pactora_message.h"
+#include "l10n/app_localizations.h"
+#include "platform/firebase/firebase_storage.h"
+#include "platform/url_launcher/url_launcher.h"
+
+namespace vornex {
+
+bool isOpenableFileAddress(const QUrl& url) {
+    if (!url.isValid()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (scheme == QLatin1String("file"))
+        return firebase::FirebaseStorage::installedOwnFile(url).has_value();
+    return false;
+}
+
+void openMessageFile(const PactoraMessage& message, platform::UrlLauncher& launcher,
+                     QWidget* context) {
+    if (!message.mediaUrls.isEmpty()) {
+        const QUrl url(message.mediaUrls.first());
+        if (isOpenableFileAddress(url) &&
+            launcher.launchUrl(url).outcome == platform::LaunchResult::Outcome::launched)
+            return;
+    }
+    if (!context || !context->isVisible()) return;
+    if (OverlayHost* host = OverlayHost::of(context))
+        (void)host->showSnackBar({.message = AppLocalizations::of(context).chatUnableToOpenFile()});
+}
+
+}  // namespace vornex
