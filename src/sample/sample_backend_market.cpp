@@ -166,20 +166,6 @@ HttpResponse SampleBackend::auctionListings(Call& call) {
     return HttpResponse::json(200, paginated("listings", all, call.page));
 }
 
-// A user by the slug the market names them by, with the id the review
-// service knows them by when they have one.
-HttpResponse SampleBackend::userBySlug(Call& call) {
-    const SamplePilot* pilot = _world.pilotBySlug(call.segment);
-    if (!pilot) refuse(404, QStringLiteral("User not found"));
-    Json user{{"_id", toStd(pilot->id)},
-              {"callSign", toStd(pilot->callSign)},
-              {"slug", toStd(pilot->slug)},
-              {"dpURL", toStd(pilot->photoUrl)}};
-    if (pilot->sellerLevel) user["sellerLevel"] = toStd(*pilot->sellerLevel);
-    if (pilot->ratedID) user["ratedID"] = toStd(*pilot->ratedID);
-    return HttpResponse::json(200, user);
-}
-
 // A page of a seller's reviews, newest first, with the seller's statistics.
 // Review pages count from 0.
 HttpResponse SampleBackend::reviewPage(Call& call) {

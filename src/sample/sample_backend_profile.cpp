@@ -21,35 +21,29 @@ const Json* extrasOf(const SamplePilot& pilot) {
     return nullptr;
 }
 
-SamplePilot* pilotWithSlug(std::vector<SamplePilot>& pilots, const QString& slug) {
-    for (SamplePilot& pilot : pilots)
-        if (pilot.slug.compare(slug, Qt::CaseInsensitive) == 0) return &pilot;
-    return nullptr;
-}
-
 }  // namespace
 
 HttpResponse SampleBackend::userBySlug(Call& call) {
     if (call.segment == jsonText(profileData(), "unusableSlug"))
         return HttpResponse::json(200, Json{{"user", Json::array({"not", "a", "pilot"})}});
-    const SamplePilot* pilot = pilotWithSlug(_world.pilots(), call.segment);
+    const SamplePilot* pilot = _world.pilotBySlug(call.segment);
     if (!pilot) refuse(404, QStringLiteral("User not found"));
 
     Json user{{"_id", toStd(pilot->id)},           {"callSign", toStd(pilot->callSign)},
               {"name", toStd(pilot->displayName)}, {"slug", toStd(pilot->slug)},
               {"dpURL", toStd(pilot->photoUrl)},   {"level", toStd(pilot->level)}};
-    QString wrap;
+    // The review service knows a seller by "ratedID" where they have one.
+    if (pilot->ratedID) user["ratedID"] = toStd(*pilot->ratedID);
     if (const Json* extras = extrasOf(*pilot)) {
         for (const auto& [key, value] : extras->items())
-            if (key != "pilot" && key != "wrap" && key != "unreachablePhoto") user[key] = value;
-        wrap = jsonText(*extras, "wrap").value_or(QString());
+            if (key != "pilot" && key != "unreachablePhoto") user[key] = value;
         // A picture the service does not have: the profile falls back to the initial.
         if (jsonBool(*extras, "unreachablePhoto").value_or(false))
             user["dpURL"] = toStd(baseUrl() + picturesPath + QStringLiteral("missing-") +
                                   pilot->slug + QStringLiteral(".jpg"));
     }
-    if (wrap.isEmpty()) return HttpResponse::json(200, user);
-    return HttpResponse::json(200, Json{{toStd(wrap), user}});
+    // The bare object: the review lookup reads "ratedID" and "_id" at the top.
+    return HttpResponse::json(200, user);
 }
 
 HttpResponse SampleBackend::updateUser(Call& call) {

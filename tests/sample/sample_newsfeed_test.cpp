@@ -45,7 +45,7 @@ protected:
     }
     RawReply get(const QString& url) {
         const QByteArray path = url.mid(service.baseUrl().size()).toUtf8();
-        return sendBytes("GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        return sendBytes("GET /" + path + " HTTP/1.1\r\n" + hostHeader() + "\r\n");
     }
 
 private:

@@ -27,8 +27,8 @@ protected:
         return read.value_or(PilotProfile());
     }
     RawReply get(const QString& url) {
-        return sendBytes("GET " + QUrl(url).path().toUtf8() +
-                         " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        return sendBytes("GET " + QUrl(url).path().toUtf8() + " HTTP/1.1\r\n" + hostHeader() +
+                         "\r\n");
     }
     const SamplePilot& pilot(const QString& key) { return *service.world().pilotByKey(key); }
     QString failureOf(QCoro::Task<Json> task) {
@@ -47,8 +47,8 @@ protected:
 
 }  // namespace
 
-TEST_F(SampleProfileTest, PublicProfilesComeBareOrWrappedWithNumbersAndTexts) {
-    const PilotProfile seller = profile(QStringLiteral("rotorvik"));  // under "user"
+TEST_F(SampleProfileTest, PublicProfilesComeWithNumbersAndTexts) {
+    const PilotProfile seller = profile(QStringLiteral("rotorvik"));
     EXPECT_EQ(seller.name, "RotorVik");
     EXPECT_EQ(seller.location, "Pune, Maharashtra, India");
     EXPECT_EQ(pilot_profile_text::count(seller.listings), "7");
@@ -56,11 +56,11 @@ TEST_F(SampleProfileTest, PublicProfilesComeBareOrWrappedWithNumbersAndTexts) {
     EXPECT_EQ(pilot_profile_text::sellerBadge(seller.sellerLevel), "Seller L3");
     EXPECT_EQ(seller.photo, pilot(QStringLiteral("seller")).photoUrl);
 
-    const PilotProfile buyer = profile(QStringLiteral("SkyWren"));  // bare, any case
+    const PilotProfile buyer = profile(QStringLiteral("SkyWren"));  // any case
     EXPECT_EQ(buyer.slug, "skywren");
     EXPECT_EQ(pilot_profile_text::count(buyer.points), "42");
 
-    const PilotProfile kabir = profile(QStringLiteral("fpvkabir"));  // under "data"
+    const PilotProfile kabir = profile(QStringLiteral("fpvkabir"));
     EXPECT_EQ(pilot_profile_text::count(kabir.points), "4");
     EXPECT_EQ(pilot_profile_text::sellerBadge(kabir.sellerLevel), "Seller L2");
     const RawReply photo = get(kabir.photo);
