@@ -95,6 +95,18 @@ inline constexpr double unavailableIconSize = 40;
 inline constexpr double unavailableTextSize = 13;
 inline constexpr double unavailableGap = 6;
 inline constexpr double unavailableGlowBlur = 14;
+inline constexpr double mediaWidth = 320;
+inline constexpr double singlePictureHeight = 240;
+inline constexpr QSize singlePictureTarget{640, 800};
+inline constexpr int cellTargetWidth = 600;
+inline constexpr double twoCellHeight = 180;
+inline constexpr double gridHeight = 200;
+inline constexpr double gridGap = 4;
+inline constexpr double videoTileHeight = 200;
+inline constexpr double uploadLoaderSize = 28;
+inline constexpr double tileLoaderSize = 24;
+inline constexpr double playCircle = 60;
+inline constexpr double mediaFadeMs = 80;
 
 // Message bubble: quote header, reactions, seen-by line, check box.
 inline constexpr QMarginsF quotePadding{11, 6, 10, 6};  // the left side holds the bar

@@ -50,6 +50,9 @@ void raiseBubbleAction(const BubbleAction& action, const PactoraMessage& message
         case BubbleAction::Kind::openFile:
             openMessageFile(m, launcher, context);
             break;
+        case BubbleAction::Kind::openMedia:
+            if (callbacks.onOpenMedia) callbacks.onOpenMedia(m, action.value.toInt());
+            break;
         case BubbleAction::Kind::scroll:
             break;
     }
@@ -196,6 +199,9 @@ void BubbleGestures::click(const BubbleHit& hit) {
             break;
         case BubbleHit::Kind::file:
             raise({BubbleAction::Kind::openFile, hit.value});
+            break;
+        case BubbleHit::Kind::media:
+            raise({BubbleAction::Kind::openMedia, hit.value});
             break;
         default:
             break;

@@ -20,9 +20,19 @@ class UrlLauncher;
 
 // What a gesture on a chat item asks for.
 struct BubbleAction {
-    enum class Kind { openLink, react, retry, selectToggle, reply, showActions, scroll, openFile };
+    enum class Kind {
+        openLink,
+        react,
+        retry,
+        selectToggle,
+        reply,
+        showActions,
+        scroll,
+        openFile,
+        openMedia,
+    };
     Kind kind = Kind::showActions;
-    QString value;        // the link, the emoji or the document's address
+    QString value;        // the link, the emoji, the document's address or the picture's index
     double scrollBy = 0;  // for scroll: the drag's vertical movement
 
     friend bool operator==(const BubbleAction&, const BubbleAction&) = default;

@@ -27,6 +27,7 @@
 #include "features/pactoras/widgets/chat_empty_state.h"
 #include "features/pactoras/widgets/chat_tab_view.h"
 #include "features/pactoras/widgets/letter_avatar.h"
+#include "features/pactoras/widgets/media_open.h"
 #include "features/pactoras/widgets/pinned_bar.h"
 #include "platform/state/provider_container.h"
 #include "platform/url_launcher/url_launcher.h"
@@ -661,6 +662,12 @@ void DealTimeline::_raise(const QModelIndex& index, const BubbleAction& action) 
     callbacks.onTogglePin = ops.togglePin;
     callbacks.onRetry = ops.retryFailedMessage;
     callbacks.onShowActions = ops.showMessageActions;
+    const BubbleInputs in = inputsFor(*row);
+    callbacks.onOpenMedia = [this, urls = in.groupedMediaUrls.value_or(message.mediaUrls),
+                             paId = in.paId,
+                             title = in.productTitle](const PactoraMessage& m, int at) {
+        openMessageMedia(_list, _view.container(), m, urls, at, paId, title);
+    };
     if (row->selectable && ops.toggleMessageSelection)
         callbacks.onSelectToggle = [toggle = ops.toggleMessageSelection, id = message.id] {
             toggle(id);

@@ -3,8 +3,12 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "data/models/pactora_message.h"
+#include "features/pactoras/screens/image_viewer_screen.h"
+#include "features/pactoras/screens/pactora_video_player_screen.h"
+#include "features/pactoras/widgets/pactora_message_bubble.h"
 #include "l10n/app_localizations.h"
 #include "platform/firebase/firebase_storage.h"
 #include "platform/url_launcher/url_launcher.h"
@@ -32,6 +36,22 @@ void openMessageFile(const PactoraMessage& message, platform::UrlLauncher& launc
     if (!context || !context->isVisible()) return;
     if (OverlayHost* host = OverlayHost::of(context))
         (void)host->showSnackBar({.message = AppLocalizations::of(context).chatUnableToOpenFile()});
+}
+
+void openMessageMedia(QWidget* context, ProviderContainer& container, const PactoraMessage& message,
+                      const QStringList& urls, int index, const QString& paId,
+                      const QString& productTitle, MediaSources sources) {
+    if (urls.isEmpty() || index < 0 || index >= urls.size()) return;
+    if (!PactoraMessageBubble::mediaOpens(message, urls)) return;
+    Navigator* navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator) return;
+    if (urls.size() == 1 && message.type == QLatin1String("video")) {
+        navigator->push(new PactoraVideoPlayerScreen(urls.first(), sources.players));
+        return;
+    }
+    navigator->push(new ImageViewerScreen(container, urls, index, paId, productTitle,
+                                          PactoraMessageBubble::heroTagPrefix(paId, message.id),
+                                          sources.images));
 }
 
 }  // namespace vornex

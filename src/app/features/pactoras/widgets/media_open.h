@@ -1,15 +1,27 @@
 #pragma once
 
+#include <QStringList>
+
 class QUrl;
 class QWidget;
 
 namespace vornex {
 
+class ProviderContainer;
 struct PactoraMessage;
 
 namespace platform {
+class ImageCache;
 class UrlLauncher;
-}
+class VideoPlayers;
+}  // namespace platform
+
+// Where the pages opened from a bubble take pictures and players from: the
+// app's when null.
+struct MediaSources {
+    platform::ImageCache* images = nullptr;
+    platform::VideoPlayers* players = nullptr;
+};
 
 // Whether a document's address from a message may be handed to the desktop:
 // a web address (http or https with a host), or a "file://" address the
@@ -23,5 +35,14 @@ bool isOpenableFileAddress(const QUrl& url);
 // (while `context` is on screen) and nothing is launched.
 void openMessageFile(const PactoraMessage& message, platform::UrlLauncher& launcher,
                      QWidget* context);
+
+// A click on a media bubble's picture `index` (of `urls`, the run's when
+// grouped) or its video tile: the image viewer at that picture, titled with
+// the deal and its product, or the video player, pushed on `context`'s
+// navigator. Nothing opens while the message uploads or while any address is
+// still a local pick.
+void openMessageMedia(QWidget* context, ProviderContainer& container, const PactoraMessage& message,
+                      const QStringList& urls, int index, const QString& paId,
+                      const QString& productTitle, MediaSources sources = {});
 
 }  // namespace vornex
