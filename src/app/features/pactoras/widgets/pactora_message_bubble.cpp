@@ -352,12 +352,8 @@ struct Stack {
     }
 };
 
-Block textBubble(const Context& c) {
-    const BubbleColors colors = colorsOf(c);
-    const QMarginsF pad = st::bubblePadding;
-    const double inner = c.maxWidth(st::textBubbleFraction) - pad.left() - pad.right();
-
-    Stack column;
+// "Forwarded" and the sender's name, above a bubble's content.
+void addHeadLines(Stack& column, const Context& c, const BubbleColors& colors, double inner) {
     if (c.m.isForwarded) {
         Row marker(st::markerIconGap);
         marker.add(iconBlock(ZuvaIcons::messageForwarded, st::markerIconSize, colors.marker));
@@ -368,6 +364,15 @@ Block textBubble(const Context& c) {
     if (colors.name && !c.own)
         column.add(textBlock(c.m.senderCallSign, c.sans(st::nameSize, 600, *colors.name), inner, 1),
                    st::lineGap);
+}
+
+Block textBubble(const Context& c) {
+    const BubbleColors colors = colorsOf(c);
+    const QMarginsF pad = st::bubblePadding;
+    const double inner = c.maxWidth(st::textBubbleFraction) - pad.left() - pad.right();
+
+    Stack column;
+    addHeadLines(column, c, colors, inner);
     if (!c.m.content.isEmpty())
         column.add(linkedBlock(std::make_shared<const LinkifiedText>(
                        c.m.content, contentStyle(c, st::contentSize, colors.text), colors.link,
@@ -835,16 +840,7 @@ Block mediaBubble(const Context& c) {
     const QStringList urls = mediaUrlsOf(c);
 
     Stack column;
-    if (c.m.isForwarded) {
-        Row marker(st::markerIconGap);
-        marker.add(iconBlock(ZuvaIcons::messageForwarded, st::markerIconSize, colors.marker));
-        marker.add(textBlock(QStringLiteral("Forwarded"),
-                             c.sans(st::markerSize, 400, colors.marker, true)));
-        column.add(marker.build(), st::lineGap);
-    }
-    if (colors.name && !c.own)
-        column.add(textBlock(c.m.senderCallSign, c.sans(st::nameSize, 600, *colors.name), inner, 1),
-                   st::lineGap);
+    addHeadLines(column, c, colors, inner);
     Block grid = mediaGrid(c, urls, inner, PactoraMessageBubble::mediaOpens(c.m, urls));
     const double gridWidth = grid.size.width();
     column.add(std::move(grid), st::lineGap);
