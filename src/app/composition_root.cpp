@@ -10,6 +10,7 @@
 #include "core/config/environment_config.h"
 #include "core/navigation/screen_table.h"
 #include "core/providers/app_services_provider.h"
+#include "core/providers/device_services_provider.h"
 #include "core/providers/language_provider.h"
 #include "core/providers/quick_launch_provider.h"
 #include "core/providers/shell_services_provider.h"
@@ -37,6 +38,7 @@
 #include "features/pactoras/pactora_screens.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "features/profile/profile_screens.h"
+#include "features/settings/providers/settings_provider.h"
 #include "features/settings/settings_screens.h"
 #include "platform/app_links/app_links.h"
 #include "platform/async/clock.h"
@@ -194,6 +196,8 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
         optionalPlugin<platform::LocalNotifications>(registry, ch::localNotifications);
     _appLinks = optionalPlugin<platform::AppLinks>(registry, ch::appLinks);
     _shareSheet = optionalPlugin<platform::ShareSheet>(registry, ch::share);
+    _documentPicker = optionalPlugin<platform::DocumentPicker>(registry, ch::filePicker);
+    _location = optionalPlugin<platform::Location>(registry, ch::location);
 
     _http = std::make_unique<platform::HttpClient>();
     _database = std::make_unique<AppDatabase>(_environment.databaseLocation(), *_clock);
@@ -256,6 +260,8 @@ void AppServices::_overrideProviders() {
     c.overrideWith(deepLinkHandlerProvider,
                    [deepLinks = _deepLinks.get()](Ref&) { return deepLinks; });
     c.overrideWith(shareServiceProvider, [share = _share.get()](Ref&) { return share; });
+    c.overrideWith(documentPickerProvider, [picker = _documentPicker](Ref&) { return picker; });
+    c.overrideWith(locationProvider, [location = _location](Ref&) { return location; });
     c.overrideWith(pactoraRepositoryProvider,
                    [pactoras = _pactoras.get()](Ref&) { return pactoras; });
     c.overrideWith(appPreferencesProvider, [preferences](Ref&) { return preferences; });
@@ -302,6 +308,9 @@ std::unique_ptr<AppServices> composeApp(platform::PluginRegistry& registry,
                                         AppEnvironment environment) {
     auto services = std::unique_ptr<AppServices>(new AppServices(registry, std::move(environment)));
     registerFeatureScreens(ScreenTable::shared());
+    // The stored payment test-mode override is in force from the start, not
+    // only once the settings screen has opened.
+    services->container().read(settingsProvider);
     // The kit's fonts load while the services start.
     prepareDesignKit();
     return services;

@@ -60,6 +60,8 @@ class LocalNotifications;
 class PluginRegistry;
 class SecureStorage;
 class ShareSheet;
+class DocumentPicker;
+class Location;
 }  // namespace platform
 
 // Where and against what the app runs: everything the services take from
@@ -128,6 +130,8 @@ public:
     platform::LocalNotifications* localNotifications() const { return _localNotifications; }
     platform::AppLinks* appLinks() const { return _appLinks; }
     platform::ShareSheet* shareSheet() const { return _shareSheet; }
+    platform::DocumentPicker* documentPicker() const { return _documentPicker; }
+    platform::Location* location() const { return _location; }
     platform::SecureStorage& secureStorage() const { return *_secureStorage; }
 
     // Services.
@@ -161,6 +165,8 @@ private:
     platform::LocalNotifications* _localNotifications = nullptr;
     platform::AppLinks* _appLinks = nullptr;
     platform::ShareSheet* _shareSheet = nullptr;
+    platform::DocumentPicker* _documentPicker = nullptr;
+    platform::Location* _location = nullptr;
     platform::SecureStorage* _secureStorage = nullptr;
 
     // Cloud Firestore over its own protocol, when the environment names it.

@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "platform/app_links/desktop_app_links.h"
+#include "platform/files/document_picker.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firebase_core.h"
 #include "platform/firebase/local_firebase_messaging.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/firebase/rest_firebase_auth.h"
+#include "platform/location/location.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
@@ -34,6 +36,8 @@ PluginFactory factoryFor(const QString& channel) {
         };
     if (channel == QLatin1String(ch::firestore))
         return [](PluginRegistry&) { return std::make_unique<firestore::LocalFirestore>(); };
+    if (channel == QLatin1String(ch::filePicker))
+        return [](PluginRegistry&) { return std::make_unique<platform::DesktopDocumentPicker>(); };
     if (channel == QLatin1String(ch::firebaseAuth))
         return [](PluginRegistry& registry) {
             return std::make_unique<firebase::LocalFirebaseAuth>([&registry] {
@@ -67,6 +71,8 @@ PluginFactory factoryFor(const QString& channel) {
         return [](PluginRegistry&) { return std::make_unique<platform::WebViewPlugin>(); };
     if (channel == QLatin1String(ch::localNotifications))
         return [](PluginRegistry&) { return std::make_unique<platform::DesktopNotifications>(); };
+    if (channel == QLatin1String(ch::location))
+        return [](PluginRegistry&) { return std::make_unique<platform::ModuleLocation>(); };
     if (channel == QLatin1String(ch::share))
         return [](PluginRegistry&) { return std::make_unique<platform::DesktopShareSheet>(); };
     if (channel == QLatin1String(ch::secureStorage))

@@ -110,6 +110,7 @@ private:
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
     HttpResponse auctionListings(Call& call);
+    HttpResponse endingSoonAuctions(Call& call);
     // The owner's and the administrator's operations: sample_backend_store.cpp.
     HttpResponse marketListing(Call& call);
     HttpResponse repostListing(Call& call);
@@ -117,6 +118,7 @@ private:
     HttpResponse myStoreActive(Call& call);
     HttpResponse myStoreInactive(Call& call);
     HttpResponse auctionDetails(Call& call);
+    HttpResponse createAuction(Call& call);
     HttpResponse changeAuction(Call& call);
     HttpResponse cancelAuction(Call& call);
     HttpResponse myAuctions(Call& call);

@@ -1,4 +1,3 @@
-#include <qcoro/qcorosignal.h>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
@@ -7,6 +6,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include "platform/files/file_dialog.h"
 #include "platform/images/image_compressor.h"
 #include "platform/images/image_picker.h"
 
@@ -47,26 +47,6 @@ QCoro::Task<QString> withinLimits(QString path, ImagePickerLimits limits) {
     const ImageCompression options{outFormat, quality, maxWidth, maxHeight};
     const bool written = co_await compressImage(path, target, options);
     co_return written ? target : path;
-}
-
-// Waits for the dialog without a nested event loop. The dialog has no parent,
-// so nothing but this coroutine deletes it.
-QCoro::Task<QStringList> askForFiles(QString caption, QString filter,
-                                     QStandardPaths::StandardLocation folder,
-                                     QFileDialog::FileMode mode) {
-    QPointer<QFileDialog> dialog =
-        new QFileDialog(nullptr, caption, QStandardPaths::writableLocation(folder), filter);
-    dialog->setFileMode(mode);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->open();
-    const std::optional<int> result =
-        co_await qCoro(dialog.data(), &QDialog::finished, std::chrono::milliseconds{-1});
-    QStringList files;
-    if (dialog) {
-        if (result == QDialog::Accepted) files = dialog->selectedFiles();
-        dialog->deleteLater();
-    }
-    co_return files;
 }
 
 const QString imageFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)");

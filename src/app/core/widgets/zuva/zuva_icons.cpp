@@ -120,6 +120,8 @@ std::span<const Entry> all() {
         {"pause", pause},
         {"videoOff", videoOff},
         {"arrowLeft", arrowLeft},
+        {"myStore", myStore},
+        {"verified", verified},
     };
     return entries;
 }

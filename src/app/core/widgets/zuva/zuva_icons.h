@@ -133,6 +133,8 @@ inline constexpr ZuvaIcon play{0xE3D0};              // play
 inline constexpr ZuvaIcon pause{0xE39E};             // pause
 inline constexpr ZuvaIcon videoOff{0xE4DC};          // video camera slash
 inline constexpr ZuvaIcon arrowLeft{0xE058};         // arrow left
+inline constexpr ZuvaIcon myStore{0xE470};           // storefront, the market hub's "My Store"
+inline constexpr ZuvaIcon verified{0xE606};          // seal check, the "PA VERIFIED" mark
 
 struct Entry {
     const char* name;

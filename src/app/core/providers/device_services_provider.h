@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/files/document_picker.h"
+#include "platform/location/location.h"
+#include "platform/state/provider.h"
+
+namespace vornex {
+
+// The registered document picker, or null when the host has none. composeApp
+// puts the plug-in behind it; tests put a fake.
+inline const Provider<platform::DocumentPicker*> documentPickerProvider([](Ref&) {
+    return static_cast<platform::DocumentPicker*>(nullptr);
+});
+
+// The registered location service, or null when the host has none.
+inline const Provider<platform::Location*> locationProvider([](Ref&) {
+    return static_cast<platform::Location*>(nullptr);
+});
+
+}  // namespace vornex
