@@ -31,6 +31,7 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "features/pactoras/providers/realtime_providers.h"
+#include "features/pactoras/widgets/deal_chat_attachments.h"
 #include "features/pactoras/widgets/deal_chat_composer.h"
 #include "features/pactoras/widgets/deal_timeline.h"
 #include "platform/firebase/firebase_auth.h"
@@ -242,6 +243,7 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
 
     _dealTimeline = new DealTimeline(*this, platform::UrlLauncher::system());
     _composer = new DealChatComposer(*this);
+    _attachments = new DealChatAttachments(*this);
 }
 
 ChatTabView::~ChatTabView() {

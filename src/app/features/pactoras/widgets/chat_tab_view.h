@@ -21,6 +21,7 @@ class QVariantAnimation;
 
 namespace vornex {
 
+class DealChatAttachments;
 class DealChatComposer;
 class DealTimeline;
 class PactoraRealtimeService;
@@ -158,6 +159,9 @@ public:
     void setUrlLauncher(platform::UrlLauncher& launcher);
 
     DealChatComposer* composer() const { return _composer; }
+    // The attachment button, its sheet and pickers, the stickers and the
+    // upload progress.
+    DealChatAttachments* attachments() const { return _attachments; }
     // Sends a text of its own as the composer sends (reply and mentions in
     // force), leaving the composer's draft as it is.
     void sendText(const QString& text);
@@ -224,6 +228,7 @@ private:
     MessageOperations _operations;
     DealTimeline* _dealTimeline = nullptr;
     DealChatComposer* _composer = nullptr;
+    DealChatAttachments* _attachments = nullptr;
     bool _stepBusy = false;
     bool _shown = false;
     qsizetype _lastMessageCount = -1;
