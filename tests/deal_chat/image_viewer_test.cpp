@@ -125,6 +125,32 @@ TEST_F(ImageViewerTest, PositionDotsAndTagsFollowTheStartAndThePages) {
     EXPECT_EQ(viewer->positionText(), "1 / 5");
 }
 
+// The viewer grows out of the picture clicked and, closed on that page,
+// shrinks back into it; from another page it shrinks into its middle.
+TEST_F(ImageViewerTest, GrowsOutOfTheClickedPicture) {
+    auto* viewer = new ImageViewerScreen(container, pictures(3), 1, {}, {},
+                                         QStringLiteral("pa:7:msg:m1"), &images);
+    const QRectF cell(QPointF(100, 200), QSizeF(160, 100));
+    viewer->setHeroOrigin(QRectF(window->mapToGlobal(cell.topLeft()), cell.size()));
+    navigator->push(viewer);
+    // Laid out, while the entry has not moved on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(viewer->size(), navigator->size());
+    const QRectF start = viewer->pagesRect();
+    EXPECT_NEAR(start.center().x(), cell.center().x(), 1);
+    EXPECT_NEAR(start.center().y(), cell.center().y(), 1);
+    EXPECT_NEAR(start.width(), cell.width(), 1);
+    viewer->settle();
+    EXPECT_EQ(viewer->pagesRect(), QRectF(viewer->rect()));
+
+    QTest::keyClick(viewer, Qt::Key_Right);
+    viewer->settle();
+    viewer->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(navigator->currentPage(), viewer);
+    EXPECT_EQ(viewer->pagesRect().center(), QRectF(viewer->rect()).center());
+}
+
 TEST_F(ImageViewerTest, OnePictureHasNoIndicator) {
     ImageViewerScreen* viewer = open(1, 0);
     EXPECT_EQ(viewer->positionText(), "");

@@ -1,8 +1,11 @@
+#include <QPainter>
+#include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "bubble_fixture.h"
 #include "core/navigation/navigator.h"
+#include "core/widgets/app_image.h"
 #include "features/pactoras/screens/image_viewer_screen.h"
 #include "features/pactoras/screens/pactora_video_player_screen.h"
 #include "features/pactoras/widgets/media_open.h"
@@ -59,6 +62,29 @@ private:
     };
 };
 
+// Pictures of the shapes asked for, at once.
+class ShapedImages final : public platform::ImageCache {
+public:
+    QHash<QString, QSize> sizes;
+    QCoro::Task<QImage> load(QUrl url) override {
+        QImage image(sizes.value(url.toString()), QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        co_return image;
+    }
+};
+
+// A widget that counts the word that a picture's shape is known.
+class PaintingOwner final : public QWidget {
+public:
+    int sized = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == PactoraMessageBubble::pictureSizedEvent()) ++sized;
+        return QWidget::event(event);
+    }
+};
+
 std::vector<const BubbleMedia*> cellsOf(const BubbleLayout& layout) {
     std::vector<const BubbleMedia*> cells;
     for (const BubblePiece& piece : layout.pieces)
@@ -102,6 +128,41 @@ TEST_F(MediaBubbleTest, TheGridFollowsTheNumberOfPictures) {
     EXPECT_NEAR(three[0]->rect.width() / three[1]->rect.width(), 1.5, 1e-9);
     EXPECT_EQ(three[0]->target, QSize(600, 200));
     EXPECT_EQ(three[1]->target, QSize(600, 98));
+}
+
+TEST_F(MediaBubbleTest, ASinglePictureIsAsHighAsItsShapeUpTo400) {
+    ShapedImages images;
+    AppImageMemoryCache cache(images);
+    PactoraMessageBubble::setMediaCache(&cache);
+    const struct {
+        const char* url;
+        QSize size;
+        double height;
+    } cases[] = {{"https://cdn.example/wide.jpg", {800, 400}, 160},
+                 {"https://cdn.example/square.jpg", {500, 500}, 320},
+                 {"https://cdn.example/tall.jpg", {300, 900}, 400}};
+    PaintingOwner owner;
+    QImage canvas(700, 600, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        images.sizes.insert(c.url, c.size);
+        const PactoraMessage m = mediaMessage("image", {c.url});
+        const auto before = layOut(m, buyer);
+        EXPECT_DOUBLE_EQ(cellsOf(*before)[0]->rect.height(), 240) << "until it is seen";
+        const int sized = owner.sized;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            PactoraMessageBubble::paint(painter, {}, *before, {}, &owner);
+            return owner.sized == sized + 1;
+        }));
+        const auto cells = cellsOf(*layOut(m, buyer));
+        EXPECT_EQ(cells[0]->rect.size(), QSizeF(320, c.height));
+        // Seen once: painting again asks for no new layout.
+        PactoraMessageBubble::paint(painter, {}, *layOut(m, buyer), {}, &owner);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(owner.sized, sized + 1);
+    }
+    PactoraMessageBubble::setMediaCache(nullptr);
 }
 
 TEST_F(MediaBubbleTest, OnlyASingleVideoIsATile) {

@@ -96,7 +96,8 @@ inline constexpr double unavailableTextSize = 13;
 inline constexpr double unavailableGap = 6;
 inline constexpr double unavailableGlowBlur = 14;
 inline constexpr double mediaWidth = 320;
-inline constexpr double singlePictureHeight = 240;
+inline constexpr double singlePictureHeight = 240;  // until the picture's shape is known
+inline constexpr double singlePictureMaxHeight = 400;
 inline constexpr QSize singlePictureTarget{640, 800};
 inline constexpr int cellTargetWidth = 600;
 inline constexpr double twoCellHeight = 180;

@@ -78,6 +78,7 @@ ImageViewerScreen::ImageViewerScreen(ProviderContainer& container, QStringList i
     _currentIndex = _urls.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(_urls.size()) - 1);
     setProperty("initialIndex", _currentIndex);
     _dotFrom = _currentIndex;
+    _openedAt = _currentIndex;
     _offset = _currentIndex;
     QStringList tags;
     for (int i = 0; i < count(); ++i) tags << heroTag(i);
@@ -250,6 +251,27 @@ void ImageViewerScreen::close() {
     QTimer::singleShot(entryMs, this, pop);
 }
 
+void ImageViewerScreen::setHeroOrigin(const QRectF& globalRect) {
+    _heroOrigin = globalRect;
+    update();
+}
+
+QRectF ImageViewerScreen::pagesRect() const {
+    const double entry = _entry->value();
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    QPointF from = centre;
+    double fromScale = 0;
+    if (_heroOrigin.isValid() && width() > 0 && _currentIndex == _openedAt) {
+        const QRectF origin(QPointF(mapFromGlobal(_heroOrigin.topLeft())), _heroOrigin.size());
+        from = origin.center();
+        fromScale = origin.width() / width();
+    }
+    const double scale = fromScale + (1 - fromScale) * entry;
+    const QPointF at = from + (centre - from) * entry;
+    const QSizeF size(width() * scale, height() * scale);
+    return QRectF(at - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
 void ImageViewerScreen::settle() {
     _bars->finish();
     _dotShift->finish();
@@ -318,10 +340,11 @@ void ImageViewerScreen::paintEvent(QPaintEvent*) {
     const double entry = _entry->value();
     if (entry <= 0) return;
     painter.save();
-    // The viewer grows out of the middle on opening and shrinks back on closing.
-    painter.translate(width() / 2.0, height() / 2.0);
-    painter.scale(entry, entry);
-    painter.translate(-width() / 2.0, -height() / 2.0);
+    // The viewer grows out of the picture it was opened from (or its middle)
+    // and shrinks back on closing.
+    const QRectF pages = pagesRect();
+    painter.translate(pages.topLeft());
+    painter.scale(pages.width() / width(), pages.width() / width());
     const int first = std::max(0, int(std::floor(_offset)));
     const int last = std::min(count() - 1, int(std::ceil(_offset)));
     for (int i = first; i <= last; ++i) _paintPage(painter, i, i - _offset);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -56,6 +57,13 @@ public:
     QString progressText(int index) const;
     // The current dot's width (24 when settled); the others are 8.
     double dotWidth(int index) const;
+
+    // The picture it was opened from, in global coordinates: the viewer grows
+    // out of it and, when closed on the same page, shrinks back into it.
+    // Without one it grows out of its middle.
+    void setHeroOrigin(const QRectF& globalRect);
+    // Where the pages' box is drawn now, the entry's flight included.
+    QRectF pagesRect() const;
 
     // The screen's own handlers.
     void goToPage(int index, bool animated = true);
@@ -112,6 +120,8 @@ private:
     int _dotFrom = 0;
     ZuvaTween* _entry;
     bool _closing = false;
+    QRectF _heroOrigin;
+    int _openedAt = 0;
     double _zoom = 1;  // relative to the fitted size
     QPointF _pan;
     QPointF _pressAt;

@@ -40,7 +40,7 @@ void openMessageFile(const PactoraMessage& message, platform::UrlLauncher& launc
 
 void openMessageMedia(QWidget* context, ProviderContainer& container, const PactoraMessage& message,
                       const QStringList& urls, int index, const QString& paId,
-                      const QString& productTitle, MediaSources sources) {
+                      const QString& productTitle, MediaSources sources, const QRectF& from) {
     if (urls.isEmpty() || index < 0 || index >= urls.size()) return;
     if (!PactoraMessageBubble::mediaOpens(message, urls)) return;
     Navigator* navigator = context ? Navigator::of(context) : nullptr;
@@ -49,9 +49,11 @@ void openMessageMedia(QWidget* context, ProviderContainer& container, const Pact
         navigator->push(new PactoraVideoPlayerScreen(urls.first(), sources.players));
         return;
     }
-    navigator->push(new ImageViewerScreen(container, urls, index, paId, productTitle,
-                                          PactoraMessageBubble::heroTagPrefix(paId, message.id),
-                                          sources.images));
+    auto* viewer = new ImageViewerScreen(container, urls, index, paId, productTitle,
+                                         PactoraMessageBubble::heroTagPrefix(paId, message.id),
+                                         sources.images);
+    viewer->setHeroOrigin(from);
+    navigator->push(viewer);
 }
 
 }  // namespace vornex

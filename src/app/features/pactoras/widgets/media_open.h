@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QStringList>
 
 class QUrl;
@@ -39,10 +40,12 @@ void openMessageFile(const PactoraMessage& message, platform::UrlLauncher& launc
 // A click on a media bubble's picture `index` (of `urls`, the run's when
 // grouped) or its video tile: the image viewer at that picture, titled with
 // the deal and its product, or the video player, pushed on `context`'s
-// navigator. Nothing opens while the message uploads or while any address is
-// still a local pick.
+// navigator; the viewer grows out of `from`, the clicked picture's rectangle
+// on the screen, when given. Nothing opens while the message uploads or while
+// any address is still a local pick.
 void openMessageMedia(QWidget* context, ProviderContainer& container, const PactoraMessage& message,
                       const QStringList& urls, int index, const QString& paId,
-                      const QString& productTitle, MediaSources sources = {});
+                      const QString& productTitle, MediaSources sources = {},
+                      const QRectF& from = {});
 
 }  // namespace vornex

@@ -1,5 +1,6 @@
 #include "features/pactoras/widgets/pactora_message_bubble.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QPainter>
@@ -29,6 +30,12 @@ namespace st = pactoras_style;
 namespace {
 
 const QString monoFamily = QStringLiteral("GeistMono");
+
+// The shapes of the single pictures seen so far, by address.
+QHash<QString, QSize>& pictureSizes() {
+    static QHash<QString, QSize> sizes;
+    return sizes;
+}
 
 // A piece of an item laid out on its own, relative to its top left.
 struct Block {
@@ -763,6 +770,14 @@ QStringList mediaUrlsOf(const Context& c) {
     return c.in.groupedMediaUrls ? *c.in.groupedMediaUrls : c.m.mediaUrls;
 }
 
+// A single picture is as high as its shape asks, up to 400; until it has
+// been seen, a placeholder height.
+double singlePictureHeight(const QString& url, double width) {
+    const auto found = pictureSizes().constFind(url);
+    if (found == pictureSizes().cend()) return st::singlePictureHeight;
+    return std::min(st::singlePictureMaxHeight, width * found->height() / found->width());
+}
+
 // The grid by the number of addresses: one picture, the video tile, two
 // side by side, one beside a column of two, or the first four in 2 × 2
 // ("+N" over the fourth). Each cell answers a click with its index.
@@ -793,9 +808,9 @@ Block mediaGrid(const Context& c, const QStringList& urls, double maxWidth, bool
             BubbleHit{BubbleHit::Kind::media, rect, QStringLiteral("0"), {}, opens});
         grid.size = rect.size();
     } else if (n == 1) {
-        const QRectF rect(0, 0, width, st::singlePictureHeight);
+        const QRectF rect(0, 0, width, singlePictureHeight(urls.first(), width));
         grid.pieces.push_back(BubbleMedia{
-            rect, urls.first(), st::singlePictureTarget, st::mediaRadius, 0, false, {}});
+            rect, urls.first(), st::singlePictureTarget, st::mediaRadius, 0, false, {}, true});
         grid.hits.push_back(
             BubbleHit{BubbleHit::Kind::media, rect, QStringLiteral("0"), {}, opens});
         grid.size = rect.size();
@@ -1117,10 +1132,13 @@ size_t inputsHash(const BubbleInputs& in) {
                       (o.react ? 32 : 0) | (o.retry ? 64 : 0) | (o.selectToggle ? 128 : 0) |
                       (in.role ? 256 : 0) | (in.currentUserId ? 512 : 0) |
                       (in.groupedMediaUrls ? 1024 : 0);
+    // A single picture's height follows its shape once known.
+    const QStringList& urls = in.groupedMediaUrls ? *in.groupedMediaUrls : in.message->mediaUrls;
+    const QSize shape = urls.size() == 1 ? pictureSizes().value(urls.first()) : QSize();
     return qHashMulti(PactoraMessageBubble::revisionOf(*in.message), flags, int(in.status),
                       in.role.value_or(QString()), in.seenByNames, in.paId, in.productTitle,
                       in.groupedMediaUrls.value_or(QStringList()),
-                      in.currentUserId.value_or(QString()));
+                      in.currentUserId.value_or(QString()), shape.width(), shape.height());
 }
 
 }  // namespace
@@ -1318,17 +1336,28 @@ QCoro::Task<> makeFirstFrame(QString url, QPointer<QWidget> owner) {
     if (owner) owner->update();
 }
 
+// A single picture's shape, the first time it is seen: the widget that
+// painted it lays its bubble out again.
+void noteShape(const QString& url, QSize size, const QWidget* owner) {
+    if (size.isEmpty() || pictureSizes().contains(url)) return;
+    pictureSizes().insert(url, size);
+    if (owner)
+        QCoreApplication::postEvent(const_cast<QWidget*>(owner),
+                                    new QEvent(PactoraMessageBubble::pictureSizedEvent()));
+}
+
 // The picture of `url` at `target` covering `rect`: from the memory cache,
 // fading in over 80 ms after it arrived; asked for when missing; the failed
 // view when it could not be loaded. False while nothing is drawn yet.
 bool paintPicture(QPainter& painter, const QRectF& rect, const QString& url, QSize target,
-                  const QWidget* owner) {
+                  const QWidget* owner, bool single = false) {
     const auto request = AppImageRequest::of(url, target, AppImagePainting::pixelRatio(painter));
     if (!request) return false;
     MediaLoads& loads = mediaLoads();
     if (loads.failed.contains(request->key)) return false;
     AppImageMemoryCache& cache = mediaCache() ? *mediaCache() : AppImageMemoryCache::shared();
     if (const std::optional<QImage> image = cache.find(request->key)) {
+        if (single) noteShape(url, image->size(), owner);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const auto arrived = loads.arrivedAt.constFind(request->key);
         double opacity = 1;
@@ -1342,12 +1371,13 @@ bool paintPicture(QPainter& painter, const QRectF& rect, const QString& url, QSi
     if (owner) {
         QPointer<QWidget> repaint(const_cast<QWidget*>(owner));
         cache.request(*request, const_cast<QWidget*>(owner),
-                      [repaint](const QString& key, const QImage& image) {
+                      [repaint, url, single](const QString& key, const QImage& image) {
                           if (image.isNull())
                               mediaLoads().failed.insert(key);
                           else
                               mediaLoads().arrivedAt.insert(key,
                                                             QDateTime::currentMSecsSinceEpoch());
+                          if (single && !image.isNull()) noteShape(url, image.size(), repaint);
                           if (repaint) repaint->update();
                       });
     }
@@ -1420,7 +1450,7 @@ void paintMedia(QPainter& painter, const BubbleMedia& media, const QWidget* owne
         painter.setPen(t.inkSoft.color());
         painter.drawText(QRectF(media.rect.left(), icon.bottom() + 4, media.rect.width(), 16),
                          Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Failed to load"));
-    } else if (!paintPicture(painter, media.rect, media.url, media.target, owner)) {
+    } else if (!paintPicture(painter, media.rect, media.url, media.target, owner, media.single)) {
         AppImagePainting::paintPlaceholder(painter, media.rect,
                                            appTheme(owner).brightness == Brightness::dark);
     }
@@ -1492,6 +1522,11 @@ void PactoraMessageBubble::paint(QPainter& painter, const QPointF& topLeft,
 
 void PactoraMessageBubble::setMediaCache(AppImageMemoryCache* cache) {
     mediaCache() = cache;
+}
+
+QEvent::Type PactoraMessageBubble::pictureSizedEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 bool PactoraMessageBubble::mediaOpens(const PactoraMessage& message, const QStringList& urls) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QEvent>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -142,6 +143,7 @@ struct BubbleMedia {
     int more = 0;        // "+N" over the cell when above 0
     bool video = false;  // the tile: its thumbnail or first frame under the play overlay
     QString thumbnailUrl;
+    bool single = false;  // the one picture, whose shape sets the bubble's height
 };
 
 // The drone loader over an uploading grid, on the list's shared animation.
@@ -242,6 +244,10 @@ public:
     // The memory cache the media cells draw from and load through: the app's
     // unless told (tests give one over their own pictures).
     static void setMediaCache(AppImageMemoryCache* cache);
+    // Posted to the widget that painted a single picture once the picture's
+    // shape is known: the bubble's height follows it, so the widget lays out
+    // again.
+    static QEvent::Type pictureSizedEvent();
 
     static int cachedLayoutCount();
     static void clearLayoutCache();

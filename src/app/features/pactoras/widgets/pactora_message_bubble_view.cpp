@@ -62,8 +62,10 @@ QSize PactoraMessageBubbleView::minimumSizeHint() const {
 }
 
 bool PactoraMessageBubbleView::event(QEvent* event) {
-    if (event->type() == themeChangeEvent()) {
+    if (event->type() == themeChangeEvent() ||
+        event->type() == PactoraMessageBubble::pictureSizedEvent()) {
         updateGeometry();
+        update();
     } else if (event->type() == QEvent::ToolTip) {
         // The icons' labels ("Tap to retry", "Vornex", ...) show on hover.
         auto* help = static_cast<QHelpEvent*>(event);
