@@ -331,8 +331,9 @@ private:
             QStringList lines;
             for (const Json& line : list(*document, "lines", _where))
                 lines << listText(line, _where);
+            // Kept under its own name: where the chat keeps no name it shows the address's.
             const QString url =
-                saveFile(_imagesFolder, QStringLiteral("deal-%1-%2.pdf").arg(deal.paID).arg(key),
+                saveFile(_imagesFolder, name,
                          QStringList{QStringLiteral("pdf"), title, lines.join(u'\n')}.join(u'|'),
                          [&] { return samplePdf(title, lines); });
             m.mediaUrls << url;
