@@ -122,6 +122,7 @@ std::span<const Entry> all() {
         {"arrowLeft", arrowLeft},
         {"myStore", myStore},
         {"verified", verified},
+        {"trending", trending},
     };
     return entries;
 }

@@ -135,6 +135,7 @@ inline constexpr ZuvaIcon videoOff{0xE4DC};          // video camera slash
 inline constexpr ZuvaIcon arrowLeft{0xE058};         // arrow left
 inline constexpr ZuvaIcon myStore{0xE470};           // storefront, the market hub's "My Store"
 inline constexpr ZuvaIcon verified{0xE606};          // seal check, the "PA VERIFIED" mark
+inline constexpr ZuvaIcon trending{0xE4AE};          // trend up
 
 struct Entry {
     const char* name;
