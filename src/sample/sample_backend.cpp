@@ -195,14 +195,20 @@ bool SampleBackend::servesHost(const HttpRequest& request) const {
 
 HttpResponse SampleBackend::picture(const QByteArray& name) const {
     // A plain file name of the folder: nothing that could climb out of it.
-    static const QRegularExpression fileName(QStringLiteral("^[A-Za-z0-9_-]+\\.(png|jpg)$"));
+    // Pictures, and the clips and documents the sample chats send.
+    static const QRegularExpression fileName(
+        QStringLiteral("^[A-Za-z0-9_-]+\\.(png|jpg|mp4|pdf)$"));
+    static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
+                                                  {QStringLiteral("jpg"), "image/jpeg"},
+                                                  {QStringLiteral("mp4"), "video/mp4"},
+                                                  {QStringLiteral("pdf"), "application/pdf"}};
     const QString file = QString::fromLatin1(name);
     QFile picture(QDir(_settings.picturesFolder).filePath(file));
-    if (_settings.picturesFolder.isEmpty() || !fileName.match(file).hasMatch() ||
+    const QRegularExpressionMatch match = fileName.match(file);
+    if (_settings.picturesFolder.isEmpty() || !match.hasMatch() ||
         !picture.open(QIODevice::ReadOnly))
         return HttpResponse::json(404, Json{{"error", "No such picture"}});
-    return HttpResponse::text(200, picture.readAll(),
-                              file.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg");
+    return HttpResponse::text(200, picture.readAll(), types.value(match.captured(1)));
 }
 
 HttpResponse SampleBackend::dispatch(const HttpRequest& request) {

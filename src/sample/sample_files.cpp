@@ -1,5 +1,6 @@
 #include "sample/sample_files.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -35,31 +36,48 @@ void writePhotos(const QDir& folder) {
 
 void writeInvoice(const QString& path) {
     if (QFileInfo::exists(path)) return;
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setTitle(QStringLiteral("Invoice"));
-    pdf.setResolution(72);
-    QPainter p(&pdf);
-    QFont title = p.font();
-    title.setPointSize(20);
-    title.setBold(true);
-    p.setFont(title);
-    p.drawText(QPointF(48, 72), QStringLiteral("Invoice: DJI Mini 4 Pro"));
-    QFont body = p.font();
-    body.setPointSize(12);
-    body.setBold(false);
-    p.setFont(body);
-    const char* lines[] = {"Bought 12 March 2026 from an authorised dealer.",
-                           "Drone, RC 2 controller, three batteries, charging hub.",
-                           "Total paid: Rs 87,990"};
-    double y = 120;
-    for (const char* line : lines) {
-        p.drawText(QPointF(48, y), QString::fromLatin1(line));
-        y += 22;
-    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(samplePdf(QStringLiteral("Invoice: DJI Mini 4 Pro"),
+                         {QStringLiteral("Bought 12 March 2026 from an authorised dealer."),
+                          QStringLiteral("Drone, RC 2 controller, three batteries, charging hub."),
+                          QStringLiteral("Total paid: Rs 87,990")}));
 }
 
 }  // namespace
+
+QByteArray sampleClip() {
+    QFile clip(QStringLiteral(":/sample/files/hover_test.mp4"));
+    return clip.open(QIODevice::ReadOnly) ? clip.readAll() : QByteArray();
+}
+
+QByteArray samplePdf(const QString& title, const QStringList& lines) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setTitle(title);
+        pdf.setResolution(72);
+        QPainter p(&pdf);
+        QFont heading = p.font();
+        heading.setPointSize(20);
+        heading.setBold(true);
+        p.setFont(heading);
+        p.drawText(QPointF(48, 72), title);
+        QFont body = p.font();
+        body.setPointSize(12);
+        body.setBold(false);
+        p.setFont(body);
+        double y = 120;
+        for (const QString& line : lines) {
+            p.drawText(QPointF(48, y), line);
+            y += 22;
+        }
+    }
+    return bytes;
+}
 
 void writeSampleFiles(const QString& pictures, const QString& videos, const QString& documents) {
     QDir().mkpath(pictures);

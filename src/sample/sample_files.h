@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace vornex::sample {
 
@@ -9,5 +11,10 @@ namespace vornex::sample {
 // start (the clip is the one kept in the sample data). Files already there
 // are left as they are.
 void writeSampleFiles(const QString& pictures, const QString& videos, const QString& documents);
+
+// The short clip kept in the sample data.
+QByteArray sampleClip();
+// A one-page A4 PDF: a bold title over lines of text.
+QByteArray samplePdf(const QString& title, const QStringList& lines);
 
 }  // namespace vornex::sample

@@ -11,6 +11,7 @@
 
 #include "data/models/user_model.h"
 #include "sample/sample_data.h"
+#include "sample/sample_files.h"
 #include "sample/sample_images.h"
 
 namespace vornex::sample {
@@ -100,29 +101,37 @@ Json readResource(const QString& path) {
     return *json;
 }
 
-// Draws a picture into the folder and gives its address. The format follows
-// the name's extension: JPEG for photos, PNG where parts are transparent.
-// Drawing depends on the recipe alone, so a picture is drawn and encoded once
-// per process however many worlds are loaded (every test loads one).
-QString saveImage(const QString& folder, const QString& name, const QString& recipe,
-                  const std::function<QImage()>& draw) {
-    static QHash<QString, QByteArray> encoded;  // painting text keeps this on the GUI thread
-    const QByteArray format = QFileInfo(name).suffix().toLatin1();
-    const QString key = QString::fromLatin1(format) + u'|' + recipe;
-    auto it = encoded.constFind(key);
-    if (it == encoded.constEnd()) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!draw().save(&buffer, format.constData()))
-            fail(name, QStringLiteral("cannot be drawn"));
-        it = encoded.insert(key, bytes);
+QString saveFile(const QString& folder, const QString& name, const QString& recipe,
+                 const std::function<QByteArray()>& make) {
+    static QHash<QString, QByteArray> made;  // painting text keeps this on the GUI thread
+    auto it = made.constFind(recipe);
+    if (it == made.constEnd()) {
+        const QByteArray bytes = make();
+        if (bytes.isEmpty()) fail(name, QStringLiteral("cannot be made"));
+        it = made.insert(recipe, bytes);
     }
     const QString path = QDir(folder).filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*it) != it->size())
         fail(name, QStringLiteral("cannot be written to ") + folder);
     return QUrl::fromLocalFile(path).toString();
+}
+
+// The format follows the name's extension: JPEG for photos, PNG where parts
+// are transparent. Drawing depends on the recipe alone, so a picture is drawn
+// and encoded once per process however many worlds are loaded (every test
+// loads one).
+QString saveImage(const QString& folder, const QString& name, const QString& recipe,
+                  const std::function<QImage()>& draw) {
+    const QByteArray format = QFileInfo(name).suffix().toLatin1();
+    return saveFile(folder, name, QString::fromLatin1(format) + u'|' + recipe, [&] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!draw().save(&buffer, format.constData()))
+            fail(name, QStringLiteral("cannot be drawn"));
+        return bytes;
+    });
 }
 
 }  // namespace data
@@ -308,6 +317,31 @@ private:
             m.id = QStringLiteral("join-") + m.senderId;
             m.content.clear();
         }
+        // An image or video message may come without its address.
+        if (auto type = optionalText(item, "type", _where)) m.type = *type;
+        if (flag(item, "video", _where)) {
+            m.mediaUrls << saveFile(_imagesFolder,
+                                    QStringLiteral("deal-%1-%2.mp4").arg(deal.paID).arg(key),
+                                    QStringLiteral("clip"), sampleClip);
+            m.type = QStringLiteral("video");
+        }
+        if (const Json* document = jsonMember(item, "document")) {
+            const QString name = text(*document, "name", _where);
+            const QString title = text(*document, "title", _where);
+            QStringList lines;
+            for (const Json& line : list(*document, "lines", _where))
+                lines << listText(line, _where);
+            // Kept under its own name: where the chat keeps no name it shows the address's.
+            const QString url =
+                saveFile(_imagesFolder, name,
+                         QStringList{QStringLiteral("pdf"), title, lines.join(u'\n')}.join(u'|'),
+                         [&] { return samplePdf(title, lines); });
+            m.mediaUrls << url;
+            m.type = QStringLiteral("file");
+            m.fileName = name;
+            m.fileSize = QFileInfo(QUrl(url).toLocalFile()).size();
+            m.mimeType = QStringLiteral("application/pdf");
+        }
         int photo = 0;
         for (const Json& caption : list(item, "photos", _where)) {
             const QString text = listText(caption, _where);
@@ -453,6 +487,7 @@ QString SampleWorld::roleIn(const SampleDeal& deal, const QString& userId) {
 QString SampleWorld::previewOf(const SampleMessage& message) {
     if (message.type == QLatin1String("image")) return QStringLiteral("📷 Photo");
     if (message.type == QLatin1String("video")) return QStringLiteral("🎥 Video");
+    if (message.type == QLatin1String("file")) return QStringLiteral("📎 File");
     return message.content;
 }
 
@@ -547,6 +582,9 @@ Map SampleWorld::messageDocument(const SampleDeal& deal, const SampleMessage& m)
     };
     if (m.whatsappMessageId) d.emplace(QStringLiteral("whatsappMessageId"), *m.whatsappMessageId);
     if (m.confidence) d.emplace(QStringLiteral("confidence"), *m.confidence);
+    if (m.fileName) d.emplace(QStringLiteral("fileName"), *m.fileName);
+    if (m.fileSize) d.emplace(QStringLiteral("fileSize"), *m.fileSize);
+    if (m.mimeType) d.emplace(QStringLiteral("mimeType"), *m.mimeType);
     if (const SampleMessage* quoted = m.replyTo ? deal.message(*m.replyTo) : nullptr) {
         QString preview = quoted->content.isEmpty() ? previewOf(*quoted) : quoted->content;
         if (preview.size() > replyPreviewLength) preview = preview.left(replyPreviewLength) + u'…';

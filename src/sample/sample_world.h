@@ -64,8 +64,12 @@ struct SampleMessage {
     QString senderCallSign;
     QString senderType;  // "buyer", "seller", "admin" or "ai_lawyer"
     QString content;
-    QString type = QStringLiteral("text");  // also "join"
+    QString type = QStringLiteral("text");  // also "join", "image", "video" and "file"
     QStringList mediaUrls;
+    // A document's name, size in bytes and kind.
+    std::optional<QString> fileName;
+    std::optional<qint64> fileSize;
+    std::optional<QString> mimeType;
     QDateTime timestamp;
     std::optional<QString> replyTo;  // the quoted message's id
     std::map<QString, QStringList> reactions;

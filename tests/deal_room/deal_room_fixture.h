@@ -9,13 +9,16 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/navigation/screen_table.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "deal_providers/deal_providers_fixture.h"
 #include "features/pactoras/pactora_screens.h"
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
 #include "features/pactoras/widgets/chat_tab_view.h"
+#include "features/pactoras/widgets/pactora_message_bubble.h"
 #include "l10n/app_localizations.h"
+#include "platform/images/image_cache.h"
 
 namespace vornex::test {
 
@@ -110,6 +113,8 @@ protected:
 
     void SetUp() override {
         DealProvidersTest::SetUp();
+        // The chat's pictures load from nowhere: no test leaves the machine.
+        PactoraMessageBubble::setMediaCache(&pictures);
         savedTable = ScreenTable::shared();
         installDealRoom(*container, firestore, *pactoras, roles);
         container->overrideWith(isAdminProvider, [this](Ref&) { return answerFlag(isAdmin); });
@@ -132,6 +137,7 @@ protected:
         window.reset();
         QCoreApplication::processEvents();
         ScreenTable::shared() = savedTable;
+        PactoraMessageBubble::setMediaCache(nullptr);
         DealProvidersTest::TearDown();
     }
 
@@ -170,6 +176,14 @@ protected:
         return backend.requestsTo(method.toByteArray(), path.toByteArray());
     }
 
+    // Every picture fails at once.
+    struct NoPictures final : platform::ImageCache {
+        QCoro::Task<QImage> load(QUrl) override {
+            throw platform::ImageLoadError("The tests load no pictures");
+            co_return QImage();
+        }
+    } noPictures;
+    AppImageMemoryCache pictures{noPictures};
     bool isAdmin = false;
     TrackedRoles roles;
     ScreenTable savedTable;

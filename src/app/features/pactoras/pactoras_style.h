@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QSize>
 #include <chrono>
 
 #include "core/theme/argb.h"
@@ -80,6 +81,33 @@ inline constexpr double unknownBorderOpacity = 0.15;
 inline constexpr double otherBorderOpacity = 0.2;
 inline constexpr double incomingFillOpacity = 0.85;
 inline constexpr double incomingBorderOpacity = 0.08;
+
+// Message bubble: documents and missing media.
+inline constexpr QMarginsF fileBubblePadding{12, 10, 14, 10};
+inline constexpr double fileIconSize = 32;
+inline constexpr double fileIconGap = 10;
+inline constexpr double fileNameSize = 13;
+inline constexpr double fileSizeTextSize = 11;
+inline constexpr QMarginsF mediaBubblePadding{4, 4, 4, 4};
+inline constexpr double mediaRadius = 8;
+inline constexpr QSizeF unavailableSize{240, 150};
+inline constexpr double unavailableIconSize = 40;
+inline constexpr double unavailableTextSize = 13;
+inline constexpr double unavailableGap = 6;
+inline constexpr double unavailableGlowBlur = 14;
+inline constexpr double mediaWidth = 320;
+inline constexpr double singlePictureHeight = 240;  // until the picture's shape is known
+inline constexpr double singlePictureMaxHeight = 400;
+inline constexpr QSize singlePictureTarget{640, 800};
+inline constexpr int cellTargetWidth = 600;
+inline constexpr double twoCellHeight = 180;
+inline constexpr double gridHeight = 200;
+inline constexpr double gridGap = 4;
+inline constexpr double videoTileHeight = 200;
+inline constexpr double uploadLoaderSize = 28;
+inline constexpr double tileLoaderSize = 24;
+inline constexpr double playCircle = 60;
+inline constexpr double mediaFadeMs = 80;
 
 // Message bubble: quote header, reactions, seen-by line, check box.
 inline constexpr QMarginsF quotePadding{11, 6, 10, 6};  // the left side holds the bar

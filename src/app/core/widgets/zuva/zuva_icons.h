@@ -123,6 +123,16 @@ inline constexpr ZuvaIcon like{0xE2A8};              // heart
 inline constexpr ZuvaIcon comment{0xE172};           // chat teardrop
 inline constexpr ZuvaIcon bookmark{0xE0EA};          // bookmark simple
 inline constexpr ZuvaIcon question{0xE608};          // seal question
+inline constexpr ZuvaIcon filePdf{0xE702};           // file pdf
+inline constexpr ZuvaIcon fileDoc{0xEB1E};           // file doc
+inline constexpr ZuvaIcon fileXls{0xEB22};           // file xls
+inline constexpr ZuvaIcon filePpt{0xEB20};           // file ppt
+inline constexpr ZuvaIcon fileZip{0xE958};           // file zip
+inline constexpr ZuvaIcon file{0xE230};              // file
+inline constexpr ZuvaIcon play{0xE3D0};              // play
+inline constexpr ZuvaIcon pause{0xE39E};             // pause
+inline constexpr ZuvaIcon videoOff{0xE4DC};          // video camera slash
+inline constexpr ZuvaIcon arrowLeft{0xE058};         // arrow left
 inline constexpr ZuvaIcon myStore{0xE470};           // storefront, the market hub's "My Store"
 inline constexpr ZuvaIcon verified{0xE606};          // seal check, the "PA VERIFIED" mark
 inline constexpr ZuvaIcon trending{0xE4AE};          // trend up
