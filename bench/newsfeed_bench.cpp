@@ -1,14 +1,21 @@
 // The news feed's hot paths: reading a page of 20 posts and appending it to a
 // feed of 2,000 (repeats dropped by id in one pass, beside a scan of the kept
-// posts for each one), and the comments sheet's list: 1,000 rows set, laid out
-// and shown, and every one of them painted.
+// posts for each one), the comments sheet's list: 1,000 rows set, laid out
+// and shown, and every one of them painted, and the feed's cards: 1,000 posts
+// (text only, one picture, five pictures, the pictures in the image cache)
+// measured and painted, and one scroll step of a window-high feed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSet>
 
+#include "core/theme/design_kit.h"
+#include "core/widgets/app_image.h"
 #include "features/newsfeed/providers/newsfeed_provider.h"
 #include "features/newsfeed/widgets/newsfeed_comment_list.h"
+#include "features/newsfeed/widgets/newsfeed_feed_list.h"
 #include "platform/async/manual_clock.h"
 
 using namespace vornex;
@@ -141,11 +148,108 @@ void CommentRows_PaintAll(benchmark::State& state) {
 }
 BENCHMARK(CommentRows_PaintAll)->Unit(benchmark::kMillisecond);
 
+constexpr int cardCount = 1000;
+constexpr QSize feedWindow{720, 820};
+
+// A picture in the image cache at the sizes the cards ask for, as if downloaded.
+QString cachedPicture(int n) {
+    static QSet<int> made;
+    const QString url = QStringLiteral("https://cdn.example.invalid/feed/%1.jpg").arg(n);
+    if (made.contains(n)) return url;
+    made.insert(n);
+    for (const QSize target : {QSize(1000, 750), QSize(600, 600)}) {
+        const auto request = AppImageRequest::of(url, target, 1);
+        QImage image(request->decodeSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor::fromHsv((n * 37) % 360, 120, 200));
+        AppImageMemoryCache::shared().insert(request->key, image);
+    }
+    return url;
+}
+
+// A third text only, a third with one picture, a third with five.
+QList<NewsfeedPost> cardPosts() {
+    QList<NewsfeedPost> posts;
+    for (int n = 0; n < cardCount; ++n) {
+        NewsfeedPost post;
+        post.id = QStringLiteral("card-%1").arg(n);
+        post.callSign = QStringLiteral("Pilot%1").arg(n % 7);
+        post.date = start.addSecs(-600 * n);
+        post.content = QStringLiteral("Dawn patrol over the ghats, flight %1.").arg(n);
+        if (n % 4 == 0)
+            *post.content += QStringLiteral(
+                " Winds were calm until the ridge, then the gusts picked up and the "
+                "quad started to wobble on the descent.");
+        for (int i = 0; i < (n % 3 == 1 ? 1 : n % 3 == 2 ? 5 : 0); ++i)
+            post.images << cachedPicture(i);
+        post.likeCount = n % 40;
+        post.commentCount = n % 9;
+        post.typeFlag = n % 50 == 0;
+        posts << post;
+    }
+    return posts;
+}
+
+struct FeedView {
+    NewsfeedFeedList list{clock()};
+    FeedView() {
+        list.resize(feedWindow);
+        list.setAttribute(Qt::WA_DontShowOnScreen);
+        list.show();
+        list.setPosts(cardPosts(), false);
+        list.doItemsLayout();
+    }
+};
+
+// Every card laid out from nothing, as after a theme change.
+void FeedCards_SizeHints(benchmark::State& state) {
+    FeedView view;
+    QStyleOptionViewItem option;
+    option.initFrom(view.list.viewport());
+    for (auto _ : state) {
+        view.list.delegate()->forgetLayouts();
+        for (int row = 0; row < cardCount; ++row)
+            benchmark::DoNotOptimize(
+                view.list.delegate()->sizeHint(option, view.list.model()->index(row, 0)));
+    }
+}
+BENCHMARK(FeedCards_SizeHints)->Unit(benchmark::kMillisecond);
+
+// Every card painted once, as scrolling through them would.
+void FeedCards_PaintAll(benchmark::State& state) {
+    FeedView view;
+    QImage canvas(feedWindow.width(), 900, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionViewItem option;
+    option.initFrom(view.list.viewport());
+    for (auto _ : state) {
+        for (int row = 0; row < cardCount; ++row) {
+            const QModelIndex index = view.list.model()->index(row, 0);
+            option.rect = QRect(QPoint(), view.list.delegate()->sizeHint(option, index));
+            QPainter painter(&canvas);
+            view.list.delegate()->paint(&painter, option, index);
+        }
+    }
+}
+BENCHMARK(FeedCards_PaintAll)->Unit(benchmark::kMillisecond);
+
+// One wheel step down a window-high feed and the frame painted.
+void FeedCards_ScrollStep(benchmark::State& state) {
+    FeedView view;
+    QImage frame(view.list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar* bar = view.list.verticalScrollBar();
+    const int step = bar->singleStep() * 3;
+    for (auto _ : state) {
+        bar->setValue(bar->value() + step >= bar->maximum() ? 0 : bar->value() + step);
+        view.list.viewport()->render(&frame);
+    }
+}
+BENCHMARK(FeedCards_ScrollStep)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installDesignKit();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -38,6 +38,7 @@
 #include "features/pactoras/pactora_screens.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "features/profile/profile_screens.h"
+#include "features/settings/providers/settings_provider.h"
 #include "features/settings/settings_screens.h"
 #include "platform/app_links/app_links.h"
 #include "platform/async/clock.h"
@@ -307,6 +308,9 @@ std::unique_ptr<AppServices> composeApp(platform::PluginRegistry& registry,
                                         AppEnvironment environment) {
     auto services = std::unique_ptr<AppServices>(new AppServices(registry, std::move(environment)));
     registerFeatureScreens(ScreenTable::shared());
+    // The stored payment test-mode override is in force from the start, not
+    // only once the settings screen has opened.
+    services->container().read(settingsProvider);
     // The kit's fonts load while the services start.
     prepareDesignKit();
     return services;

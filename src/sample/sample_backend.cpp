@@ -155,7 +155,7 @@ SampleBackend::SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clo
       _signer(_settings.signingKey),
       _server(new HttpServer(
           [this](const HttpRequest& request, HttpExchange exchange) { handle(request, exchange); },
-          _settings.limits, this)),
+          _settings.limits, clock, this)),
       _academy(std::make_unique<SampleAcademy>(SampleAcademy::load(
           world, _settings.picturesFolder, _server->baseUrl() + picturesPath))) {}
 
@@ -172,7 +172,17 @@ void SampleBackend::seed() {
 }
 
 void SampleBackend::handle(const HttpRequest& request, const HttpExchange& exchange) {
-    exchange.respond(dispatch(request));
+    exchange.respond(servesHost(request)
+                         ? dispatch(request)
+                         : HttpResponse::json(421, Json{{"error", "Unknown host"}}));
+}
+
+// Only names of this machine with this service's port: a web page whose name
+// is made to point at 127.0.0.1 reaches the port, but under its own name.
+bool SampleBackend::servesHost(const HttpRequest& request) const {
+    const QByteArray host = request.header("Host").value_or(QByteArray()).trimmed().toLower();
+    const QByteArray port = ':' + QByteArray::number(_server->port());
+    return host == "127.0.0.1" + port || host == "localhost" + port || host == "[::1]" + port;
 }
 
 HttpResponse SampleBackend::picture(const QByteArray& name) const {
@@ -255,8 +265,12 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::myStoreInactive, true},
         Route{"GET", "api/v7/auctions/my-auctions", Bearer::Session, Shape::Plain,
               &SampleBackend::myAuctions},
+        Route{"GET", "api/v7/auctions/ending-soon", Bearer::Session, Shape::Plain,
+              &SampleBackend::endingSoonAuctions},
         Route{"GET", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionDetails},
+        Route{"POST", "api/v7/auctions/listings", Bearer::Session, Shape::Plain,
+              &SampleBackend::createAuction},
         Route{"PATCH", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
               &SampleBackend::changeAuction},
         Route{"DELETE", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
@@ -339,8 +353,9 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         call.segment = segment;
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
-            call.caller =
-                route->bearer == Bearer::Session ? sessionCaller(request) : idTokenCaller(request);
+            const bool idToken = route->bearer == Bearer::IdToken;
+            call.caller = tokenCaller(request, idToken ? "user_id" : "id",
+                                      !(idToken && _settings.unsignedIdTokens));
             if (!call.caller) refuse(401, QStringLiteral("Not authenticated"));
         }
         return (this->*route->operation)(call);
@@ -354,27 +369,20 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
     }
 }
 
-// A session token this service signed, not expired, naming a known user.
-const SamplePilot* SampleBackend::sessionCaller(const HttpRequest& request) const {
+// A token signed with this service's key (unless `signed_` is false: the
+// Authentication emulator's), not expired, naming a known user under
+// `userClaim`: "id" in the session tokens, "user_id" in the ID tokens.
+const SamplePilot* SampleBackend::tokenCaller(const HttpRequest& request, const char* userClaim,
+                                              bool signed_) const {
     const auto token = bearerToken(request);
-    const auto payload = token ? _signer.verify(*token) : std::nullopt;
+    const auto payload = !token    ? std::nullopt
+                         : signed_ ? _signer.verify(*token)
+                                   : jwtPayload(*token);
     if (!payload) return nullptr;
     const auto expiry = jsonInt(*payload, "exp");
     if (!expiry || *expiry <= _clock.now().toSecsSinceEpoch()) return nullptr;
-    const auto id = jsonText(*payload, "id");
+    const auto id = jsonText(*payload, userClaim);
     return id ? _world.pilotById(*id) : nullptr;
-}
-
-// The local identity service signs nothing, so its ID tokens are taken at their
-// word; only their form, expiry and user are checked.
-const SamplePilot* SampleBackend::idTokenCaller(const HttpRequest& request) const {
-    const auto token = bearerToken(request);
-    const auto payload = token ? jwtPayload(*token) : std::nullopt;
-    if (!payload) return nullptr;
-    const auto expiry = jsonInt(*payload, "exp");
-    if (!expiry || *expiry <= _clock.now().toSecsSinceEpoch()) return nullptr;
-    const auto uid = jsonText(*payload, "user_id");
-    return uid ? _world.pilotById(*uid) : nullptr;
 }
 
 QString SampleBackend::sessionToken(const SamplePilot& pilot) const {

@@ -11,6 +11,7 @@
 
 #include "platform/async/clock.h"
 #include "platform/json/json.h"
+#include "platform/json/jwt.h"
 #include "sample/http/http_server.h"
 #include "sample/sample_tokens.h"
 #include "sample/sample_world.h"
@@ -29,9 +30,14 @@ struct SamplePost;
 class SampleBackend : public QObject {
 public:
     struct Settings {
-        // Signs the session tokens and the Firebase custom tokens. A setting,
-        // never kept in the sources; the service makes a fresh one per start.
+        // Signs the session tokens and the Firebase custom tokens, and checks
+        // the ID tokens, which the local identity service signs with it too.
+        // A setting, never kept in the sources; the service makes a fresh one
+        // per start.
         QByteArray signingKey;
+        // The ID tokens come from the Authentication emulator, which signs
+        // nothing; only their form, expiry and user can be checked.
+        bool unsignedIdTokens = false;
         std::chrono::seconds sessionTokenLifetime{3600};
         std::chrono::seconds customTokenLifetime{3600};
         // How long a deal marked for deletion waits before it is removed.
@@ -65,19 +71,20 @@ public:
     // The push tokens a user has registered.
     QSet<QString> pushTokensOf(const QString& userId) const { return _pushTokens.value(userId); }
 
-    // The signer of the session and custom tokens (tests forge with another key).
-    const TokenSigner& signer() const { return _signer; }
+    // The signer of the session, custom and ID tokens (tests forge with another key).
+    const JwtSigner& signer() const { return _signer; }
 
     struct Call;
     using Operation = HttpResponse (SampleBackend::*)(Call&);
 
 private:
     void handle(const HttpRequest& request, const HttpExchange& exchange);
+    bool servesHost(const HttpRequest& request) const;
     HttpResponse dispatch(const HttpRequest& request);
     HttpResponse picture(const QByteArray& name) const;
     HttpResponse publicZoneFile(const QByteArray& file) const;
-    const SamplePilot* sessionCaller(const HttpRequest& request) const;
-    const SamplePilot* idTokenCaller(const HttpRequest& request) const;
+    const SamplePilot* tokenCaller(const HttpRequest& request, const char* userClaim,
+                                   bool signed_) const;
 
     // Session: sample_backend.cpp.
     HttpResponse signIn(Call& call);
@@ -103,6 +110,7 @@ private:
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
     HttpResponse auctionListings(Call& call);
+    HttpResponse endingSoonAuctions(Call& call);
     // The owner's and the administrator's operations: sample_backend_store.cpp.
     HttpResponse marketListing(Call& call);
     HttpResponse repostListing(Call& call);
@@ -110,6 +118,7 @@ private:
     HttpResponse myStoreActive(Call& call);
     HttpResponse myStoreInactive(Call& call);
     HttpResponse auctionDetails(Call& call);
+    HttpResponse createAuction(Call& call);
     HttpResponse changeAuction(Call& call);
     HttpResponse cancelAuction(Call& call);
     HttpResponse myAuctions(Call& call);
@@ -165,7 +174,7 @@ private:
     ServerCommit _commit;
     Clock& _clock;
     Settings _settings;
-    TokenSigner _signer;
+    JwtSigner _signer;
     HttpServer* _server;
     QHash<QString, QString> _refreshTokens;  // refresh token → user id
     QHash<QString, QSet<QString>> _pushTokens;

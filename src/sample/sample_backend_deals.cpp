@@ -60,9 +60,12 @@ Json searchItem(const SampleDeal& deal, const SampleWorld& world) {
 
 }  // namespace
 
+// A deal the caller takes no part in answers as one that does not exist, so
+// that nobody learns which deal numbers are in use.
 SampleDeal& SampleBackend::dealFor(const Call& call) {
     SampleDeal* deal = _world.deal(call.integer("paID"));
-    if (!deal) refuse(404, QStringLiteral("Pactora not found"));
+    if (!deal || (!call.caller->admin && !deal->isMember(call.caller->id)))
+        refuse(404, QStringLiteral("Pactora not found"));
     return *deal;
 }
 
@@ -102,8 +105,6 @@ void SampleBackend::remove(qint64 paID) {
 HttpResponse SampleBackend::syncMessage(Call& call) {
     SampleDeal& deal = dealFor(call);
     const SamplePilot& sender = *call.caller;
-    if (!deal.isMember(sender.id) && !sender.admin)
-        refuse(403, QStringLiteral("Only the members of a Pactora write in its chat"));
     const QString messageId = call.nonEmptyText("messageId");
     if (messageId.contains(QLatin1Char('/')) || messageId == QLatin1String(".") ||
         messageId == QLatin1String("..") || messageId.size() > maxMessageIdLength)
@@ -286,10 +287,9 @@ HttpResponse SampleBackend::search(Call& call) {
 HttpResponse SampleBackend::markRead(Call& call) {
     SampleDeal& deal = dealFor(call);
     const SamplePilot& user = call.actingFor("uid", _world);
-    if (deal.isMember(user.id)) {
-        deal.unreadCounts[user.id] = 0;
-        publish(deal);
-    }
+    if (!deal.isMember(user.id)) refuse(404, QStringLiteral("Pactora not found"));
+    deal.unreadCounts[user.id] = 0;
+    publish(deal);
     return HttpResponse::json(200, Json{{"success", true}});
 }
 
@@ -337,8 +337,6 @@ HttpResponse SampleBackend::mute(Call& call) {
     SampleDeal& deal = dealFor(call);
     const bool muted = call.boolean("muted");
     const SamplePilot& user = *call.caller;
-    if (!deal.isMember(user.id) && !user.admin)
-        refuse(403, QStringLiteral("Only the members of a Pactora can mute it"));
     deal.mutedBy.removeAll(user.id);
     if (muted) deal.mutedBy.append(user.id);
     publish(deal);
@@ -350,8 +348,6 @@ HttpResponse SampleBackend::mute(Call& call) {
 HttpResponse SampleBackend::recordJoin(Call& call) {
     SampleDeal& deal = dealFor(call);
     const SamplePilot& user = *call.caller;
-    if (!deal.isMember(user.id) && !user.admin)
-        refuse(403, QStringLiteral("Only the members of a Pactora can join its chat"));
     const QString id = QStringLiteral("join-") + user.id;
     if (deal.message(id)) return HttpResponse::json(200, Json{{"success", true}});
     SampleMessage notice;

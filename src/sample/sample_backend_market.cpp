@@ -206,4 +206,38 @@ HttpResponse SampleBackend::createReview(Call& call) {
     return HttpResponse::json(201, Json{{"success", true}, {"review", _world.reviewJson(review)}});
 }
 
+// The running auctions that end within "hoursRemaining" hours (24 unless
+// given), the soonest first, at most "limit" of them (10 unless given).
+HttpResponse SampleBackend::endingSoonAuctions(Call& call) {
+    const QString uid = call.queryValue("uid").value_or(QString());
+    if (uid != call.caller->id && !call.caller->admin)
+        refuse(403, QStringLiteral("Not allowed for another user"));
+    const auto positive = [&call](const char* name, int fallback) {
+        const std::optional<QString> text = call.queryValue(name);
+        if (!text) return fallback;
+        bool ok = false;
+        const int value = text->toInt(&ok);
+        if (!ok || value <= 0)
+            refuse(
+                400,
+                QStringLiteral("\"%1\" must be a positive whole number").arg(QLatin1String(name)));
+        return value;
+    };
+    const int limit = positive("limit", 10);
+    const int hours = positive("hoursRemaining", 24);
+    const QDateTime now = _clock.now();
+    const QDateTime until = now.addSecs(qint64(hours) * 3600);
+    std::vector<const SampleAuction*> closing;
+    for (const SampleAuction& a : _world.auctions())
+        if (a.startDate <= now && a.endDate > now && a.endDate <= until) closing.push_back(&a);
+    std::stable_sort(closing.begin(), closing.end(),
+                     [](const auto* a, const auto* b) { return a->endDate < b->endDate; });
+    Json auctions = Json::array();
+    for (const SampleAuction* a : closing) {
+        if (qsizetype(auctions.size()) >= limit) break;
+        auctions.push_back(_world.auctionJson(*a, uid, now));
+    }
+    return HttpResponse::json(200, {{"auctions", auctions}});
+}
+
 }  // namespace vornex::sample

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/utils/iso_date.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
 
@@ -42,6 +43,60 @@ bool inStatus(const SampleAuction& a, const std::optional<QString>& status, cons
     if (status == QLatin1String("active")) return a.startDate <= now && a.endDate > now;
     if (status == QLatin1String("ended")) return a.endDate <= now;
     refuse(400, QStringLiteral("\"status\" must be active, scheduled or ended"));
+}
+
+// A money value of the body: a number, or nothing when absent or null.
+std::optional<double> amountAt(const Json& body, const char* key) {
+    const Json* value = jsonMember(body, key);
+    if (!value || value->is_null()) return std::nullopt;
+    if (!value->is_number())
+        refuse(400, QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
+    return value->get<double>();
+}
+
+// The auction form's fields, as a new auction and the owner's edit send them.
+// An auction with bids keeps its starting price.
+void applyAuctionForm(SampleAuction& a, const SampleBackend::Call& call, const QDateTime& now) {
+    a.type = call.boolean("type");
+    a.name = call.nonEmptyText("name");
+    a.desc = call.text("desc");
+    a.category = call.nonEmptyText("category");
+    a.condition = call.text("condition");
+    a.location = call.text("location");
+    a.shipping = call.text("shipping");
+    a.wa = call.optionalText("wa");
+    const std::optional<double> starting = amountAt(call.body, "startingPrice");
+    if (!starting || *starting <= 0) refuse(400, QStringLiteral("Starting price must be > 0"));
+    if (a.bids.empty()) a.startingPrice = *starting;
+    a.buyNowPrice = amountAt(call.body, "buyNowPrice");
+    if (a.buyNowPrice && *a.buyNowPrice <= a.startingPrice)
+        refuse(400, QStringLiteral("Buy Now must be greater than starting price"));
+    a.minIncrement = amountAt(call.body, "minIncrement").value_or(50);
+    const qint64 hours = call.integer("duration");
+    if (hours < 1 || hours > 720)
+        refuse(400, QStringLiteral("\"duration\" must be 1 to 720 hours"));
+    const Json* images = jsonMember(call.body, "images");
+    if (!images || !images->is_array() || images->empty())
+        refuse(400, QStringLiteral("Add at least one photo"));
+    a.pictures.clear();
+    for (const Json& image : *images) {
+        const std::optional<QString> uri =
+            image.is_object() ? jsonText(image, "uri") : std::nullopt;
+        if (!uri || uri->isEmpty()) refuse(400, QStringLiteral("\"images\" must hold uris"));
+        a.pictures << *uri;
+    }
+    a.autoRelist = call.boolean("autoRelist");
+    a.maxRelists = *a.autoRelist ? call.optionalInteger("maxRelists") : std::nullopt;
+    if (const std::optional<QString> start = call.optionalText("startDate")) {
+        const std::optional<QDateTime> parsed = isodate::parse(*start);
+        if (!parsed) refuse(400, QStringLiteral("\"startDate\" must be a date"));
+        a.startDate = *parsed;
+    } else if (a.startDate.isNull() || a.startDate > now) {
+        a.startDate = now;
+    }
+    a.endDate = std::max(a.startDate, now).addSecs(hours * 3600);
+    a.scheduledEndDate = a.endDate;
+    a.closed = false;
 }
 
 }  // namespace
@@ -117,9 +172,40 @@ HttpResponse SampleBackend::auctionDetails(Call& call) {
     return HttpResponse::json(200, _world.auctionJson(auctionFor(call.segment), uid, _clock.now()));
 }
 
-// The administrator's end-date controls; the sample service edits nothing else.
+HttpResponse SampleBackend::createAuction(Call& call) {
+    const SamplePilot& lister = call.actingFor("listerID", _world);
+    SampleAuction a;
+    a.sellerId = lister.id;
+    applyAuctionForm(a, call, _clock.now());
+    a.id = QStringLiteral("auction-%1").arg(_clock.now().toMSecsSinceEpoch());
+    a.key = a.id;
+    const auto taken = [this](const QString& id) {
+        return std::any_of(_world.auctions().begin(), _world.auctions().end(),
+                           [&](const SampleAuction& other) { return other.id == id; });
+    };
+    for (int n = 2; taken(a.id); ++n)
+        a.id = QStringLiteral("auction-%1-%2").arg(_clock.now().toMSecsSinceEpoch()).arg(n);
+    _world.auctions().push_back(a);
+    Json reply = done;
+    reply["listing"] = _world.auctionJson(a, lister.id, _clock.now());
+    return HttpResponse::json(201, reply);
+}
+
+// The owner's edit from the auction form, or the administrator's end-date
+// controls.
 HttpResponse SampleBackend::changeAuction(Call& call) {
     call.actingFor("listerID", _world);
+    if (jsonMember(call.body, "name")) {
+        SampleAuction& auction = auctionFor(call.segment);
+        if (auction.sellerId != call.caller->id && !call.caller->admin)
+            refuse(403, QStringLiteral("Not your auction"));
+        SampleAuction edited = auction;
+        applyAuctionForm(edited, call, _clock.now());
+        auction = edited;
+        Json reply = done;
+        reply["listing"] = _world.auctionJson(auction, call.caller->id, _clock.now());
+        return HttpResponse::json(200, reply);
+    }
     const bool oneMinute = jsonMember(call.body, "setEndTo1Min") && call.boolean("setEndTo1Min");
     const bool reset = jsonMember(call.body, "resetEndDate") && call.boolean("resetEndDate");
     if (!oneMinute && !reset)

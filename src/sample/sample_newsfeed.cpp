@@ -48,10 +48,21 @@ SampleNewsfeed SampleNewsfeed::fromJson(const Json& json, const SampleWorld& wor
             const QString glyph = text(picture, "glyph", where);
             const QColor colour(text(picture, "colour", where));
             if (!colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
-            post.images << saveImage(
+            const QString url = saveImage(
                 imagesFolder, QStringLiteral("post-%1-%2.jpg").arg(key).arg(++photo),
                 QStringList{QStringLiteral("photo"), caption, glyph, colour.name()}.join(u'|'),
                 [&] { return images::photo(caption, glyph, colour); });
+            const QString form = optionalText(picture, "as", where).value_or(QString());
+            if (form == QLatin1String("imageURL"))
+                post.imageURL = url;
+            else if (form == QLatin1String("uri"))
+                post.imageObjects.push_back({"uri", url});
+            else if (form == QLatin1String("url"))
+                post.imageObjects.push_back({"url", url});
+            else if (form.isEmpty())
+                post.images << url;
+            else
+                fail(where, QStringLiteral("\"as\" is not imageURL, uri or url"));
         }
         for (const Json& liker : list(item, "likedBy", where))
             post.likers << pilot(world, listText(liker, where), where).id;
@@ -101,20 +112,24 @@ Json SampleNewsfeed::postJson(const SamplePost& post, const SampleWorld& world) 
         comment["date"] = toStd(isodate::write(c.date.toUTC()));
         comments.push_back(std::move(comment));
     }
-    return Json{{"_id", toStd(post.id)},
-                {"author", toStd(post.authorId)},
-                {"callSign", toStd(author ? author->callSign : QString())},
-                {"dpURL", toStd(author ? author->photoUrl : QString())},
-                {"slug", toStd(author ? author->slug : QString())},
-                {"date", toStd(isodate::write(post.date.toUTC()))},
-                {"content", toStd(post.content)},
-                {"images", texts(post.images)},
-                {"likers", texts(post.likers)},
-                {"likeCount", post.likers.size()},
-                {"comments", std::move(comments)},
-                {"commentCount", post.comments.size()},
-                {"type", post.typeFlag},
-                {"question", post.question}};
+    Json images = texts(post.images);
+    for (const auto& [key, url] : post.imageObjects) images.push_back(Json{{key, toStd(url)}});
+    Json json{{"_id", toStd(post.id)},
+              {"author", toStd(post.authorId)},
+              {"callSign", toStd(author ? author->callSign : QString())},
+              {"dpURL", toStd(author ? author->photoUrl : QString())},
+              {"slug", toStd(author ? author->slug : QString())},
+              {"date", toStd(isodate::write(post.date.toUTC()))},
+              {"content", toStd(post.content)},
+              {"images", std::move(images)},
+              {"likers", texts(post.likers)},
+              {"likeCount", post.likers.size()},
+              {"comments", std::move(comments)},
+              {"commentCount", post.comments.size()},
+              {"type", post.typeFlag},
+              {"question", post.question}};
+    if (!post.imageURL.isEmpty()) json["imageURL"] = toStd(post.imageURL);
+    return json;
 }
 
 }  // namespace vornex::sample

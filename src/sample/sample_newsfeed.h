@@ -25,6 +25,10 @@ struct SamplePost {
     QString authorId;
     QString content;
     QStringList images;  // addresses
+    // How older clients sent pictures, kept so the app reads every form: one
+    // under "imageURL", and "images" objects with a "uri" or only a "url".
+    QString imageURL;
+    std::vector<std::pair<const char*, QString>> imageObjects;  // key, address
     QDateTime date;
     QStringList likers;                   // user ids
     std::vector<SampleComment> comments;  // oldest first

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
+#include "platform/firebase/local_firebase_auth.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_tokens.h"
 #include "sample/sample_world.h"
@@ -43,9 +44,10 @@ SampleService::SampleService(ServerCommit commit, Options options) {
         if (pilot.hasAccount)
             pilot.password = options.password.isEmpty() ? freshPassword() : options.password;
 
+    _signingKey = options.signingKey.isEmpty() ? randomBytes(signingKeyBytes) : options.signingKey;
     SampleBackend::Settings settings;
-    settings.signingKey =
-        options.signingKey.isEmpty() ? randomBytes(signingKeyBytes) : options.signingKey;
+    settings.signingKey = _signingKey;
+    settings.unsignedIdTokens = options.unsignedIdTokens;
     settings.picturesFolder = imagesFolder;
     _backend =
         std::make_unique<SampleBackend>(*_world, std::move(commit), clock, std::move(settings));
@@ -54,6 +56,10 @@ SampleService::SampleService(ServerCommit commit, Options options) {
 }
 
 SampleService::~SampleService() = default;
+
+void SampleService::signIdTokensOf(firebase::LocalFirebaseAuth& auth) const {
+    auth.setIdTokenKey(_signingKey);
+}
 
 QString SampleService::baseUrl() const {
     return _backend->baseUrl();

@@ -10,6 +10,10 @@
 
 class QTemporaryDir;
 
+namespace vornex::firebase {
+class LocalFirebaseAuth;
+}
+
 namespace vornex::sample {
 
 class SampleBackend;
@@ -30,7 +34,8 @@ struct SampleAccount {
 // document store, and its REST service listening on 127.0.0.1 at a free port.
 // The app runs against it by taking baseUrl() as its backend address and the
 // same document store as its Cloud Firestore; the identity service takes the
-// custom tokens the sign-in hands out as they are.
+// custom tokens the sign-in hands out as they are, and signs its ID tokens with
+// the service's key (signIdTokensOf).
 class SampleService {
 public:
     struct Options {
@@ -42,6 +47,9 @@ public:
         QString password;
         // Signs the session and custom tokens; a fresh key per start when empty.
         QByteArray signingKey;
+        // The app's identity service is the Authentication emulator, which
+        // signs nothing: its ID tokens are taken by form, expiry and user.
+        bool unsignedIdTokens = false;
     };
 
     // Loads the world, draws its pictures, seeds the store and starts
@@ -63,10 +71,15 @@ public:
     // The account of that role ("buyer", "seller" or "admin").
     SampleAccount account(const QString& role) const;
 
+    // Has the local identity service sign its ID tokens with this service's
+    // key, which is the only kind of ID token the service takes.
+    void signIdTokensOf(firebase::LocalFirebaseAuth& auth) const;
+
     SampleWorld& world() { return *_world; }
     SampleBackend& backend() { return *_backend; }
 
 private:
+    QByteArray _signingKey;
     std::unique_ptr<QTemporaryDir> _imagesDir;
     std::unique_ptr<SampleWorld> _world;
     std::unique_ptr<SampleBackend> _backend;

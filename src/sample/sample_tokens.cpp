@@ -1,50 +1,8 @@
 #include "sample/sample_tokens.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-#include <QStringList>
-
-#include "platform/json/jwt.h"
 
 namespace vornex::sample {
-namespace {
-
-constexpr auto base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
-
-// Compares without an early exit, so that timing tells nothing of the signature.
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) difference |= uchar(a[i]) ^ uchar(b[i]);
-    return difference == 0;
-}
-
-}  // namespace
-
-TokenSigner::TokenSigner(QByteArray key) : _key(std::move(key)) {}
-
-QString TokenSigner::sign(const Json& payload) const {
-    static const Json header = {{"alg", "HS256"}, {"typ", "JWT"}};
-    const QByteArray signingInput =
-        dumpJson(header).toBase64(base64Url) + '.' + dumpJson(payload).toBase64(base64Url);
-    const QByteArray signature =
-        QMessageAuthenticationCode::hash(signingInput, _key, QCryptographicHash::Sha256);
-    return QString::fromLatin1(signingInput + '.' + signature.toBase64(base64Url));
-}
-
-std::optional<Json> TokenSigner::verify(const QString& token) const {
-    const QStringList parts = token.split(QLatin1Char('.'));
-    if (parts.size() != 3) return std::nullopt;
-    const auto header = QByteArray::fromBase64Encoding(
-        parts[0].toLatin1(),
-        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    const auto headerJson = header ? parseJson(*header) : std::nullopt;
-    if (!headerJson || jsonText(*headerJson, "alg") != QStringLiteral("HS256")) return std::nullopt;
-    const QByteArray expected = QMessageAuthenticationCode::hash(
-        (parts[0] + QLatin1Char('.') + parts[1]).toLatin1(), _key, QCryptographicHash::Sha256);
-    if (!sameBytes(parts[2].toLatin1(), expected.toBase64(base64Url))) return std::nullopt;
-    return jwtPayload(token);
-}
 
 QByteArray randomBytes(int count) {
     QByteArray bytes(count, Qt::Uninitialized);
@@ -53,7 +11,8 @@ QByteArray randomBytes(int count) {
 }
 
 QString randomToken(int bytes) {
-    return QString::fromLatin1(randomBytes(bytes).toBase64(base64Url));
+    return QString::fromLatin1(randomBytes(bytes).toBase64(QByteArray::Base64UrlEncoding |
+                                                           QByteArray::OmitTrailingEquals));
 }
 
 }  // namespace vornex::sample

@@ -364,8 +364,11 @@ void SampleWorld::servePicturesAt(const QString& folder, const QString& address)
             for (QString& url : message.mediaUrls) move(url);
     }
     moveMarketPictures(move);
-    for (SamplePost& post : _newsfeed.posts())
+    for (SamplePost& post : _newsfeed.posts()) {
         for (QString& url : post.images) move(url);
+        move(post.imageURL);
+        for (auto& [key, url] : post.imageObjects) move(url);
+    }
 }
 
 SampleWorld SampleWorld::load(const QDateTime& now, const QString& imagesFolder) {

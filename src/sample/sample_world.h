@@ -163,6 +163,8 @@ struct SampleAuction {
     QString category;
     QString condition;
     QString location;
+    QString shipping;
+    std::optional<QString> wa;
     double startingPrice = 0;
     double minIncrement = 50;
     std::optional<double> buyNowPrice;

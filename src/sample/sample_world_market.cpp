@@ -267,6 +267,8 @@ Json SampleWorld::auctionJson(const SampleAuction& a, const QString& viewerId,
     json["category"] = toStd(a.category);
     json["condition"] = toStd(a.condition);
     json["location"] = toStd(a.location);
+    json["shipping"] = toStd(a.shipping);
+    if (a.wa) json["wa"] = toStd(*a.wa);
     json["status"] = a.startDate > now ? "scheduled" : a.endDate > now ? "active" : "ended";
     json["startDate"] = toStd(isoText(a.startDate));
     json["endDate"] = toStd(isoText(a.endDate));

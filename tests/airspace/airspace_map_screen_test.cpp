@@ -87,8 +87,7 @@ TEST_F(MapScreenTest, ShowsTheMapWithTheBootstrapAndTheCurrentSessionToken) {
     const AirspaceWebMap::Inputs& inputs = screen->mapView()->inputs();
     EXPECT_EQ(inputs.mapToken, "pk.map");
     EXPECT_EQ(inputs.zoneUrls,
-              (std::map<ZoneColor, QString>{{ZoneColor::green, "https://cdn/g.geojson"},
-                                            {ZoneColor::red, "https://cdn/r.geojson"}}));
+              (std::map<ZoneColor, QString>{{ZoneColor::green, "https://cdn/g.geojson"}}));
     EXPECT_EQ(inputs.baseUrl, backend.baseUrl());
 
     RecordingWebPage* page = pages.last();

@@ -140,6 +140,54 @@ TEST_F(Sending, AManualRetryTakesThePlaceOfTheQueuedOne) {
     EXPECT_EQ(sent[0].timestamp, retriedAt) << "stamped at the retry";
 }
 
+// The retry queue lives in memory: a message whose process ended before the
+// answer reads "failed" in the next one, and is sent again only when the user
+// asks.
+TEST_F(Sending, AMessageLeftOnItsWayByAnEndedProcessReadsFailedAndWaitsForTheUser) {
+    signInAs(buyer);
+    const struct {
+        const char* id;
+        const char* status;
+        bool optimistic;
+        const char* next;  // its status in the next process
+    } cases[] = {
+        {"m-sending", "sending", true, "failed"},
+        {"m-uploading", "uploading", true, "failed"},
+        {"m-failed", "failed", true, "failed"},
+        {"m-sent", "sent", false, "sent"},
+    };
+    for (const auto& c : cases) {
+        auto row = dealMessage(c.id, "1042", "Hello", clock.now());
+        row.status = QString::fromLatin1(c.status);
+        row.isOptimistic = c.optimistic;
+        await(store->cachePactoraMessage(row));
+    }
+
+    repository.reset();
+    await(store->close());
+    store = std::make_unique<AppDatabase>(AppDatabase::Location{path(), dir()}, clock);
+    DatabaseService database([this]() -> AppDatabase& { return *store; }, clock);
+    await(database.initialize());
+    repository = std::make_unique<PactoraRepository>(
+        PactoraRepository::Collaborators{firestore, auth, *store, *api, retryQueue, clock});
+
+    const auto row = [&](const QString& id) {
+        for (const db::PactoraMessage& m : rows())
+            if (m.id == id) return m;
+        throw std::runtime_error("no row " + id.toStdString());
+    };
+    for (const auto& c : cases) EXPECT_EQ(row(c.id).status, QString::fromLatin1(c.next)) << c.id;
+    clock.advance(60s);
+    EXPECT_TRUE(syncRequests().isEmpty()) << "nothing is sent without the user";
+
+    answerSync({FakeReply::json(200, {})});
+    await(repository->retryFailedMessage(DomainMessageMapper::toDomain(row("m-sending"))));
+    ASSERT_EQ(syncRequests().size(), 1);
+    EXPECT_EQ(syncRequests()[0].json()["messageId"], "m-sending");
+    EXPECT_EQ(syncRequests()[0].json()["content"], "Hello");
+    EXPECT_EQ(row("m-sending").status, "sent");
+}
+
 TEST_F(Sending, AFailedSendLeavesItsRowFailedAndQueuesOneRetry) {
     struct Case {
         const char* name;

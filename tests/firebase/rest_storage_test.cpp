@@ -242,3 +242,12 @@ TEST_F(RestStorageTest, TheDownloadUrlCarriesTheObjectsDownloadToken) {
               "no-download-url");
     EXPECT_EQ(failureCode(storage.ref("pactora/42/none.png").getDownloadURL()), "object-not-found");
 }
+
+TEST_F(RestStorageTest, DeleteSendsTheObjectsDeleteAndReportsAMissingOne) {
+    const QByteArray objectPath = objectsPath + "/auctions%2F1_0.jpg";
+    backend.on("DELETE", objectPath, {FakeReply::empty(204), FakeReply::json(404, Json::object())});
+    await(storage.ref("auctions/1_0.jpg").deleteObject());
+    EXPECT_EQ(backend.requestsTo("DELETE", objectPath).front().header("Authorization"),
+              "Firebase " + idToken.toUtf8());
+    EXPECT_EQ(failureCode(storage.ref("auctions/1_0.jpg").deleteObject()), "object-not-found");
+}

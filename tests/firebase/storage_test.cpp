@@ -102,3 +102,17 @@ TEST_F(LocalFirebaseStorageTest, MissingSourceFails) {
                   storage.ref("market/u1/1_0.jpg").putFile(sources.filePath("gone.jpg"))->result()),
               "unknown");
 }
+
+TEST_F(LocalFirebaseStorageTest, DeleteRemovesTheObjectOnceAndKeepsItsNeighbours) {
+    const StorageReference kept = storage.ref("auctions/1_0.jpg");
+    const StorageReference gone = storage.ref("auctions/1_1.jpg");
+    await(kept.putFile(source)->result());
+    await(gone.putFile(source, {"image/jpeg", {}})->result());
+
+    await(gone.deleteObject());
+    EXPECT_EQ(failureCode(gone.getDownloadURL()), "object-not-found");
+    EXPECT_FALSE(storage.metadataOf("auctions/1_1.jpg"));
+    EXPECT_EQ(failureCode(gone.deleteObject()), "object-not-found");
+    EXPECT_TRUE(QUrl(await(kept.getDownloadURL())).isLocalFile());
+    EXPECT_EQ(failureCode(storage.ref("../outside.jpg").deleteObject()), "invalid-argument");
+}

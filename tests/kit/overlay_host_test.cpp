@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSpinBox>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -208,6 +210,34 @@ TEST_F(OverlayHostTest, TheDatePickerStartsInsideItsRangeAndGivesThePickedDay) {
     QTest::mouseClick(picker->cancelButton(), Qt::LeftButton, {},
                       picker->cancelButton()->rect().center());
     EXPECT_EQ(test::await(std::move(cancelled)), std::nullopt);
+}
+
+TEST_F(OverlayHostTest, TheTimePickerGivesTheTypedHourAndMinuteAndNothingWhenCancelled) {
+    auto picked = host->showTimePicker(QTime(9, 5, 33));
+    auto* picker = host->topOverlay()->findChild<ZuvaTimePicker*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->hourField()->text(), "09");
+    EXPECT_EQ(picker->minuteField()->text(), "05");
+    picker->hourField()->setValue(18);
+    picker->minuteField()->setValue(45);
+    QTest::keyClick(picker->minuteField(), Qt::Key_Return);
+    EXPECT_EQ(test::await(std::move(picked)), std::optional<QTime>(QTime(18, 45)));
+
+    auto wrapped = host->showTimePicker(QTime(23, 59));
+    picker = host->topOverlay()->findChild<ZuvaTimePicker*>();
+    picker->hourField()->stepBy(1);
+    QTest::mouseClick(picker->okButton(), Qt::LeftButton, {}, picker->okButton()->rect().center());
+    EXPECT_EQ(test::await(std::move(wrapped)), std::optional<QTime>(QTime(0, 59)));
+
+    auto cancelled = host->showTimePicker(QTime(12, 0));
+    picker = host->topOverlay()->findChild<ZuvaTimePicker*>();
+    QTest::mouseClick(picker->cancelButton(), Qt::LeftButton, {},
+                      picker->cancelButton()->rect().center());
+    EXPECT_EQ(test::await(std::move(cancelled)), std::nullopt);
+
+    auto escaped = host->showTimePicker(QTime(12, 0));
+    QTest::keyClick(host->topOverlay()->findChild<ZuvaTimePicker*>()->hourField(), Qt::Key_Escape);
+    EXPECT_EQ(test::await(std::move(escaped)), std::nullopt);
 }
 
 // The kit's calendar: drawn from the tokens, the keyboard in it from the

@@ -40,6 +40,10 @@ using namespace vornex::test;
 
 namespace {
 
+// The whole sample world is written into the store before the deals' query
+// answers; over the emulator that takes seconds on a loaded machine.
+constexpr int listingWait = 30000;
+
 template <typename W>
 W* shown(QWidget& window, const QString& name = {}) {
     W* widget = window.findChild<W*>(name);
@@ -138,7 +142,7 @@ TEST_P(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
             ids << entry.paID.value_or(QString());
         return ids;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listed() == open; })) << listed().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed() == open; }, listingWait)) << listed().size();
     const auto figure = [&](int card) {
         return tab->findChild<pactoras_tab::PaOverviewStrip*>()->card(card)->value();
     };

@@ -13,18 +13,13 @@
 using namespace vornex;
 using namespace vornex::test;
 
-namespace {
-
-QByteArray post(const QByteArray& path, const QByteArray& body,
-                const QByteArray& extraHeaders = {}) {
-    return "POST /" + path +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) +
-           "\r\n" + extraHeaders + "\r\n" + body;
-}
-
-}  // namespace
-
 TEST_F(SampleTest, RefusesWhatIsNotARequestItCanReadAndKeepsAnswering) {
+    const auto post = [&](const QByteArray& path, const QByteArray& body,
+                          const QByteArray& extraHeaders = {}) {
+        return "POST /" + path + " HTTP/1.1\r\n" + hostHeader() +
+               "Content-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders +
+               "\r\n" + body;
+    };
     ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
     const QByteArray bearer = "Authorization: Bearer " + idToken().toUtf8() + "\r\n";
     const QByteArray auth = "api/v7/vornex/auth";
@@ -72,7 +67,10 @@ TEST_F(SampleTest, RefusesWhatIsNotARequestItCanReadAndKeepsAnswering) {
     for (const char* path :
          {"sample/pictures/nothing.png", "sample/pictures/..%2Fpilots.json",
           "sample/pictures/%2Fetc%2Fpasswd", "sample/pictures/avatar-buyer.png/"})
-        EXPECT_EQ(sendBytes(QByteArray("GET /") + path + " HTTP/1.1\r\n\r\n").status, 404) << path;
+        EXPECT_EQ(
+            sendBytes(QByteArray("GET /") + path + " HTTP/1.1\r\n" + hostHeader() + "\r\n").status,
+            404)
+            << path;
 
     ConsoleCapture console;
     const RawReply unknown = send("POST", "api/v7/market/listings", Json::object());
@@ -168,10 +166,7 @@ TEST_F(SampleTest, RefreshTokensServeOnceAndSessionTokensMustBeTheServicesOwn) {
         int status;
     } cases[] = {
         {"no bearer", std::nullopt, {{"id", toStd(buyerId)}}, 401},
-        {"another key",
-         sample::TokenSigner("another key").sign(claims),
-         {{"id", toStd(buyerId)}},
-         401},
+        {"another key", JwtSigner("another key").sign(claims), {{"id", toStd(buyerId)}}, 401},
         {"unsigned", unsigned_, {{"id", toStd(buyerId)}}, 401},
         {"expired", service.backend().signer().sign(expired), {{"id", toStd(buyerId)}}, 401},
         {"another user's id", *renewed, {{"id", "6650a1f2c3d4e5f6a7b8c902"}}, 403},
@@ -197,6 +192,86 @@ TEST_F(SampleTest, KeepsThePushTokensOfTheIdTokensUser) {
     EXPECT_FALSE(await(api.registerFcmToken(token, QStringLiteral("  "))));
     clock.advance(std::chrono::hours(2));
     EXPECT_FALSE(await(api.registerFcmToken(token, QStringLiteral("push-2"))));
+}
+
+// ID tokens are the local identity service's, signed with this service's key:
+// one made up, one expired or one signed with another key gets nowhere, even
+// when it names the administrator.
+TEST_F(SampleTest, TakesOnlyTheIdTokensItsKeySignedOnEveryRouteThatNeedsOne) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const std::string buyerId = toStd(service.account(QStringLiteral("buyer")).userId);
+    const QString adminId = service.account(QStringLiteral("admin")).userId;
+    const qint64 now = clock.now().toSecsSinceEpoch();
+    const Json asAdmin{{"user_id", toStd(adminId)},
+                       {"mongoUserId", toStd(adminId)},
+                       {"role", "admin"},
+                       {"exp", now + 600}};
+    Json expired = asAdmin;
+    expired["exp"] = now;
+    const QString madeUp = QString::fromLatin1(
+        QByteArray(R"({"alg":"none","typ":"JWT"})").toBase64(QByteArray::Base64UrlEncoding) + '.' +
+        dumpJson(asAdmin).toBase64(QByteArray::Base64UrlEncoding) + '.');
+    const struct {
+        const char* name;
+        QString token;
+    } forged[] = {
+        {"unsigned", madeUp},
+        {"expired", service.backend().signer().sign(expired)},
+        {"another key", JwtSigner("another key").sign(asAdmin)},
+    };
+    const struct {
+        const char* path;
+        Json body;
+    } routes[] = {
+        {"api/v7/vornex/notify/register-token", {{"token", "push-1"}}},
+        {"api/v7/vornex/notify/unregister-token", {{"token", "push-1"}}},
+        {"api/v7/vornex/sync/message",
+         {{"paID", 1204}, {"messageId", "m-forged"}, {"content", "hi"}, {"type", "text"}}},
+        {"api/v7/pactora/search", {{"uid", toStd(adminId)}, {"q", "PA"}}},
+    };
+    for (const auto& route : routes) {
+        for (const auto& token : forged)
+            EXPECT_EQ(send("POST", route.path, route.body, token.token).status, 401)
+                << route.path << ", " << token.name;
+    }
+    EXPECT_TRUE(service.backend().pushTokensOf(adminId).isEmpty());
+    EXPECT_EQ(collection(QStringLiteral("pactora_groups/1204/messages")).size(),
+              service.world().deal(1204)->messages.size());
+
+    // The buyer's own token still serves, for the buyer only.
+    EXPECT_EQ(send("POST", routes[0].path, routes[0].body, idToken()).status, 200);
+    EXPECT_EQ(
+        send("POST", "api/v7/pactora/search", {{"uid", buyerId}, {"q", "PA"}}, idToken()).status,
+        200);
+}
+
+// A web page whose name is made to point at this machine reaches the port,
+// but under its own name, which the service does not answer.
+TEST_F(SampleTest, AnswersOnlyUnderTheNamesOfThisMachine) {
+    const QByteArray port = QByteArray::number(QUrl(service.baseUrl()).port());
+    const QByteArray signIn = dumpJson({{"email", "asha@vornex.test"}, {"password", "wrong"}});
+    const struct {
+        std::optional<QByteArray> host;
+        int status;
+    } cases[] = {
+        {"127.0.0.1:" + port, 401},
+        {"localhost:" + port, 401},
+        {"LocalHost:" + port, 401},
+        {"[::1]:" + port, 401},
+        {"attacker.example", 421},
+        {"attacker.example:" + port, 421},
+        {"127.0.0.1.attacker.example:" + port, 421},
+        {"127.0.0.1", 421},
+        {"127.0.0.1:1", 421},
+        {std::nullopt, 421},
+    };
+    for (const auto& c : cases) {
+        const QByteArray host = c.host ? "Host: " + *c.host + "\r\n" : QByteArray();
+        const RawReply reply =
+            sendBytes("POST /api/v7/vornex/auth HTTP/1.1\r\n" + host +
+                      "Content-Length: " + QByteArray::number(signIn.size()) + "\r\n\r\n" + signIn);
+        EXPECT_EQ(reply.status, c.status) << c.host.value_or("no Host").toStdString();
+    }
 }
 
 TEST_F(SampleTest, SignUpOpensAnAccountAndNamesTheFieldsItRefuses) {
@@ -252,8 +327,9 @@ TEST_F(SampleTest, GivesLeaveToSendABodyWhenAsked) {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), QUrl(service.baseUrl()).port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
-    socket.write("POST /api/v7/vornex/auth HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\n\r\n");
+    socket.write("POST /api/v7/vornex/auth HTTP/1.1\r\n" + hostHeader() +
+                 "Expect: 100-continue\r\nContent-Length: " + QByteArray::number(body.size()) +
+                 "\r\n\r\n");
     QByteArray reply;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (reply += socket.readAll()).endsWith("\r\n\r\n"); }));
     EXPECT_EQ(reply, "HTTP/1.1 100 Continue\r\n\r\n");

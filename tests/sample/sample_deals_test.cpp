@@ -105,7 +105,7 @@ TEST_F(SampleDealsTest, RefusesMessagesItCannotStoreAsTheyCame) {
     } cases[] = {
         {"no ID token", message({}), std::nullopt, 401},
         {"unknown deal", message({{"paID", 9999}}), token, 404},
-        {"deal of other pilots", message({{"paID", 1204}}), token, 403},
+        {"deal of other pilots", message({{"paID", 1204}}), token, 404},
         {"nothing to say", message({{"content", "  "}}), token, 400},
         {"media not a list", message({{"mediaUrls", "file:///a.jpg"}}), token, 400},
         {"id with a slash", message({{"messageId", "a/b"}}), token, 400},
@@ -117,6 +117,47 @@ TEST_F(SampleDealsTest, RefusesMessagesItCannotStoreAsTheyCame) {
         EXPECT_EQ(send("POST", "api/v7/vornex/sync/message", c.body, c.bearer).status, c.status)
             << c.name;
     EXPECT_EQ(collection(QStringLiteral("pactora_groups/1201/messages")).size(), 6u);
+}
+
+// Nobody learns which deal numbers are in use from the answers: a deal of
+// others reads as one that does not exist, and nothing of it changes.
+TEST_F(SampleDealsTest, ADealOfOthersAnswersAsOneThatDoesNotExist) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QString session = *api.token();
+    const QString token = idToken();
+    const std::string buyer = toStd(idOf(buyerRole));
+    const qint64 others = 1204;  // between two other pilots
+    const struct {
+        const char* method;
+        const char* path;
+        Json body;
+        QString bearer;
+    } routes[] = {
+        {"POST",
+         "api/v7/vornex/sync/message",
+         {{"messageId", "m-probe"}, {"content", "hi"}, {"type", "text"}},
+         token},
+        {"PATCH", "api/v7/pactora/read", {{"uid", buyer}}, session},
+        {"PATCH", "api/v7/pactora/delete", {{"uid", buyer}}, session},
+        {"PATCH", "api/v7/pactora/resume", {{"uid", buyer}}, session},
+        {"POST", "api/v7/pactora/return", {{"uid", buyer}, {"reason", "Broken"}}, session},
+        {"PATCH", "api/v7/pactora/return", {{"uid", buyer}, {"returnStep", 1}}, session},
+    };
+    const firestore::Map before = document(QStringLiteral("pactora_groups/1204")).data;
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.path);
+        Json body = route.body;
+        body["paID"] = others;
+        const RawReply ofOthers = send(route.method, route.path, body, route.bearer);
+        body["paID"] = 9999;
+        const RawReply unknown = send(route.method, route.path, body, route.bearer);
+        EXPECT_EQ(ofOthers.status, 404);
+        EXPECT_EQ(ofOthers.status, unknown.status);
+        EXPECT_EQ(ofOthers.body, unknown.body);
+    }
+    EXPECT_EQ(document(QStringLiteral("pactora_groups/1204")).data, before);
+    EXPECT_EQ(collection(QStringLiteral("pactora_groups/1204/messages")).size(),
+              service.world().deal(others)->messages.size());
 }
 
 TEST_F(SampleDealsTest, TotalsFollowFromTheSampleDeals) {

@@ -22,6 +22,7 @@ bool isComplete(const QByteArray& reply) {
 
 SampleTest::SampleTest() {
     api.setAuthLoading(false);
+    service.signIdTokensOf(auth);
 }
 
 VornAuthResponse SampleTest::signIn(const QString& role) {
@@ -61,11 +62,15 @@ RawReply SampleTest::send(const QByteArray& method, const QByteArray& path, cons
                           const std::optional<QString>& bearer) {
     const QByteArray content = dumpJson(body);
     QByteArray request =
-        method + " /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+        method + " /" + path + " HTTP/1.1\r\n" + hostHeader() +
         "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(content.size()) +
         "\r\n";
     if (bearer) request += "Authorization: Bearer " + bearer->toUtf8() + "\r\n";
     return sendBytes(request + "\r\n" + content);
+}
+
+QByteArray SampleTest::hostHeader() const {
+    return "Host: 127.0.0.1:" + QByteArray::number(QUrl(service.baseUrl()).port()) + "\r\n";
 }
 
 firestore::DocumentSnapshot SampleTest::document(const QString& path) {

@@ -32,6 +32,8 @@ protected:
     VornAuthResponse signIn(const QString& role);
     QString idToken();
 
+    // "Host: 127.0.0.1:<port>" and its line end, as clients of the service send it.
+    QByteArray hostHeader() const;
     // Bytes as they are, for requests the app's client would never send.
     RawReply sendBytes(const QByteArray& bytes);
     RawReply send(const QByteArray& method, const QByteArray& path, const Json& body,

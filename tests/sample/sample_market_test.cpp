@@ -156,3 +156,84 @@ TEST_F(SampleMarketTest, AuctionsEndAsTheServicesClockMovesOn) {
     EXPECT_LT(later.size(), atStart);
     for (const AuctionPublicView& auction : later) EXPECT_TRUE(auction.isBiddable(clock));
 }
+
+// The auction form's two requests: a new auction, then the owner's edit of it.
+TEST_F(SampleMarketTest, AnAuctionIsCreatedFromTheFormAndItsOwnerEditsIt) {
+    Json body{{"listerID", buyer.toStdString()},
+              {"listingType", "sell"},
+              {"name", "Beta95X"},
+              {"desc", "Mint frame"},
+              {"type", true},
+              {"startingPrice", 1000.0},
+              {"minIncrement", 50.0},
+              {"duration", 168},
+              {"category", "Frames"},
+              {"condition", "Used"},
+              {"location", ""},
+              {"shipping", "Buyer Pays"},
+              {"images", Json::array({{{"uri", "https://cdn.example.invalid/a.jpg"}}})},
+              {"autoRelist", true},
+              {"maxRelists", 2},
+              {"copyrightProtection", false},
+              {"allowDirectContact", false},
+              {"wa", "+91 98765 43210"}};
+    ASSERT_TRUE(await(api.createAuction(body)).success);
+    const auto& auctions = service.world().auctions();
+    const auto created =
+        std::find_if(auctions.begin(), auctions.end(),
+                     [](const sample::SampleAuction& a) { return a.name == "Beta95X"; });
+    ASSERT_NE(created, auctions.end());
+    const QString id = created->id;
+    const AuctionPublicView mine =
+        AuctionPublicView::fromJson(*await(api.getAuctionDetails(id, buyer)).data, clock);
+    EXPECT_EQ(mine.listerID, buyer);
+    EXPECT_EQ(mine.wa, "+91 98765 43210");
+    EXPECT_EQ(mine.allImageUrls(), QStringList{"https://cdn.example.invalid/a.jpg"});
+    EXPECT_EQ(mine.maxRelists, 2);
+    EXPECT_TRUE(mine.isBiddable(clock));
+
+    body["name"] = "Beta95X v2";
+    body["buyNowPrice"] = 900.0;
+    const ApiResponse refused = await(api.updateAuction(id, body));
+    EXPECT_FALSE(refused.success) << "Buy Now must be above the starting price";
+    body["buyNowPrice"] = 5000.0;
+    EXPECT_TRUE(await(api.updateAuction(id, body)).success);
+    const AuctionPublicView edited =
+        AuctionPublicView::fromJson(*await(api.getAuctionDetails(id, buyer)).data, clock);
+    EXPECT_EQ(edited.name, "Beta95X v2");
+    EXPECT_EQ(edited.buyNowPrice, 5000.0);
+}
+
+// The ending-soon strip: the running auctions of the next day, soonest first,
+// at most ten; some with bids, and some whose only picture is their imgURL.
+TEST_F(SampleMarketTest, EndingSoonServesTheNextDaysAuctionsSoonestFirst) {
+    const AuctionListingsResponse reply = await(api.getEndingSoonAuctions(buyer));
+    ASSERT_TRUE(reply.success && reply.auctions);
+    QList<AuctionPublicView> auctions;
+    for (const Json& json : *reply.auctions) auctions << AuctionPublicView::fromJson(json, clock);
+    ASSERT_FALSE(auctions.isEmpty());
+    EXPECT_LE(auctions.size(), 10);
+    bool withBids = false;
+    bool onlyImgUrl = false;
+    for (qsizetype i = 0; i < auctions.size(); ++i) {
+        const AuctionPublicView& a = auctions[i];
+        EXPECT_TRUE(a.isBiddable(clock));
+        EXPECT_LE(a.endDate, clock.now().addSecs(24 * 3600));
+        if (i > 0) EXPECT_LE(auctions[i - 1].endDate, a.endDate);
+        withBids = withBids || a.bidCount > 0;
+        onlyImgUrl = onlyImgUrl || (a.imgURL && (!a.images || a.images->isEmpty()));
+    }
+    EXPECT_TRUE(withBids);
+    EXPECT_TRUE(onlyImgUrl);
+
+    // The auctions of the next day that the strip leaves out, none.
+    qsizetype due = 0;
+    for (const sample::SampleAuction& a : service.world().auctions())
+        due += a.endDate > clock.now() && a.endDate <= clock.now().addSecs(24 * 3600) ? 1 : 0;
+    EXPECT_EQ(auctions.size(), std::min<qsizetype>(due, 10));
+
+    // Another user's id is refused.
+    const AuctionListingsResponse other =
+        await(api.getEndingSoonAuctions(QStringLiteral("someone-else")));
+    EXPECT_FALSE(other.success);
+}

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "features/newsfeed/models/newsfeed_post.h"
+#include "features/newsfeed/models/newsfeed_post_view.h"
 #include "sample/sample_fixture.h"
 #include "sample/sample_world.h"
 
@@ -44,7 +45,7 @@ protected:
     }
     RawReply get(const QString& url) {
         const QByteArray path = url.mid(service.baseUrl().size()).toUtf8();
-        return sendBytes("GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        return sendBytes("GET /" + path + " HTTP/1.1\r\n" + hostHeader() + "\r\n");
     }
 
 private:
@@ -86,6 +87,26 @@ TEST_F(SampleNewsfeedTest, ThreePagesOfPostsByThePilotsNewestFirst) {
     EXPECT_EQ(flagged, 1);
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(get(posts.first().images.first()).status, 200);
+}
+
+// The README's post link opens this one: every form of picture a post may carry.
+TEST_F(SampleNewsfeedTest, PicturesComeInEveryFormAPostMayCarry) {
+    const QList<NewsfeedPost> posts = allPosts();
+    EXPECT_TRUE(std::any_of(posts.begin(), posts.end(),
+                            [](const NewsfeedPost& p) { return p.images.size() == 4; }));
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const ApiResponse reply =
+        await(api.getNewsfeedPost(QStringLiteral("6651c0de0000000000000012"), idOf("buyer")));
+    ASSERT_TRUE(reply.success && reply.data) << qPrintable(reply.error.value_or(QString()));
+    const Json& post = *reply.data;
+    ASSERT_TRUE(post["imageURL"].is_string());
+    ASSERT_EQ(post["images"].size(), 2U);
+    EXPECT_TRUE(post["images"][0].contains("uri"));
+    EXPECT_TRUE(post["images"][1].contains("url") && !post["images"][1].contains("uri"));
+    const NewsfeedPostView view = NewsfeedPostView::of(post);
+    ASSERT_EQ(view.images.size(), 3);
+    EXPECT_EQ(view.images.first(), QString::fromStdString(post["imageURL"].get<std::string>()));
+    for (const QString& image : view.images) EXPECT_EQ(get(image).status, 200) << qPrintable(image);
 }
 
 TEST_F(SampleNewsfeedTest, LikesCommentsUploadsAndNewPostsChangeTheFeed) {

@@ -27,8 +27,8 @@ protected:
         return read.value_or(PilotProfile());
     }
     RawReply get(const QString& url) {
-        return sendBytes("GET " + QUrl(url).path().toUtf8() +
-                         " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        return sendBytes("GET " + QUrl(url).path().toUtf8() + " HTTP/1.1\r\n" + hostHeader() +
+                         "\r\n");
     }
     const SamplePilot& pilot(const QString& key) { return *service.world().pilotByKey(key); }
     QString failureOf(QCoro::Task<Json> task) {

@@ -20,6 +20,21 @@ TEST_F(ScreenRegistration, TheComposedAppOpensRealScreensWhereTheDefaultsKeepEmp
     EXPECT_EQ(place->objectName(), "ThemeStudioScreen");
 }
 
+TEST_F(ScreenRegistration, TheSettingsAndTheProfileEditorKeepTheirPlacesNames) {
+    const std::pair<ScreenTable::Plain ScreenTable::*, const char*> entries[] = {
+        {&ScreenTable::settings, "vornex::SettingsScreen"},
+        {&ScreenTable::profileEdit, "vornex::ProfileEditScreen"},
+    };
+    for (const auto& [entry, screenClass] : entries) {
+        SCOPED_TRACE(screenClass);
+        const std::unique_ptr<QWidget> real((ScreenTable::shared().*entry)(container()));
+        const std::unique_ptr<QWidget> place((ScreenTable::defaults().*entry)(container()));
+        EXPECT_STREQ(real->metaObject()->className(), screenClass);
+        EXPECT_STRNE(place->metaObject()->className(), screenClass);
+        EXPECT_EQ(real->objectName(), place->objectName());
+    }
+}
+
 TEST_F(ScreenRegistration, TheImageViewerPlaceKeepsItsArguments) {
     const QStringList urls{QStringLiteral("https://cdn.example/a.jpg"),
                            QStringLiteral("https://cdn.example/b.jpg")};

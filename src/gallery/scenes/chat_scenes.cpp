@@ -1,10 +1,14 @@
+#include <QDir>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_motion.h"
 #include "features/chat/widgets/chat_list_item.h"
+#include "features/chat/widgets/message_bubble.h"
+#include "features/chat/widgets/message_input.h"
 #include "gallery.h"
 #include "platform/async/manual_clock.h"
 
@@ -157,6 +161,152 @@ QWidget* buildChatRows() {
 }
 
 const SceneRegistration chatListItem{"chat-list-item", 420, buildChatRows};
+
+constexpr int bubbleSceneWidth = 420;
+
+MessageModel chatMessage(MessageType type, const QString& content = {},
+                         MessageStatus status = MessageStatus::read) {
+    static int next = 0;
+    MessageModel m;
+    m.id = QStringLiteral("scene-%1").arg(++next);
+    m.chatId = QStringLiteral("direct_a_b");
+    m.type = type;
+    if (!content.isEmpty()) m.content = content;
+    m.status = status;
+    m.timestamp = QDateTime(QDate(2026, 3, 14), QTime(17, 8));
+    return m;
+}
+
+MessageMetadata metadataOf(const char* json) {
+    return *MessageMetadata::fromJsonString(QString::fromUtf8(json));
+}
+
+// Pictures of own bubbles at the scene's width: one across the bubble, or
+// the tiles of a two-column grid.
+QString bubblePicture(const QString& url, Argb top, Argb bottom) {
+    const int inner = bubbleSceneWidth - 64 - 12 - 24;
+    const int tile = (inner - 4 + 1) / 2;
+    return prefilled(url, top, bottom, {QSize(inner, 200), QSize(tile, tile)}, {1.0, 2.0});
+}
+
+// A local picture as this device's own sent file.
+QString localPicture() {
+    const QString path = QDir::temp().filePath(QStringLiteral("vornex-gallery-sent.png"));
+    if (!QFileInfo::exists(path)) {
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(QColor(ZuvaTokens::dark.teal));
+        image.save(path);
+    }
+    return prefilled(path, ZuvaTokens::dark.teal, ZuvaTokens::dark.mint,
+                     {QSize(bubbleSceneWidth - 64 - 12 - 24, 200)}, {1.0, 2.0});
+}
+
+QWidget* buildMessageBubbles() {
+    auto* scene = new QWidget;
+    auto* layout = new QVBoxLayout(scene);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(0);
+    const auto add = [&](MessageModel m, bool me, bool avatar = false, bool highlighted = false,
+                         std::optional<QString> quote = std::nullopt) {
+        m.senderId = me ? QStringLiteral("a") : QStringLiteral("b");
+        auto* bubble = new MessageBubble({m, me, avatar, highlighted, quote}, {}, {}, {});
+        bubble->highlightTween().finish();
+        layout->addWidget(bubble);
+    };
+    add(chatMessage(MessageType::text, QStringLiteral("Is the Avata still for sale?")), false,
+        true);
+    add(chatMessage(MessageType::text, QStringLiteral("It is, with three batteries.")), false);
+    MessageModel reply = chatMessage(MessageType::text, QStringLiteral("Yes, all three included."));
+    reply.replyToId = QStringLiteral("q1");
+    add(reply, true, false, false, QStringLiteral("It is, with three batteries."));
+    MessageModel missing = chatMessage(MessageType::text, QStringLiteral("Quoting a lost one"));
+    missing.replyToId = QStringLiteral("gone");
+    add(missing, true);
+    for (MessageStatus status :
+         {MessageStatus::sending, MessageStatus::sent, MessageStatus::delivered,
+          MessageStatus::read, MessageStatus::failed})
+        add(chatMessage(MessageType::text, storedString(status), status), true);
+    MessageModel one = chatMessage(MessageType::image, QStringLiteral("From the launch site"));
+    one.metadata = metadataOf(R"({"imageUrls": ["https://cdn.example.invalid/chat/one.jpg"]})");
+    bubblePicture(QStringLiteral("https://cdn.example.invalid/chat/one.jpg"), ZuvaTokens::dark.teal,
+                  ZuvaTokens::dark.violet);
+    add(one, true);
+    MessageModel three = chatMessage(MessageType::image, QStringLiteral("not shown"));
+    three.metadata = metadataOf(
+        R"({"imageUrls": ["https://cdn.example.invalid/chat/g1.jpg", "https://cdn.example.invalid/chat/g2.jpg", "https://cdn.example.invalid/chat/g3.jpg"]})");
+    bubblePicture(QStringLiteral("https://cdn.example.invalid/chat/g1.jpg"), ZuvaTokens::dark.rose,
+                  ZuvaTokens::dark.pink);
+    bubblePicture(QStringLiteral("https://cdn.example.invalid/chat/g2.jpg"), ZuvaTokens::dark.teal,
+                  ZuvaTokens::dark.mint);
+    bubblePicture(QStringLiteral("https://cdn.example.invalid/chat/g3.jpg"),
+                  ZuvaTokens::dark.violet, ZuvaTokens::dark.rose);
+    add(three, true);
+    MessageModel local = chatMessage(MessageType::image);
+    local.localPath = localPicture();
+    add(local, true);
+    add(chatMessage(MessageType::video), true);
+    MessageModel audio = chatMessage(MessageType::audio);
+    audio.metadata = metadataOf(R"({"duration": 75})");
+    add(audio, false);
+    add(chatMessage(MessageType::file), true);
+    MessageModel named = chatMessage(MessageType::file);
+    named.metadata = metadataOf(R"({"fileName": "flight-log.csv", "fileSize": 1536})");
+    add(named, false);
+    add(chatMessage(MessageType::contact), false);
+    add(chatMessage(MessageType::system, QStringLiteral("Messages are kept on this computer")),
+        false);
+    add(chatMessage(MessageType::call), true);
+    add(chatMessage(MessageType::text, QStringLiteral("Found it!")), true, false, true);
+    add(chatMessage(MessageType::text, QStringLiteral("First of a run")), false, false);
+    add(chatMessage(MessageType::text, QStringLiteral("Last of the run, with the avatar")), false,
+        true);
+    return scene;
+}
+
+const SceneRegistration messageBubbles{"message-bubbles", bubbleSceneWidth, buildMessageBubbles};
+
+QWidget* buildMessageInputs() {
+    auto* scene = new QWidget;
+    auto* layout = new QVBoxLayout(scene);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(16);
+    for (const QString& text : {QString(), QStringLiteral("Can you ship it today?"),
+                                QStringLiteral("Line one\nLine two\nLine three\nLine four")}) {
+        auto* controller = new TextEditingController(text, scene);
+        layout->addWidget(new MessageInput(controller, {}, {}, {}));
+    }
+    return scene;
+}
+
+const SceneRegistration messageInput{"message-input", 420, buildMessageInputs};
+
+const SceneRegistration attachmentSheet{"message-attachment-sheet", 420,
+                                        [] { return new AttachmentSheet; }};
+
+QWidget* buildMessageOptions() {
+    auto* scene = new QWidget;
+    auto* layout = new QVBoxLayout(scene);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(16);
+    MessageBubble own({chatMessage(MessageType::text, QStringLiteral("Mine")), true}, {}, {}, {});
+    MessageBubble incoming({chatMessage(MessageType::text, QStringLiteral("Theirs")), false}, {},
+                           {}, {});
+    layout->addWidget(new ZuvaEyebrow(QStringLiteral("own text message")));
+    layout->addWidget(new MessageOptionsSheet(own.optionLabels()));
+    layout->addWidget(new ZuvaEyebrow(QStringLiteral("incoming message")));
+    layout->addWidget(new MessageOptionsSheet(incoming.optionLabels()));
+    return scene;
+}
+
+const SceneRegistration messageOptions{"message-options", 420, buildMessageOptions};
+
+const SceneRegistration deleteDialog{"delete-message-dialog", 420, [] {
+                                         auto* scene = new QWidget;
+                                         auto* layout = new QVBoxLayout(scene);
+                                         layout->setContentsMargins(24, 24, 24, 24);
+                                         layout->addWidget(deleteMessageDialog());
+                                         return scene;
+                                     }};
 
 }  // namespace
 }  // namespace vornex::gallery

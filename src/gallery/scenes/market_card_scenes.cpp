@@ -14,6 +14,7 @@
 #include "features/market/widgets/seller_level_badge.h"
 #include "features/market/widgets/unified_market_card.h"
 #include "gallery.h"
+#include "market_world.h"
 #include "platform/async/manual_clock.h"
 #include "platform/state/provider_container.h"
 #include "sample/sample_world.h"
@@ -26,15 +27,11 @@ namespace {
 using namespace std::chrono_literals;
 
 ManualClock& clock() {
-    static ManualClock fixed(QDateTime(QDate(2025, 3, 14), QTime(12, 0), QTimeZone::utc()));
-    return fixed;
+    return marketClock();
 }
 
 const sample::SampleWorld& world() {
-    static QTemporaryDir pictures;
-    static const sample::SampleWorld loaded =
-        sample::SampleWorld::load(clock().now(), pictures.path());
-    return loaded;
+    return marketWorld();
 }
 
 const sample::SamplePilot& pilot(const char* key) {

@@ -4,11 +4,14 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include <QScrollBar>
 #include <QUrl>
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/providers/app_services_provider.h"
 #include "core/utils/iso_date.h"
+#include "core/widgets/app_image.h"
+#include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
@@ -16,8 +19,15 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/newsfeed/models/newsfeed_post.h"
+#include "features/newsfeed/newsfeed_style.h"
+#include "features/newsfeed/providers/newsfeed_post_controller.h"
+#include "features/newsfeed/providers/newsfeed_provider.h"
 #include "features/newsfeed/screens/newsfeed_comments_sheet.h"
 #include "features/newsfeed/screens/newsfeed_compose_sheet.h"
+#include "features/newsfeed/screens/newsfeed_hub_screen.h"
+#include "features/newsfeed/screens/newsfeed_post_screen.h"
+#include "features/newsfeed/widgets/newsfeed_feed_list.h"
+#include "features/newsfeed/widgets/newsfeed_post_list.h"
 #include "features/newsfeed/widgets/newsfeed_thumbnail_strip.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
@@ -96,14 +106,15 @@ private:
 // and a container of its own on the scripted service.
 class Stage : public QWidget {
 public:
-    explicit Stage(bool signedIn) {
+    using Root = std::function<QWidget*(ProviderContainer&)>;
+
+    explicit Stage(bool signedIn, const Root& root = {}, const Root& pushed = {}) {
         setFixedHeight(stageHeight);
         AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins({});
         auto* navigator = new Navigator(this);
         layout->addWidget(navigator);
-        navigator->push(new ZuvaPageFrame(QStringLiteral("Newsfeed"), new QWidget));
         host = new OverlayHost(this, navigator);
 
         OfflineWorld& world = OfflineWorld::shared();
@@ -124,6 +135,9 @@ public:
             };
         });
         if (signedIn) container.notifier(authProvider).setState(AuthState{.user = pilot()});
+        navigator->push(root ? root(container)
+                             : new ZuvaPageFrame(QStringLiteral("Newsfeed"), new QWidget));
+        if (pushed) navigator->push(pushed(container));
     }
     ~Stage() override {
         // The sheets use the container: they go first.
@@ -146,7 +160,6 @@ public:
     ProviderContainer container;
     OverlayHost* host;
 
-private:
     static UserModel pilot() {
         UserModel user;
         user.id = QStringLiteral("gallery-pilot");
@@ -156,6 +169,7 @@ private:
         return user;
     }
 
+private:
     // Three photos as a pilot would pick them, drawn once.
     static QStringList pictures() {
         static QTemporaryDir folder;
@@ -311,6 +325,223 @@ const SceneRegistration composeFilled{"newsfeed-compose-pictures", stageWidth,
                                       [] { return composeScene(true, false); }};
 const SceneRegistration composeSubmitting{"newsfeed-compose-submitting", stageWidth,
                                           [] { return composeScene(true, true); }};
+
+// The feed and the single post.
+
+const QByteArray pageRoute = "PATCH api/v7/newsfeed/posts/page/";
+const QByteArray pageOneRoute = "PATCH api/v7/newsfeed/posts/page/1";
+const QByteArray pageTwoRoute = "PATCH api/v7/newsfeed/posts/page/2";
+
+// A sample photo under a remote address, in the image cache at every size
+// the feed and the post draw it, as if downloaded.
+QString remotePicture(const QString& name, const char* glyph, QColor colour) {
+    const QString url = QStringLiteral("https://cdn.example.invalid/newsfeed/") + name + ".jpg";
+    const QImage source = sample::images::photo(name, QString::fromLatin1(glyph), colour);
+    for (const QSize target : {newsfeed_style::singleImageRequest, newsfeed_style::gridImageRequest,
+                               newsfeed_style::postImageRequest}) {
+        for (qreal dpr : {1.0, 2.0}) {
+            const auto request = AppImageRequest::of(url, target, dpr);
+            AppImageMemoryCache::shared().insert(
+                request->key, source.scaled(request->decodeSize, Qt::KeepAspectRatioByExpanding,
+                                            Qt::SmoothTransformation));
+        }
+    }
+    return url;
+}
+
+Json remotePictures(int count) {
+    static const std::tuple<const char*, const char*, QColor> drawn[] = {
+        {"Backwaters 1", "camera", QColor(0xC9772B)},
+        {"Backwaters 2", "camera", QColor(0xB8642A)},
+        {"Backwaters 3", "camera", QColor(0xA65128)},
+        {"Backwaters 4", "camera", QColor(0x8F4327)},
+        {"Backwaters 5", "camera", QColor(0x773625)}};
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const auto& [caption, glyph, colour] = drawn[i % 5];
+        list.push_back(toStd(remotePicture(QString::fromLatin1(caption), glyph, colour)));
+    }
+    return list;
+}
+
+QString minutesAgo(qint64 minutes) {
+    return isodate::write(QDateTime::currentDateTimeUtc().addSecs(-60 * minutes));
+}
+
+Json feedPost(const char* id, const char* callSign, const char* content, qint64 minutes,
+              Json fields = Json::object()) {
+    fields["_id"] = id;
+    fields["callSign"] = callSign;
+    if (content) fields["content"] = content;
+    fields["date"] = toStd(minutesAgo(minutes));
+    return fields;
+}
+
+Json feedPage() {
+    const std::string me = toStd(*Stage::pilot().mongoUserId);
+    return Json::array(
+        {feedPost("6651c0de0000000000000004", "AirspaceDesk",
+                  "Reminder: check the airspace map before every flight. Red zones near "
+                  "airports are strictly no-fly, and yellow zones need permission.",
+                  70,
+                  {{"likers", Json::array({me, "a", "b"})}, {"commentCount", 4}, {"type", true}}),
+         feedPost("6651c0de0000000000000003", "AeroNisha",
+                  "Sunset over the backwaters. Five batteries, one happy pilot.", 3 * 60,
+                  {{"images", remotePictures(5)},
+                   {"likers", Json::array({"a", "b"})},
+                   {"commentCount", 2},
+                   {"question", true},
+                   {"bookmarked", true}}),
+         feedPost("6651c0de0000000000000001", "RotorVik",
+                  "Maiden flight of the new 5\" freestyle build this morning.", 2 * 24 * 60,
+                  {{"images", Json::array({toStd(remotePicture(QStringLiteral("Maiden flight"),
+                                                               "quad", QColor(0x4F6D8F)))})},
+                   {"likers", Json::array({"a"})},
+                   {"commentCount", 12}})});
+}
+
+QWidget* feedScene(std::map<QByteArray, QList<Answer>> routes,
+                   const std::function<void(Stage&, NewsfeedHubScreen&)>& then) {
+    ScriptedFeed::shared().script(std::move(routes));
+    NewsfeedHubScreen* hub = nullptr;
+    auto* stage = new Stage(true, [&hub](ProviderContainer& container) {
+        hub = new NewsfeedHubScreen(container);
+        return hub;
+    });
+    then(*stage, *hub);
+    stage->settle();
+    return stage;
+}
+
+void waitForList(NewsfeedHubScreen& hub) {
+    waitUntil([&hub] { return !hub.list()->isHidden() && hub.list()->feedModel()->rowCount() > 0; },
+              "listed the posts");
+}
+
+const SceneRegistration feedLoading{
+    "newsfeed-feed-loading", stageWidth, [] {
+        return feedScene({{pageRoute, {}}}, [](Stage&, NewsfeedHubScreen&) {});
+    }};
+
+// The feed's own failure, and a network failure as the offline state shows it.
+class FailedFeed : public NewsfeedNotifier {
+protected:
+    NewsfeedState build() override {
+        return {.isLoading = false, .error = QStringLiteral("Network error: Connection refused")};
+    }
+};
+
+const SceneRegistration feedError{
+    "newsfeed-feed-error", stageWidth, [] {
+        return feedScene({{pageRoute, {{Answer::drop}}}}, [](Stage&, NewsfeedHubScreen& hub) {
+            waitUntil([&hub] { return hub.findChild<ZuvaErrorState*>("newsfeedError"); },
+                      "failed to load the feed");
+        });
+    }};
+
+const SceneRegistration feedOffline{
+    "newsfeed-feed-offline", stageWidth, [] {
+        ScriptedFeed::shared().script({});
+        auto* stage = new Stage(true, [](ProviderContainer& container) {
+            container.overrideWith(newsfeedProvider,
+                                   [](Ref&) { return std::make_unique<FailedFeed>(); });
+            return new NewsfeedHubScreen(container);
+        });
+        stage->settle();
+        return stage;
+    }};
+
+const SceneRegistration feedEmpty{
+    "newsfeed-feed-empty", stageWidth, [] {
+        return feedScene({{pageRoute, {{Answer::reply, {{"res", Json::array()}}}}}},
+                         [](Stage&, NewsfeedHubScreen& hub) {
+                             QWidget* empty = hub.findChild<QWidget*>("newsfeedEmpty");
+                             waitUntil([empty] { return !empty->isHidden(); }, "found no posts");
+                         });
+    }};
+
+const SceneRegistration feedPageScene{
+    "newsfeed-feed-page", stageWidth, [] {
+        return feedScene(
+            {{pageOneRoute, {{Answer::reply, {{"res", feedPage()}}}}}, {pageTwoRoute, {}}},
+            [](Stage&, NewsfeedHubScreen& hub) { waitForList(hub); });
+    }};
+
+const SceneRegistration feedMore{
+    "newsfeed-feed-more", stageWidth, [] {
+        return feedScene(
+            {{pageOneRoute, {{Answer::reply, {{"res", feedPage()}}}}}, {pageTwoRoute, {}}},
+            [](Stage& stage, NewsfeedHubScreen& hub) {
+                waitForList(hub);
+                stage.resize(stageWidth, stageHeight);
+                hub.list()->doItemsLayout();
+                QScrollBar* bar = hub.list()->verticalScrollBar();
+                bar->setValue(bar->maximum());
+                waitUntil([&hub] { return hub.list()->moreLoader() != nullptr; },
+                          "asked for the next page");
+                hub.list()->doItemsLayout();
+                bar->setValue(bar->maximum());
+            });
+    }};
+
+Json postWithComments(bool withComments) {
+    Json post = feedPost("6651c0de0000000000000003", "AeroNisha",
+                         "Sunset over the backwaters. Five batteries, one happy pilot.", 3 * 60,
+                         {{"slug", "aeronisha"},
+                          {"likers", Json::array({toStd(*Stage::pilot().mongoUserId), "a"})}});
+    post["imageURL"] =
+        toStd(remotePicture(QStringLiteral("Backwaters 1"), "camera", QColor(0xC9772B)));
+    post["images"] = Json::array(
+        {{{"uri",
+           toStd(remotePicture(QStringLiteral("Backwaters 2"), "camera", QColor(0xB8642A)))}},
+         {{"url",
+           toStd(remotePicture(QStringLiteral("Backwaters 3"), "camera", QColor(0xA65128)))}}});
+    post["comments"] = withComments ? comments() : Json::array();
+    return post;
+}
+
+QWidget* postScene(std::map<QByteArray, QList<Answer>> routes,
+                   const std::function<void(NewsfeedPostScreen&)>& then) {
+    ScriptedFeed::shared().script(std::move(routes));
+    NewsfeedPostScreen* screen = nullptr;
+    auto* stage = new Stage(true, {}, [&screen](ProviderContainer& container) {
+        screen = new NewsfeedPostScreen(container, QStringLiteral("6651c0de0000000000000003"));
+        return screen;
+    });
+    then(*screen);
+    stage->settle();
+    return stage;
+}
+
+const SceneRegistration postLoading{
+    "newsfeed-post-loading", stageWidth, [] {
+        return postScene({{postRoute, {}}}, [](NewsfeedPostScreen&) {});
+    }};
+
+const SceneRegistration postNotFound{
+    "newsfeed-post-not-found", stageWidth, [] {
+        return postScene({{postRoute, {{Answer::drop}}}}, [](NewsfeedPostScreen& screen) {
+            waitUntil([&screen] { return !screen.controller()->isLoading(); },
+                      "failed to load the post");
+        });
+    }};
+
+QWidget* shownPost(bool withComments) {
+    return postScene({{postRoute, {{Answer::reply, postWithComments(withComments)}}}},
+                     [](NewsfeedPostScreen& screen) {
+                         waitUntil([&screen] { return screen.controller()->view().has_value(); },
+                                   "showed the post");
+                         // Down to the comments, under the pictures.
+                         screen.resize(stageWidth, stageHeight);
+                         screen.list()->doItemsLayout();
+                         QScrollBar* bar = screen.list()->verticalScrollBar();
+                         bar->setValue(bar->maximum());
+                     });
+}
+
+const SceneRegistration postShown{"newsfeed-post", stageWidth, [] { return shownPost(true); }};
+const SceneRegistration postNoComments{"newsfeed-post-no-comments", stageWidth,
+                                       [] { return shownPost(false); }};
 
 }  // namespace
 }  // namespace vornex::gallery

@@ -72,6 +72,10 @@ QCoro::Task<QString> StorageReference::getDownloadURL() const {
     return _storage->getDownloadURL(_fullPath);
 }
 
+QCoro::Task<> StorageReference::deleteObject() const {
+    return _storage->deleteObject(_fullPath);
+}
+
 void requireObjectPath(const QString& path) {
     const auto refuse = [&] {
         return FirebaseException(QStringLiteral("invalid-argument"),

@@ -77,6 +77,8 @@ public:
     std::shared_ptr<UploadTask> putFile(const QString& localFile,
                                         SettableMetadata metadata = {}) const;
     QCoro::Task<QString> getDownloadURL() const;
+    // Removes the stored object; fails with "object-not-found" when there is none.
+    QCoro::Task<> deleteObject() const;
 
 private:
     FirebaseStorage* _storage;
@@ -104,6 +106,8 @@ public:
                                                 SettableMetadata metadata) = 0;
     // Fails with "object-not-found" when nothing is stored there.
     virtual QCoro::Task<QString> getDownloadURL(QString path) = 0;
+    // Fails with "object-not-found" when nothing is stored there.
+    virtual QCoro::Task<> deleteObject(QString path) = 0;
 
     // The real path of the file `url` addresses when it is one of this
     // bucket's own stored files (a local bucket's download URLs); none for any

@@ -63,6 +63,11 @@ QString LocalFirebaseAuth::channel() const {
     return QString::fromLatin1(platform::channels::firebaseAuth);
 }
 
+void LocalFirebaseAuth::setIdTokenKey(QByteArray key) {
+    _idTokenKey = std::move(key);
+    _idToken.clear();
+}
+
 QString LocalFirebaseAuth::createCustomToken(const QString& uid, const firestore::Map& claims) {
     Json payload = Json::object();
     // The audience the identity service asks of every custom token.
@@ -148,7 +153,7 @@ QString LocalFirebaseAuth::freshIdToken(bool forceRefresh) {
     for (const auto& [name, value] : _claims)
         if (!isReservedClaim(name)) payload[toStd(name)] = firestore::valueToJson(value);
 
-    _idToken = unsignedJwt(payload);
+    _idToken = _idTokenKey.isEmpty() ? unsignedJwt(payload) : JwtSigner(_idTokenKey).sign(payload);
     _idTokenExpiry = QDateTime::fromSecsSinceEpoch(issuedAt + idTokenLifetimeSeconds);
     return _idToken;
 }

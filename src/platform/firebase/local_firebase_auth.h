@@ -18,7 +18,8 @@ namespace vornex::firebase {
 // backend issues it: a JSON Web Token whose payload names the "uid" and the
 // custom "claims". The session (user and claims) is kept in the secure store,
 // so the next process has it as soon as restoreSession has run. ID tokens are
-// unsigned JSON Web Tokens carrying the claims, valid for an hour.
+// JSON Web Tokens carrying the claims, valid for an hour: signed (HS256) with
+// the key the service that checks them gave, unsigned without one.
 class LocalFirebaseAuth : public platform::Plugin, public FirebaseAuth {
 public:
     // The store may be found only later (the host registers it after this plug-in);
@@ -33,6 +34,9 @@ public:
     ~LocalFirebaseAuth() override;
 
     QString channel() const override;
+
+    // Signs the ID tokens handed out from now on.
+    void setIdTokenKey(QByteArray key);
 
     static constexpr auto customTokenAudience =
         "https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1.IdentityToolkit";
@@ -66,6 +70,7 @@ private:
     std::optional<AuthUser> _user;
     firestore::Map _claims;                 // the session's custom claims
     std::map<QString, AuthUser> _accounts;  // profiles by uid, as the service keeps them
+    QByteArray _idTokenKey;
     QString _idToken;
     QDateTime _idTokenExpiry;
     bool _restoreStarted = false;

@@ -123,6 +123,18 @@ QCoro::Task<QString> LocalFirebaseStorage::getDownloadURL(QString path) {
     co_return QUrl::fromLocalFile(file).toString();
 }
 
+QCoro::Task<> LocalFirebaseStorage::deleteObject(QString path) {
+    const QString file = objectFile(path);
+    if (!QFileInfo(file).isFile())
+        throw FirebaseException(QStringLiteral("object-not-found"),
+                                QStringLiteral("No object exists at the desired reference."));
+    if (!QFile::remove(file))
+        throw FirebaseException(QStringLiteral("unknown"),
+                                QStringLiteral("The object cannot be deleted."));
+    _metadata.erase(path);
+    co_return;
+}
+
 std::optional<QString> LocalFirebaseStorage::ownFile(const QUrl& url) const {
     if (!url.isValid() || url.scheme() != QLatin1String("file") || !url.host().isEmpty())
         return std::nullopt;

@@ -21,6 +21,7 @@ public:
     std::shared_ptr<UploadTask> putFile(QString path, QString localFile,
                                         SettableMetadata metadata) override;
     QCoro::Task<QString> getDownloadURL(QString path) override;
+    QCoro::Task<> deleteObject(QString path) override;
     // A file:// address (no host) of a regular file whose real path, with
     // ".." and links resolved, lies inside the root folder.
     std::optional<QString> ownFile(const QUrl& url) const override;

@@ -302,17 +302,7 @@ QCoro::Task<> RestFirebaseStorage::cancelSession(QUrl session) {
 }
 
 QCoro::Task<QString> RestFirebaseStorage::getDownloadURL(QString path) {
-    requireObjectPath(path);
-    HttpRequest request{"GET", objectsUrl(path), {}, std::nullopt};
-    HttpResponse reply;
-    try {
-        reply = co_await send(std::move(request));
-    } catch (const HttpFailure& e) {
-        throw FirebaseException(
-            QStringLiteral("unknown"),
-            QStringLiteral("A network error occurred: ") + QString::fromUtf8(e.what()));
-    }
-    if (!isSuccess(reply.status)) throw storageRefusal(reply.status, path);
+    const HttpResponse reply = co_await objectCall("GET", path);
     const std::optional<Json> metadata = parseJson(reply.body);
     if (!metadata || !metadata->is_object())
         throw unexpectedReply(QStringLiteral("the object's metadata"));
@@ -330,6 +320,25 @@ QCoro::Task<QString> RestFirebaseStorage::getDownloadURL(QString path) {
     const QString name = jsonText(*metadata, "name").value_or(path);
     co_return QString::fromUtf8(_options.origin.toUtf8() + "/v0/b/" + escaped(bucket) + "/o/" +
                                 escaped(name) + "?alt=media&token=" + escaped(token));
+}
+
+QCoro::Task<> RestFirebaseStorage::deleteObject(QString path) {
+    co_await objectCall("DELETE", path);
+}
+
+QCoro::Task<HttpResponse> RestFirebaseStorage::objectCall(QByteArray verb, QString path) {
+    requireObjectPath(path);
+    HttpRequest request{std::move(verb), objectsUrl(path), {}, std::nullopt};
+    HttpResponse reply;
+    try {
+        reply = co_await send(std::move(request));
+    } catch (const HttpFailure& e) {
+        throw FirebaseException(
+            QStringLiteral("unknown"),
+            QStringLiteral("A network error occurred: ") + QString::fromUtf8(e.what()));
+    }
+    if (!isSuccess(reply.status)) throw storageRefusal(reply.status, path);
+    co_return reply;
 }
 
 }  // namespace vornex::firebase

@@ -64,6 +64,7 @@ public:
     // Reads the object's metadata; fails with "object-not-found" when nothing
     // is stored there and "no-download-url" when it has no download token.
     QCoro::Task<QString> getDownloadURL(QString path) override;
+    QCoro::Task<> deleteObject(QString path) override;
 
 private:
     QCoro::Task<> upload(std::shared_ptr<UploadTask> task, QString path, QString source,
@@ -73,6 +74,8 @@ private:
     // FirebaseException when no ID token can be had.
     QCoro::Task<platform::HttpResponse> send(platform::HttpRequest request);
     QUrl objectsUrl(const QString& path) const;
+    // One request on the object itself; a refusal or a lost connection throws.
+    QCoro::Task<platform::HttpResponse> objectCall(QByteArray verb, QString path);
 
     Options _options;
     AuthLookup _auth;

@@ -1,10 +1,15 @@
 #include "sample/http/http_server.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <stdexcept>
 #include <variant>
@@ -63,7 +68,9 @@ QList<HttpPart> multipartBody(const QByteArray& contentType, const QByteArray& b
 // A refused body this large is not read to its end; the connection just closes.
 constexpr qsizetype maxDrainBytes = 64 * 1024 * 1024;
 // How long a refused client may take to finish sending its body.
-constexpr int drainTimeoutMs = 5000;
+constexpr std::chrono::milliseconds drainTimeout{5000};
+// How long a closing connection may take to send its last bytes out.
+constexpr std::chrono::milliseconds closeTimeout{30'000};
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -83,18 +90,24 @@ QByteArray reasonPhrase(int status) {
             return "Forbidden";
         case 404:
             return "Not Found";
+        case 408:
+            return "Request Timeout";
         case 409:
             return "Conflict";
         case 411:
             return "Length Required";
         case 413:
             return "Content Too Large";
+        case 421:
+            return "Misdirected Request";
         case 422:
             return "Unprocessable Content";
         case 500:
             return "Internal Server Error";
         case 501:
             return "Not Implemented";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Status";
     }
@@ -205,14 +218,41 @@ QByteArray HttpResponse::serialized() const {
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-    return head + body;
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!keepAlive) head += "Connection: close\r\n";
+    return head + "\r\n" + body;
 }
+
+// One accepted connection. It owns its socket, and it alone deletes it, with
+// itself; the server only forgets it then.
+class HttpConnection : public QObject {
+public:
+    enum class State { Reading, Answering, Draining, Done };
+    // What the running deadline waits for.
+    enum class Wait { Head, Body, NextRequest, Drain, Close };
+
+    HttpConnection(quint64 id, QTcpSocket* socket, QObject* parent)
+        : QObject(parent), id(id), socket(socket) {
+        socket->setParent(this);
+    }
+
+    // Nothing read of a next request, and no answer owed.
+    bool isIdle() const { return state == State::Reading && buffer.isEmpty(); }
+
+    const quint64 id;
+    QTcpSocket* const socket;
+    QByteArray buffer;
+    State state = State::Reading;
+    bool continued = false;   // "100 Continue" went out for the request being read
+    qsizetype drainLeft = 0;  // body bytes still to discard after a refusal
+    Wait waiting = Wait::Head;
+    Subscription deadline;
+};
 
 bool HttpExchange::isOpen() const {
     if (!_server) return false;
-    const HttpServer::Connection* c = _server->open(_id);
-    return c && c->state == HttpServer::State::Answering &&
+    const HttpConnection* c = _server->open(_id);
+    return c && c->state == HttpConnection::State::Answering &&
            c->socket->state() == QAbstractSocket::ConnectedState;
 }
 
@@ -232,22 +272,49 @@ void HttpExchange::drop() const {
     if (_server) _server->drop(_id);
 }
 
-HttpServer::HttpServer(Handler handler, Limits limits, QObject* parent)
+namespace {
+
+using State = HttpConnection::State;
+using Wait = HttpConnection::Wait;
+
+// Starts the connection's one deadline, in place of any other.
+void await(HttpConnection& c, Wait what, std::chrono::milliseconds limit, Clock& clock,
+           std::function<void()> expired) {
+    c.waiting = what;
+    c.deadline = clock.schedule(limit, std::move(expired));
+}
+
+bool lacksDescriptors(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+}  // namespace
+
+HttpServer::HttpServer(Handler handler, Limits limits, Clock& clock, QObject* parent)
     : QObject(parent),
       _handler(std::move(handler)),
       _limits(limits),
+      _clock(clock),
       _server(new QTcpServer(this)) {
     if (!_server->listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("cannot listen on 127.0.0.1: " +
                                  _server->errorString().toStdString());
-    connect(_server, &QTcpServer::newConnection, this, &HttpServer::accept);
+    // Qt's own accepting retries a failed accept at once, for ever, when no
+    // descriptor is left; this server accepts itself and waits instead.
+    _server->pauseAccepting();
+    _acceptNotifier = new QSocketNotifier(_server->socketDescriptor(), QSocketNotifier::Read, this);
+    connect(_acceptNotifier, &QSocketNotifier::activated, this, &HttpServer::acceptPending);
+    reserveDescriptors();
 }
 
 HttpServer::~HttpServer() {
+    releaseDescriptors();
+    delete _acceptNotifier;
     _server->close();
-    for (auto& [id, connection] : _connections) {
-        connection.socket->disconnect(this);
-        connection.socket->abort();
+    for (auto& [id, connection] : std::exchange(_connections, {})) {
+        connection->socket->disconnect(this);
+        connection->socket->abort();
+        delete connection;
     }
 }
 
@@ -259,36 +326,109 @@ QString HttpServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1/").arg(port());
 }
 
-HttpServer::Connection* HttpServer::open(quint64 id) {
-    auto it = _connections.find(id);
-    return it == _connections.end() ? nullptr : &it->second;
+int HttpServer::connectionCount() const {
+    return int(std::count_if(_connections.begin(), _connections.end(),
+                             [](const auto& entry) { return entry.second->state != State::Done; }));
 }
 
-void HttpServer::accept() {
-    while (QTcpSocket* socket = _server->nextPendingConnection()) {
-        const quint64 id = ++_nextId;
-        _connections.emplace(id, Connection{socket});
-        connect(socket, &QTcpSocket::readyRead, this, [this, id] { read(id); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, id] { closed(id); });
+HttpConnection* HttpServer::open(quint64 id) const {
+    auto it = _connections.find(id);
+    return it == _connections.end() ? nullptr : it->second;
+}
+
+void HttpServer::acceptPending() {
+    for (;;) {
+        const int descriptor =
+            ::accept4(int(_server->socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (lacksDescriptors(errno)) {
+                // The rest of the process gets the reserve while accepting waits.
+                releaseDescriptors();
+                _acceptNotifier->setEnabled(false);
+                resumeAccepting();
+            }
+            return;  // nothing more waits
+        }
+        auto* socket = new QTcpSocket;
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(descriptor);
+            delete socket;
+            continue;
+        }
+        admit(socket);
     }
 }
 
+// Accepts again once the reserve is back, which takes descriptors freed meanwhile.
+void HttpServer::resumeAccepting() {
+    _acceptResume = _clock.schedule(acceptPause, [this] {
+        if (!reserveDescriptors()) return resumeAccepting();
+        _acceptNotifier->setEnabled(true);
+    });
+}
+
+bool HttpServer::reserveDescriptors() {
+    while (_reserve.size() < reservedDescriptors) {
+        const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) {
+            releaseDescriptors();
+            return false;
+        }
+        _reserve.push_back(descriptor);
+    }
+    return true;
+}
+
+void HttpServer::releaseDescriptors() {
+    for (const int descriptor : std::exchange(_reserve, {})) ::close(descriptor);
+}
+
+void HttpServer::admit(QTcpSocket* socket) {
+    const quint64 id = ++_nextId;
+    auto* c = new HttpConnection(id, socket, this);
+    // Connections on their way out do not count: the close deadline bounds them.
+    if (connectionCount() >= _limits.maxConnections) {
+        const auto idle = std::find_if(_connections.begin(), _connections.end(),
+                                       [](const auto& entry) { return entry.second->isIdle(); });
+        if (idle == _connections.end()) {
+            // Refused before it counts: it goes once the answer is out.
+            connect(socket, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+            c->deadline = _clock.schedule(closeTimeout, [c] {
+                c->socket->abort();
+                c->deleteLater();
+            });
+            socket->write(
+                HttpResponse::json(503, Json{{"error", "too many connections"}}).serialized());
+            socket->disconnectFromHost();
+            return;
+        }
+        close(*idle->second);
+    }
+    _connections.emplace(id, c);
+    connect(socket, &QTcpSocket::readyRead, c, [this, id] { read(id); });
+    connect(socket, &QTcpSocket::disconnected, c, [this, id] { closed(id); });
+    await(*c, Wait::Head, _limits.headTimeout, _clock, [this, id] { expire(id); });
+}
+
 // The handler and the refusals may close the socket, which ends the
-// connection's record at once: nothing here touches it after they ran.
+// connection's record: nothing here touches it after they ran.
 void HttpServer::read(quint64 id) {
-    Connection* c = open(id);
+    HttpConnection* c = open(id);
     if (!c) return;
     const QByteArray bytes = c->socket->readAll();
     if (c->state == State::Draining) {
         c->drainLeft -= bytes.size();
-        if (c->drainLeft <= 0) {
-            c->state = State::Done;
-            c->socket->disconnectFromHost();
-        }
+        if (c->drainLeft <= 0) close(*c);
         return;
     }
+    if (c->state == State::Done) return;
     c->buffer += bytes;
     if (c->state != State::Reading) return;  // the next request waits for this one's answer
+    if (c->buffer.isEmpty()) return;
+    // The next request on a kept-alive connection has its own time for its head.
+    if (c->waiting == Wait::NextRequest)
+        await(*c, Wait::Head, _limits.headTimeout, _clock, [this, id] { expire(id); });
 
     const qsizetype headEnd = c->buffer.indexOf("\r\n\r\n");
     if (headEnd < 0 ? c->buffer.size() > _limits.maxHeadBytes : headEnd > _limits.maxHeadBytes)
@@ -311,6 +451,8 @@ void HttpServer::read(quint64 id) {
     if (received < head.contentLength) {
         if (waitsToSend && !c->continued) c->socket->write("HTTP/1.1 100 Continue\r\n\r\n");
         c->continued = true;
+        if (c->waiting == Wait::Head)
+            await(*c, Wait::Body, _limits.bodyTimeout, _clock, [this, id] { expire(id); });
         return;
     }
 
@@ -318,12 +460,13 @@ void HttpServer::read(quint64 id) {
     c->buffer.remove(0, bodyStart + head.contentLength);
     c->continued = false;
     c->state = State::Answering;
+    c->deadline.cancel();  // the handler has the connection now
     _maxInFlight = std::max(_maxInFlight, ++_inFlight);
     _handler(head.request, HttpExchange(this, id));
 }
 
 void HttpServer::refuse(quint64 id, int status, const char* error, qsizetype unreadBody) {
-    Connection* c = open(id);
+    HttpConnection* c = open(id);
     c->buffer.clear();
     c->socket->write(HttpResponse::json(status, Json{{"error", error}}).serialized());
     // Reading the rest of a refused body lets the client see the answer rather
@@ -331,49 +474,72 @@ void HttpServer::refuse(quint64 id, int status, const char* error, qsizetype unr
     if (unreadBody > 0 && unreadBody <= maxDrainBytes) {
         c->state = State::Draining;
         c->drainLeft = unreadBody;
-        QTimer::singleShot(drainTimeoutMs, this, [this, id] {
-            if (Connection* late = open(id); late && late->state == State::Draining)
-                late->socket->disconnectFromHost();
-        });
+        await(*c, Wait::Drain, drainTimeout, _clock, [this, id] { expire(id); });
         return;
     }
-    c->state = State::Done;
-    c->socket->disconnectFromHost();
+    close(*c);
+}
+
+// A deadline passed: a client that began a request hears why it is cut off.
+void HttpServer::expire(quint64 id) {
+    HttpConnection* c = open(id);
+    if (!c) return;
+    switch (c->waiting) {
+        case Wait::Head:
+            if (!c->buffer.isEmpty()) return refuse(id, 408, "request head took too long");
+            return close(*c);
+        case Wait::Body:
+            return refuse(id, 408, "request body took too long");
+        case Wait::NextRequest:
+        case Wait::Drain:
+            return close(*c);
+        case Wait::Close:
+            c->socket->abort();
+            return;
+    }
+}
+
+// Closes once what was written has gone out, or at once when the client
+// does not take it in time.
+void HttpServer::close(HttpConnection& c) {
+    const quint64 id = c.id;
+    finish(c);
+    await(c, Wait::Close, closeTimeout, _clock, [this, id] { expire(id); });
+    c.socket->disconnectFromHost();
 }
 
 void HttpServer::respond(quint64 id, const HttpResponse& response) {
-    Connection* c = open(id);
+    HttpConnection* c = open(id);
     if (!c || c->state != State::Answering) return;
-    finish(*c);
     c->socket->write(response.serialized());
-    if (!response.keepAlive) return c->socket->disconnectFromHost();
+    if (!response.keepAlive) return close(*c);
+    finish(*c);
     c->state = State::Reading;
+    await(*c, Wait::NextRequest, _limits.idleTimeout, _clock, [this, id] { expire(id); });
     // The next request may already wait in the buffer; it is read on the next
     // turn, out of the handler's way.
     QMetaObject::invokeMethod(
-        this, [this, id] { read(id); }, Qt::QueuedConnection);
+        c, [this, id] { read(id); }, Qt::QueuedConnection);
 }
 
 void HttpServer::sendPartial(quint64 id, const QByteArray& bytes) {
-    Connection* c = open(id);
+    HttpConnection* c = open(id);
     if (c && c->state == State::Answering) c->socket->write(bytes);
 }
 
 void HttpServer::close(quint64 id) {
-    Connection* c = open(id);
-    if (!c || c->state != State::Answering) return;
-    finish(*c);
-    c->socket->disconnectFromHost();
+    HttpConnection* c = open(id);
+    if (c && c->state == State::Answering) close(*c);
 }
 
 void HttpServer::drop(quint64 id) {
-    Connection* c = open(id);
+    HttpConnection* c = open(id);
     if (!c || c->state != State::Answering) return;
     finish(*c);
     c->socket->abort();
 }
 
-void HttpServer::finish(Connection& connection) {
+void HttpServer::finish(HttpConnection& connection) {
     if (connection.state == State::Answering) --_inFlight;
     connection.state = State::Done;
 }
@@ -381,9 +547,11 @@ void HttpServer::finish(Connection& connection) {
 void HttpServer::closed(quint64 id) {
     auto it = _connections.find(id);
     if (it == _connections.end()) return;
-    finish(it->second);
-    it->second.socket->deleteLater();
+    HttpConnection* c = it->second;
     _connections.erase(it);
+    finish(*c);
+    c->deadline.cancel();
+    c->deleteLater();
 }
 
 }  // namespace vornex::sample

@@ -5,13 +5,17 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "platform/async/clock.h"
 #include "platform/json/json.h"
 
+class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 
@@ -59,6 +63,7 @@ struct HttpResponse {
     QByteArray serialized() const;
 };
 
+class HttpConnection;
 class HttpServer;
 
 // The answer to one request, given at once or later. Once the answer is sent
@@ -90,17 +95,41 @@ private:
 // after the other and closes after an answer that is not kept alive. Requests
 // that cannot be read as HTTP are refused here (400 for a malformed head or
 // length, 411 for a body without Content-Length, 413 for a body over the
-// limit); the handler sees only whole, well-formed requests.
+// limit, 408 for a head or body that takes too long); the handler sees only
+// whole, well-formed requests. Beyond the cap on connections a new one takes
+// the place of the oldest idle one, or is refused with 503 when none is idle;
+// when the process runs out of descriptors, accepting stops for a moment and
+// a few descriptors held back for that go to the rest of the process.
 class HttpServer : public QObject {
 public:
+    static constexpr int defaultMaxConnections = 256;
+    static constexpr std::chrono::milliseconds defaultHeadTimeout{10'000};
+    static constexpr std::chrono::milliseconds defaultBodyTimeout{60'000};
+    static constexpr std::chrono::milliseconds defaultIdleTimeout{30'000};
+    // How long accepting stops when no descriptor is left for a connection.
+    static constexpr std::chrono::milliseconds acceptPause{100};
+    // Descriptors held back while accepting, and given up to the rest of the
+    // process while no descriptor is left (it runs the sanitizers' checks too).
+    static constexpr size_t reservedDescriptors = 4;
+
     struct Limits {
         qsizetype maxHeadBytes = 16 * 1024;
         qsizetype maxBodyBytes = 1024 * 1024;
+        int maxConnections = defaultMaxConnections;
+        // From the connection's start, or from the first byte after a kept-alive answer.
+        std::chrono::milliseconds headTimeout = defaultHeadTimeout;
+        // From the end of the head.
+        std::chrono::milliseconds bodyTimeout = defaultBodyTimeout;
+        // A kept-alive connection without a next request.
+        std::chrono::milliseconds idleTimeout = defaultIdleTimeout;
     };
     using Handler = std::function<void(const HttpRequest&, HttpExchange)>;
 
-    // Throws std::runtime_error when 127.0.0.1 cannot be listened on.
-    explicit HttpServer(Handler handler, Limits limits, QObject* parent = nullptr);
+    // The clock times the limits above. Throws std::runtime_error when
+    // 127.0.0.1 cannot be listened on.
+    HttpServer(Handler handler, Limits limits, Clock& clock, QObject* parent = nullptr);
+    HttpServer(Handler handler, Limits limits, QObject* parent = nullptr)
+        : HttpServer(std::move(handler), limits, Clock::system(), parent) {}
     explicit HttpServer(Handler handler, QObject* parent = nullptr)
         : HttpServer(std::move(handler), Limits{}, parent) {}
     ~HttpServer() override;
@@ -112,33 +141,39 @@ public:
     // Requests handed to the handler and not yet answered, dropped or closed by the client.
     int inFlight() const { return _inFlight; }
     int maxInFlight() const { return _maxInFlight; }
+    // Connections accepted and not closing.
+    int connectionCount() const;
 
 private:
     friend class HttpExchange;
-    enum class State { Reading, Answering, Draining, Done };
-    struct Connection {
-        QTcpSocket* socket = nullptr;
-        QByteArray buffer;
-        State state = State::Reading;
-        bool continued = false;   // "100 Continue" went out for the request being read
-        qsizetype drainLeft = 0;  // body bytes still to discard after a refusal
-    };
+    friend class HttpConnection;
 
-    void accept();
+    void acceptPending();
+    void resumeAccepting();
+    // False, holding none, when the process has not that many left.
+    bool reserveDescriptors();
+    void releaseDescriptors();
+    void admit(QTcpSocket* socket);
     void read(quint64 id);
     void refuse(quint64 id, int status, const char* error, qsizetype unreadBody = 0);
+    void expire(quint64 id);
     void closed(quint64 id);
-    Connection* open(quint64 id);
+    HttpConnection* open(quint64 id) const;
     void respond(quint64 id, const HttpResponse& response);
     void sendPartial(quint64 id, const QByteArray& bytes);
     void close(quint64 id);
+    void close(HttpConnection& connection);
     void drop(quint64 id);
-    void finish(Connection& connection);
+    void finish(HttpConnection& connection);
 
     Handler _handler;
     Limits _limits;
+    Clock& _clock;
     QTcpServer* _server;
-    std::unordered_map<quint64, Connection> _connections;
+    QSocketNotifier* _acceptNotifier;
+    Subscription _acceptResume;
+    std::vector<int> _reserve;
+    std::map<quint64, HttpConnection*> _connections;  // by id: the oldest first
     quint64 _nextId = 0;
     int _inFlight = 0;
     int _maxInFlight = 0;

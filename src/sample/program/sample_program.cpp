@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/config/app_config.h"
+#include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/firebase/module_firestore.h"
@@ -190,9 +191,17 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
         if (!store) throw std::runtime_error("The host registered no local Cloud Firestore");
         commit = commitInto(*store);
     }
+    const bool authEmulator = !environment.firebaseEmulators.auth.isEmpty();
     _service = std::make_unique<SampleService>(
         std::move(commit),
-        SampleService::Options{.imagesFolder = _folder.folder(QStringLiteral("pictures"))});
+        SampleService::Options{.imagesFolder = _folder.folder(QStringLiteral("pictures")),
+                               .unsignedIdTokens = authEmulator});
+    if (!authEmulator) {
+        auto* auth = _registry.get<firebase::LocalFirebaseAuth>(
+            QString::fromLatin1(platform::channels::firebaseAuth));
+        if (!auth) throw std::runtime_error("The host registered no local Firebase Authentication");
+        _service->signIdTokensOf(*auth);
+    }
     environment.baseUrl = _service->baseUrl();
     environment.dataFolder = _folder.folder(QStringLiteral("data"));
     environment.preferencesFile = QDir(_folder.path()).filePath(QStringLiteral("preferences.ini"));

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -413,6 +414,18 @@ QCoro::Task<std::optional<QDate>> OverlayHost::showDatePicker(QDate initial, QDa
     const QVariant picked = co_await std::move(shown);
     if (!picked.isValid()) co_return std::nullopt;
     co_return picked.toDate();
+}
+
+QCoro::Task<std::optional<QTime>> OverlayHost::showTimePicker(QTime initial) {
+    auto* picker = new ZuvaTimePicker(initial);
+    auto* card = new ZuvaDialogCard(picker);
+    card->setObjectName(QStringLiteral("timePicker"));
+    auto shown = showDialog(card);
+    picker->hourField()->setFocus(Qt::PopupFocusReason);
+    picker->hourField()->selectAll();
+    const QVariant picked = co_await std::move(shown);
+    if (!picked.isValid()) co_return std::nullopt;
+    co_return picked.toTime();
 }
 
 QCoro::Task<QVariant> OverlayHost::open(OverlayEntry* entry) {

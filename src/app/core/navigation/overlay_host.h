@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QDate>
 #include <QPointer>
+#include <QTime>
 #include <QVariant>
 #include <QWidget>
 #include <chrono>
@@ -121,6 +122,9 @@ public:
     // `initial` (moved into the range), today from the host's clock; nothing
     // when cancelled or dismissed.
     QCoro::Task<std::optional<QDate>> showDatePicker(QDate initial, QDate first, QDate last);
+    // A dialog of hour and minute starting on `initial`; nothing when
+    // cancelled or dismissed.
+    QCoro::Task<std::optional<QTime>> showTimePicker(QTime initial);
 
     QCoro::Task<SnackBarClosedReason> showSnackBar(SnackBarOptions options);
     void hideCurrentSnackBar();

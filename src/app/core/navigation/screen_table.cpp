@@ -87,6 +87,8 @@ ScreenTable withEmptyPlaces() {
         return emptyPage("ChatScreen", {{"chatId", chatId}, {"title", title}});
     };
     table.themeStudio = [](ProviderContainer&) { return emptyPage("ThemeStudioScreen"); };
+    table.settings = [](ProviderContainer&) { return emptyPage("SettingsScreen"); };
+    table.profileEdit = [](ProviderContainer&) { return emptyPage("ProfileEditScreen"); };
     table.pactoraDetail = [](ProviderContainer&, const QString& paID, bool embedded) {
         const Arguments arguments{{"paID", paID}, {"embedded", embedded}};
         return embedded ? emptyPane("PactoraDetailScreen", arguments)

@@ -64,6 +64,8 @@ struct ScreenTable {
     // entries are drawn as the list draws its own.
     std::function<std::unique_ptr<ChatListRows>(ProviderContainer&)> chatListRows;
     Plain themeStudio;
+    Plain settings;
+    Plain profileEdit;
     std::function<QWidget*(ProviderContainer&, const QString& paID, bool embedded)> pactoraDetail;
     // Full-screen pictures: their addresses, the one shown first and the prefix
     // of the tags that tie each picture to its thumbnail.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 namespace vornex {
@@ -13,5 +14,19 @@ public:
     QString message() const { return QString::fromStdString(what()); }
     QString toString() const { return QStringLiteral("Exception: ") + message(); }
 };
+
+// The failure's text form, as state holders keep it: "Exception: " and the
+// message of an AppException, any other failure's own text.
+inline QString describeFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppException& e) {
+        return e.toString();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
 
 }  // namespace vornex

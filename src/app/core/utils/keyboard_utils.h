@@ -8,4 +8,8 @@ namespace vornex::KeyboardUtils {
 // text field keeps editing before a sheet, dialog, menu or submit.
 void dismissKeyboard(QWidget* context);
 
+// From now on a click that lands on `area` itself (its empty space, not a
+// child that takes the click) dismisses the keyboard.
+void dismissOnPress(QWidget* area);
+
 }  // namespace vornex::KeyboardUtils

@@ -113,6 +113,10 @@ public:
     QCoro::Task<> cachePactoraMessages(std::vector<db::PactoraMessagesCompanion> messages);
     // The deal's messages, oldest first; empty when they cannot be read.
     QCoro::Task<std::vector<db::PactoraMessage>> getCachedPactoraMessages(QString paID);
+    // The user's own messages that an earlier process left "sending" or
+    // "uploading" become "failed", for the user to retry; nothing resends
+    // them. Returns how many; none without the deal tables.
+    QCoro::Task<qint64> failInterruptedPactoraMessages();
 
     // Users and direct chats. Failures reach the caller.
     QCoro::Task<> insertOrUpdateUser(db::UsersCompanion user);

@@ -186,4 +186,13 @@ QCoro::Task<std::vector<db::PactoraMessage>> AppDatabase::getCachedPactoraMessag
     });
 }
 
+QCoro::Task<qint64> AppDatabase::failInterruptedPactoraMessages() {
+    return _connection->run([](Database& db) -> qint64 {
+        if (!_pactoraTablesExist(&db)) return 0;
+        // Only this device writes optimistic rows, and only for its user.
+        return db::updateRows(db, db::PactoraMessagesCompanion{.status = QStringLiteral("failed")},
+                              "\"is_optimistic\" = 1 AND \"status\" IN ('sending', 'uploading')");
+    });
+}
+
 }  // namespace vornex

@@ -125,6 +125,10 @@ QCoro::Task<> DatabaseService::initialize() {
     }
     // A file that reached this version by upgrades may lack the search index.
     co_await db.ensureMessagesFtsExists();
+    // Sends an earlier process did not see to their end; its retry queue went with it.
+    const qint64 interrupted = co_await db.failInterruptedPactoraMessages();
+    if (interrupted > 0)
+        _logger.info(QStringLiteral("Marked %1 interrupted deal messages failed").arg(interrupted));
 
     _initialized = true;
     _logger.info(QStringLiteral("Database ready"),

@@ -13,7 +13,8 @@ class AppDatabase;
 class Clock;
 
 // The process-wide owner of the app's database: opens and checks it at
-// start-up, repairs what is missing, and purges the deal cache every week.
+// start-up, repairs what is missing, marks the deal messages an earlier
+// process left on their way failed, and purges the deal cache every week.
 class DatabaseService {
 public:
     static constexpr std::chrono::seconds cleanupInterval{604800};

@@ -69,4 +69,168 @@ inline constexpr quint32 dealWashStart = 0x0A00E5A0;
 inline constexpr quint32 dealWashEnd = 0x0500E5A0;
 inline constexpr auto surfaceDuration = std::chrono::milliseconds(200);
 
+// Message composer.
+inline constexpr ZuvaIcon addIcon{0xE3D4};         // plus
+inline constexpr ZuvaIcon sendIcon{0xE398};        // paper plane tilt
+inline constexpr ZuvaIcon microphoneIcon{0xE326};  // microphone
+inline constexpr ZuvaIcon cameraIcon{0xE10E};      // camera
+inline constexpr ZuvaIcon galleryIcon{0xE836};     // images
+inline constexpr ZuvaIcon videoIcon{0xE4DA};       // video camera
+inline constexpr ZuvaIcon fileIcon{0xE230};        // file
+inline constexpr ZuvaIcon locationIcon{0xE316};    // map pin
+inline constexpr qreal composerPadX = 12;
+inline constexpr qreal composerPadTop = 8;
+inline constexpr qreal composerPadBottom = 12;
+inline constexpr qreal composerGap = 8;
+inline constexpr qreal attachSide = 42;
+inline constexpr double attachFillOpacity = 0.1;
+inline constexpr qreal attachIconSize = 22;
+inline constexpr qreal roundButtonSide = 44;
+inline constexpr qreal roundIconSize = 20;
+inline constexpr qreal fieldRadius = 24;
+inline constexpr qreal fieldPadX = 16;
+inline constexpr qreal fieldPadY = 10;
+inline constexpr double fieldFillLight = 0.5;  // white over a light theme
+inline constexpr double fieldFillDark = 0.2;   // black over a dark one
+inline constexpr int fieldMaxLines = 4;
+inline constexpr double micPressedScale = 0.85;
+inline constexpr auto micPressDuration = std::chrono::milliseconds(200);
+inline constexpr quint32 onGradient = 0xFFFFFFFF;  // icons on the round buttons and tiles
+
+// Attachment sheet.
+inline constexpr qreal sheetRadius = 32;
+inline constexpr qreal sheetPadX = 24;
+inline constexpr qreal sheetPadTop = 12;
+inline constexpr qreal sheetPadBottom = 32;
+inline constexpr qreal handleWidth = 40;
+inline constexpr qreal handleHeight = 4;
+inline constexpr quint32 handleColour = 0xFF9E9E9E;  // grey
+inline constexpr qreal handleGap = 24;
+inline constexpr int tileColumns = 3;
+inline constexpr qreal tileGap = 24;
+inline constexpr qreal tileSide = 60;
+inline constexpr qreal tileRadius = 16;
+inline constexpr qreal tileIconSize = 26;
+inline constexpr double tileGradientEnd = 0.7;
+inline constexpr qreal tileShadowBlur = 8;
+inline constexpr qreal tileShadowOffset = 4;
+inline constexpr quint32 tileShadow = 0x33000000;
+inline constexpr qreal tileLabelGap = 8;
+inline constexpr double tileLabelSize = 12;
+inline constexpr int tileLabelWeight = 500;
+inline constexpr qreal tileFocusRing = 2;
+inline constexpr quint32 cameraTile = 0xFFE91E63;    // pink
+inline constexpr quint32 galleryTile = 0xFF9C27B0;   // purple
+inline constexpr quint32 videoTile = 0xFFF44336;     // red
+inline constexpr quint32 documentTile = 0xFF2196F3;  // blue
+inline constexpr quint32 locationTile = 0xFF4CAF50;  // green
+inline constexpr quint32 contactTile = 0xFFFF9800;   // orange
+
+// Message bubble.
+inline constexpr ZuvaIcon playIcon{0xE3D0};         // play
+inline constexpr ZuvaIcon callIcon{0xE3B8};         // phone
+inline constexpr ZuvaIcon sendingIcon{0xE19A};      // clock
+inline constexpr ZuvaIcon sentIcon{0xE182};         // check
+inline constexpr ZuvaIcon deliveredIcon{0xE53A};    // checks
+inline constexpr ZuvaIcon failedIcon{0xE4E2};       // warning circle
+inline constexpr ZuvaIcon brokenImageIcon{0xE7A8};  // image broken
+inline constexpr ZuvaIcon copyIcon{0xE1CA};         // copy
+inline constexpr ZuvaIcon replyIcon{0xE024};        // arrow bend up left
+inline constexpr ZuvaIcon editIcon{0xE3B4};         // pencil simple
+inline constexpr ZuvaIcon deleteIcon{0xE4A6};       // trash
+inline constexpr qreal bubbleWideSide = 64;         // free beside a bubble, away from its sender
+inline constexpr qreal bubbleNearSide = 12;
+inline constexpr qreal bubbleGapY = 2;
+inline constexpr qreal bubbleAvatarSide = 24;
+inline constexpr qreal bubbleAvatarGap = 8;
+inline constexpr qreal bubbleAvatarRing = 1;
+inline constexpr double bubbleAvatarRingOpacity = 0.3;
+inline constexpr qreal bubbleAvatarIconSize = 14;
+inline constexpr qreal bubbleRadius = 14;
+inline constexpr qreal bubbleTailRadius = 3;
+inline constexpr qreal bubblePadX = 12;
+inline constexpr qreal bubblePadY = 8;
+inline constexpr qreal highlightBorder = 2;
+inline constexpr qreal ownBorder = 1;
+inline constexpr auto bubbleChangeDuration = std::chrono::milliseconds(200);
+inline constexpr double ownSecondaryOpacity = 0.78;
+inline constexpr double bodySize = 16;  // the large body style
+inline constexpr double bodyLineHeight = 1.4;
+inline constexpr qreal footerGap = 6;
+inline constexpr double bubbleTimeSize = 10;
+inline constexpr int bubbleTimeWeight = 600;
+inline constexpr double ownTimeOpacity = 0.75;
+inline constexpr double incomingTimeOpacity = 0.7;
+inline constexpr qreal statusGap = 4;
+inline constexpr qreal statusSize = 13;
+inline constexpr double statusOpacity = 0.7;
+inline constexpr quint32 onOwnBubble = 0xFFFFFFFF;  // white marks and quote text in own bubbles
+inline constexpr double ownQuoteTextOpacity = 0.8;
+// Reply quote.
+inline constexpr qreal quoteRadius = 12;
+inline constexpr qreal quoteStripe = 3;
+inline constexpr qreal quotePad = 8;
+inline constexpr qreal quoteLineGap = 2;
+inline constexpr qreal quoteGapBelow = 8;
+inline constexpr double quoteFillOpacity = 0.1;
+inline constexpr double quoteLabelSize = 11;
+inline constexpr int quoteLabelWeight = 800;
+inline constexpr qreal quoteLabelSpacing = 0.5;
+inline constexpr double quoteTextSize = 13;
+// Pictures.
+inline constexpr qreal pictureRadius = 16;
+inline constexpr qreal pictureBoxHeight = 200;
+inline constexpr qreal pictureGap = 4;
+inline constexpr int pictureColumns = 2;
+inline constexpr int pictureDecodeWidth = 800;
+inline constexpr int pictureDecodeHeight = 600;
+inline constexpr auto pictureFadeIn = std::chrono::milliseconds(150);
+inline constexpr double pictureBoxOpacity = 0.1;
+inline constexpr qreal captionGap = 8;
+inline constexpr qreal brokenIconSize = 32;
+// Video, audio, file, contact, system, call.
+inline constexpr qreal videoHeight = 180;
+inline constexpr qreal videoRadius = 16;
+inline constexpr double videoFillDark = 0.1;    // white
+inline constexpr double videoFillLight = 0.12;  // black
+inline constexpr qreal videoIconSize = 40;
+inline constexpr qreal playMarkSide = 48;
+inline constexpr quint32 playMark = 0x73000000;  // black at 45 %
+inline constexpr qreal playIconSize = 24;
+inline constexpr qreal audioIconSize = 36;
+inline constexpr qreal audioBarHeight = 4;
+inline constexpr double audioBarOpacity = 0.2;
+inline constexpr qreal audioGap = 8;
+inline constexpr qreal audioWidth = 220;
+inline constexpr qreal fileBoxRadius = 12;
+inline constexpr qreal fileBoxPad = 10;
+inline constexpr double fileBoxOpacity = 0.1;
+inline constexpr qreal fileIconSize = 28;
+inline constexpr qreal fileIconGap = 10;
+inline constexpr qreal fileWidth = 220;
+inline constexpr double fileNameSize = 14;
+inline constexpr double fileSizeSize = 12;
+inline constexpr qreal contactDiscSide = 36;
+inline constexpr double contactDiscOpacity = 0.2;
+inline constexpr qreal contactIconSize = 18;
+inline constexpr qreal inlineGap = 10;
+inline constexpr double labelSize = 14;
+inline constexpr qreal systemPadX = 12;
+inline constexpr qreal systemPadY = 6;
+inline constexpr double systemFillOpacity = 0.1;
+inline constexpr double systemSize = 12;
+inline constexpr qreal callIconSize = 20;
+// Options sheet and delete dialog.
+inline constexpr qreal optionHeight = 52;
+inline constexpr qreal optionPadX = 24;
+inline constexpr qreal optionIconSize = 22;
+inline constexpr qreal optionIconGap = 16;
+inline constexpr double optionTitleSize = 15;
+inline constexpr int optionTitleWeight = 600;
+inline constexpr quint32 destructive = 0xFFF44336;  // red
+inline constexpr auto longPress = std::chrono::milliseconds(500);
+inline constexpr double dialogTitleSize = 18;
+inline constexpr double dialogTextSize = 14;
+inline constexpr qreal dialogGap = 12;
+
 }  // namespace vornex::chat_style

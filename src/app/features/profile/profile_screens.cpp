@@ -2,12 +2,16 @@
 
 #include "core/navigation/screen_table.h"
 #include "features/profile/screens/pilot_profile_screen.h"
+#include "features/profile/screens/profile_edit_screen.h"
 
 namespace vornex {
 
 void registerProfileScreens(ScreenTable& table) {
     table.pilotProfile = [](ProviderContainer& container, const QString& slug) -> QWidget* {
         return new PilotProfileScreen(container, slug);
+    };
+    table.profileEdit = [](ProviderContainer& container) -> QWidget* {
+        return new ProfileEditScreen(container);
     };
 }
 

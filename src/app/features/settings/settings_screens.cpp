@@ -1,6 +1,7 @@
 #include "features/settings/settings_screens.h"
 
 #include "core/navigation/screen_table.h"
+#include "features/settings/screens/settings_screen.h"
 #include "features/settings/screens/theme_studio_screen.h"
 
 namespace vornex {
@@ -10,6 +11,9 @@ void registerSettingsScreens(ScreenTable& table) {
         auto* screen = new ThemeStudioScreen(container);
         screen->setObjectName(QStringLiteral("ThemeStudioScreen"));
         return screen;
+    };
+    table.settings = [](ProviderContainer& container) -> QWidget* {
+        return new SettingsScreen(container);
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QtGlobal>
 #include <array>
 
@@ -156,6 +157,42 @@ inline constexpr int previewDot = 38;
 inline constexpr int previewBolt = 20;
 inline constexpr int previewItemGap = 12;
 inline constexpr qreal continueRadius = 10;
+
+// Settings page.
+inline constexpr QMargins headerPadding{16, 16, 16, 8};
+inline constexpr double headerSize = 14;
+inline constexpr QMargins rowPadding{16, 10, 16, 10};
+inline constexpr int rowGap = 16;
+inline constexpr int rowIcon = 22;
+inline constexpr int rowAvatar = 40;
+inline constexpr double rowTitleSize = 15;
+inline constexpr double rowSubtitleSize = 13;
+inline constexpr int rowSubtitleGap = 2;
+inline constexpr int chevronSize = 18;
+inline constexpr int copyButtonSize = 20;
+inline constexpr double commitSize = 12;
+inline constexpr int sectionBottom = 8;
+inline constexpr int dialogWidth = 360;
+inline constexpr int dialogGap = 12;
+inline constexpr int dialogButtonsTop = 8;
+inline constexpr int dialogButtonGap = 8;
+inline constexpr double dialogTitleSize = 18;
+inline constexpr double dialogTextSize = 14;
+inline constexpr double faintOpacity = 0.6;
+
+// Blocked users and privacy policy.
+inline constexpr int blockedIcon = 64;
+inline constexpr int blockedGap = 16;
+inline constexpr double blockedHeadingSize = 18;
+inline constexpr int policyPadding = 16;
+inline constexpr double policyTitleSize = 24;
+inline constexpr double policyUpdatedSize = 12;
+inline constexpr int policyUpdatedGap = 8;
+inline constexpr int policyHeadingGap = 8;
+inline constexpr double policyHeadingSize = 16;
+inline constexpr double policyBodySize = 14;
+inline constexpr double policyLineHeight = 1.5;
+inline constexpr int policySectionGap = 24;
 
 inline constexpr int selectedBorder = 2;
 inline constexpr int plainBorder = 1;

@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <memory>
 
 #include "platform/images/image_cache.h"
 
@@ -31,11 +32,25 @@ QCoro::Task<QByteArray> NetworkImageCache::loadData(QUrl url) {
     if (!acceptsRemote(url)) throw ImageLoadError("Not an address pictures are loaded from");
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    // Each hop of a redirect must be an address pictures are loaded from too.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     // The manager owns its replies; it may go first when the cache is torn down.
     QPointer<QNetworkReply> reply = _network->get(request);
+    auto refusedHop = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [hop = reply.data(), refusedHop](const QUrl& target) {
+                         if (accepts(hop->url().resolved(target))) {
+                             emit hop->redirectAllowed();
+                             return;
+                         }
+                         *refusedHop = true;
+                         hop->abort();
+                     });
     co_await reply.data();
     if (!reply) throw ImageLoadError("The image cache was closed");
     reply->deleteLater();
+    if (*refusedHop) throw ImageLoadError("Redirected to an address pictures are not loaded from");
     if (reply->error() != QNetworkReply::NoError) {
         throw ImageLoadError(reply->errorString().toStdString());
     }

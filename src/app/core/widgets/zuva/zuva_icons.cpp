@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtMath>
 
 #include "platform/fonts/font_size.h"
@@ -105,6 +106,12 @@ std::span<const Entry> all() {
         {"star", star},
         {"courier", courier},
         {"mention", mention},
+        {"like", like},
+        {"comment", comment},
+        {"bookmark", bookmark},
+        {"question", question},
+        {"myStore", myStore},
+        {"verified", verified},
     };
     return entries;
 }
@@ -115,25 +122,67 @@ QString zuvaIconFamily() {
     return QStringLiteral("Phosphor-Bold");
 }
 
+namespace {
+
+// The icon font at `size` and where a glyph's baseline starts so that it
+// sits centred in `box`.
+struct PlacedGlyph {
+    QFont font;
+    qreal scale;
+    QPointF origin;
+
+    PlacedGlyph(const QRectF& box, const QString& glyph, qreal size)
+        : font(zuvaIconFamily()), scale(platform::setFontPixelSize(font, size)) {
+        const QFontMetricsF metrics(font);
+        // The set draws every glyph centred in its em square, which spans the
+        // advance and ascent + descent: centring that square centres the icon.
+        const qreal width = metrics.horizontalAdvance(glyph) * scale;
+        const qreal height = (metrics.ascent() + metrics.descent()) * scale;
+        origin = QPointF(box.center().x() - width / 2,
+                         box.center().y() - height / 2 + metrics.ascent() * scale);
+    }
+};
+
+}  // namespace
+
 void paintZuvaIcon(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
                    const QColor& colour) {
     if (icon.isNull() || size <= 0) return;
-    QFont font(zuvaIconFamily());
-    const qreal scale = platform::setFontPixelSize(font, size);
-    const QFontMetricsF metrics(font);
     const QString glyph = icon.text();
-    // The set draws every glyph centred in its em square, which spans the
-    // advance and ascent + descent: centring that square centres the icon.
-    const qreal width = metrics.horizontalAdvance(glyph) * scale;
-    const qreal height = (metrics.ascent() + metrics.descent()) * scale;
-    const QPointF origin(box.center().x() - width / 2,
-                         box.center().y() - height / 2 + metrics.ascent() * scale);
+    const PlacedGlyph placed(box, glyph, size);
     painter.save();
-    painter.setFont(font);
+    painter.setFont(placed.font);
     painter.setPen(colour);
-    painter.translate(origin);
-    painter.scale(scale, scale);
+    painter.translate(placed.origin);
+    painter.scale(placed.scale, placed.scale);
     painter.drawText(QPointF(0, 0), glyph);
+    painter.restore();
+}
+
+void paintZuvaIconFilled(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
+                         const QColor& colour) {
+    if (icon.isNull() || size <= 0) return;
+    const QString glyph = icon.text();
+    const PlacedGlyph placed(box, glyph, size);
+    QPainterPath path;
+    path.addText(QPointF(0, 0), placed.font, glyph);
+    // A line icon is a ring: its widest outline is the shape to fill.
+    QPolygonF outer;
+    qreal outerArea = 0;
+    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+        const QRectF bounds = polygon.boundingRect();
+        if (bounds.width() * bounds.height() > outerArea) {
+            outerArea = bounds.width() * bounds.height();
+            outer = polygon;
+        }
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(placed.origin);
+    painter.scale(placed.scale, placed.scale);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(outer);
     painter.restore();
 }
 

@@ -119,6 +119,12 @@ inline constexpr ZuvaIcon sellerBadge{0xE320};       // medal
 inline constexpr ZuvaIcon star{0xE46A};              // star
 inline constexpr ZuvaIcon courier{0xE4B6};           // truck
 inline constexpr ZuvaIcon mention{0xE0AC};           // at
+inline constexpr ZuvaIcon like{0xE2A8};              // heart
+inline constexpr ZuvaIcon comment{0xE172};           // chat teardrop
+inline constexpr ZuvaIcon bookmark{0xE0EA};          // bookmark simple
+inline constexpr ZuvaIcon question{0xE608};          // seal question
+inline constexpr ZuvaIcon myStore{0xE470};           // storefront, the market hub's "My Store"
+inline constexpr ZuvaIcon verified{0xE606};          // seal check, the "PA VERIFIED" mark
 
 struct Entry {
     const char* name;
@@ -136,6 +142,10 @@ QString zuvaIconFamily();
 // glyph's em square) in `colour`. A null icon paints nothing.
 void paintZuvaIcon(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
                    const QColor& colour);
+// The same with the glyph's outer outline filled: the filled form of a line
+// icon (a liked heart, a saved bookmark).
+void paintZuvaIconFilled(QPainter& painter, const QRectF& box, ZuvaIcon icon, qreal size,
+                         const QColor& colour);
 
 // One icon as a widget, `size` square, in a token colour read when painting.
 // With a tap handler it is a plain tappable glyph (no ink, no focus).

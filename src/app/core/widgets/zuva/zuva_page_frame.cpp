@@ -63,6 +63,12 @@ void ZuvaPageFrame::addAction(QWidget* action) {
     _bar->addWidget(action);
 }
 
+void ZuvaPageFrame::setTitleMark(QWidget* mark, int gap) {
+    const int at = _bar->indexOf(_titleView);
+    _bar->insertWidget(at, mark, 0, Qt::AlignVCenter);
+    _bar->insertSpacing(at + 1, gap);
+}
+
 void ZuvaPageFrame::updateBack() {
     auto* navigator = Navigator::of(this);
     if (navigator && !_watching) {

@@ -26,6 +26,8 @@ public:
     ZuvaIconButton* backButton() const { return _back; }
     // Placed at the end of the bar, in the order added.
     void addAction(QWidget* action);
+    // Placed before the title, `gap` px from it (a brand mark).
+    void setTitleMark(QWidget* mark, int gap);
 
 protected:
     bool event(QEvent* event) override;

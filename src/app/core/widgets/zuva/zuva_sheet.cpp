@@ -2,10 +2,13 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
@@ -14,6 +17,7 @@
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
+#include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_calendar.h"
@@ -174,6 +178,98 @@ ZuvaDatePicker::ZuvaDatePicker(QDate initial, QDate first, QDate last, QDate tod
     buttons->addWidget(_cancel);
     buttons->addWidget(_ok);
     column->addLayout(buttons);
+}
+
+namespace {
+
+// Two digits, as a clock shows them.
+class ClockField : public QSpinBox {
+public:
+    ClockField(int maximum, int value, QWidget* parent) : QSpinBox(parent) {
+        setRange(0, maximum);
+        setWrapping(true);
+        setValue(value);
+        setAlignment(Qt::AlignCenter);
+        setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    }
+
+protected:
+    QString textFromValue(int value) const override {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    }
+};
+
+}  // namespace
+
+ZuvaTimePicker::ZuvaTimePicker(QTime initial, QWidget* parent) : QWidget(parent) {
+    const QTime start = initial.isValid() ? initial : QTime(0, 0);
+    _hour = new ClockField(23, start.hour(), this);
+    _hour->setObjectName(QStringLiteral("timePickerHour"));
+    _hour->setAccessibleName(tr("Hour"));
+    _minute = new ClockField(59, start.minute(), this);
+    _minute->setObjectName(QStringLiteral("timePickerMinute"));
+    _minute->setAccessibleName(tr("Minute"));
+    _cancel = new ZuvaButton(
+        tr("Cancel"), [this] { popCurrentRoute(this); }, ZuvaButtonVariant::ghost,
+        ZuvaButtonSize::md, this);
+    _cancel->setObjectName(QStringLiteral("timePickerCancel"));
+    _ok = new ZuvaButton(
+        tr("OK"), [this] { popCurrentRoute(this, time()); }, ZuvaButtonVariant::primary,
+        ZuvaButtonSize::md, this);
+    _ok->setObjectName(QStringLiteral("timePickerOk"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 3);
+    column->setSpacing(16);
+    auto* fields = new QHBoxLayout;
+    fields->setSpacing(8);
+    fields->addStretch();
+    fields->addWidget(_hour);
+    auto* colon = new QLabel(QStringLiteral(":"), this);
+    colon->setObjectName(QStringLiteral("timePickerColon"));
+    fields->addWidget(colon);
+    fields->addWidget(_minute);
+    fields->addStretch();
+    column->addLayout(fields);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    buttons->addWidget(_cancel);
+    buttons->addWidget(_ok);
+    column->addLayout(buttons);
+    restyle();
+}
+
+QTime ZuvaTimePicker::time() const {
+    return QTime(_hour->value(), _minute->value());
+}
+
+bool ZuvaTimePicker::event(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Polish) restyle();
+    return QWidget::event(event);
+}
+
+// The fields hand Enter on after taking the typed value.
+void ZuvaTimePicker::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        popCurrentRoute(this, time());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZuvaTimePicker::restyle() {
+    const ZuvaTokens& tokens = zuva(this);
+    const ZuvaTextStyle style = zuvaText(this).numLg;
+    for (QWidget* part : {static_cast<QWidget*>(_hour), static_cast<QWidget*>(_minute),
+                          findChild<QWidget*>(QStringLiteral("timePickerColon"))}) {
+        part->setFont(style.font());
+        QPalette palette = part->palette();
+        palette.setColor(QPalette::Text, tokens.ink.color());
+        palette.setColor(QPalette::WindowText, tokens.ink.color());
+        palette.setColor(QPalette::Base, tokens.panel2.color());
+        part->setPalette(palette);
+    }
 }
 
 ZuvaSnackBarColors ZuvaSnackBarColors::of(const AppTheme& theme, SnackBarTone tone,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDate>
+#include <QTime>
 #include <QWidget>
 #include <functional>
 
 #include "core/theme/argb.h"
 
 class QScrollArea;
+class QSpinBox;
 class QVBoxLayout;
 
 namespace vornex {
@@ -73,6 +75,32 @@ public:
 
 private:
     ZuvaCalendar* _calendar;
+    ZuvaButton* _cancel;
+    ZuvaButton* _ok;
+};
+
+// The time-picker dialog's content: hour (0–23) and minute fields, two digits
+// each and wrapping, starting on `initial`, and Cancel / OK. OK or Enter
+// closes the dialog with the chosen QTime (seconds 0).
+class ZuvaTimePicker : public QWidget {
+    Q_OBJECT
+public:
+    explicit ZuvaTimePicker(QTime initial, QWidget* parent = nullptr);
+    QSpinBox* hourField() const { return _hour; }
+    QSpinBox* minuteField() const { return _minute; }
+    ZuvaButton* okButton() const { return _ok; }
+    ZuvaButton* cancelButton() const { return _cancel; }
+    QTime time() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void restyle();
+
+    QSpinBox* _hour;
+    QSpinBox* _minute;
     ZuvaButton* _cancel;
     ZuvaButton* _ok;
 };

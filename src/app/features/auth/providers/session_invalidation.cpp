@@ -8,6 +8,7 @@
 #include "core/providers/quick_launch_provider.h"
 #include "core/utils/future_extensions.h"
 #include "features/market/providers/market_provider.h"
+#include "features/settings/providers/settings_provider.h"
 
 namespace vornex {
 namespace {
@@ -59,6 +60,8 @@ void invalidateUserScopedProviders(Ref& ref) {
     static const LoggerService logger;
     FutureExtensions::logIgnored(ref.notifier(quickLaunchProvider).resetToDefaults(),
                                  QStringLiteral("resetToDefaults"), logger);
+    FutureExtensions::logIgnored(ref.notifier(settingsProvider).clearRazorpayTestModeOverride(),
+                                 QStringLiteral("clearRazorpayTestModeOverride"), logger);
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -16,20 +16,6 @@ namespace {
 
 const UserScopedRegistration registration(UserScopedSlot::chatProvider, chatProvider);
 
-// The failure's text form: "Exception: " and the message of one raised with
-// a message.
-QString errorText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 }  // namespace
 
 // One call of loadChats: a single listener serves its quick first read and
@@ -139,7 +125,7 @@ QCoro::Task<> ChatNotifier::loadChats() {
     }
     if (!current()) co_return;
     _cancelSyncingBackstop();
-    setState(state().copyWith({}, false, false, errorText(failure)));
+    setState(state().copyWith({}, false, false, describeFailure(failure)));
 }
 
 void ChatNotifier::_onList(Load& load, const std::vector<ChatModel>& chats) {
@@ -155,7 +141,7 @@ void ChatNotifier::_onList(Load& load, const std::vector<ChatModel>& chats) {
 
 void ChatNotifier::_onError(const std::exception_ptr& error) {
     _cancelSyncingBackstop();
-    setState(state().copyWith({}, false, false, errorText(error)));
+    setState(state().copyWith({}, false, false, describeFailure(error)));
 }
 
 void ChatNotifier::_startSyncingBackstop() {
@@ -195,7 +181,7 @@ QCoro::Task<std::optional<ChatModel>> ChatNotifier::createDirectChat(QString oth
     } catch (...) {
         failure = std::current_exception();
     }
-    if (alive) setState(state().copyWith({}, {}, {}, errorText(failure)));
+    if (alive) setState(state().copyWith({}, {}, {}, describeFailure(failure)));
     co_return std::nullopt;
 }
 

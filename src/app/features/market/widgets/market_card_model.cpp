@@ -38,13 +38,18 @@ int MarketCardModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_rows.size());
 }
 
+std::optional<QString> marketCardRowText(const MarketCardRow& row) {
+    if (const auto* listing = std::get_if<MarketListingItem>(&row.card)) return listing->name;
+    if (const auto* auction = std::get_if<AuctionPublicView>(&row.card)) return auction->name;
+    if (const auto* group = std::get_if<SellerGroupData>(&row.card)) return group->callSign;
+    return std::nullopt;
+}
+
 QVariant MarketCardModel::data(const QModelIndex& index, int role) const {
     const MarketCardRow* row = rowAt(index);
     if (!row || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
-    if (const auto* listing = std::get_if<MarketListingItem>(&row->card)) return listing->name;
-    if (const auto* auction = std::get_if<AuctionPublicView>(&row->card)) return auction->name;
-    if (const auto* group = std::get_if<SellerGroupData>(&row->card)) return group->callSign;
-    return {};
+    const std::optional<QString> text = marketCardRowText(*row);
+    return text ? QVariant(*text) : QVariant();
 }
 
 }  // namespace vornex

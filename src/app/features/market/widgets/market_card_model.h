@@ -7,6 +7,10 @@
 
 namespace vornex {
 
+// What a card row reads as (its accessible text): the listing's or the
+// auction's name, or the group's call sign.
+std::optional<QString> marketCardRowText(const MarketCardRow& row);
+
 // Card rows for a QListView, changed by key: rows that stay in place keep
 // their place (a changed record is a data change of its row), new rows at
 // the end are inserted, and any other change resets the list.

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 #include <cmath>
 
 #include "core/theme/theme_host.h"
@@ -12,6 +11,8 @@
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "features/newsfeed/newsfeed_style.h"
+#include "features/newsfeed/widgets/newsfeed_card.h"
+#include "features/newsfeed/widgets/newsfeed_list_setup.h"
 #include "platform/async/clock.h"
 
 namespace vornex {
@@ -47,13 +48,6 @@ ZuvaTextStyle commentStyle(const QWidget* w) {
     style.lineHeight = st::commentLineHeight;
     style.color = zuva(w).ink;
     return style;
-}
-
-// The first character as the user sees it, upper-cased; "?" for none.
-QString initialOf(const QString& callSign) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, callSign);
-    const qsizetype end = finder.toNextBoundary();
-    return end > 0 ? callSign.left(end).toUpper() : QStringLiteral("?");
 }
 
 }  // namespace
@@ -102,7 +96,9 @@ QVariant NewsfeedCommentModel::data(const QModelIndex& index, int role) const {
 
 NewsfeedCommentDelegate::NewsfeedCommentDelegate(QListView* list, const NewsfeedCommentModel* model,
                                                  const Clock& clock)
-    : QStyledItemDelegate(list), _list(list), _model(model), _clock(clock) {}
+    : QStyledItemDelegate(list), _list(list), _model(model), _clock(clock), _pictures(this, [list] {
+          list->viewport()->update();
+      }) {}
 
 void NewsfeedCommentDelegate::forgetHeights() {
     _heights.clear();
@@ -154,19 +150,9 @@ QSize NewsfeedCommentDelegate::sizeHint(const QStyleOptionViewItem&,
 }
 
 QImage NewsfeedCommentDelegate::photo(const QString& url, qreal dpr) const {
-    const auto request = AppImageRequest::of(url, {st::commentAvatar, st::commentAvatar}, dpr);
-    if (!request || _failedPhotos.contains(request->key)) return {};
-    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
-    if (std::optional<QImage> hit = cache.find(request->key)) return *hit;
     // A photo that failed keeps the initial rather than being asked for on
     // every repaint.
-    cache.request(*request, _list, [this](const QString& key, const QImage& image) {
-        if (image.isNull())
-            _failedPhotos.insert(key);
-        else
-            _list->viewport()->update();
-    });
-    return {};
+    return _pictures.get(url, {st::commentAvatar, st::commentAvatar}, dpr).image;
 }
 
 void NewsfeedCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -178,7 +164,7 @@ void NewsfeedCommentDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const QRectF box = option.rect;
     const qreal top = box.top() + (index.row() > 0 ? st::rowGap : 0);
     const QRectF avatar(box.left(), top, st::commentAvatar, st::commentAvatar);
-    ZuvaAvatar::paint(p, avatar, initialOf(row->callSign),
+    ZuvaAvatar::paint(p, avatar, newsfeedInitialOf(row->callSign),
                       photo(row->dpURL.value_or(QString()), AppImagePainting::pixelRatio(p)), 1,
                       _list);
 
@@ -206,19 +192,9 @@ NewsfeedCommentList::NewsfeedCommentList(const Clock& clock, QWidget* parent)
     : QListView(parent),
       _model(new NewsfeedCommentModel(this)),
       _delegate(new NewsfeedCommentDelegate(this, _model, clock)) {
-    setModel(_model);
-    setItemDelegate(_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    setUpNewsfeedList(*this, _model, _delegate, st::rowGap * 2);
     setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setResizeMode(QListView::Adjust);
-    setUniformItemSizes(false);
     setViewportMargins(st::listPadding);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    verticalScrollBar()->setSingleStep(st::rowGap * 2);
 }
 
 void NewsfeedCommentList::setRows(std::vector<NewsfeedCommentRow> rows) {

@@ -3,10 +3,11 @@
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QListView>
-#include <QSet>
 #include <QStyledItemDelegate>
 #include <optional>
 #include <vector>
+
+#include "features/newsfeed/widgets/newsfeed_pictures.h"
 
 namespace vornex {
 
@@ -72,7 +73,7 @@ private:
     mutable int _heightsWidth = -1;
     mutable std::vector<int> _heights;  // -1 where not measured yet
     mutable int _nameLineHeight = -1;
-    mutable QSet<QString> _failedPhotos;
+    mutable NewsfeedPictures _pictures;
 };
 
 // The comments as a list of painted rows.

@@ -50,19 +50,6 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<> work) {
     co_return failure;
 }
 
-// Takes the keyboard focus away when a click lands on the page's empty space.
-class KeyboardDismisser final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress)
-            KeyboardUtils::dismissKeyboard(static_cast<QWidget*>(watched));
-        return false;
-    }
-};
-
 }  // namespace
 
 QString ProfileEditScreen::memberSince(const QDateTime& createdAt) {
@@ -118,7 +105,7 @@ ProfileEditScreen::ProfileEditScreen(ProviderContainer& container, QWidget* pare
     _stack->addWidget(_missingPage);
 
     auto* form = new QWidget;
-    form->installEventFilter(new KeyboardDismisser(form));
+    KeyboardUtils::dismissOnPress(form);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(st::pagePadding);
     column->setSpacing(0);

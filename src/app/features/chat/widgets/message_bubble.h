@@ -1,0 +1,171 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "data/models/message_model.h"
+
+namespace vornex {
+
+class AppImageMemoryCache;
+class ZuvaTween;
+
+// One message as the timeline shows it.
+struct BubbleItem {
+    MessageModel message;
+    bool isMe = false;
+    bool showAvatar = false;
+    bool isHighlighted = false;
+    // The quoted message's content once looked up; none while looking, when
+    // it is not stored, or without content ("..." is shown).
+    std::optional<QString> quote;
+};
+
+// Decoded pictures for painted bubbles: what has arrived, else a request
+// whose arrival repaints `view`.
+class BubblePictures {
+public:
+    explicit BubblePictures(QWidget* view, AppImageMemoryCache* cache = nullptr);
+
+    enum class Phase { loading, loaded, failed };
+    struct Picture {
+        Phase phase = Phase::loading;
+        QImage image;
+        qreal opacity = 1;  // while fading in
+    };
+    // The picture of `source` (an address or a local file) decoded for `box`.
+    Picture picture(const QString& source, QSize box);
+
+private:
+    QPointer<QWidget> _view;
+    AppImageMemoryCache* _cache;
+    QSet<QString> _failed;
+    QHash<QString, QElapsedTimer> _arrived;
+};
+
+// Measures and paints one bubble, for the delegate and the widget alike.
+namespace bubble_painting {
+
+struct Layout {
+    QRectF avatar;  // empty when the avatar is not drawn
+    QRectF bubble;
+    QRectF quote;  // empty without a reply
+    QRectF content;
+    QRectF footer;
+    int height = 0;
+};
+
+Layout layout(const BubbleItem& item, int width, const QWidget* themeSource);
+// `highlight` blends the border and fill from their resting look (0) to the
+// highlighted one (1).
+void paint(QPainter& painter, const QPoint& origin, const BubbleItem& item, const Layout& layout,
+           const QWidget* themeSource, BubblePictures& pictures, double highlight);
+
+// The quote's text: the quoted content, else "...".
+QString quoteText(const BubbleItem& item);
+// The text a file message shows: the metadata's name, else the last segment
+// of a local path, else "File"; and its size.
+QString fileName(const MessageModel& message);
+qint64 fileSize(const MessageModel& message);
+
+}  // namespace bubble_painting
+
+// The timeline's delegate: draws the BubbleItem that `itemOf` gives for a row.
+// Size hints are kept per message and width and measured again only when the
+// message or the width changes.
+class MessageBubbleDelegate : public QStyledItemDelegate {
+public:
+    using ItemOf = std::function<const BubbleItem*(const QModelIndex&)>;
+
+    MessageBubbleDelegate(QWidget* view, ItemOf itemOf, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    int measuredCount() const { return _measured; }
+
+private:
+    struct Measure {
+        int width = 0;
+        BubbleItem item;
+        bubble_painting::Layout layout;
+    };
+    const bubble_painting::Layout& _layout(const BubbleItem& item, int width) const;
+
+    QWidget* _view;
+    ItemOf _itemOf;
+    mutable BubblePictures _pictures;
+    mutable QHash<QString, Measure> _sizes;
+    mutable int _measured = 0;
+};
+
+// The bubble as a widget (the gallery, and a screen that shows one alone): the
+// painted bubble, with the options sheet on a right-click, the context-menu
+// key or a press held 500 ms, and Ctrl+C copying its text.
+class MessageBubble : public QWidget {
+public:
+    using Action = std::function<void(const MessageModel&)>;
+
+    MessageBubble(BubbleItem item, Action onReply, Action onEdit, Action onDelete,
+                  QWidget* parent = nullptr);
+
+    const BubbleItem& item() const { return _item; }
+    void setItem(BubbleItem item);
+    bubble_painting::Layout layout() const;
+    ZuvaTween& highlightTween() const { return *_highlight; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+    // The rows of the options sheet for this message.
+    QStringList optionLabels() const;
+    QCoro::Task<> showOptions();
+    QCoro::Task<> confirmDelete();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void _copy();
+
+    BubbleItem _item;
+    Action _onReply;
+    Action _onEdit;
+    Action _onDelete;
+    ZuvaTween* _highlight;
+    BubblePictures _pictures;
+    QTimer _longPress;
+};
+
+// The options sheet's panel; a row closes the sheet with its label.
+class MessageOptionsSheet : public QWidget {
+public:
+    explicit MessageOptionsSheet(const QStringList& labels, QWidget* parent = nullptr);
+    QList<QWidget*> rows() const { return _rows; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<QWidget*> _rows;
+};
+
+// "Delete Message?": closes with true for "Delete", false for "Cancel".
+QWidget* deleteMessageDialog();
+
+}  // namespace vornex

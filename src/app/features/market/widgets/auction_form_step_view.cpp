@@ -1,0 +1,574 @@
+#include "features/market/widgets/auction_form_step_view.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "core/navigation/overlay_host.h"
+#include "core/services/logger_service.h"
+#include "core/theme/zuva_tokens.h"
+#include "core/utils/future_extensions.h"
+#include "core/utils/number_format.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_decoration.h"
+#include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_form.h"
+#include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_numeric.h"
+#include "core/widgets/zuva/zuva_panel.h"
+#include "core/widgets/zuva/zuva_text.h"
+#include "core/widgets/zuva/zuva_value_fields.h"
+#include "features/market/widgets/auction_form_style.h"
+
+namespace vornex {
+namespace {
+
+namespace st = auction_form_style;
+
+QString messageOf(const AuctionFormState& state, const char* key) {
+    return auctionFormMessage(state.validationErrors, QString::fromLatin1(key)).value_or(QString());
+}
+
+// Whole rupees, grouped the Indian way.
+QString formatRupees(double amount) {
+    return numbers::groupIndian(static_cast<qint64>(amount));
+}
+
+int durationDays(int hours) {
+    return int(std::ceil(hours / 24.0));
+}
+
+ZuvaFormField* field(const char* name, const QString& label, QWidget* child,
+                     ZuvaFormFieldOptions options = {}) {
+    auto* row = new ZuvaFormField(label, child, std::move(options));
+    row->setObjectName(QString::fromLatin1(name));
+    return row;
+}
+
+template <typename W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A tile showing a chosen value, or a softer placeholder, with a chevron;
+// a tap runs its action.
+// A tappable box drawn as the kit's panel, holding one content widget
+// inset by `padding`; Enter and Space tap it too.
+class PanelBox : public ZuvaInkWell {
+protected:
+    PanelBox(const QMargins& padding, std::function<void()> onTap) {
+        setOnTap(std::move(onTap));
+        setFocusPolicy(Qt::StrongFocus);
+        _layout = new QVBoxLayout(this);
+        _layout->setContentsMargins(padding);
+    }
+    void setContent(QWidget* content) {
+        content->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _layout->addWidget(content);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const ZuvaDecoration look = ZuvaPanel::inactiveLook(zuva(this));
+        look.paintBox(painter, box, ZuvaPanel::radius);
+        paintInk(painter, box, ZuvaPanel::radius);
+        look.paintBorder(painter, box, ZuvaPanel::radius);
+        paintFocusRing(painter, box, ZuvaPanel::radius, look.fill);
+    }
+
+private:
+    QVBoxLayout* _layout;
+};
+
+class PickerTile : public PanelBox {
+public:
+    PickerTile(const QString& placeholder, std::function<void()> onTap)
+        : PanelBox(st::pickerPadding, std::move(onTap)), _placeholder(placeholder) {
+        auto* content = new QWidget;
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        _text = named(new ZuvaText(QString(), &ZuvaTextStyles::body), "pickerValue");
+        row->addWidget(_text, 1);
+        row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, st::chevronSize, &ZuvaTokens::inkMute));
+        setContent(content);
+    }
+
+    void setValue(const QString& value) {
+        _text->setText(value.isEmpty() ? _placeholder : value);
+        _text->setColor(value.isEmpty() ? std::optional<ZuvaColor>(&ZuvaTokens::inkMute)
+                                        : std::nullopt);
+    }
+
+private:
+    QString _placeholder;
+    ZuvaText* _text;
+};
+
+// A tappable summary of one step: its title, an optional figure with its
+// label, its lines and a chevron. Enter or Space on it taps too.
+class ReviewBlock : public PanelBox {
+public:
+    ReviewBlock(const QString& title, std::function<void()> onTap, const QString& figureLabel)
+        : PanelBox(QMargins(st::reviewInset, st::reviewInset, st::reviewInset, st::reviewInset),
+                   std::move(onTap)) {
+        auto* content = new QWidget;
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(st::reviewChevronGap);
+        auto* text = new QWidget;
+        _column = new QVBoxLayout(text);
+        _column->setContentsMargins(0, 0, 0, 0);
+        _column->setSpacing(st::reviewLineGap);
+        _column->addWidget(named(new ZuvaEyebrow(title), "reviewTitle"));
+        _figureLabel = named(new ZuvaEyebrow(figureLabel), "reviewFigureLabel");
+        _figureLabel->setColor(&ZuvaTokens::inkMute);
+        _figure = named(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "reviewFigure");
+        _column->addWidget(_figureLabel);
+        _column->addWidget(_figure);
+        _column->addSpacing(st::reviewFigureGap);
+        row->addWidget(text, 1);
+        row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, st::chevronSize, &ZuvaTokens::inkMute),
+                       0, Qt::AlignVCenter);
+        setContent(content);
+    }
+
+    void apply(const QStringList& lines, std::optional<qint64> figure) {
+        _figureLabel->setVisible(figure.has_value());
+        _figure->setVisible(figure.has_value());
+        if (figure) _figure->setText(QStringLiteral("₹") + numbers::groupIndian(*figure));
+        if (lines == _lineTexts) return;
+        qDeleteAll(_lines);
+        _lines.clear();
+        for (const QString& text : lines) {
+            auto* line = named(new ZuvaText(text, &ZuvaTextStyles::body), "reviewLine");
+            _column->addWidget(line);
+            _lines << line;
+        }
+        _lineTexts = lines;
+    }
+
+    QStringList lines() const { return _lineTexts; }
+
+private:
+    QVBoxLayout* _column;
+    ZuvaEyebrow* _figureLabel;
+    ZuvaNumeric* _figure;
+    QList<ZuvaText*> _lines;
+    QStringList _lineTexts;
+};
+
+// One step's widgets, updated in place from each new state.
+class StepBase : public QWidget {
+public:
+    virtual void apply(const AuctionFormState& state) = 0;
+
+protected:
+    explicit StepBase(QWidget* parent) : QWidget(parent) {
+        _layout = new QVBoxLayout(this);
+        _layout->setContentsMargins(0, 0, 0, 0);
+        _layout->setSpacing(st::sectionGap);
+    }
+    void addSection(const QString& title, const QString& description,
+                    const std::vector<QWidget*>& children, int spacing = 16) {
+        _layout->addWidget(new ZuvaFormSection(title, description, children, spacing));
+    }
+    void finish() { _layout->addStretch(); }
+
+private:
+    QVBoxLayout* _layout;
+};
+
+class StepItem : public StepBase {
+public:
+    StepItem(AuctionFormControllers* c, const AuctionFormActions& actions, QWidget* parent)
+        : StepBase(parent) {
+        setObjectName(QStringLiteral("auctionStepItem"));
+        _photos = named(new ZuvaImageGridField(
+                            {},
+                            [onChanged = actions.imagesChanged](const QList<ZuvaImageRef>& refs) {
+                                if (onChanged) onChanged(refs);
+                            },
+                            {.maxCount = st::maxPhotos,
+                             .imageQuality = st::photoQuality,
+                             .maxSide = st::photoMaxSide}),
+                        "auctionPhotos");
+        _photosMessage =
+            named(new ZuvaText(QString(), &ZuvaTextStyles::caption, &ZuvaTokens::magma),
+                  "auctionPhotosMessage");
+        addSection(tr("Photos"), tr("Up to 10. First photo is the cover."),
+                   {_photos, _photosMessage}, st::photoMessageGap);
+
+        _title =
+            field("auctionTitleField", tr("Title"),
+                  new ZuvaInput(c->titleText, {.hint = tr("e.g. Vintage Beta95X — single owner"),
+                                               .density = ZuvaInputDensity::comfortable}),
+                  {.required = true});
+        _description = field(
+            "auctionDescriptionField", tr("Description"),
+            new ZuvaInput(c->descriptionText, {.hint = tr("Tell bidders what makes this special."),
+                                               .keyboardType = ZuvaKeyboardType::multiline,
+                                               .maxLines = st::descriptionMaxLines,
+                                               .minLines = st::descriptionMinLines,
+                                               .density = ZuvaInputDensity::comfortable}),
+            {.required = true});
+        _category = named(new PickerTile(tr("Select category"), actions.pickCategory),
+                          "auctionCategoryTile");
+        _categoryField =
+            field("auctionCategoryField", tr("Category"), _category, {.required = true});
+        _condition = named(
+            new ZuvaDropdownField({{QStringLiteral("New"), tr("New")},
+                                   {QStringLiteral("Like New"), tr("Like new")},
+                                   {QStringLiteral("Used"), tr("Used")},
+                                   {QStringLiteral("Pre-Order"), tr("Pre-order")}},
+                                  QVariant(), tr("Select condition"),
+                                  [onChosen = actions.conditionChosen](const QVariant& value) {
+                                      if (onChosen) onChosen(value.toString());
+                                  }),
+            "auctionCondition");
+        addSection(tr("Item details"), QString(),
+                   {_title, _description, _categoryField,
+                    field("auctionConditionField", tr("Condition"), _condition)});
+        finish();
+    }
+
+    void apply(const AuctionFormState& s) override {
+        // Stored photos first, then the files picked since.
+        QList<ZuvaImageRef> refs;
+        for (const QString& url : s.existingImageUrls) refs << ZuvaImageRef::remote(QUrl(url));
+        for (const QString& file : s.images) refs << ZuvaImageRef::local(file);
+        if (refs != _photos->images()) _photos->setImages(refs);
+        const QString photosMessage = messageOf(s, "images");
+        _photosMessage->setText(photosMessage);
+        _photosMessage->setVisible(!photosMessage.isEmpty());
+        _title->setError(messageOf(s, "name"));
+        _description->setError(messageOf(s, "description"));
+        _category->setValue(s.category);
+        _categoryField->setError(messageOf(s, "category"));
+        _condition->setValue(s.condition);
+    }
+
+private:
+    ZuvaImageGridField* _photos;
+    ZuvaText* _photosMessage;
+    ZuvaFormField* _title;
+    ZuvaFormField* _description;
+    PickerTile* _category;
+    ZuvaFormField* _categoryField;
+    ZuvaDropdownField* _condition;
+};
+
+class StepTerms : public StepBase {
+public:
+    StepTerms(const AuctionFormState& s, AuctionFormControllers* c,
+              const AuctionFormActions& actions, QWidget* parent)
+        : StepBase(parent), _actions(actions) {
+        setObjectName(QStringLiteral("auctionStepTerms"));
+        _startingPrice = named(
+            new ZuvaCurrencyField(c->startingPriceText, {.hint = QStringLiteral("0"),
+                                                         .onChanged = actions.startingPriceChanged,
+                                                         .size = ZuvaCurrencySize::lg}),
+            "auctionStartingPrice");
+        _startingPriceField = field("auctionStartingPriceField", tr("Starting price"),
+                                    _startingPrice, {.required = true});
+        _buyNow = named(new ZuvaCurrencyField(c->buyNowText, {.hint = QStringLiteral("—"),
+                                                              .onChanged = actions.buyNowChanged,
+                                                              .size = ZuvaCurrencySize::md}),
+                        "auctionBuyNow");
+        _buyNowField =
+            field("auctionBuyNowField", tr("Buy Now price"), _buyNow, {.optional = true});
+        addSection(tr("Pricing"), QString(), {_startingPriceField, _buyNowField});
+
+        _increment = named(
+            new ZuvaDropdownField({{10.0, QStringLiteral("₹10")},
+                                   {50.0, QStringLiteral("₹50")},
+                                   {100.0, QStringLiteral("₹100")},
+                                   {500.0, QStringLiteral("₹500")},
+                                   {1000.0, QStringLiteral("₹1,000")}},
+                                  QVariant(), tr("Pick increment"),
+                                  [onChosen = actions.incrementChosen](const QVariant& value) {
+                                      if (onChosen) onChosen(value.toDouble());
+                                  }),
+            "auctionIncrement");
+        _duration = named(new ZuvaDateDurationField(1,
+                                                    [onChosen = actions.durationChosen](int days) {
+                                                        if (onChosen) onChosen(days);
+                                                    }),
+                          "auctionDuration");
+        _durationField =
+            field("auctionDurationField", tr("Duration"), _duration, {.required = true});
+        _autoRelist = named(
+            new ZuvaToggleField(tr("Auto-relist if no winner"),
+                                tr("Relist automatically when the auction ends without a winner."),
+                                s.autoRelist,
+                                [onToggled = actions.autoRelistToggled](bool on) {
+                                    if (onToggled) onToggled(on);
+                                }),
+            "auctionAutoRelist");
+        _maxRelists = named(
+            new ZuvaDropdownField({{1, tr("1 time")}, {2, tr("2 times")}, {3, tr("3 times")}},
+                                  QVariant(), tr("Pick limit"),
+                                  [onChosen = actions.relistLimitChosen](const QVariant& value) {
+                                      if (onChosen) onChosen(value.toInt());
+                                  }),
+            "auctionMaxRelists");
+        _maxRelistsField = field("auctionMaxRelistsField", tr("Max relists"), _maxRelists);
+
+        auto* schedule = new QWidget;
+        auto* row = new QHBoxLayout(schedule);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(st::scheduleGap);
+        _scheduleText =
+            named(new ZuvaText(QString(), &ZuvaTextStyles::body), "auctionScheduleText");
+        row->addWidget(_scheduleText, 1);
+        row->addWidget(named(
+            new ZuvaButton(
+                tr("Pick"), [this] { pickStart(); }, ZuvaButtonVariant::ghost, ZuvaButtonSize::sm),
+            "auctionSchedulePick"));
+        _clearSchedule =
+            named(new ZuvaIconView(ZuvaIcons::close, st::clearIconSize, &ZuvaTokens::inkMute),
+                  "auctionScheduleClear");
+        _clearSchedule->setAccessibleName(tr("Clear"));
+        _clearSchedule->setOnTap([onCleared = actions.startCleared] {
+            if (onCleared) onCleared();
+        });
+        row->addWidget(_clearSchedule);
+        _scheduleField =
+            field("auctionScheduleField", tr("Scheduled start"), schedule, {.optional = true});
+        addSection(tr("Auction settings"), QString(),
+                   {field("auctionIncrementField", tr("Min bid increment"), _increment),
+                    _durationField, _autoRelist, _maxRelistsField, _scheduleField});
+        finish();
+    }
+
+    void apply(const AuctionFormState& s) override {
+        _state = s;
+        const bool locked = s.bidCount > 0;
+        _startingPrice->setEnabled(!locked);
+        if (locked && !_startingPrice->graphicsEffect()) {
+            auto* faded = new QGraphicsOpacityEffect(_startingPrice);
+            faded->setOpacity(st::lockedOpacity);
+            _startingPrice->setGraphicsEffect(faded);
+        } else if (!locked && _startingPrice->graphicsEffect()) {
+            _startingPrice->setGraphicsEffect(nullptr);
+        }
+        _startingPriceField->setHelp(locked ? tr("Locked — bids already placed.")
+                                            : tr("The lowest bid the auction will accept."));
+        _startingPriceField->setError(messageOf(s, "startingPrice"));
+        _buyNowField->setHelp(s.buyNowPrice
+                                  ? tr("Must be greater than starting price.")
+                                  : tr("Optional. Lets buyers skip the auction at a fixed price."));
+        _buyNowField->setError(messageOf(s, "buyNowPrice"));
+
+        _increment->setValue(s.minIncrement);
+        _duration->setValue(durationDays(s.durationHours));
+        _durationField->setError(messageOf(s, "durationHours"));
+        _autoRelist->setValue(s.autoRelist);
+        _maxRelistsField->setVisible(s.autoRelist);
+        _maxRelists->setValue(int(std::clamp<qint64>(s.maxRelists, 1, 3)));
+        _scheduleText->setText(s.scheduledStart
+                                   ? AuctionFormStepView::formatSchedule(*s.scheduledStart)
+                                   : tr("Starts immediately"));
+        _clearSchedule->setVisible(s.scheduledStart.has_value());
+        _scheduleField->setHelp(s.scheduledStart
+                                    ? tr("Auction goes live at the chosen date and time.")
+                                    : tr("Leave off to start immediately after publishing."));
+    }
+
+private:
+    void pickStart() {
+        FutureExtensions::logIgnored(choose(), QStringLiteral("Auction start pick"),
+                                     LoggerService());
+    }
+
+    // The date, then the time; either cancelled ends it. The start is not
+    // compared with now: the service decides.
+    QCoro::Task<> choose() {
+        QPointer<StepTerms> self(this);
+        OverlayHost* host = OverlayHost::of(this);
+        if (!host) co_return;
+        const QDateTime now = host->clock().now().toLocalTime();
+        const std::optional<QDateTime> current =
+            _state.scheduledStart ? std::optional(_state.scheduledStart->toLocalTime())
+                                  : std::nullopt;
+        const QDate initial = current ? current->date() : now.date().addDays(1);
+        const std::optional<QDate> date =
+            co_await host->showDatePicker(initial, now.date(), now.date().addDays(365));
+        if (!date || !self) co_return;
+        const QTime at = current ? current->time() : now.addSecs(3600).time();
+        const std::optional<QTime> time =
+            co_await host->showTimePicker(QTime(at.hour(), at.minute()));
+        if (!time || !self) co_return;
+        if (_actions.startChosen)
+            _actions.startChosen(
+                QDateTime(*date, QTime(time->hour(), time->minute(), 0), Qt::LocalTime));
+    }
+
+    AuctionFormActions _actions;
+    AuctionFormState _state;
+    ZuvaCurrencyField* _startingPrice;
+    ZuvaFormField* _startingPriceField;
+    ZuvaCurrencyField* _buyNow;
+    ZuvaFormField* _buyNowField;
+    ZuvaDropdownField* _increment;
+    ZuvaDateDurationField* _duration;
+    ZuvaFormField* _durationField;
+    ZuvaToggleField* _autoRelist;
+    ZuvaDropdownField* _maxRelists;
+    ZuvaFormField* _maxRelistsField;
+    ZuvaText* _scheduleText;
+    ZuvaIconView* _clearSchedule;
+    ZuvaFormField* _scheduleField;
+};
+
+class StepReview : public StepBase {
+public:
+    StepReview(const AuctionFormState& s, AuctionFormControllers* c,
+               const AuctionFormActions& actions, QWidget* parent)
+        : StepBase(parent) {
+        setObjectName(QStringLiteral("auctionStepReview"));
+        _whatsapp =
+            field("auctionWhatsappField", tr("WhatsApp number"),
+                  new ZuvaInput(c->whatsappText,
+                                {.hint = QStringLiteral("+91 …"),
+                                 .leadingIcon = new ZuvaIconView(
+                                     ZuvaIcons::phone, st::phoneIconSize, &ZuvaTokens::inkMute),
+                                 .keyboardType = ZuvaKeyboardType::phone,
+                                 .density = ZuvaInputDensity::comfortable}),
+                  {.required = true});
+        auto* location =
+            field("auctionLocationField", tr("Location"),
+                  new ZuvaInput(c->locationText,
+                                {.hint = tr("City"), .density = ZuvaInputDensity::comfortable}),
+                  {.optional = true});
+        _directContact = named(
+            new ZuvaToggleField(tr("Allow direct contact"),
+                                tr("Let the winner reach you outside Pactora."), s.directContact,
+                                [onToggled = actions.directContactToggled](bool on) {
+                                    if (onToggled) onToggled(on);
+                                }),
+            "auctionDirectContact");
+        addSection(tr("Contact"), QString(), {_whatsapp, location, _directContact});
+
+        const auto jump = [onJump = actions.jumpToStep](int step) {
+            return [onJump, step] {
+                if (onJump) onJump(step);
+            };
+        };
+        _item = named(new ReviewBlock(tr("Item"), jump(0), QString()), "auctionReviewItem");
+        _terms = named(new ReviewBlock(tr("Terms"), jump(1), tr("Starting")), "auctionReviewTerms");
+        addSection(tr("Review"), tr("Tap any block to jump back and edit."), {_item, _terms},
+                   st::reviewBlockGap);
+        finish();
+    }
+
+    void apply(const AuctionFormState& s) override {
+        _whatsapp->setError(messageOf(s, "whatsappNumber"));
+        _directContact->setValue(s.directContact);
+
+        QStringList item;
+        if (!s.name.isEmpty()) item << s.name;
+        if (!s.category.isEmpty()) item << s.category + QStringLiteral(" · ") + s.condition;
+        item << QString::number(s.images.size() + s.existingImageUrls.size()) + tr(" photos");
+        _item->apply(item, std::nullopt);
+
+        QStringList terms;
+        if (s.buyNowPrice) terms << tr("Buy Now: ₹") + formatRupees(*s.buyNowPrice);
+        terms << tr("Min increment: ₹") + formatRupees(s.minIncrement);
+        terms << tr("Duration: ") + QString::number(durationDays(s.durationHours)) + tr(" days");
+        if (s.autoRelist)
+            terms << tr("Auto-relist: up to ") + QString::number(s.maxRelists) +
+                         (s.maxRelists == 1 ? tr(" time") : tr(" times"));
+        if (s.scheduledStart)
+            terms << tr("Scheduled: ") + AuctionFormStepView::formatSchedule(*s.scheduledStart);
+        const std::optional<qint64> figure =
+            s.startingPrice != 0 ? std::optional(static_cast<qint64>(s.startingPrice))
+                                 : std::nullopt;
+        _terms->apply(terms, figure);
+    }
+
+private:
+    ZuvaFormField* _whatsapp;
+    ZuvaToggleField* _directContact;
+    ReviewBlock* _item;
+    ReviewBlock* _terms;
+};
+
+}  // namespace
+
+AuctionFormControllers::AuctionFormControllers(QObject* parent)
+    : QObject(parent),
+      titleText(new TextEditingController({}, this)),
+      descriptionText(new TextEditingController({}, this)),
+      locationText(new TextEditingController({}, this)),
+      whatsappText(new TextEditingController({}, this)),
+      startingPriceText(new TextEditingController({}, this)),
+      buyNowText(new TextEditingController({}, this)) {}
+
+void AuctionFormControllers::syncFromState(const AuctionFormState& state) {
+    titleText->setText(state.name);
+    descriptionText->setText(state.description);
+    locationText->setText(state.location);
+    whatsappText->setText(state.whatsappNumber.value_or(QString()));
+    const auto whole = [](std::optional<double> amount) -> std::optional<qint64> {
+        if (!amount || static_cast<qint64>(*amount) == 0) return std::nullopt;
+        return static_cast<qint64>(*amount);
+    };
+    startingPriceValue = whole(state.startingPrice);
+    startingPriceText->setText(startingPriceValue ? numbers::groupIndian(*startingPriceValue)
+                                                  : QString());
+    buyNowValue = whole(state.buyNowPrice);
+    buyNowText->setText(buyNowValue ? numbers::groupIndian(*buyNowValue) : QString());
+}
+
+AuctionFormStepView::AuctionFormStepView(AuctionFormState state,
+                                         AuctionFormControllers* controllers,
+                                         AuctionFormActions actions, QWidget* parent)
+    : QWidget(parent),
+      _state(std::move(state)),
+      _controllers(controllers),
+      _actions(std::move(actions)) {
+    setObjectName(QStringLiteral("auctionFormStepView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    showStep();
+}
+
+void AuctionFormStepView::setState(const AuctionFormState& state) {
+    _state = state;
+    showStep();
+}
+
+void AuctionFormStepView::showStep() {
+    if (_state.currentStep != _shownStep) {
+        delete _step;
+        _step = nullptr;
+        switch (_state.currentStep) {
+            case 0:
+                _step = new StepItem(_controllers, _actions, this);
+                break;
+            case 1:
+                _step = new StepTerms(_state, _controllers, _actions, this);
+                break;
+            case 2:
+                _step = new StepReview(_state, _controllers, _actions, this);
+                break;
+            default:
+                break;
+        }
+        if (_step) layout()->addWidget(_step);
+        _shownStep = _state.currentStep;
+    }
+    if (auto* step = static_cast<StepBase*>(_step)) step->apply(_state);
+}
+
+QString AuctionFormStepView::formatSchedule(const QDateTime& start) {
+    return start.toLocalTime().toString(QStringLiteral("d/M/yyyy HH:mm"));
+}
+
+}  // namespace vornex

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include "core/navigation/overlay_host.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_host.h"
+#include "core/widgets/zuva/zuva_motion.h"
+#include "features/chat/widgets/message_bubble.h"
+#include "features/chat/widgets/message_format.h"
+#include "support/recording_clipboard.h"
+
+namespace vornex::test {
+namespace {
+
+namespace fmt = message_format;
+
+MessageModel message(MessageType type, std::optional<QString> content = QStringLiteral("hello")) {
+    MessageModel m;
+    m.id = QStringLiteral("m1");
+    m.chatId = QStringLiteral("direct_a_b");
+    m.senderId = QStringLiteral("a");
+    m.type = type;
+    m.content = std::move(content);
+    m.timestamp = QDateTime(QDate(2025, 6, 1), QTime(17, 8));
+    return m;
+}
+
+MessageMetadata metadataOf(const char* json) {
+    return *MessageMetadata::fromJsonString(QString::fromUtf8(json));
+}
+
+TEST(MessageFormat, SizesDurationsAndTime) {
+    EXPECT_EQ(fmt::formatFileSize(0), "0 B");
+    EXPECT_EQ(fmt::formatFileSize(1023), "1023 B");
+    EXPECT_EQ(fmt::formatFileSize(1536), "1.5 KB");
+    EXPECT_EQ(fmt::formatFileSize(1048576), "1.0 MB");
+    EXPECT_EQ(fmt::formatDuration(75), "1:15");
+    EXPECT_EQ(fmt::formatDuration(0), "0:00");
+    EXPECT_EQ(fmt::formatDuration(605), "10:05");
+    EXPECT_EQ(fmt::messageTime(QDateTime(QDate(2025, 6, 1), QTime(17, 8))), "5:08 PM");
+}
+
+TEST(MessageFormat, ImageAddresses) {
+    MessageModel m = message(MessageType::image, QStringLiteral("https://x.example/a.jpg"));
+    EXPECT_EQ(fmt::imageAddresses(m), QStringList{"https://x.example/a.jpg"});
+    m.metadata = metadataOf(R"({"imageUrls": "not a list"})");
+    EXPECT_EQ(fmt::imageAddresses(m), QStringList{"https://x.example/a.jpg"});
+    m.metadata = metadataOf(R"({"imageUrls": ["u1", 2]})");
+    EXPECT_EQ(fmt::imageAddresses(m), QStringList{"https://x.example/a.jpg"});
+    m.metadata = metadataOf(R"({"imageUrls": ["u1", "u2", "u3"]})");
+    EXPECT_EQ(fmt::imageAddresses(m), (QStringList{"u1", "u2", "u3"}));
+    m.content.reset();
+    m.metadata = metadataOf(R"({"imageUrls": null})");
+    EXPECT_TRUE(fmt::imageAddresses(m).isEmpty());
+}
+
+class MessageBubbleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<ThemeScope>(AppTheme::lightTheme());
+        window->resize(480, 720);
+        host = new OverlayHost(window.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+    }
+    void TearDown() override { window.reset(); }
+
+    MessageBubble* bubble(BubbleItem item) {
+        auto* b = new MessageBubble(
+            std::move(item), [this](const MessageModel& m) { replies << m.id; },
+            [this](const MessageModel& m) { edits << m.id; },
+            [this](const MessageModel& m) { deletes << m.id; }, window.get());
+        b->setGeometry(0, 0, 480, 300);
+        b->show();
+        return b;
+    }
+    bubble_painting::Layout layoutOf(const BubbleItem& item) {
+        return bubble_painting::layout(item, 480, window.get());
+    }
+    // Chooses a row of the open options sheet.
+    void choose(const QString& label) {
+        auto* sheet = dynamic_cast<MessageOptionsSheet*>(host->topOverlay());
+        ASSERT_NE(sheet, nullptr);
+        for (QWidget* row : sheet->rows())
+            if (row->objectName() == label) return QTest::mouseClick(row, Qt::LeftButton);
+        FAIL() << "no row " << label.toStdString();
+    }
+    void clickInDialog(const QString& name) {
+        QWidget* dialog = host->topOverlay();
+        ASSERT_NE(dialog, nullptr);
+        QWidget* button = dialog->findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    std::unique_ptr<ThemeScope> window;
+    OverlayHost* host = nullptr;
+    QStringList replies, edits, deletes;
+};
+
+TEST_F(MessageBubbleTest, AnIncomingRunLinesUpWithOrWithoutTheAvatar) {
+    const auto with = layoutOf({message(MessageType::text), false, true, false, {}});
+    const auto without = layoutOf({message(MessageType::text), false, false, false, {}});
+    EXPECT_FALSE(with.avatar.isEmpty());
+    EXPECT_TRUE(without.avatar.isEmpty());
+    EXPECT_EQ(with.bubble.left(), without.bubble.left());
+    EXPECT_EQ(with.bubble.left(), 12 + 24 + 8);
+    const auto own = layoutOf({message(MessageType::text), true, false, false, {}});
+    EXPECT_EQ(own.bubble.right(), 480 - 12);
+    EXPECT_GE(own.bubble.left(), 64);
+}
+
+TEST_F(MessageBubbleTest, AHighlightedOwnMessageHasTheSecondaryBorder) {
+    MessageBubble* b = bubble({message(MessageType::text), true, false, true, {}});
+    b->highlightTween().finish();
+    QImage image(b->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    b->render(&image);
+    const QRectF r = b->layout().bubble;
+    const QColor secondary = appTheme(b).colorScheme.secondary.color();
+    // Both pixels across the 2-px border, half-way down the left edge.
+    const int y = qRound(r.center().y() * 2);
+    const int x = qRound(r.left() * 2);
+    EXPECT_EQ(image.pixelColor(x + 1, y).rgb(), secondary.rgb());
+    EXPECT_EQ(image.pixelColor(x + 2, y).rgb(), secondary.rgb());
+}
+
+TEST_F(MessageBubbleTest, TheOptionsFollowTheSenderAndType) {
+    EXPECT_EQ(bubble({message(MessageType::text), true, false, false, {}})->optionLabels(),
+              (QStringList{"Copy", "Reply", "Edit", "Delete"}));
+    EXPECT_EQ(bubble({message(MessageType::text), false, true, false, {}})->optionLabels(),
+              (QStringList{"Copy", "Reply", "Delete"}));
+    EXPECT_EQ(bubble({message(MessageType::image), true, false, false, {}})->optionLabels(),
+              (QStringList{"Copy", "Reply", "Delete"}));
+}
+
+TEST_F(MessageBubbleTest, CopyPutsTheContentOrNothingOnTheClipboard) {
+    RecordingClipboard clipboard;
+    MessageBubble* b = bubble({message(MessageType::image, std::nullopt), false, false, false, {}});
+    b->showOptions();
+    choose("Copy");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clipboard.texts.isEmpty(); }));
+    EXPECT_EQ(clipboard.texts, QStringList{""});
+
+    MessageBubble* text = bubble({message(MessageType::text), true, false, false, {}});
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.texts.last(), "hello");
+}
+
+TEST_F(MessageBubbleTest, ReplyAndEditCloseTheSheetFirst) {
+    MessageBubble* b = bubble({message(MessageType::text), true, false, false, {}});
+    b->showOptions();
+    choose("Reply");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !replies.isEmpty(); }));
+    EXPECT_EQ(host->openCount(), 0);
+    b->showOptions();
+    choose("Edit");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edits.isEmpty(); }));
+    EXPECT_EQ(replies, QStringList{"m1"});
+    EXPECT_EQ(edits, QStringList{"m1"});
+}
+
+TEST_F(MessageBubbleTest, EscOnTheSheetRunsNothing) {
+    MessageBubble* b = bubble({message(MessageType::text), true, false, false, {}});
+    b->showOptions();
+    ASSERT_EQ(host->openCount(), 1);
+    QTest::keyClick(host->topOverlay(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(replies.isEmpty() && edits.isEmpty() && deletes.isEmpty());
+}
+
+TEST_F(MessageBubbleTest, DeleteAsksFirst) {
+    MessageBubble* b = bubble({message(MessageType::text), false, true, false, {}});
+    b->showOptions();
+    choose("Delete");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return host->topOverlay() && host->topOverlay()->objectName() == "deleteMessageDialog";
+    }));
+    clickInDialog("Cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+    EXPECT_TRUE(deletes.isEmpty());
+
+    b->confirmDelete();
+    clickInDialog("Delete");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !deletes.isEmpty(); }));
+    EXPECT_EQ(deletes, QStringList{"m1"});
+}
+
+TEST_F(MessageBubbleTest, AThreePictureGridHasNoCaption) {
+    MessageModel grid = message(MessageType::image, QStringLiteral("caption"));
+    grid.metadata = metadataOf(R"({"imageUrls": ["u1", "u2", "u3"]})");
+    MessageModel one = grid;
+    one.metadata = metadataOf(R"({"imageUrls": ["u1"]})");
+    const auto gridLayout = layoutOf({grid, true, false, false, {}});
+    const auto oneLayout = layoutOf({one, true, false, false, {}});
+    // Two rows of square tiles across the content width, nothing under them.
+    const qreal tile = (gridLayout.content.width() - 4) / 2;
+    EXPECT_NEAR(gridLayout.content.height(), 2 * tile + 4, 0.01);
+    EXPECT_GT(oneLayout.content.height(), 200);  // the picture and its caption
+}
+
+TEST_F(MessageBubbleTest, FilesWithoutMetadata) {
+    const MessageModel bare = message(MessageType::file, std::nullopt);
+    EXPECT_EQ(bubble_painting::fileName(bare), "File");
+    EXPECT_EQ(fmt::formatFileSize(bubble_painting::fileSize(bare)), "0 B");
+
+    QTemporaryFile file(QDir::temp().filePath("report-XXXXXX.pdf"));
+    ASSERT_TRUE(file.open());
+    file.write(QByteArray(1536, 'x'));
+    file.flush();
+    MessageModel local = bare;
+    local.localPath = file.fileName();
+    EXPECT_EQ(bubble_painting::fileName(local), QFileInfo(file.fileName()).fileName());
+    EXPECT_EQ(fmt::formatFileSize(bubble_painting::fileSize(local)), "1.5 KB");
+}
+
+TEST_F(MessageBubbleTest, AQuoteNotStoredReadsAsDots) {
+    MessageModel reply = message(MessageType::text);
+    reply.replyToId = QStringLiteral("gone");
+    const auto l = layoutOf({reply, false, false, false, std::nullopt});
+    EXPECT_FALSE(l.quote.isEmpty());
+    EXPECT_GT(l.content.top(), l.quote.bottom());
+    EXPECT_EQ(bubble_painting::quoteText({reply, false, false, false, std::nullopt}), "...");
+    EXPECT_EQ(bubble_painting::quoteText({reply, false, false, false, QString()}), "...");
+    EXPECT_EQ(bubble_painting::quoteText({reply, false, false, false, QStringLiteral("hi")}), "hi");
+}
+
+}  // namespace
+}  // namespace vornex::test

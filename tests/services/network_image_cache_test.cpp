@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/images/image_cache.h"
+#include "support/async.h"
+#include "support/fake_backend.h"
+
+using namespace vornex;
+
+namespace {
+
+// Sends whatever is not on this machine to a local port, so that nothing
+// leaves it whatever the cache does.
+class OffMachineProxy final : public QNetworkProxyFactory {
+public:
+    explicit OffMachineProxy(quint16 port) : _port(port) {}
+
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        if (query.peerHostName() == QLatin1String("127.0.0.1")) return {QNetworkProxy::NoProxy};
+        return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), _port)};
+    }
+
+private:
+    quint16 _port;
+};
+
+QByteArray png() {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+// Each hop of a redirect is held to the address rule: a loopback picture
+// that sends the cache to plain http elsewhere does not load.
+TEST(NetworkImageCache, FollowsARedirectOnlyToAnAddressPicturesAreLoadedFrom) {
+    test::FakeBackend backend;
+    const auto redirect = [](const QString& location) {
+        return test::FakeReply::empty(302).header("Location", location.toUtf8());
+    };
+    backend.on("GET", "p.png", {test::FakeReply::text(200, png(), "image/png")});
+    backend.on("GET", "local", {redirect(backend.baseUrl() + "p.png")});
+    backend.on("GET", "relative", {redirect("/p.png")});
+    backend.on("GET", "out", {redirect("http://other.example/p.png")});
+    backend.on("GET", "chain", {redirect(backend.baseUrl() + "out")});
+
+    QTcpServer offMachine;  // counts the attempts to leave, and ends them
+    offMachine.listen(QHostAddress::LocalHost);
+    int attempts = 0;
+    QObject::connect(&offMachine, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = offMachine.nextPendingConnection()) {
+            ++attempts;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    auto network = std::make_unique<QNetworkAccessManager>();
+    network->setProxyFactory(new OffMachineProxy(offMachine.serverPort()));
+    QTemporaryDir folder;
+    platform::NetworkImageCache cache(folder.path(), std::move(network));
+
+    const struct {
+        const char* path;
+        bool loads;
+    } cases[] = {
+        {"local", true},
+        {"relative", true},
+        {"out", false},
+        {"chain", false},  // the second hop leaves the machine
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QUrl url(backend.baseUrl() + c.path);
+        if (c.loads) {
+            EXPECT_EQ(test::await(cache.load(url)).size(), QSize(4, 4));
+            continue;
+        }
+        try {
+            test::await(cache.load(url));
+            ADD_FAILURE() << "loaded";
+        } catch (const platform::ImageLoadError& e) {
+            EXPECT_STREQ(e.what(), "Redirected to an address pictures are not loaded from");
+        }
+    }
+    EXPECT_EQ(attempts, 0);
+}
