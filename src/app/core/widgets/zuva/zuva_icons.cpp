@@ -112,6 +112,13 @@ std::span<const Entry> all() {
         {"question", question},
         {"myStore", myStore},
         {"verified", verified},
+        {"rupee", rupee},
+        {"creditCard", creditCard},
+        {"videoCamera", videoCamera},
+        {"wallet", wallet},
+        {"numberSign", numberSign},
+        {"calculator", calculator},
+        {"money", money},
     };
     return entries;
 }
