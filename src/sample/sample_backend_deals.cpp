@@ -323,8 +323,8 @@ HttpResponse SampleBackend::requestDeletion(Call& call) {
 // at the step it stands at; an administrator sets any step of the list, and
 // only an administrator may mark it as an override.
 HttpResponse SampleBackend::setStep(Call& call) {
-    SampleDeal* deal = _world.deal(call.integer("paID"));
-    if (!deal) refuse(404, QStringLiteral("Pactora not found"));
+    // A stranger's deal answers as one that does not exist, as every deal route does.
+    SampleDeal* deal = &dealFor(call);
     const SamplePilot& user = call.actingFor("uid", _world);
     const bool admin = call.caller->admin;
     if (!admin && !deal->isMember(user.id))
@@ -345,8 +345,7 @@ HttpResponse SampleBackend::setStep(Call& call) {
         if (!price || !price->is_number() || price->get<double>() < 0)
             refuse(400, QStringLiteral("\"agreed.price\" must be a number"));
         deal->agreedPrice = price->get<double>();
-        deal->agreedShipping =
-            shipping && shipping->is_number() ? shipping->get<double>() : 0.0;
+        deal->agreedShipping = shipping && shipping->is_number() ? shipping->get<double>() : 0.0;
     }
     const auto text = [&](const char* key, std::optional<QString>& into) {
         if (const std::optional<QString> value = call.optionalText(key)) into = value->trimmed();

@@ -259,12 +259,7 @@ QWidget* AgreedPriceCard::_buildDisplayPage() {
     column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     column->setSpacing(rowGap);
     _edit = new ZuvaButton(
-        QStringLiteral("Edit"),
-        [this] {
-            _editing = true;
-            _refresh();
-        },
-        ZuvaButtonVariant::ghost, ZuvaButtonSize::sm);
+        QStringLiteral("Edit"), [this] { edit(); }, ZuvaButtonVariant::ghost, ZuvaButtonSize::sm);
     _edit->setObjectName(QStringLiteral("agreed_price_edit_button"));
     _edit->setLeadingIcon(ZuvaIcons::edit);
     column->addWidget(header(ZuvaIcons::wallet, QStringLiteral("Agreed Terms"), _edit));
@@ -287,6 +282,11 @@ QWidget* AgreedPriceCard::_buildDisplayPage() {
     column->addLayout(grid);
     column->addStretch(1);
     return page;
+}
+
+void AgreedPriceCard::edit() {
+    _editing = true;
+    _refresh();
 }
 
 bool AgreedPriceCard::showsDisplay() const {

@@ -33,6 +33,8 @@ public:
 
     bool showsDisplay() const;
     bool isEditing() const { return _editing; }
+    // What "Edit" does: the form, with whatever it held.
+    void edit();
 
     ZuvaInput* priceInput() const { return _priceInput; }
     ZuvaInput* shippingInput() const { return _shippingInput; }
