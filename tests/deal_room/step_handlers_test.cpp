@@ -72,7 +72,7 @@ protected:
     }
     void TearDown() override {
         videos.hold = false;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] { return !container->read(uploadNotifierProvider).hasActiveUploads(); });
         DealRoomTest::TearDown();
     }
