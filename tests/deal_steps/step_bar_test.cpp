@@ -29,17 +29,8 @@ PactoraGroup dealAt(qint64 step, bool exchange) {
 // "wait <headline>", or "" for nothing.
 QString seen(const PactoraGroup& deal, const std::optional<QString>& role, bool busy = false) {
     ImminentStepActionBar bar({}, {});
-    ImminentStepActionBar::State state;
-    if (const PactoraStepInfo* info = getStepInfo(deal.step, deal.isExchange))
-        state.stepInfo = *info;
-    state.userTurn = isUserTurn(deal.step, role, deal);
-    state.whoseTurnLabel = calculateWhoseTurn(deal.step, deal);
-    state.buyerCallSign = deal.buyerCallSign;
-    state.sellerCallSign = deal.sellerCallSign;
-    state.userRole = role;
-    state.busy = busy;
-    state.totalSteps = deal.isExchange ? 16 : 11;
-    state.isExchange = deal.isExchange;
+    const auto state = ImminentStepActionBar::State::of(
+        deal, role, isUserTurn(deal.step, role, deal), calculateWhoseTurn(deal.step, deal), busy);
     bar.setState(state);
     if (!bar.bar()) return {};
     const ZuvaPaActionBar::Fields& f = bar.bar()->fields();

@@ -48,17 +48,8 @@ PactoraGroup dealAt(qint64 step, bool exchange) {
 // The bar as `role` sees the deal.
 QWidget* bar(const PactoraGroup& deal, const std::optional<QString>& role, bool busy = false) {
     auto* bar = new ImminentStepActionBar([] {}, [] {});
-    ImminentStepActionBar::State state;
-    if (const PactoraStepInfo* info = getStepInfo(deal.step, deal.isExchange))
-        state.stepInfo = *info;
-    state.userTurn = isUserTurn(deal.step, role, deal);
-    state.whoseTurnLabel = calculateWhoseTurn(deal.step, deal);
-    state.buyerCallSign = deal.buyerCallSign;
-    state.sellerCallSign = deal.sellerCallSign;
-    state.userRole = role;
-    state.busy = busy;
-    state.totalSteps = deal.isExchange ? 16 : 11;
-    state.isExchange = deal.isExchange;
+    const auto state = ImminentStepActionBar::State::of(
+        deal, role, isUserTurn(deal.step, role, deal), calculateWhoseTurn(deal.step, deal), busy);
     bar->setState(state);
     if (bar->bar() && bar->bar()->dotPulse()) bar->bar()->dotPulse()->pin(0.5);
     return bar;

@@ -128,17 +128,8 @@ DealStepHandlers::Context DealStepHandlers::_context() const {
 void DealStepHandlers::_follow() {
     const PactoraGroup& deal = _view.deal();
     const DealControls& controls = _view.controls();
-    const PactoraStepInfo* info = getStepInfo(deal.step, deal.isExchange);
-    ImminentStepActionBar::State state;
-    if (info) state.stepInfo = *info;
-    state.userTurn = _view.userTurn();
-    state.whoseTurnLabel = _view.whoseTurnLabel();
-    state.buyerCallSign = deal.buyerCallSign;
-    state.sellerCallSign = deal.sellerCallSign;
-    state.userRole = _view.role();
-    state.busy = _view.stepBusy();
-    state.totalSteps = deal.isExchange ? 16 : 11;
-    state.isExchange = deal.isExchange;
+    const auto state = ImminentStepActionBar::State::of(deal, _view.role(), _view.userTurn(),
+                                                        _view.whoseTurnLabel(), _view.stepBusy());
     _stepBar->setVisible(controls.stepBar);
     _stepBar->setState(state);
     if (!controls.stepBar) _stepBar->hide();

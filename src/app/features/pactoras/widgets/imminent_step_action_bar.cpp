@@ -17,6 +17,25 @@ ImminentStepActionBar::ImminentStepActionBar(std::function<void()> onAction,
     hide();
 }
 
+ImminentStepActionBar::State ImminentStepActionBar::State::of(const PactoraGroup& deal,
+                                                              const std::optional<QString>& role,
+                                                              bool userTurn,
+                                                              const QString& whoseTurnLabel,
+                                                              bool busy) {
+    State state;
+    if (const PactoraStepInfo* info = getStepInfo(deal.step, deal.isExchange))
+        state.stepInfo = *info;
+    state.userTurn = userTurn;
+    state.whoseTurnLabel = whoseTurnLabel;
+    state.buyerCallSign = deal.buyerCallSign;
+    state.sellerCallSign = deal.sellerCallSign;
+    state.userRole = role;
+    state.busy = busy;
+    state.totalSteps = deal.isExchange ? 16 : 11;
+    state.isExchange = deal.isExchange;
+    return state;
+}
+
 ZuvaPaActionBar::Fields ImminentStepActionBar::fieldsFor(const State& state) {
     const PactoraStepInfo& info = *state.stepInfo;
     ZuvaPaActionBar::Fields fields;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/widgets/zuva/zuva_pa_action_bar.h"
+#include "data/models/pactora_group.h"
 #include "data/models/pactora_step_info.h"
 
 namespace vornex {
@@ -32,6 +33,10 @@ public:
         bool isExchange = false;
 
         friend bool operator==(const State&, const State&) = default;
+
+        // For the deal's current step, as the room hands it over.
+        static State of(const PactoraGroup& deal, const std::optional<QString>& role, bool userTurn,
+                        const QString& whoseTurnLabel, bool busy);
     };
 
     ImminentStepActionBar(std::function<void()> onAction, std::function<void()> onMarkDone,
