@@ -9,6 +9,7 @@
 #include "core/services/storage_service.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "deal_media_fakes.h"
 #include "deal_room_fixture.h"
 #include "features/pactoras/providers/upload_provider.h"
 #include "features/pactoras/widgets/agreed_price_card.h"
@@ -16,43 +17,13 @@
 #include "features/pactoras/widgets/deal_step_handlers.h"
 #include "features/pactoras/widgets/imminent_step_action_bar.h"
 #include "features/pactoras/widgets/step_sheets.h"
-#include "platform/async/next_turn.h"
 #include "platform/firebase/local_firebase_storage.h"
-#include "platform/video/video_compressor.h"
 #include "support/recording_share_service.h"
 
 using namespace vornex;
 using namespace vornex::test;
 
 namespace {
-
-// Answers the pictures the test sets.
-class PickedImages final : public platform::ImagePicker {
-public:
-    QStringList images;
-    std::optional<QString> video;
-    QCoro::Task<std::optional<QString>> pickImage(platform::ImageSource,
-                                                  platform::ImagePickerLimits) override {
-        co_return std::nullopt;
-    }
-    QCoro::Task<QStringList> pickMultiImage(platform::ImagePickerLimits) override {
-        co_return images;
-    }
-    QCoro::Task<std::optional<QString>> pickVideo() override { co_return video; }
-};
-
-// Keeps a video's upload going while `hold` is set.
-class HeldCompressor final : public platform::VideoCompressor {
-public:
-    bool hold = false;
-
-protected:
-    QCoro::Task<std::optional<QString>> compress(QString, platform::VideoCompression) override {
-        while (hold) co_await nextTurn();
-        co_return std::nullopt;
-    }
-    void cancel() override {}
-};
 
 class StepHandlersTest : public DealRoomTest {
 protected:
@@ -114,6 +85,7 @@ protected:
         image.save(path, "PNG");
         return path;
     }
+    QString missing(const QString& name) const { return sources.filePath("gone/" + name); }
     void endSends() {
         for (qsizetype i = 0; i < sent("POST", sendPath).size(); ++i)
             LoggerService().info(QStringLiteral("✅ sendMessage completed"));
@@ -130,8 +102,8 @@ protected:
     QTemporaryDir bucket;
     QTemporaryDir sources;
     firebase::LocalFirebaseStorage storage{bucket.path()};
-    HeldCompressor videos;
-    PickedImages images;
+    HeldVideoCompressor videos;
+    FakeImagePicker images;
     PlatformImagePicker picker{images};
     RecordingShareService share;
     Subscription kept;
@@ -180,6 +152,29 @@ TEST_F(StepHandlersTest, StepMediaIsCaptionedAndCompletesTheStepItWasPickedAt) {
     ASSERT_EQ(stepRequests().size(), 1);
     EXPECT_EQ(stepRequests()[0].json()["step"], 3);
     EXPECT_EQ(snackBar(), "Step 3 completed ✓");
+}
+
+TEST_F(StepHandlersTest, StepMediaSendsWhatArrivedAndCompletesOnlyWithSomething) {
+    show(2);
+    // Nothing arrives: the message fails and the step stays.
+    images.images = {missing("x.png"), missing("y.png")};
+    test::await(view->attachments()->handleImagePicker(true));
+    EXPECT_TRUE(sent("POST", sendPath).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastMine().status == QLatin1String("failed"); }));
+    EXPECT_EQ(snackBar(), "Failed to upload files");
+    EXPECT_TRUE(stepRequests().isEmpty());
+    host->clearSnackBars();
+
+    // Two of three fail: the one that arrived is sent and the step completes.
+    images.images = {photo("one.png"), missing("two.png"), missing("three.png")};
+    test::await(view->attachments()->handleImagePicker(true));
+    endSends();
+    ASSERT_EQ(sent("POST", sendPath).size(), 1);
+    const Json body = sent("POST", sendPath)[0].json();
+    EXPECT_EQ(toQString(body["content"].get<std::string>()), "📸 Uploaded 3 files for step 3");
+    EXPECT_EQ(body["mediaUrls"].size(), 1u);
+    ASSERT_EQ(stepRequests().size(), 1);
+    EXPECT_EQ(stepRequests()[0].json()["step"], 3);
 }
 
 TEST_F(StepHandlersTest, StepMediaArrivingAfterTheDealMovedIsSentWithoutAStepChange) {
@@ -239,7 +234,12 @@ TEST_F(StepHandlersTest, TheReviewLinkIsSharedAndCompletesTheStepWhateverTheShee
     EXPECT_EQ(share.shares[0].text, link);
     EXPECT_EQ(share.shares[0].subject, "Review Pactora #1042");
     ASSERT_EQ(stepRequests().size(), 1);
-    EXPECT_EQ(toQString(stepRequests()[0].json().value("reviewLink", std::string())), link);
+    EXPECT_EQ(stepRequests()[0].json()["step"], 11);
+    // The link goes with the step into the deal's document.
+    const firestore::DocumentSnapshot deal = document("pactora_groups/1042");
+    const firestore::Value* mirrored = deal.field("reviewLink");
+    ASSERT_NE(mirrored, nullptr);
+    EXPECT_EQ(*mirrored, firestore::Value(link));
     host->hideCurrentSnackBar();
     EXPECT_EQ(snackBar(), "Review link shared! ✅");
 

@@ -469,7 +469,7 @@ TEST_F(SampleDealsTest, TheOtherPartyTypesReadsAndAnswersWithItsFirstQuickReply)
 TEST_F(SampleDealsTest, TheStepMovesForThePartiesAndAnAdministratorsOverride) {
     ASSERT_TRUE(signIn(buyerRole).success);
     const QString buyer = idOf(buyerRole);
-    // 1209 stands at step 2: the buyer records the terms there, then moves it on.
+    // Exchange 1209 stands at step 2: the buyer records the terms there, then moves it on.
     PactoraStepOptions terms;
     terms.agreedPrice = 1500;
     terms.agreedShipping = 80;
@@ -494,7 +494,8 @@ TEST_F(SampleDealsTest, TheStepMovesForThePartiesAndAnAdministratorsOverride) {
     EXPECT_EQ(deal(1209).step, 9);
     EXPECT_TRUE(await(api.setPactoraStep("1209", 5, idOf(adminRole))));
     EXPECT_EQ(deal(1209).step, 5);
-    EXPECT_FALSE(await(api.setPactoraStep("1209", 11, idOf(adminRole)))) << "past the list";
+    EXPECT_FALSE(await(api.setPactoraStep("1209", 16, idOf(adminRole))))
+        << "past the exchange list";
 
     // A stranger's request changes nothing (the deal answers as unknown).
     ASSERT_TRUE(signIn(buyerRole).success);

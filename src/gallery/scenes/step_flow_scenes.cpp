@@ -73,6 +73,7 @@ const SceneRegistration stepBar{
         addLabelled(scene, "administrator at step 0",
                     bar(dealAt(0, false), QStringLiteral("admin")));
         addLabelled(scene, "busy", bar(sale, QStringLiteral("seller"), true));
+        settle(scene);
         return scene;
     }};
 
@@ -94,6 +95,7 @@ const SceneRegistration confirmPayment{
         disabled->setEnabled(false);
         addLabelled(scene, "while a step action runs", disabled);
         addLabelled(scene, "the dialog", DealStepHandlers::confirmPaymentDialog(1042));
+        settle(scene);
         return scene;
     }};
 
@@ -144,10 +146,11 @@ const SceneRegistration agreedTermsSheet{"agreed-terms-sheet", 460, [] {
 const SceneRegistration trackingSheet{
     "tracking-sheet", 460, [] {
         QWidget* scene = column(16);
-        scene->layout()->addWidget(new TrackingSheet);
-        auto* filled = new TrackingSheet;
+        scene->layout()->addWidget(new TrackingSheet([](const QString&) {}));
+        auto* filled = new TrackingSheet([](const QString&) {});
         filled->controller()->setText(QStringLiteral("AWB123456789"));
         scene->layout()->addWidget(filled);
+        settle(scene);
         return scene;
     }};
 

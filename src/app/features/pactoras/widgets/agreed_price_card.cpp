@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -76,11 +75,12 @@ QWidget* header(ZuvaIcon icon, const QString& title, QWidget* trailing = nullptr
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins({});
     layout->setSpacing(8);
-    layout->addWidget(new ZuvaIconView(icon, headerIconSize, &ZuvaTokens::voltage));
+    layout->addWidget(new ZuvaIconView(icon, headerIconSize, &ZuvaTokens::voltage), 0,
+                      Qt::AlignVCenter);
     auto* label = text(title, 16, 700, &ZuvaTokens::ink);
     label->setObjectName(QStringLiteral("agreed_price_title"));
-    layout->addWidget(label, 1);
-    if (trailing) layout->addWidget(trailing);
+    layout->addWidget(label, 1, Qt::AlignVCenter);
+    if (trailing) layout->addWidget(trailing, 0, Qt::AlignVCenter);
     return row;
 }
 
@@ -148,12 +148,16 @@ AgreedPriceCard::AgreedPriceCard(std::optional<double> agreedPrice,
     setObjectName(QStringLiteral("AgreedPriceCard"));
     logger().debug(QStringLiteral("AgreedPriceCard: price=") + nullable(agreedPrice) +
                    QStringLiteral(", shipping=") + nullable(agreedShipping));
-    _pages = new QStackedLayout(this);
+    // One page shown at a time; a box (not a stack) so the card is as tall as
+    // the page it shows.
+    auto* pages = new QVBoxLayout(this);
+    pages->setContentsMargins({});
+    pages->setSpacing(0);
     _editPage = _buildEditPage();
-    _pages->addWidget(_editPage);
+    pages->addWidget(_editPage);
     if (_agreedPrice) {
         _displayPage = _buildDisplayPage();
-        _pages->addWidget(_displayPage);
+        pages->addWidget(_displayPage);
     }
     // Validation follows the user's changes of either field only: an untouched
     // update form shows no errors.
@@ -343,7 +347,9 @@ void AgreedPriceCard::_validate() {
 }
 
 void AgreedPriceCard::_refresh() {
-    _pages->setCurrentWidget(showsDisplay() ? _displayPage : _editPage);
+    const bool display = showsDisplay();
+    if (_displayPage) _displayPage->setVisible(display);
+    _editPage->setVisible(!display);
     const auto hintLine = [](ZuvaText* hint, ZuvaInput* input, const std::optional<QString>& error,
                              const QString& normal) {
         hint->setText(error.value_or(normal));

@@ -5,8 +5,6 @@
 #include <functional>
 #include <optional>
 
-class QStackedLayout;
-
 namespace vornex {
 
 class TextEditingController;
@@ -79,7 +77,6 @@ private:
     QString _seenPrice;  // the texts last validated
     QString _seenShipping;
 
-    QStackedLayout* _pages = nullptr;
     QWidget* _editPage = nullptr;
     QWidget* _displayPage = nullptr;
     ZuvaInput* _priceInput = nullptr;

@@ -130,9 +130,9 @@ void DealStepHandlers::_follow() {
     const DealControls& controls = _view.controls();
     const auto state = ImminentStepActionBar::State::of(deal, _view.role(), _view.userTurn(),
                                                         _view.whoseTurnLabel(), _view.stepBusy());
-    _stepBar->setVisible(controls.stepBar);
     _stepBar->setState(state);
-    if (!controls.stepBar) _stepBar->hide();
+    // Nothing past the last step, nor while a return stands in the bar's place.
+    _stepBar->setVisible(controls.stepBar && _stepBar->bar());
 
     _confirmPayment->setVisible(controls.confirmPayment);
     _confirmPayment->setEnabled(!_view.stepBusy());
@@ -146,9 +146,8 @@ void DealStepHandlers::_follow() {
                                              QStringLiteral("agreedTerms"), logger());
             };
         _agreedPriceBar->setTotal(numbers::plainRupees(deal.totalAgreedPrice()), std::move(onEdit));
-    } else {
-        _agreedPriceBar->hide();
     }
+    _agreedPriceBar->setVisible(controls.agreedPriceBar);
 }
 
 QCoro::Task<> DealStepHandlers::handleStepAction(qint64 step) {
@@ -254,14 +253,12 @@ QCoro::Task<> DealStepHandlers::showTrackingBottomSheet() {
     KeyboardUtils::dismissKeyboard(&_view);
     OverlayHost* host = OverlayHost::of(&_view);
     if (!host) co_return;
-    auto* sheet = new TrackingSheet;
     const QPointer<OverlayHost> at(host);
-    sheet->submitButton()->setOnPressed([at, sheet] {
-        if (at && !sheet->trackingNumber().isEmpty()) at->close(sheet, sheet->trackingNumber());
+    const auto opened = std::make_shared<QPointer<QWidget>>();
+    auto* sheet = new TrackingSheet([at, opened](const QString& number) {
+        if (at && *opened) at->close(*opened, number);
     });
-    sheet->input()->setOnSubmitted([at, sheet](const QString&) {
-        if (at && !sheet->trackingNumber().isEmpty()) at->close(sheet, sheet->trackingNumber());
-    });
+    *opened = sheet;
     const Context context = _context();
     auto showing = host->showModalBottomSheet(
         sheet, {.scrollControlled = true, .scrimColor = Argb(halfBlack)});

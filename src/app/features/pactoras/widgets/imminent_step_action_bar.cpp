@@ -14,7 +14,6 @@ ImminentStepActionBar::ImminentStepActionBar(std::function<void()> onAction,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
     column->setSpacing(0);
-    hide();
 }
 
 ImminentStepActionBar::State ImminentStepActionBar::State::of(const PactoraGroup& deal,
@@ -75,10 +74,7 @@ void ImminentStepActionBar::_rebuild() {
     _bar = nullptr;
     _action = nullptr;
     _markDone = nullptr;
-    if (!_state.stepInfo) {
-        hide();
-        return;
-    }
+    if (!_state.stepInfo) return;
     const PactoraStepInfo& info = *_state.stepInfo;
     if (_state.userTurn && info.action) {
         _action = new ZuvaButton(
@@ -104,7 +100,6 @@ void ImminentStepActionBar::_rebuild() {
     }
     _bar = new ZuvaPaActionBar(fieldsFor(_state), _action, _markDone);
     layout()->addWidget(_bar);
-    show();
 }
 
 }  // namespace vornex

@@ -15,8 +15,8 @@ class ZuvaButton;
 
 // The deal chat's step bar: for the deal's current step, either the user's
 // turn ("YOUR TURN", the action's button and, where allowed, "Mark done") or
-// whom the deal waits on. Nothing past the last step. Both buttons are
-// disabled while a step action runs.
+// whom the deal waits on. Nothing past the last step (bar() is null; its
+// holder hides it). Both buttons are disabled while a step action runs.
 class ImminentStepActionBar final : public QWidget {
     Q_OBJECT
 

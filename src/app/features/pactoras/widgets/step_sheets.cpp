@@ -99,8 +99,10 @@ void StepSheetSurface::paintEvent(QPaintEvent*) {
 
 // --- TrackingSheet ------------------------------------------------------------
 
-TrackingSheet::TrackingSheet(QWidget* parent)
-    : StepSheetSurface(parent), _controller(new TextEditingController({}, this)) {
+TrackingSheet::TrackingSheet(std::function<void(const QString&)> onSubmit, QWidget* parent)
+    : StepSheetSurface(parent),
+      _onSubmit(std::move(onSubmit)),
+      _controller(new TextEditingController({}, this)) {
     setObjectName(QStringLiteral("TrackingSheet"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(sheetPadding, handleTop + handleSize.height() + 16, sheetPadding,
@@ -109,10 +111,11 @@ TrackingSheet::TrackingSheet(QWidget* parent)
 
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
-    title->addWidget(new ZuvaIconView(ZuvaIcons::courier, 24, &ZuvaTokens::voltage));
+    title->addWidget(new ZuvaIconView(ZuvaIcons::courier, 24, &ZuvaTokens::voltage), 0,
+                     Qt::AlignVCenter);
     auto* heading = sans(QStringLiteral("Add Tracking Number"), 18, 700);
     heading->setObjectName(QStringLiteral("tracking_title"));
-    title->addWidget(heading, 1);
+    title->addWidget(heading, 1, Qt::AlignVCenter);
     column->addLayout(title);
     column->addWidget(
         sans(QStringLiteral("Enter the courier tracking number so the buyer can track the "
@@ -127,8 +130,10 @@ TrackingSheet::TrackingSheet(QWidget* parent)
     _input->setObjectName(QStringLiteral("tracking_field"));
     column->addWidget(_input);
 
-    _submit = new ZuvaButton(QStringLiteral("Add Tracking & Complete Step"), {},
-                             ZuvaButtonVariant::primary, ZuvaButtonSize::lg);
+    _input->setOnSubmitted([this](const QString&) { _submitted(); });
+    _submit = new ZuvaButton(
+        QStringLiteral("Add Tracking & Complete Step"), [this] { _submitted(); },
+        ZuvaButtonVariant::primary, ZuvaButtonSize::lg);
     _submit->setObjectName(QStringLiteral("tracking_submit"));
     _submit->setLeadingIcon(ZuvaIcons::check);
     _submit->setFullWidth(true);
@@ -140,6 +145,11 @@ TrackingSheet::TrackingSheet(QWidget* parent)
 
 QString TrackingSheet::trackingNumber() const {
     return _controller->text().trimmed();
+}
+
+void TrackingSheet::_submitted() {
+    const QString number = trackingNumber();
+    if (!number.isEmpty() && _onSubmit) _onSubmit(number);
 }
 
 void TrackingSheet::showEvent(QShowEvent* event) {
@@ -162,11 +172,12 @@ AgreedTermsSheet::AgreedTermsSheet(std::optional<double> agreedPrice,
     auto* heading = new QHBoxLayout;
     heading->setContentsMargins(sheetPadding, 4, sheetPadding - 4, 12);
     heading->setSpacing(10);
-    heading->addWidget(new ZuvaIconView(ZuvaIcons::wallet, 22, &ZuvaTokens::voltage));
+    heading->addWidget(new ZuvaIconView(ZuvaIcons::wallet, 22, &ZuvaTokens::voltage), 0,
+                       Qt::AlignVCenter);
     auto* title = sans(QStringLiteral("Edit Agreed Terms"), 18, 700);
     title->setObjectName(QStringLiteral("agreed_terms_title"));
-    heading->addWidget(title, 1);
-    heading->addWidget(new ZuvaSheetCloseButton(32));
+    heading->addWidget(title, 1, Qt::AlignVCenter);
+    heading->addWidget(new ZuvaSheetCloseButton(32), 0, Qt::AlignVCenter);
     column->addLayout(heading);
     column->addWidget(new ZuvaHairline);
 
@@ -185,8 +196,9 @@ AgreedTermsSheet::AgreedTermsSheet(std::optional<double> agreedPrice,
 
 AgreedPriceSummaryBar::AgreedPriceSummaryBar(QWidget* parent) : ZuvaInkWell(parent) {
     setObjectName(QStringLiteral("AgreedPriceSummaryBar"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    hide();
+    // Fixed: the wrapping labels would otherwise size the row by their own
+    // height for its width.
+    setFixedHeight(barHeight);
 }
 
 void AgreedPriceSummaryBar::setTotal(const QString& total, std::function<void()> onEdit) {
@@ -197,28 +209,24 @@ void AgreedPriceSummaryBar::setTotal(const QString& total, std::function<void()>
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    row->addWidget(new Glyph(ZuvaIcons::wallet, 18, st::successGreen));
+    row->addWidget(new Glyph(ZuvaIcons::wallet, 18, st::successGreen), 0, Qt::AlignVCenter);
     row->addWidget(
-        sans(QStringLiteral("Agreed Total"), 13, 500, std::nullopt, &ZuvaTokens::inkMute));
+        sans(QStringLiteral("Agreed Total"), 13, 500, std::nullopt, &ZuvaTokens::inkMute), 0,
+        Qt::AlignVCenter);
     auto* amount = sans(total, 15, 700, st::successGreen);
     amount->setObjectName(QStringLiteral("agreed_total_amount"));
-    row->addWidget(amount);
+    row->addWidget(amount, 0, Qt::AlignVCenter);
     row->addStretch(1);
     if (isEditable()) {
         auto* hint =
             sans(QStringLiteral("Tap to edit"), 12, 400, std::nullopt, &ZuvaTokens::inkMute);
         hint->setObjectName(QStringLiteral("agreed_total_tap_to_edit"));
-        row->addWidget(hint);
+        row->addWidget(hint, 0, Qt::AlignVCenter);
         auto* icon = new ZuvaIconView(ZuvaIcons::edit, 14, &ZuvaTokens::inkMute);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(icon);
+        row->addWidget(icon, 0, Qt::AlignVCenter);
     }
     setCursor(isEditable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    show();
-}
-
-QSize AgreedPriceSummaryBar::sizeHint() const {
-    return {ZuvaInkWell::sizeHint().width(), barHeight};
 }
 
 void AgreedPriceSummaryBar::paintEvent(QPaintEvent*) {
@@ -236,18 +244,15 @@ ConfirmPaymentButton::ConfirmPaymentButton(std::function<void()> onPressed, QWid
     setObjectName(QStringLiteral("ConfirmPaymentButton"));
     setAccessibleName(QStringLiteral("Confirm Payment"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(confirmHeight);
     setOnTap(std::move(onPressed));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
     row->addStretch(1);
-    row->addWidget(new Glyph(ZuvaIcons::verified, 18, white));
-    row->addWidget(sans(QStringLiteral("Confirm Payment"), 14, 600, white));
+    row->addWidget(new Glyph(ZuvaIcons::verified, 18, white), 0, Qt::AlignVCenter);
+    row->addWidget(sans(QStringLiteral("Confirm Payment"), 14, 600, white), 0, Qt::AlignVCenter);
     row->addStretch(1);
-}
-
-QSize ConfirmPaymentButton::sizeHint() const {
-    return {ZuvaInkWell::sizeHint().width(), confirmHeight};
 }
 
 void ConfirmPaymentButton::paintEvent(QPaintEvent*) {

@@ -28,13 +28,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// "Add Tracking Number": the courier's number, sent trimmed; the button is
-// enabled while the trimmed text is not empty and closes the sheet with it.
+// "Add Tracking Number": the courier's number, sent trimmed; the button (or
+// Enter in the field) hands it to `onSubmit` while the trimmed text is not
+// empty.
 class TrackingSheet final : public StepSheetSurface {
     Q_OBJECT
 
 public:
-    explicit TrackingSheet(QWidget* parent = nullptr);
+    explicit TrackingSheet(std::function<void(const QString& number)> onSubmit,
+                           QWidget* parent = nullptr);
 
     ZuvaInput* input() const { return _input; }
     TextEditingController* controller() const { return _controller; }
@@ -45,6 +47,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void _submitted();
+
+    std::function<void(const QString&)> _onSubmit;
     TextEditingController* _controller;
     ZuvaInput* _input;
     ZuvaButton* _submit;
@@ -81,8 +86,6 @@ public:
     QString total() const { return _total; }
     bool isEditable() const { return hasOnTap(); }
 
-    QSize sizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -97,8 +100,6 @@ class ConfirmPaymentButton final : public ZuvaInkWell {
 
 public:
     explicit ConfirmPaymentButton(std::function<void()> onPressed, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
