@@ -9,6 +9,7 @@
 #include "core/services/storage_service.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_input.h"
 #include "deal_media_fakes.h"
 #include "deal_room_fixture.h"
 #include "features/pactoras/providers/upload_provider.h"
@@ -209,6 +210,7 @@ TEST_F(StepHandlersTest, TheTrackingSheetSendsTheTrimmedNumber) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
     auto* sheet = qobject_cast<TrackingSheet*>(host->topOverlay());
     ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->input()->editor()->hasFocus()) << "focused at once";
     sheet->controller()->setText("   ");
     EXPECT_FALSE(sheet->submitButton()->isEnabled());
     sheet->controller()->setText("  AWB123  ");
@@ -294,7 +296,7 @@ TEST_F(StepHandlersTest, AgreedTermsAreUpdatedAtTheCurrentStepAndOnlyMembersMayO
                   dealControls(deal, std::nullopt, false, true));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_FALSE(bar->isEditable());
-    EXPECT_EQ(bar->findChild<QWidget*>("agreed_total_tap_to_edit"), nullptr);
+    EXPECT_FALSE(bar->findChild<QWidget*>("agreed_total_tap_to_edit")->isVisible());
     click(bar);
     EXPECT_EQ(host->openCount(), 0);
 

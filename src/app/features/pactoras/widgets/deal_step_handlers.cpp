@@ -262,6 +262,9 @@ QCoro::Task<> DealStepHandlers::showTrackingBottomSheet() {
     const Context context = _context();
     auto showing = host->showModalBottomSheet(
         sheet, {.scrollControlled = true, .scrimColor = Argb(halfBlack)});
+    // Focused at once (after the sheet took the focus on opening): the number
+    // is what the sheet is for.
+    sheet->input()->editor()->setFocus(Qt::PopupFocusReason);
     const QVariant number = co_await std::move(showing);
     if (!number.isValid() || !context.view) co_return;
     firestore::Map data{{QStringLiteral("trackingNumber"), number.toString()}};

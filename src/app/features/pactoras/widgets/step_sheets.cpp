@@ -152,12 +152,6 @@ void TrackingSheet::_submitted() {
     if (!number.isEmpty() && _onSubmit) _onSubmit(number);
 }
 
-void TrackingSheet::showEvent(QShowEvent* event) {
-    StepSheetSurface::showEvent(event);
-    // Focused at once: the number is what the sheet is for.
-    _input->editor()->setFocus(Qt::OtherFocusReason);
-}
-
 // --- AgreedTermsSheet ---------------------------------------------------------
 
 AgreedTermsSheet::AgreedTermsSheet(std::optional<double> agreedPrice,
@@ -199,13 +193,6 @@ AgreedPriceSummaryBar::AgreedPriceSummaryBar(QWidget* parent) : ZuvaInkWell(pare
     // Fixed: the wrapping labels would otherwise size the row by their own
     // height for its width.
     setFixedHeight(barHeight);
-}
-
-void AgreedPriceSummaryBar::setTotal(const QString& total, std::function<void()> onEdit) {
-    _total = total;
-    setOnTap(std::move(onEdit));
-    delete layout();
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
@@ -213,20 +200,26 @@ void AgreedPriceSummaryBar::setTotal(const QString& total, std::function<void()>
     row->addWidget(
         sans(QStringLiteral("Agreed Total"), 13, 500, std::nullopt, &ZuvaTokens::inkMute), 0,
         Qt::AlignVCenter);
-    auto* amount = sans(total, 15, 700, st::successGreen);
-    amount->setObjectName(QStringLiteral("agreed_total_amount"));
-    row->addWidget(amount, 0, Qt::AlignVCenter);
+    _amount = sans({}, 15, 700, st::successGreen);
+    _amount->setObjectName(QStringLiteral("agreed_total_amount"));
+    row->addWidget(_amount, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    if (isEditable()) {
-        auto* hint =
-            sans(QStringLiteral("Tap to edit"), 12, 400, std::nullopt, &ZuvaTokens::inkMute);
-        hint->setObjectName(QStringLiteral("agreed_total_tap_to_edit"));
-        row->addWidget(hint, 0, Qt::AlignVCenter);
-        auto* icon = new ZuvaIconView(ZuvaIcons::edit, 14, &ZuvaTokens::inkMute);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(icon, 0, Qt::AlignVCenter);
-    }
-    setCursor(isEditable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    _tapToEdit = sans(QStringLiteral("Tap to edit"), 12, 400, std::nullopt, &ZuvaTokens::inkMute);
+    _tapToEdit->setObjectName(QStringLiteral("agreed_total_tap_to_edit"));
+    row->addWidget(_tapToEdit, 0, Qt::AlignVCenter);
+    _editIcon = new ZuvaIconView(ZuvaIcons::edit, 14, &ZuvaTokens::inkMute);
+    _editIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(_editIcon, 0, Qt::AlignVCenter);
+}
+
+void AgreedPriceSummaryBar::setTotal(const QString& total, std::function<void()> onEdit) {
+    _total = total;
+    _amount->setText(total);
+    setOnTap(std::move(onEdit));
+    const bool editable = isEditable();
+    _tapToEdit->setVisible(editable);
+    _editIcon->setVisible(editable);
+    setCursor(editable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void AgreedPriceSummaryBar::paintEvent(QPaintEvent*) {

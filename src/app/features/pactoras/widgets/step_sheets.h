@@ -15,6 +15,7 @@ class AgreedPriceCard;
 class TextEditingController;
 class ZuvaButton;
 class ZuvaInput;
+class ZuvaText;
 
 // A step sheet's own surface: the theme's surface with 24-px top corners and
 // a grab handle, the content under it.
@@ -42,9 +43,6 @@ public:
     TextEditingController* controller() const { return _controller; }
     ZuvaButton* submitButton() const { return _submit; }
     QString trackingNumber() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void _submitted();
@@ -91,6 +89,9 @@ protected:
 
 private:
     QString _total;
+    ZuvaText* _amount;
+    ZuvaText* _tapToEdit;
+    QWidget* _editIcon;
 };
 
 // The administrator's "Confirm Payment": full width, green with white text
