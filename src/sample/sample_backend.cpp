@@ -235,6 +235,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::markRead},
         Route{"PATCH", "api/v7/pactora/delete", Bearer::Session, Shape::SZero,
               &SampleBackend::requestDeletion},
+        Route{"PATCH", "api/v7/pactora/step", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::setStep},
         Route{"PATCH", "api/v7/pactora/resume", Bearer::Session, Shape::SZero,
               &SampleBackend::resumeDeletion},
         Route{"PATCH", "api/v7/pactora/mute", Bearer::Session, Shape::SuccessFalse,

@@ -100,6 +100,7 @@ private:
     HttpResponse search(Call& call);
     HttpResponse markRead(Call& call);
     HttpResponse requestDeletion(Call& call);
+    HttpResponse setStep(Call& call);
     HttpResponse resumeDeletion(Call& call);
     HttpResponse mute(Call& call);
     HttpResponse recordJoin(Call& call);

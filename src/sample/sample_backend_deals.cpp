@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "data/models/pactora_group.h"
+#include "data/models/pactora_step_info.h"
 #include "features/pactoras/utils/quick_replies.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
@@ -315,6 +316,49 @@ HttpResponse SampleBackend::requestDeletion(Call& call) {
     publish(deal);
     scheduleRemoval(deal);
     return HttpResponse::json(200, Json{{"s", 1}, {"message", "Deletion requested"}});
+}
+
+// The deal's step, absolute as the service keeps it, with what the step
+// carried. A party moves the deal on by one step or records the agreed terms
+// at the step it stands at; an administrator sets any step of the list, and
+// only an administrator may mark it as an override.
+HttpResponse SampleBackend::setStep(Call& call) {
+    // A stranger's deal answers as one that does not exist, as every deal route does.
+    SampleDeal* deal = &dealFor(call);
+    const SamplePilot& user = call.actingFor("uid", _world);
+    const bool admin = call.caller->admin;
+    if (!admin && !deal->isMember(user.id))
+        refuse(403, QStringLiteral("Only the buyer, the seller or an administrator can change "
+                                   "the step"));
+    const Json* override = jsonMember(call.body, "isAdminOverride");
+    if (override && override->is_boolean() && override->get<bool>() && !admin)
+        refuse(403, QStringLiteral("Admin only"));
+    const qint64 step = call.integer("step");
+    const qint64 steps = (deal->isExchange ? pactoraExchangeSteps() : pactoraSteps()).size();
+    if (step < 0 || step >= steps) refuse(400, QStringLiteral("No such step"));
+    if (!admin && step != deal->step && step != deal->step + 1)
+        refuse(409, QStringLiteral("The Pactora is at step %1").arg(deal->step));
+
+    if (const Json* agreed = jsonMember(call.body, "agreed"); agreed && agreed->is_object()) {
+        const Json* price = jsonMember(*agreed, "price");
+        const Json* shipping = jsonMember(*agreed, "shipping");
+        if (!price || !price->is_number() || price->get<double>() < 0)
+            refuse(400, QStringLiteral("\"agreed.price\" must be a number"));
+        deal->agreedPrice = price->get<double>();
+        deal->agreedShipping = shipping && shipping->is_number() ? shipping->get<double>() : 0.0;
+    }
+    const auto text = [&](const char* key, std::optional<QString>& into) {
+        if (const std::optional<QString> value = call.optionalText(key)) into = value->trimmed();
+    };
+    text("trackingNumber", deal->trackingNumber);
+    text("carrier", deal->carrier);
+    text("trackingUrl", deal->trackingUrl);
+    if (const Json* paid = jsonMember(call.body, "ccPaid"); paid && paid->is_boolean())
+        deal->ccPaid = paid->get<bool>();
+    deal->step = step;
+    SampleWorld::touch(*deal, _clock.now());
+    publish(*deal);
+    return HttpResponse::json(200, Json{{"success", true}, {"step", step}});
 }
 
 HttpResponse SampleBackend::resumeDeletion(Call& call) {

@@ -542,14 +542,21 @@ Map SampleWorld::dealDocument(const SampleDeal& deal) const {
         d.emplace(QStringLiteral("lastMessageContent"), previewOf(last));
         d.emplace(QStringLiteral("lastMessageSenderType"), last.senderType);
     }
-    if (deal.agreedPrice)
-        d.emplace(QStringLiteral("agreed"),
-                  Map{{QStringLiteral("price"), *deal.agreedPrice},
-                      {QStringLiteral("shipping"), deal.agreedShipping.value_or(0.0)}});
+    if (deal.agreedPrice) {
+        const double shipping = deal.agreedShipping.value_or(0.0);
+        d.emplace(QStringLiteral("agreed"), Map{{QStringLiteral("price"), *deal.agreedPrice},
+                                                {QStringLiteral("shipping"), shipping}});
+        d.emplace(QStringLiteral("agreedPrice"), *deal.agreedPrice);
+        d.emplace(QStringLiteral("agreedShipping"), shipping);
+    }
     if (deal.deletionAt) d.emplace(QStringLiteral("deletionAt"), timestamp(*deal.deletionAt));
     const auto optional = [&](const char* key, const std::optional<QString>& value) {
         if (value) d.emplace(QString::fromLatin1(key), *value);
     };
+    optional("trackingNumber", deal.trackingNumber);
+    optional("carrier", deal.carrier);
+    optional("trackingUrl", deal.trackingUrl);
+    if (deal.ccPaid) d.emplace(QStringLiteral("ccPaid"), *deal.ccPaid);
     optional("returnStatus", deal.returnStatus);
     if (deal.returnStep) d.emplace(QStringLiteral("returnStep"), *deal.returnStep);
     optional("returnReason", deal.returnReason);

@@ -97,6 +97,11 @@ struct SampleDeal {
     QString status = QStringLiteral("active");
     std::optional<double> agreedPrice;
     std::optional<double> agreedShipping;
+    // What the step changes carried: the courier's, and a card payment.
+    std::optional<QString> trackingNumber;
+    std::optional<QString> carrier;
+    std::optional<QString> trackingUrl;
+    std::optional<bool> ccPaid;
     bool closed = false;
     bool complete = false;
     QDateTime createdAt;

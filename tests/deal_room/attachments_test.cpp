@@ -14,6 +14,7 @@
 #include "core/services/logger_service.h"
 #include "core/services/platform_image_picker.h"
 #include "core/services/storage_service.h"
+#include "deal_media_fakes.h"
 #include "deal_room_fixture.h"
 #include "features/pactoras/providers/deal_chat_state_provider.h"
 #include "features/pactoras/providers/upload_provider.h"
@@ -21,57 +22,13 @@
 #include "features/pactoras/widgets/deal_chat_attachments.h"
 #include "features/pactoras/widgets/deal_chat_composer.h"
 #include "features/pactoras/widgets/sticker_picker.h"
-#include "platform/async/next_turn.h"
 #include "platform/firebase/local_firebase_storage.h"
-#include "platform/video/video_compressor.h"
 #include "support/recording_document_picker.h"
 
 using namespace vornex;
 using namespace vornex::test;
 
 namespace {
-
-// Answers what the test sets; counts its calls.
-class FakeImagePicker final : public platform::ImagePicker {
-public:
-    QStringList images;
-    std::optional<QString> video;
-    std::optional<QString> failure;
-    int calls = 0;
-    platform::ImagePickerLimits asked;
-
-    QCoro::Task<std::optional<QString>> pickImage(platform::ImageSource source,
-                                                  platform::ImagePickerLimits limits) override {
-        ++calls;
-        asked = limits;
-        if (source == platform::ImageSource::camera)
-            throw platform::ImagePickerError("This platform offers no camera source");
-        co_return images.isEmpty() ? std::nullopt : std::optional<QString>(images.first());
-    }
-    QCoro::Task<QStringList> pickMultiImage(platform::ImagePickerLimits limits) override {
-        ++calls;
-        asked = limits;
-        if (failure) throw platform::ImagePickerError(failure->toStdString());
-        co_return images;
-    }
-    QCoro::Task<std::optional<QString>> pickVideo() override {
-        ++calls;
-        co_return video;
-    }
-};
-
-// A compressor that keeps a video's upload going while `hold` is set.
-class HeldVideoCompressor final : public platform::VideoCompressor {
-public:
-    bool hold = false;
-
-protected:
-    QCoro::Task<std::optional<QString>> compress(QString, platform::VideoCompression) override {
-        while (hold) co_await nextTurn();
-        co_return std::nullopt;
-    }
-    void cancel() override {}
-};
 
 PactoraGroup frameKit() {
     PactoraGroup deal;

@@ -140,6 +140,7 @@ TEST_F(SampleDealsTest, ADealOfOthersAnswersAsOneThatDoesNotExist) {
         {"PATCH", "api/v7/pactora/read", {{"uid", buyer}}, session},
         {"PATCH", "api/v7/pactora/delete", {{"uid", buyer}}, session},
         {"PATCH", "api/v7/pactora/resume", {{"uid", buyer}}, session},
+        {"PATCH", "api/v7/pactora/step", {{"uid", buyer}, {"step", 8}}, session},
         {"POST", "api/v7/pactora/return", {{"uid", buyer}, {"reason", "Broken"}}, session},
         {"PATCH", "api/v7/pactora/return", {{"uid", buyer}, {"returnStep", 1}}, session},
     };
@@ -463,4 +464,41 @@ TEST_F(SampleDealsTest, TheOtherPartyTypesReadsAndAnswersWithItsFirstQuickReply)
     EXPECT_EQ(deal(1201).lastMessageContent, m.content);
     clock.advance(10s);
     EXPECT_EQ(collection(QStringLiteral("pactora_groups/1201/messages")).size(), before + 3);
+}
+
+TEST_F(SampleDealsTest, TheStepMovesForThePartiesAndAnAdministratorsOverride) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QString buyer = idOf(buyerRole);
+    // Exchange 1209 stands at step 2: the buyer records the terms there, then moves it on.
+    PactoraStepOptions terms;
+    terms.agreedPrice = 1500;
+    terms.agreedShipping = 80;
+    EXPECT_TRUE(await(api.setPactoraStep("1209", 2, buyer, terms)));
+    PactoraStepOptions tracking;
+    tracking.trackingNumber = QStringLiteral("AWB123");
+    EXPECT_TRUE(await(api.setPactoraStep("1209", 3, buyer, tracking)));
+    const firestore::Map stored = document(QStringLiteral("pactora_groups/1209")).data;
+    EXPECT_EQ(deal(1209).step, 3);
+    EXPECT_EQ(deal(1209).agreedPrice, 1500.0);
+    EXPECT_EQ(deal(1209).agreedShipping, 80.0);
+    EXPECT_EQ(stored.at("agreedPrice"), firestore::Value(1500.0));
+    EXPECT_EQ(stored.at("trackingNumber"), firestore::Value(QStringLiteral("AWB123")));
+    // Back, several ahead, or as an override: not for a party.
+    EXPECT_FALSE(await(api.setPactoraStep("1209", 2, buyer)));
+    EXPECT_FALSE(await(api.setPactoraStep("1209", 6, buyer)));
+    EXPECT_FALSE(await(api.setPactoraStep("1209", 4, buyer, {.isAdminOverride = true})));
+    EXPECT_EQ(deal(1209).step, 3);
+
+    ASSERT_TRUE(signIn(adminRole).success);
+    EXPECT_TRUE(await(api.setPactoraStep("1209", 9, idOf(adminRole), {.isAdminOverride = true})));
+    EXPECT_EQ(deal(1209).step, 9);
+    EXPECT_TRUE(await(api.setPactoraStep("1209", 5, idOf(adminRole))));
+    EXPECT_EQ(deal(1209).step, 5);
+    EXPECT_FALSE(await(api.setPactoraStep("1209", 16, idOf(adminRole))))
+        << "past the exchange list";
+
+    // A stranger's request changes nothing (the deal answers as unknown).
+    ASSERT_TRUE(signIn(buyerRole).success);
+    EXPECT_FALSE(await(api.setPactoraStep("1204", 8, buyer)));
+    EXPECT_EQ(deal(1204).step, 7);
 }

@@ -77,6 +77,8 @@ inline constexpr Argb whatsAppGreen = 0xFF25D366;
 inline constexpr Argb readTicks = 0xFF2196F3;
 inline constexpr Argb failedRed = 0xFFF44336;
 inline constexpr Argb confidenceAmber = 0xFFF59E0B;
+// The step handlers' successes: the agreed total and "Confirm Payment".
+inline constexpr Argb successGreen = 0xFF4CAF50;
 inline constexpr double unknownBorderOpacity = 0.15;
 inline constexpr double otherBorderOpacity = 0.2;
 inline constexpr double incomingFillOpacity = 0.85;

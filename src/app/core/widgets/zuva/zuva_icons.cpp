@@ -123,6 +123,13 @@ std::span<const Entry> all() {
         {"myStore", myStore},
         {"verified", verified},
         {"trending", trending},
+        {"rupee", rupee},
+        {"creditCard", creditCard},
+        {"videoCamera", videoCamera},
+        {"wallet", wallet},
+        {"numberSign", numberSign},
+        {"calculator", calculator},
+        {"money", money},
     };
     return entries;
 }

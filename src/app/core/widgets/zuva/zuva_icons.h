@@ -136,6 +136,14 @@ inline constexpr ZuvaIcon arrowLeft{0xE058};         // arrow left
 inline constexpr ZuvaIcon myStore{0xE470};           // storefront, the market hub's "My Store"
 inline constexpr ZuvaIcon verified{0xE606};          // seal check, the "PA VERIFIED" mark
 inline constexpr ZuvaIcon trending{0xE4AE};          // trend up
+// The deal steps' actions and the agreed terms.
+inline constexpr ZuvaIcon rupee{0xE558};        // currency inr
+inline constexpr ZuvaIcon creditCard{0xE1D2};   // credit card
+inline constexpr ZuvaIcon videoCamera{0xE4DA};  // video camera
+inline constexpr ZuvaIcon wallet{0xE68A};       // wallet
+inline constexpr ZuvaIcon numberSign{0xE2A2};   // hash
+inline constexpr ZuvaIcon calculator{0xE538};   // calculator
+inline constexpr ZuvaIcon money{0xE588};        // money
 
 struct Entry {
     const char* name;

@@ -94,6 +94,12 @@ QCoro::Task<> DealMediaSender::uploadAndSendDocuments(QStringList files) const {
     return _sendDocuments(*this, std::move(files));
 }
 
+QCoro::Task<bool> DealMediaSender::uploadAndSendStepMedia(QStringList files,
+                                                          QString caption) const {
+    return _sendVisualAs(*this, std::move(files), std::move(caption),
+                         QStringLiteral("Failed to upload files"));
+}
+
 QCoro::Task<> DealMediaSender::precacheRemoteImages(QStringList urls) const {
     if (_feedback.mounted && !_feedback.mounted()) return _precache(nullptr, {});
     return _precache(_cache ? _cache : &platform::ImageCache::shared(), std::move(urls));
@@ -114,17 +120,24 @@ QCoro::Task<> DealMediaSender::_sendMedia(DealMediaSender self, QStringList file
 }
 
 QCoro::Task<> DealMediaSender::_sendVisual(DealMediaSender self, QStringList files) {
-    if (files.isEmpty()) co_return;
+    auto sending =
+        _sendVisualAs(self, std::move(files), QString(), QStringLiteral("Failed to upload media"));
+    (void)co_await std::move(sending);
+}
+
+QCoro::Task<bool> DealMediaSender::_sendVisualAs(DealMediaSender self, QStringList files,
+                                                 QString caption, QString noneUploaded) {
+    if (files.isEmpty()) co_return false;
     PactoraRepository* repository = nullptr;
     QString messageId;
     try {
         repository = self._container->read(pactoraRepositoryProvider);
-        auto creating = repository->createOptimisticMediaMessage(files, self._dealId);
+        auto creating = repository->createOptimisticMediaMessage(files, self._dealId, caption);
         messageId = co_await std::move(creating);
     } catch (const std::exception&) {
         self._feedback.showError(QStringLiteral("Failed to send media: ") +
                                  describeFailure(std::current_exception()));
-        co_return;
+        co_return false;
     }
     self._feedback.scrollToBottom();
 
@@ -143,20 +156,23 @@ QCoro::Task<> DealMediaSender::_sendVisual(DealMediaSender self, QStringList fil
         } catch (const std::exception&) {
             // The row stays as it is; the failure below is what the user sees.
         }
-        self._feedback.showError(QStringLiteral("Failed to upload media"));
-        co_return;
+        self._feedback.showError(noneUploaded);
+        co_return false;
     }
     try {
         auto warming = self.precacheRemoteImages(urls);
         co_await std::move(warming);
-        auto finishing = repository->finalizeOptimisticMediaMessage(messageId, self._dealId, urls);
+        auto finishing =
+            repository->finalizeOptimisticMediaMessage(messageId, self._dealId, urls, caption);
         co_await std::move(finishing);
         clearSent(self._container->notifier(uploadNotifierProvider), batch);
         self._feedback.scrollToBottom();
     } catch (const std::exception&) {
         self._feedback.showError(QStringLiteral("Failed to send media: ") +
                                  describeFailure(std::current_exception()));
+        co_return false;
     }
+    co_return true;
 }
 
 QCoro::Task<> DealMediaSender::_sendDocuments(DealMediaSender self, QStringList files) {

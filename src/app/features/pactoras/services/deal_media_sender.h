@@ -42,6 +42,10 @@ public:
     QCoro::Task<> uploadAndSendMedia(QStringList files) const;
     QCoro::Task<> uploadAndSendVisualMedia(QStringList files) const;
     QCoro::Task<> uploadAndSendDocuments(QStringList files) const;
+    // A deal step's photos or videos: one media message with the caption, as
+    // above, but "Failed to upload files" when none arrived. True once the
+    // message was sent.
+    QCoro::Task<bool> uploadAndSendStepMedia(QStringList files, QString caption) const;
     // Loads every picture address (not the videos) into the cache at once,
     // failures ignored, and completes when all have ended.
     QCoro::Task<> precacheRemoteImages(QStringList urls) const;
@@ -56,6 +60,8 @@ public:
 private:
     static QCoro::Task<> _sendMedia(DealMediaSender self, QStringList files);
     static QCoro::Task<> _sendVisual(DealMediaSender self, QStringList files);
+    static QCoro::Task<bool> _sendVisualAs(DealMediaSender self, QStringList files, QString caption,
+                                           QString noneUploaded);
     static QCoro::Task<> _sendDocuments(DealMediaSender self, QStringList files);
     static QCoro::Task<> _precache(platform::ImageCache* cache, QStringList urls);
 
