@@ -23,6 +23,7 @@ namespace vornex {
 
 class DealChatAttachments;
 class DealChatComposer;
+class DealMessageActions;
 class DealTimeline;
 class PactoraRealtimeService;
 class ProviderContainer;
@@ -162,6 +163,9 @@ public:
     // The attachment button, its sheet and pickers, the stickers and the
     // upload progress.
     DealChatAttachments* attachments() const { return _attachments; }
+    // The message actions sheet, selection and its bar, forwarding, pins,
+    // reactions and retries.
+    DealMessageActions* messageActions() const { return _messageActions; }
     // Sends a text of its own as the composer sends (reply and mentions in
     // force), leaving the composer's draft as it is.
     void sendText(const QString& text);
@@ -229,6 +233,7 @@ private:
     DealTimeline* _dealTimeline = nullptr;
     DealChatComposer* _composer = nullptr;
     DealChatAttachments* _attachments = nullptr;
+    DealMessageActions* _messageActions = nullptr;
     bool _stepBusy = false;
     bool _shown = false;
     qsizetype _lastMessageCount = -1;
