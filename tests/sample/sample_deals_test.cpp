@@ -511,18 +511,18 @@ TEST_F(SampleDealsTest, TheChatsDeleteForwardPinAndReactActOnTheDocuments) {
 
     // Pin: at most five, the oldest dropped; unpinning takes one out.
     QStringList pins;
-    for (const char* key : {"m1", "m2", "m3", "j1", "m6"}) {
+    for (const char* key : {"m1", "m2", "m3", "m7", "m6"}) {
         const auto answer = await(
             api.pinPactoraMessage(idToken(), QStringLiteral("sample-1203-") + key, true, 1203));
         ASSERT_TRUE(answer);
         pins = *answer;
     }
     EXPECT_EQ(pins, (QStringList{"sample-1203-m1", "sample-1203-m2", "sample-1203-m3",
-                                 "sample-1203-j1", "sample-1203-m6"}));
+                                 "sample-1203-m7", "sample-1203-m6"}));
     EXPECT_EQ(deal(1203).pinnedMessageIds, pins);
     EXPECT_EQ(
         await(api.pinPactoraMessage(idToken(), "sample-1203-m2", false, 1203)),
-        (QStringList{"sample-1203-m1", "sample-1203-m3", "sample-1203-j1", "sample-1203-m6"}));
+        (QStringList{"sample-1203-m1", "sample-1203-m3", "sample-1203-m7", "sample-1203-m6"}));
     EXPECT_EQ(await(api.pinPactoraMessage(idToken(), "nothing-here", true, 1203)), std::nullopt);
 
     // React: one reaction per user, the same one again takes it back.

@@ -335,7 +335,7 @@ void DealMessageActions::_onModes() {
          {ChatTabView::Place::editingIndicator, ChatTabView::Place::replyingIndicator,
           ChatTabView::Place::mentionBar, ChatTabView::Place::composer})
         _view.place(place)->setVisible(!selecting);
-    _view.place(ChatTabView::Place::selectionBar)->setVisible(selecting);
+    _bar->setVisible(selecting);
     const bool deletion = _view.selectionPurpose() == ChatTabView::SelectionPurpose::deletion;
     _bar->setState(_view.selectionPurpose(), int(_view.selectedIds().size()),
                    deletion ? _deleting : _forwarding);

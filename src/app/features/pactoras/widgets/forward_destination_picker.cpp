@@ -115,11 +115,12 @@ ForwardDestinationPicker::ForwardDestinationPicker(ProviderContainer& container,
         &ZuvaTokens::ink);
     title->setObjectName(QStringLiteral("forward_picker_title"));
     heading->addWidget(title);
-    _search = new ZuvaSearchField(_queryController, QStringLiteral("Search Pactoras..."),
-                                  [this](const QString& text) {
-                                      _query = text;
-                                      _rebuild();
-                                  });
+    _search = new ZuvaSearchField(_queryController, QStringLiteral("Search Pactoras..."));
+    connect(_queryController, &TextEditingController::changed, this, [this] {
+        if (_queryController->text() == _query) return;
+        _query = _queryController->text();
+        _rebuild();
+    });
     _search->setObjectName(QStringLiteral("forward_picker_search"));
     heading->addWidget(_search);
 
@@ -148,7 +149,7 @@ ForwardDestinationPicker::ForwardDestinationPicker(ProviderContainer& container,
 
 ForwardDestinationPicker::~ForwardDestinationPicker() {
     // The heading belongs to the card; without one it is this picker's.
-    if (!_heading->parent()) delete _heading;
+    if (_heading && !_heading->parent()) delete _heading;
 }
 
 std::vector<PactoraGroup> ForwardDestinationPicker::_filterGroups(

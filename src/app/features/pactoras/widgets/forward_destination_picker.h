@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -76,7 +77,7 @@ private:
     QString _query;
     std::vector<PactoraGroup> _deals;
     bool _built = false;
-    QWidget* _heading;
+    QPointer<QWidget> _heading;
     TextEditingController* _queryController;
     ZuvaSearchField* _search;
     QWidget* _rows;

@@ -97,6 +97,7 @@ public:
     explicit ActionRow(RowLook look) : _look(std::move(look)) {
         setObjectName(objectNameOf(_look.action));
         setAccessibleName(_look.title);
+        setAccessibleDescription(_look.subtitle);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setOnTap([this] { choose(this, _look.action); });
     }
