@@ -123,11 +123,17 @@ QWidget* confirmationDialog(const QString& name, const QString& title, const QSt
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(st::dialogButtonGap);
     buttons->addStretch(1);
-    auto* no = new ZuvaButton(QStringLiteral("Cancel"), {}, ZuvaButtonVariant::ghost);
+    // Made with its handler, so that it never shows as disabled.
+    auto self = std::make_shared<QPointer<QWidget>>();
+    auto* no = new ZuvaButton(
+        QStringLiteral("Cancel"),
+        [self] {
+            if (OverlayHost* host = *self ? OverlayHost::of(*self) : nullptr)
+                host->close(*self, false);
+        },
+        ZuvaButtonVariant::ghost);
+    *self = no;
     no->setObjectName(name + QStringLiteral("_no"));
-    no->setOnPressed([no] {
-        if (OverlayHost* host = OverlayHost::of(no)) host->close(no, false);
-    });
     auto* ok = new DealActionButton(yes, yesIcon, tone);
     ok->setObjectName(name + QStringLiteral("_yes"));
     ok->setOnTap([ok] {
