@@ -46,19 +46,6 @@ PactoraMessage message(const QString& id, int minute, const QString& senderType 
     return m;
 }
 
-PactoraGroup frameKit() {
-    PactoraGroup deal;
-    deal.id = QStringLiteral("1042");
-    deal.paID = 1042;
-    deal.buyerMongoId = QStringLiteral("m1");
-    deal.sellerMongoId = QStringLiteral("m-seller");
-    deal.buyerCallSign = QStringLiteral("skyhawk");
-    deal.sellerCallSign = QStringLiteral("fpvking");
-    deal.productTitle = QStringLiteral("Frame kit");
-    deal.step = 3;
-    return deal;
-}
-
 // The deal chat over the session's repository: its messages in the store,
 // the live deals in the document store.
 class MessageActionsTest : public DealRoomTest {
@@ -74,7 +61,7 @@ protected:
         DealRoomTest::TearDown();
     }
 
-    ChatTabView* show(const QString& role = "buyer", PactoraGroup deal = frameKit()) {
+    ChatTabView* show(const QString& role = "buyer", PactoraGroup deal = frameKitDeal()) {
         view = new ChatTabView(*container, deal, role, true, QStringLiteral("fpvking"),
                                dealControls(deal, role, false, true));
         navigator->push(view);
@@ -461,7 +448,7 @@ TEST_F(MessageActionsTest, ForwardingSendsOldestFirstToADealChosenInThePicker) {
 
 TEST_F(MessageActionsTest, PinningASixthAsksFirstAndUnpinningNever) {
     signInAndSettle();
-    PactoraGroup deal = frameKit();
+    PactoraGroup deal = frameKitDeal();
     deal.pinnedMessageIds = {"p1", "p2", "p3", "p4", "p5"};
     show("buyer", deal);
     cache({message("p1", 0), message("p6", 6)});
