@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "core/providers/device_services_provider.h"
 #include "core/services/logger_service.h"
@@ -240,6 +241,14 @@ TEST_F(AttachmentsTest, DocumentsAreOneFileMessageEachAndEntriesWithoutAPathAreS
         ASSERT_EQ(body["mediaUrls"].size(), 1u);
         EXPECT_TRUE(toQString(body["mediaUrls"][0].get<std::string>()).endsWith(extensions[i]));
     }
+    // The timeline, read back from the local cache, names each file.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mine().size() == 2u; }));
+    std::map<QString, qint64> named;
+    for (const PactoraMessage& m : mine()) {
+        EXPECT_EQ(m.content, "");
+        named[m.fileName.value_or("none")] = m.fileSize.value_or(-1);
+    }
+    EXPECT_EQ(named, (std::map<QString, qint64>{{"manual.pdf", 1234}, {"prices.xlsx", 77}}));
     EXPECT_TRUE(uploads().uploads.empty());
 }
 

@@ -31,8 +31,8 @@ constexpr std::chrono::milliseconds answeredReactionHold = 2s;
 const QString editStatement =
     QStringLiteral("UPDATE pactora_messages SET content = ?, is_edited = 1 WHERE id = ?");
 const QString softDeleteStatement = QStringLiteral(
-    "UPDATE pactora_messages SET is_deleted = 1, content = '', media_urls_json = NULL WHERE id = "
-    "?");
+    "UPDATE pactora_messages SET is_deleted = 1, content = '', media_urls_json = NULL, "
+    "file_name = NULL, file_size = NULL WHERE id = ?");
 const QString reactionsStatement =
     QStringLiteral("UPDATE pactora_messages SET reactions_json = ? WHERE id = ?");
 const QString pinsStatement =
