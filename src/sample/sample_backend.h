@@ -96,6 +96,10 @@ private:
     // Deals and their chat: sample_backend_deals.cpp.
     HttpResponse syncMessage(Call& call);
     HttpResponse editMessage(Call& call);
+    HttpResponse deleteMessages(Call& call);
+    HttpResponse forwardMessages(Call& call);
+    HttpResponse pinMessage(Call& call);
+    HttpResponse reactToMessage(Call& call);
     HttpResponse totals(Call& call);
     HttpResponse search(Call& call);
     HttpResponse markRead(Call& call);
@@ -164,7 +168,8 @@ private:
     QString issueRefreshToken(const SamplePilot& pilot);
     Json userJson(const SamplePilot& pilot) const;
 
-    SampleDeal& dealFor(const Call& call);
+    // The deal the body names under `key`.
+    SampleDeal& dealFor(const Call& call, const char* key = "paID");
     void publish(const SampleDeal& deal);
     void scheduleRemoval(const SampleDeal& deal);
     void remove(qint64 paID);
@@ -191,6 +196,7 @@ private:
     };
     std::map<qint64, PeerAnswer> _peerAnswers;
     qint64 _peerMessages = 0;
+    qint64 _forwardedMessages = 0;
     std::unique_ptr<SampleAcademy> _academy;
 };
 

@@ -13,6 +13,13 @@ using firestore::Write;
 namespace {
 
 constexpr qsizetype maxMessageIdLength = 128;
+constexpr qsizetype maxPins = 5;
+
+Json jsonTexts(const QStringList& texts) {
+    Json array = Json::array();
+    for (const QString& t : texts) array.push_back(toStd(t));
+    return array;
+}
 constexpr qint64 lastReturnStep = 4;
 // A return may be asked for once the buyer has the product.
 constexpr qint64 firstReturnableStep = 8;
@@ -28,11 +35,6 @@ Json searchItem(const SampleDeal& deal, const SampleWorld& world) {
         const SamplePilot* pilot = world.pilotById(id);
         return toStd(pilot ? pilot->callSign : QString());
     };
-    const auto texts = [](const QStringList& list) {
-        Json array = Json::array();
-        for (const QString& t : list) array.push_back(toStd(t));
-        return array;
-    };
     Json unread = Json::object();
     for (const auto& [user, count] : deal.unreadCounts) unread[toStd(user)] = count;
     Json item{{"paID", deal.paID},
@@ -47,8 +49,8 @@ Json searchItem(const SampleDeal& deal, const SampleWorld& world) {
               {"status", toStd(deal.status)},
               {"unreadCounts", unread},
               {"closed", deal.closed},
-              {"deletionBy", texts(deal.deletionBy)},
-              {"mutedBy", texts(deal.mutedBy)},
+              {"deletionBy", jsonTexts(deal.deletionBy)},
+              {"mutedBy", jsonTexts(deal.mutedBy)},
               {"isExchange", deal.isExchange},
               {"created", deal.createdAt.toMSecsSinceEpoch()},
               {"date", deal.updatedAt.toMSecsSinceEpoch()},
@@ -63,8 +65,8 @@ Json searchItem(const SampleDeal& deal, const SampleWorld& world) {
 
 // A deal the caller takes no part in answers as one that does not exist, so
 // that nobody learns which deal numbers are in use.
-SampleDeal& SampleBackend::dealFor(const Call& call) {
-    SampleDeal* deal = _world.deal(call.integer("paID"));
+SampleDeal& SampleBackend::dealFor(const Call& call, const char* key) {
+    SampleDeal* deal = _world.deal(call.integer(key));
     if (!deal || (!call.caller->admin && !deal->isMember(call.caller->id)))
         refuse(404, QStringLiteral("Pactora not found"));
     return *deal;
@@ -175,6 +177,130 @@ HttpResponse SampleBackend::editMessage(Call& call) {
     _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
               _world.messageDocument(deal, *message)}});
     return HttpResponse::json(200, Json{{"success", true}});
+}
+
+// The caller's own messages, or any for an administrator, are marked
+// deleted (their text and media gone); the ids it may not delete or that name
+// no message of the deal are reported as not deleted.
+HttpResponse SampleBackend::deleteMessages(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& caller = *call.caller;
+    const QStringList ids = call.optionalTextList("messageIds").value_or(QStringList());
+    if (ids.isEmpty()) refuse(400, QStringLiteral("\"messageIds\" must not be empty"));
+    const QString role = SampleWorld::roleIn(deal, caller.id);
+    QStringList deleted;
+    QStringList skipped;
+    std::vector<Write> writes;
+    for (const QString& id : ids) {
+        auto message = std::find_if(deal.messages.begin(), deal.messages.end(),
+                                    [&](const SampleMessage& m) { return m.id == id; });
+        const bool allowed =
+            message != deal.messages.end() &&
+            (caller.admin || message->senderId == caller.id || message->senderType == role);
+        if (!allowed) {
+            skipped << id;
+            continue;
+        }
+        message->isDeleted = true;
+        message->content.clear();
+        message->mediaUrls.clear();
+        deleted << id;
+        writes.push_back({Write::Kind::Set, SampleWorld::messagePath(deal.paID, id),
+                          _world.messageDocument(deal, *message)});
+    }
+    if (!writes.empty()) _commit(std::move(writes));
+    return HttpResponse::json(200, Json{{"success", true},
+                                        {"deletedIds", jsonTexts(deleted)},
+                                        {"skippedIds", jsonTexts(skipped)}});
+}
+
+// Copies the messages, in the order given, into the target deal under new
+// ids, marked forwarded and sent by the caller; deleted ones are left out.
+HttpResponse SampleBackend::forwardMessages(Call& call) {
+    const SampleDeal& source = dealFor(call, "sourcePaID");
+    SampleDeal& target = dealFor(call, "targetPaID");
+    const SamplePilot& caller = *call.caller;
+    if (source.paID == target.paID)
+        refuse(400, QStringLiteral("Messages are forwarded to another Pactora"));
+    const QStringList ids = call.optionalTextList("messageIds").value_or(QStringList());
+    if (ids.isEmpty()) refuse(400, QStringLiteral("\"messageIds\" must not be empty"));
+    std::vector<const SampleMessage*> originals;
+    for (const QString& id : ids) {
+        const SampleMessage* original = source.message(id);
+        if (!original)
+            refuse(404, QStringLiteral("\"messageIds\" names no message of this Pactora"));
+        if (!original->isDeleted && original->type != QLatin1String("join"))
+            originals.push_back(original);
+    }
+    if (originals.empty()) refuse(400, QStringLiteral("Nothing to forward"));
+
+    const QDateTime now = _clock.now();
+    std::vector<Write> writes;
+    for (const SampleMessage* original : originals) {
+        SampleMessage copy;
+        copy.id = QStringLiteral("fwd-%1-%2").arg(target.paID).arg(++_forwardedMessages);
+        copy.senderId = caller.id;
+        copy.senderCallSign = caller.callSign;
+        copy.senderType = SampleWorld::roleIn(target, caller.id);
+        copy.content = original->content;
+        copy.type = original->type;
+        copy.mediaUrls = original->mediaUrls;
+        // A millisecond apart, so that the copies keep their order.
+        copy.timestamp = now.addMSecs(qint64(writes.size()));
+        copy.isForwarded = true;
+        target.messages.push_back(copy);
+        writes.push_back({Write::Kind::Set, SampleWorld::messagePath(target.paID, copy.id),
+                          _world.messageDocument(target, target.messages.back())});
+    }
+    for (const QString& member : target.members())
+        if (member != caller.id) target.unreadCounts[member] += qint64(originals.size());
+    SampleWorld::touch(target, now);
+    writes.push_back(
+        {Write::Kind::Set, SampleWorld::dealPath(target.paID), _world.dealDocument(target)});
+    _commit(std::move(writes));
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
+// At most maxPins pins per deal: a further one drops the oldest. Answers the
+// list, oldest first.
+HttpResponse SampleBackend::pinMessage(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const QString messageId = call.nonEmptyText("messageId");
+    const bool pinned = call.boolean("pinned");
+    const SampleMessage* message = deal.message(messageId);
+    if (pinned && (!message || message->isDeleted))
+        refuse(404, QStringLiteral("\"messageId\" names no message of this Pactora"));
+    deal.pinnedMessageIds.removeAll(messageId);
+    if (pinned) deal.pinnedMessageIds << messageId;
+    while (deal.pinnedMessageIds.size() > maxPins) deal.pinnedMessageIds.removeFirst();
+    publish(deal);
+    return HttpResponse::json(
+        200, Json{{"success", true}, {"pinnedMessageIds", jsonTexts(deal.pinnedMessageIds)}});
+}
+
+// One reaction per user: the same emoji again takes it back, another one
+// replaces it. Answers the message's reactions.
+HttpResponse SampleBackend::reactToMessage(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const QString userId = call.caller->id;
+    const QString messageId = call.nonEmptyText("messageId");
+    const QString emoji = call.nonEmptyText("emoji");
+    auto message = std::find_if(deal.messages.begin(), deal.messages.end(),
+                                [&](const SampleMessage& m) { return m.id == messageId; });
+    if (message == deal.messages.end() || message->isDeleted)
+        refuse(404, QStringLiteral("\"messageId\" names no message of this Pactora"));
+    auto& reactions = message->reactions;
+    const bool hadIt = reactions.contains(emoji) && reactions[emoji].contains(userId);
+    for (auto it = reactions.begin(); it != reactions.end();) {
+        it->second.removeAll(userId);
+        it = it->second.isEmpty() ? reactions.erase(it) : std::next(it);
+    }
+    if (!hadIt) reactions[emoji] << userId;
+    _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
+              _world.messageDocument(deal, *message)}});
+    Json map = Json::object();
+    for (const auto& [key, users] : reactions) map[toStd(key)] = jsonTexts(users);
+    return HttpResponse::json(200, Json{{"success", true}, {"reactions", map}});
 }
 
 // The other party of the deal types for a moment, reads the user's message

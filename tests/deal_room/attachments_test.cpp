@@ -19,8 +19,10 @@
 #include "features/pactoras/providers/deal_chat_state_provider.h"
 #include "features/pactoras/providers/upload_provider.h"
 #include "features/pactoras/services/deal_media_sender.h"
+#include "features/pactoras/utils/media_helpers.h"
 #include "features/pactoras/widgets/deal_chat_attachments.h"
 #include "features/pactoras/widgets/deal_chat_composer.h"
+#include "features/pactoras/widgets/deal_message_actions.h"
 #include "features/pactoras/widgets/sticker_picker.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "support/recording_document_picker.h"
@@ -380,4 +382,49 @@ TEST_F(AttachmentsTest, TheShareSheetRunsTheChosenOptionAfterClosing) {
     test::await(std::move(opening));
     EXPECT_EQ(host->openCount(), 0);
     EXPECT_EQ(documents.picks, 1);
+}
+
+TEST_F(AttachmentsTest, ARetriedPhotoMessageUploadsItsFilesAgainOrResendsItsAddresses) {
+    show();
+    const auto failedOne = [&] {
+        const auto rows = mine();
+        const auto found = std::find_if(rows.begin(), rows.end(), [](const PactoraMessage& m) {
+            return m.status == QLatin1String("failed");
+        });
+        return found == rows.end() ? std::optional<PactoraMessage>() : std::optional(*found);
+    };
+    const QStringList gone{missing("x.png"), missing("y.png")};
+    fakePicker.images = gone;
+    run(attachments()->handleImagePicker());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failedOne().has_value(); }));
+    host->clearSnackBars();
+
+    // The files are gone still: the message itself goes again, with what it holds.
+    const PactoraMessage failed = *failedOne();
+    run(view->messageActions()->_retryFailedMessage(failed));
+    ASSERT_EQ(sends().size(), 1);
+    EXPECT_EQ(sends()[0].json()["messageId"], toStd(failed.id));
+    EXPECT_EQ(sends()[0].json()["mediaUrls"], Json::array({toStd(gone[0]), toStd(gone[1])}));
+
+    // The files are back: they go up again as a new message, the old row goes.
+    fakePicker.images = {missing("z.png")};
+    run(attachments()->handleImagePicker());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failedOne().has_value(); }));
+    const PactoraMessage again = *failedOne();
+    ASSERT_TRUE(QDir().mkpath(sources.filePath("gone")));
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    ASSERT_TRUE(image.save(missing("z.png"), "PNG"));
+    run(view->messageActions()->_retryFailedMessage(again));
+    ASSERT_EQ(sends().size(), 2);
+    const Json body = sends()[1].json();
+    EXPECT_NE(body["messageId"], toStd(again.id));
+    ASSERT_EQ(body["mediaUrls"].size(), 1u);
+    EXPECT_FALSE(isLocalMediaPath(toQString(body["mediaUrls"][0].get<std::string>())))
+        << "a download address";
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto rows = mine();
+        return std::none_of(rows.begin(), rows.end(),
+                            [&](const PactoraMessage& m) { return m.id == again.id; });
+    }));
 }

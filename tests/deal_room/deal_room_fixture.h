@@ -102,6 +102,21 @@ inline void awaitRoomWork(const FakeBackend& backend, const LogCapture& log,
     EXPECT_TRUE(done) << "the room's work did not end";
 }
 
+// Deal 1042 for a frame kit between skyhawk (the buyer, m1) and fpvking, at
+// step 3, as the chat tests show it.
+inline PactoraGroup frameKitDeal() {
+    PactoraGroup deal;
+    deal.id = QStringLiteral("1042");
+    deal.paID = 1042;
+    deal.buyerMongoId = QStringLiteral("m1");
+    deal.sellerMongoId = QStringLiteral("m-seller");
+    deal.buyerCallSign = QStringLiteral("skyhawk");
+    deal.sellerCallSign = QStringLiteral("fpvking");
+    deal.productTitle = QStringLiteral("Frame kit");
+    deal.step = 3;
+    return deal;
+}
+
 // The deal room over the deal providers of the session's world, with the
 // deal feature's real screens in the table, in a shown window with the
 // navigator (a root page below) and the overlay host on the manual clock.

@@ -248,4 +248,44 @@ inline constexpr double typingTextSize = 12;
 inline constexpr std::chrono::milliseconds typingDotCycle{600};
 inline constexpr std::chrono::milliseconds typingDotStagger{200};
 
+// Message actions sheet.
+inline constexpr double actionReactionSize = 24;
+inline constexpr int actionReactionBox = 44;
+inline constexpr QMargins actionReactionsPadding{12, 4, 12, 8};
+inline constexpr QMargins actionRowPadding{20, 12, 20, 12};
+inline constexpr double actionIconSize = 20;
+inline constexpr int actionIconGap = 16;
+inline constexpr double actionTitleSize = 15;
+inline constexpr double actionSubtitleSize = 12;
+inline constexpr Argb infoTicks = 0xFF2196F3;
+inline constexpr std::chrono::milliseconds copiedDuration{1000};
+
+// Selection bar, its dialogs and the forward picker.
+inline constexpr QMargins selectionBarPadding{8, 8, 12, 8};
+inline constexpr double selectionCountSize = 14;
+inline constexpr int actionButtonHeight = 36;
+inline constexpr int actionButtonPadding = 14;
+inline constexpr double actionButtonRadius = 18;
+inline constexpr double actionButtonIconSize = 16;
+inline constexpr int actionButtonIconGap = 6;
+inline constexpr double actionButtonTextSize = 14;
+inline constexpr double dialogTitleSize = 18;
+inline constexpr double dialogTextSize = 14;
+inline constexpr int dialogGap = 12;
+inline constexpr int dialogButtonGap = 8;
+inline constexpr std::chrono::milliseconds selectionSnackDuration{2000};
+inline constexpr std::chrono::milliseconds reactionFailureDuration{4000};
+inline constexpr int maxPins = 5;
+inline constexpr QMargins pickerHeadingPadding{16, 0, 16, 8};
+inline constexpr double pickerTitleSize = 18;
+inline constexpr int pickerTitleGap = 12;
+inline constexpr QMargins pickerRowPadding{16, 8, 12, 8};
+inline constexpr int pickerThumbSize = 44;
+inline constexpr int pickerThumbRadius = 8;
+inline constexpr int pickerThumbGap = 12;
+inline constexpr double pickerTitleTextSize = 15;
+inline constexpr double pickerPartiesSize = 13;
+inline constexpr double pickerChevronSize = 18;
+inline constexpr int pickerEmptyPadding = 32;
+
 }  // namespace vornex::pactoras_style

@@ -33,6 +33,7 @@
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/widgets/deal_chat_attachments.h"
 #include "features/pactoras/widgets/deal_chat_composer.h"
+#include "features/pactoras/widgets/deal_message_actions.h"
 #include "features/pactoras/widgets/deal_step_handlers.h"
 #include "features/pactoras/widgets/deal_timeline.h"
 #include "platform/firebase/firebase_auth.h"
@@ -246,6 +247,7 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
     _composer = new DealChatComposer(*this);
     _attachments = new DealChatAttachments(*this);
     _stepHandlers = new DealStepHandlers(*this);
+    _messageActions = new DealMessageActions(*this);
 }
 
 ChatTabView::~ChatTabView() {

@@ -24,6 +24,7 @@ namespace vornex {
 class DealChatAttachments;
 class DealChatComposer;
 class DealStepHandlers;
+class DealMessageActions;
 class DealTimeline;
 class PactoraRealtimeService;
 class ProviderContainer;
@@ -166,6 +167,9 @@ public:
     // The step bar, the payment confirmation, the agreed total and the flows
     // they start.
     DealStepHandlers* stepHandlers() const { return _stepHandlers; }
+    // The message actions sheet, selection and its bar, forwarding, pins,
+    // reactions and retries.
+    DealMessageActions* messageActions() const { return _messageActions; }
     // Sends a text of its own as the composer sends (reply and mentions in
     // force), leaving the composer's draft as it is.
     void sendText(const QString& text);
@@ -234,6 +238,7 @@ private:
     DealChatComposer* _composer = nullptr;
     DealChatAttachments* _attachments = nullptr;
     DealStepHandlers* _stepHandlers = nullptr;
+    DealMessageActions* _messageActions = nullptr;
     bool _stepBusy = false;
     bool _shown = false;
     qsizetype _lastMessageCount = -1;
