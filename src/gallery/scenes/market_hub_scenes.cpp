@@ -11,6 +11,7 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/market/providers/combined_feed_provider.h"
+#include "features/market/providers/ending_soon_provider.h"
 #include "features/market/providers/zerudi_zer_provider.h"
 #include "features/market/screens/zerudi_zer_screen.h"
 #include "features/market/widgets/category_picker_sheet.h"
@@ -97,6 +98,13 @@ QWidget* hub(const HubScene& scene) {
                    state.category == scene.category;
         },
         "loaded the tab's feed");
+    if (scene.tab == MarketTab::all)
+        waitUntil(
+            [&] {
+                const EndingSoonState strip = container.read(endingSoonProvider);
+                return !strip.isLoading && !strip.auctions.isEmpty();
+            },
+            "loaded the ending-soon strip");
 
     switch (scene.opened) {
         case Opened::typeMenu:
@@ -116,7 +124,11 @@ QWidget* hub(const HubScene& scene) {
     if (scene.createGroup) press(group->button());
     if (scene.pressed) group->button()->setDown(true);
     settle(root);
-    if (scene.createGroup) group->progress()->jumpTo(*scene.createGroup);
+    if (scene.createGroup) {
+        // The button's turn follows the pinned progress.
+        group->progress()->jumpTo(*scene.createGroup);
+        group->button()->turns()->finish();
+    }
     return root;
 }
 
