@@ -29,15 +29,6 @@ const QByteArray marketTypedPage1 = "api/v7/market/listings/page/1";
 const QByteArray marketFilterPage1 = "api/v7/market/search/filter/1";
 const QByteArray combinedFilterPage1 = "api/v9/market/combined/search/filter/1";
 
-Json combinedReply(int count) {
-    Json items = Json::array();
-    for (int i = 0; i < count; ++i) {
-        const std::string id = "C" + std::to_string(i);
-        items.push_back({{"itemType", "listing"}, {"_id", id}, {"data", listingJson(id)}});
-    }
-    return {{"items", items}, {"pagination", {{"hasMore", false}}}};
-}
-
 // The hub as the root page of a shown window, with the navigator and the
 // overlay host, over the real market state and the fake backend, someone
 // signed in. The pages it opens are the screen table's empty places.
@@ -48,8 +39,9 @@ protected:
         ScreenTable::shared() = ScreenTable::defaults();
         const Json auctions{{"listings", Json::array()}};
         backend.on("GET", endingSoonPath, {FakeReply::json(200, Json::array())});
-        backend.on("PATCH", combinedPage1.toByteArray(), {FakeReply::json(200, combinedReply(3))});
-        backend.on("PATCH", combinedFilterPage1, {FakeReply::json(200, combinedReply(1))});
+        backend.on("PATCH", combinedPage1.toByteArray(),
+                   {FakeReply::json(200, combinedReply(3, false))});
+        backend.on("PATCH", combinedFilterPage1, {FakeReply::json(200, combinedReply(1, false))});
         backend.on("PATCH", marketAllPage1, {FakeReply::json(200, listingPage(3))});
         backend.on("PATCH", marketTypedPage1, {FakeReply::json(200, listingPage(2))});
         backend.on("PATCH", marketFilterPage1, {FakeReply::json(200, listingPage(1))});
