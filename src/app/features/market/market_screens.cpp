@@ -4,6 +4,7 @@
 #include "features/market/screens/bookmarks_screen.h"
 #include "features/market/screens/review_screen.h"
 #include "features/market/screens/unified_search_screen.h"
+#include "features/market/screens/zerudi_zer_screen.h"
 
 namespace vornex {
 
@@ -22,6 +23,7 @@ MarketTab tabOf(const QVariant& tab) {
 }  // namespace
 
 void registerMarketScreens(ScreenTable& table) {
+    table.zerudiZer = [](ProviderContainer& container) { return new ZerudiZerScreen(container); };
     table.review = [](ProviderContainer& container, const QString& slug, const QString& callSign,
                       const QString& ratedID) {
         return new ReviewScreen(container, slug, callSign, ratedID);
