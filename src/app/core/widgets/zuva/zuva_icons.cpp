@@ -112,6 +112,7 @@ std::span<const Entry> all() {
         {"question", question},
         {"myStore", myStore},
         {"verified", verified},
+        {"language", language},
     };
     return entries;
 }
