@@ -53,7 +53,7 @@ constexpr int tileHeight = 120;
 // address: the scenes reach no network.
 QString cachedPhoto(const QString& initials, QColor colour) {
     const QString url = QStringLiteral("https://img.example/profile-%1.png").arg(initials);
-    for (int side : {st::avatarSize, st::pilotAvatarSize})
+    for (int side : {st::avatarSize, st::pilotAvatarSize, st::headerAvatarSize})
         for (qreal dpr : {1.0, 2.0}) {
             const auto request = AppImageRequest::of(url, {side, side}, dpr);
             AppImageMemoryCache::shared().insert(

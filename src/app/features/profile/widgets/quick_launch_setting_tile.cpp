@@ -127,6 +127,7 @@ QuickLaunchSettingTile::QuickLaunchSettingTile(ProviderContainer& container, QWi
         chips->addWidget(chip, 1);
     }
     column->addWidget(_chips);
+    column->addStretch(1);
 
     (new WidgetWatch(this, container, [this] { _refresh(); }))->watch(quickLaunchProvider);
     _refresh();
