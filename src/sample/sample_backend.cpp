@@ -166,7 +166,15 @@ QString SampleBackend::baseUrl() const {
 }
 
 void SampleBackend::seed() {
-    _commit(_world.documents(_clock.now()));
+    // Cloud Firestore takes at most 500 writes in one commit.
+    constexpr size_t commitLimit = 500;
+    std::vector<firestore::Write> documents = _world.documents(_clock.now());
+    for (size_t first = 0; first < documents.size(); first += commitLimit) {
+        const auto begin = documents.begin() + qsizetype(first);
+        const auto end =
+            documents.begin() + qsizetype(std::min(first + commitLimit, documents.size()));
+        _commit({std::make_move_iterator(begin), std::make_move_iterator(end)});
+    }
     for (const SampleDeal& deal : _world.deals())
         if (deal.isDeletionPending()) scheduleRemoval(deal);
 }
@@ -253,6 +261,12 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::marketListings, true},
         Route{"GET", "api/v7/auctions/listings/page/", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionListings, true},
+        Route{"GET", "api/v7/market/search/trending", Bearer::None, Shape::Plain,
+              &SampleBackend::trendingSearches},
+        Route{"PATCH", "api/v7/bookmark/market/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::bookmarkPage, true},
+        Route{"PATCH", "api/v7/bookmark/market/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::toggleBookmark},
         Route{"PATCH", "api/v7/market/listings/repost/*", Bearer::Session, Shape::Plain,
               &SampleBackend::repostListing},
         Route{"PATCH", "api/v7/market/listings/*", Bearer::Session, Shape::Plain,

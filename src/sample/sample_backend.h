@@ -111,6 +111,9 @@ private:
     HttpResponse marketListings(Call& call);
     HttpResponse auctionListings(Call& call);
     HttpResponse endingSoonAuctions(Call& call);
+    HttpResponse trendingSearches(Call& call);
+    HttpResponse bookmarkPage(Call& call);
+    HttpResponse toggleBookmark(Call& call);
     // The owner's and the administrator's operations: sample_backend_store.cpp.
     HttpResponse marketListing(Call& call);
     HttpResponse repostListing(Call& call);

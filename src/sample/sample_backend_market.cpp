@@ -1,6 +1,7 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <algorithm>
+#include <map>
 
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
@@ -25,7 +26,8 @@ struct Filter {
         if (!category.isEmpty() && itemCategory.compare(category, Qt::CaseInsensitive) != 0)
             return false;
         return search.isEmpty() || name.contains(search, Qt::CaseInsensitive) ||
-               desc.contains(search, Qt::CaseInsensitive);
+               desc.contains(search, Qt::CaseInsensitive) ||
+               itemCategory.contains(search, Qt::CaseInsensitive);
     }
 };
 
@@ -99,7 +101,7 @@ HttpResponse SampleBackend::combinedFeed(Call& call) {
                            {{"itemType", l.vezazAzev ? "vezazazev" : "listing"},
                             {"_id", toStd(l.id)},
                             {"date", l.createdAt.toMSecsSinceEpoch()},
-                            {"data", _world.listingJson(l)}}});
+                            {"data", _world.listingJson(l, viewer.id)}}});
     }
     for (const SampleAuction& a : _world.auctions()) {
         if (a.endDate <= now || !filter.admits(a.type, a.category, a.name, a.desc)) continue;
@@ -109,6 +111,9 @@ HttpResponse SampleBackend::combinedFeed(Call& call) {
                             {"date", a.startDate.toMSecsSinceEpoch()},
                             {"data", _world.auctionJson(a, viewer.id, now)}}});
     }
+    // A search that finds nothing answers 404, as the service does.
+    if (!query.isEmpty() && entries.empty() && call.request.path.contains("/search/page/"))
+        refuse(404, QStringLiteral("No results"));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.date > b.date; });
     Json all = Json::array();
@@ -131,7 +136,7 @@ HttpResponse SampleBackend::combinedFeed(Call& call) {
 // Market listings on their three paths, as a plain list of up to ten; with
 // "vezazAzev" true only the VezazAzev listings.
 HttpResponse SampleBackend::marketListings(Call& call) {
-    call.actingFor("uid", _world);
+    const SamplePilot& viewer = call.actingFor("uid", _world);
     const bool vezazAzevOnly = optionalBool(call, "vezazAzev").value_or(false);
     const Filter filter{optionalBool(call, "type"), trimmedText(call, "category"),
                         trimmedText(call, "search")};
@@ -139,7 +144,7 @@ HttpResponse SampleBackend::marketListings(Call& call) {
     for (const SampleListing* l : newestFirst(_world.listings()))
         if ((!vezazAzevOnly || l->vezazAzev) &&
             filter.admits(l->type, l->category, l->name, l->desc))
-            all.push_back(_world.listingJson(*l));
+            all.push_back(_world.listingJson(*l, viewer.id));
     return HttpResponse::json(200, pageOf(all, call.page));
 }
 
@@ -238,6 +243,63 @@ HttpResponse SampleBackend::endingSoonAuctions(Call& call) {
         auctions.push_back(_world.auctionJson(*a, uid, now));
     }
     return HttpResponse::json(200, {{"auctions", auctions}});
+}
+
+// A few terms per scope, at most "limit" of them; no sign-in needed.
+HttpResponse SampleBackend::trendingSearches(Call& call) {
+    static const std::map<QString, QStringList> terms{
+        {QStringLiteral("unified"),
+         {QStringLiteral("avata"), QStringLiteral("o3"), QStringLiteral("tx16s"),
+          QStringLiteral("walksnail"), QStringLiteral("lipo"), QStringLiteral("goggles")}},
+        {QStringLiteral("market"),
+         {QStringLiteral("goggles"), QStringLiteral("elrs"), QStringLiteral("stack"),
+          QStringLiteral("charger"), QStringLiteral("frame")}},
+        {QStringLiteral("auction"),
+         {QStringLiteral("avata"), QStringLiteral("cinewhoop"), QStringLiteral("tx16s"),
+          QStringLiteral("dji")}},
+        {QStringLiteral("vezazazev"),
+         {QStringLiteral("esc"), QStringLiteral("motors"), QStringLiteral("vtx"),
+          QStringLiteral("battery")}},
+    };
+    const QString scope = call.queryValue("scope").value_or(QString());
+    const auto found = terms.find(scope);
+    if (found == terms.end()) refuse(400, QStringLiteral("Unknown scope"));
+    bool ok = false;
+    const int limit = call.queryValue("limit").value_or(QStringLiteral("10")).toInt(&ok);
+    if (!ok || limit <= 0) refuse(400, QStringLiteral("\"limit\" must be a positive whole number"));
+    Json queries = Json::array();
+    for (const QString& term : found->second.mid(0, limit)) queries.push_back(toStd(term));
+    return HttpResponse::json(200, {{"success", true}, {"data", {{"queries", queries}}}});
+}
+
+// A page of the user's bookmarked listings, the latest bookmark first.
+HttpResponse SampleBackend::bookmarkPage(Call& call) {
+    const SamplePilot& user = call.actingFor("uid", _world);
+    Json all = Json::array();
+    for (const QString& id : _world.bookmarksOf(user.id)) {
+        const auto found = std::find_if(_world.listings().begin(), _world.listings().end(),
+                                        [&](const SampleListing& l) { return l.id == id; });
+        if (found != _world.listings().end()) all.push_back(_world.listingJson(*found, user.id));
+    }
+    return HttpResponse::json(200, pageOf(all, call.page));
+}
+
+// Bookmarks a listing for the user the path names ("bookmark" true) or
+// forgets it (false).
+HttpResponse SampleBackend::toggleBookmark(Call& call) {
+    const SamplePilot* user = _world.pilotById(call.segment);
+    if (!user) refuse(404, QStringLiteral("No such user"));
+    if (user->id != call.caller->id && !call.caller->admin)
+        refuse(403, QStringLiteral("Not allowed for another user"));
+    const bool bookmark = call.boolean("bookmark");
+    const QString postID = call.nonEmptyText("postID");
+    const bool known = std::any_of(_world.listings().begin(), _world.listings().end(),
+                                   [&](const SampleListing& l) { return l.id == postID; });
+    if (!known) refuse(404, QStringLiteral("No such listing"));
+    QStringList& bookmarks = _world.bookmarksOf(user->id);
+    bookmarks.removeAll(postID);
+    if (bookmark) bookmarks.prepend(postID);
+    return HttpResponse::json(200, {{"s", "d"}});
 }
 
 }  // namespace vornex::sample

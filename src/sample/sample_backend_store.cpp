@@ -122,7 +122,7 @@ SampleAuction& SampleBackend::auctionFor(const QString& id) {
 // One listing for its viewer; with changes besides "uid", the owner's (or an
 // administrator's) edit. The sample takes the sold flag.
 HttpResponse SampleBackend::marketListing(Call& call) {
-    call.actingFor("uid", _world);
+    const SamplePilot& viewer = call.actingFor("uid", _world);
     const bool edits = std::any_of(call.body.items().begin(), call.body.items().end(),
                                    [](const auto& item) { return item.key() != "uid"; });
     if (!edits) {
@@ -130,7 +130,7 @@ HttpResponse SampleBackend::marketListing(Call& call) {
         const auto found = std::find_if(listings.begin(), listings.end(),
                                         [&](const auto& l) { return l.id == call.segment; });
         if (found == listings.end()) listingNotFound();
-        return HttpResponse::json(200, _world.listingJson(*found));
+        return HttpResponse::json(200, _world.listingJson(*found, viewer.id));
     }
     SampleListing& listing = ownListing(call);
     for (const auto& item : call.body.items())

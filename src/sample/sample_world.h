@@ -228,6 +228,9 @@ public:
     // Case-insensitive, as slugs arrive from links.
     const SamplePilot* pilotBySlug(const QString& slug) const;
     const SamplePilot* pilotByReviewKey(const QString& ratedID) const;
+    // The listings a user bookmarked, the latest first, by id.
+    QStringList& bookmarksOf(const QString& userId) { return _bookmarks[userId]; }
+    QStringList bookmarksOf(const QString& userId) const;
     SampleNewsfeed& newsfeed() { return _newsfeed; }
     const SampleNewsfeed& newsfeed() const { return _newsfeed; }
     SampleDeal* deal(qint64 paID);
@@ -256,7 +259,8 @@ public:
     std::vector<firestore::Write> documents(const QDateTime& now) const;
 
     // The market's objects as the REST service writes them: sample_world_market.cpp.
-    Json listingJson(const SampleListing& listing) const;
+    // "bookmarked" is the viewer's own (false without one).
+    Json listingJson(const SampleListing& listing, const QString& viewerId = {}) const;
     // Whether the viewer leads the bidding is the viewer's own; the status follows the clock.
     Json auctionJson(const SampleAuction& auction, const QString& viewerId,
                      const QDateTime& now) const;
@@ -280,6 +284,7 @@ private:
     std::vector<SampleAuction> _auctions;
     std::vector<SampleSellerGroup> _sellerGroups;
     std::vector<SampleReview> _reviews;
+    std::map<QString, QStringList> _bookmarks;  // user id → listing ids, the latest first
     SampleNewsfeed _newsfeed;
 };
 

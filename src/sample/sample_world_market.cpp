@@ -182,6 +182,23 @@ void SampleWorld::readMarket(const Json& listings, const Json& auctions, const Q
         _auctions.push_back(reader.auction(item, ++number));
     for (const Json& item : list(listings, "sellerGroups", QStringLiteral("listings")))
         _sellerGroups.push_back(reader.group(item, ++number));
+    // Each pilot's bookmarks, the latest first, by listing key.
+    for (const Json& item : list(listings, "bookmarks", QStringLiteral("listings"))) {
+        const QString where = QStringLiteral("bookmarks");
+        const SamplePilot* pilot = pilotByKey(text(item, "pilot", where));
+        if (!pilot)
+            fail(where,
+                 QStringLiteral("no pilot is called \"%1\"").arg(text(item, "pilot", where)));
+        QStringList& ids = _bookmarks[pilot->id];
+        for (const Json& key : list(item, "listings", where)) {
+            const QString name = listText(key, where);
+            const auto found = std::find_if(_listings.begin(), _listings.end(),
+                                            [&](const SampleListing& l) { return l.key == name; });
+            if (found == _listings.end())
+                fail(where, QStringLiteral("no listing \"%1\"").arg(name));
+            if (!ids.contains(found->id)) ids << found->id;
+        }
+    }
 }
 
 void SampleWorld::moveMarketPictures(const std::function<void(QString&)>& move) {
@@ -191,7 +208,12 @@ void SampleWorld::moveMarketPictures(const std::function<void(QString&)>& move) 
         for (QString& url : auction.pictures) move(url);
 }
 
-Json SampleWorld::listingJson(const SampleListing& l) const {
+QStringList SampleWorld::bookmarksOf(const QString& userId) const {
+    const auto found = _bookmarks.find(userId);
+    return found == _bookmarks.end() ? QStringList() : found->second;
+}
+
+Json SampleWorld::listingJson(const SampleListing& l, const QString& viewerId) const {
     const SamplePilot& seller = *pilotById(l.sellerId);
     Json json{{"_id", toStd(l.id)},
               {"author", toStd(l.sellerId)},
@@ -219,7 +241,7 @@ Json SampleWorld::listingJson(const SampleListing& l) const {
     json["location"] = toStd(l.location);
     json["shipping"] = toStd(l.shipping);
     json["sold"] = l.sold;
-    json["bookmarked"] = false;
+    json["bookmarked"] = !viewerId.isEmpty() && bookmarksOf(viewerId).contains(l.id);
     if (l.whatsApp) json["wa"] = toStd(seller.phone);
     if (seller.sellerLevel) json["seller_level"] = toStd(*seller.sellerLevel);
     json["allowDirectContact"] = l.allowDirectContact;

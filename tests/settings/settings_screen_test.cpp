@@ -218,7 +218,9 @@ TEST_F(SettingsScreenTest, DialogsShowTheirTextsAndCloseOnAClickOutside) {
         click(row(screen, rowName));
         QWidget* shown = overlayControl(body);
         ASSERT_TRUE(shown);
-        if (!text.isEmpty()) EXPECT_EQ(static_cast<ZuvaText*>(shown)->text(), text);
+        if (!text.isEmpty()) {
+            EXPECT_EQ(static_cast<ZuvaText*>(shown)->text(), text);
+        }
         // The layer around the dialog.
         QTest::mouseClick(host->topOverlay()->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
         EXPECT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));

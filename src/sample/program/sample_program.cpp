@@ -1,11 +1,13 @@
 #include "sample/program/sample_program.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <deque>
 #include <stdexcept>
 
@@ -41,6 +43,17 @@ public:
         if (!_running) (void)run(shared_from_this());
     }
 
+    // Runs the event loop until every write given so far has landed or
+    // failed, or the time is up.
+    void waitUntilWritten(std::chrono::milliseconds limit) {
+        if (!_running) return;
+        QEventLoop loop;
+        _onIdle = [&loop] { loop.quit(); };
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        loop.exec();
+        _onIdle = nullptr;
+    }
+
 private:
     static QCoro::Task<> run(std::shared_ptr<OrderedCommits> self) {
         self->_running = true;
@@ -55,11 +68,13 @@ private:
             }
         }
         self->_running = false;
+        if (self->_onIdle) self->_onIdle();
     }
 
     std::shared_ptr<firestore::FirebaseFirestore> _store;
     std::deque<std::vector<firestore::Write>> _queue;
     bool _running = false;
+    std::function<void()> _onIdle;
 };
 
 }  // namespace
@@ -172,11 +187,14 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
     environment.airspaceMap.kind = AirspaceMapLibrary::Kind::offline;
 
     ServerCommit commit;
+    std::shared_ptr<OrderedCommits> remote;
+    std::chrono::milliseconds remoteLimit{};
     if (auto endpoint = environment.firestoreEndpoint()) {
         endpoint->asEmulatorOwner = true;
-        auto ordered = std::make_shared<OrderedCommits>(
+        remoteLimit = endpoint->callTimeout;
+        remote = std::make_shared<OrderedCommits>(
             std::make_shared<firestore::ModuleFirestore>(*endpoint, nullptr, Clock::system()));
-        commit = [ordered](std::vector<firestore::Write> writes) {
+        commit = [ordered = remote](std::vector<firestore::Write> writes) {
             ordered->add(std::move(writes));
         };
     } else {
@@ -190,6 +208,10 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
         std::move(commit),
         SampleService::Options{.imagesFolder = _folder.folder(QStringLiteral("pictures")),
                                .unsignedIdTokens = authEmulator});
+    // The app starts listening only once the world is in the emulator: a
+    // listen target added while the emulator applies the seeding commits may
+    // never be reported current, and its listener would wait for ever.
+    if (remote) remote->waitUntilWritten(remoteLimit);
     if (!authEmulator) {
         auto* auth = _registry.get<firebase::LocalFirebaseAuth>(
             QString::fromLatin1(platform::channels::firebaseAuth));

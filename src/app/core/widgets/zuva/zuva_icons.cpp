@@ -112,6 +112,7 @@ std::span<const Entry> all() {
         {"question", question},
         {"myStore", myStore},
         {"verified", verified},
+        {"trending", trending},
         {"language", language},
     };
     return entries;

@@ -125,6 +125,7 @@ inline constexpr ZuvaIcon bookmark{0xE0EA};          // bookmark simple
 inline constexpr ZuvaIcon question{0xE608};          // seal question
 inline constexpr ZuvaIcon myStore{0xE470};           // storefront, the market hub's "My Store"
 inline constexpr ZuvaIcon verified{0xE606};          // seal check, the "PA VERIFIED" mark
+inline constexpr ZuvaIcon trending{0xE4AE};          // trend up
 inline constexpr ZuvaIcon language{0xE4A2};          // translate
 
 struct Entry {

@@ -69,6 +69,12 @@ void ZuvaPageFrame::setTitleMark(QWidget* mark, int gap) {
     _bar->insertSpacing(at + 1, gap);
 }
 
+void ZuvaPageFrame::setTitleWidget(QWidget* widget) {
+    const int at = _bar->indexOf(_titleView);
+    _titleView->hide();
+    _bar->insertWidget(at, widget, 1);
+}
+
 void ZuvaPageFrame::updateBack() {
     auto* navigator = Navigator::of(this);
     if (navigator && !_watching) {

@@ -28,6 +28,8 @@ public:
     void addAction(QWidget* action);
     // Placed before the title, `gap` px from it (a brand mark).
     void setTitleMark(QWidget* mark, int gap);
+    // Shown in the title's place, filling the bar's width (a search field).
+    void setTitleWidget(QWidget* widget);
 
 protected:
     bool event(QEvent* event) override;

@@ -23,6 +23,7 @@
 #include "features/market/providers/ending_soon_provider.h"
 #include "features/market/providers/zerudi_zer_provider.h"
 #include "features/market/widgets/ending_soon_carousel.h"
+#include "features/market/widgets/feed_body_delegate.h"
 #include "features/market/widgets/feed_list_model.h"
 #include "features/market/widgets/feed_states.h"
 #include "features/market/widgets/market_card_action_runner.h"
@@ -101,13 +102,6 @@ private:
     ZuvaEyebrow* _eyebrow;
 };
 
-// The list, able to finish a pending layout of its rows at once.
-class FeedListView : public QListView {
-public:
-    using QListView::QListView;
-    void layOutPendingRows() { executeDelayedItemsLayout(); }
-};
-
 // A row widget centred on its row.
 QWidget* centred(QWidget* child) {
     auto* row = new QWidget;
@@ -118,47 +112,6 @@ QWidget* centred(QWidget* child) {
 }
 
 }  // namespace
-
-// The card delegate, giving the rows around the cards the height of the
-// widget they show (or of their space) and painting nothing for them.
-class FeedBodyDelegate : public MarketCardDelegate {
-public:
-    FeedBodyDelegate(QListView* list, ProviderContainer& container, FeedListModel* model)
-        : MarketCardDelegate(list, container,
-                             [model](const QModelIndex& index) -> const MarketCardRow* {
-                                 const FeedRow* row = model->rowAt(index);
-                                 return row && row->card ? &*row->card : nullptr;
-                             }),
-          _list(list),
-          _model(model) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const FeedRow* row = _model->rowAt(index);
-        if (!row || row->card) return MarketCardDelegate::sizeHint(option, index);
-        const int width = _list->viewport()->width();
-        if (row->kind == FeedRowKind::space) return {width, row->height};
-        QWidget* widget = _list->indexWidget(index);
-        if (!widget) return {width, 0};
-        const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width)
-                                                       : widget->sizeHint().height();
-        return {width, std::max(0, height)};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const FeedRow* row = _model->rowAt(index);
-        if (row && row->card) MarketCardDelegate::paint(painter, option, index);
-    }
-
-    // A row widget asks for another height.
-    void rowResized(const QModelIndex& index) {
-        if (index.isValid()) emit sizeHintChanged(index);
-    }
-
-private:
-    QListView* _list;
-    FeedListModel* _model;
-};
 
 MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer& container,
                                        QWidget* parent)
@@ -359,25 +312,16 @@ void MarketFeedBodyBase::apply(const CombinedFeedState& state) {
 }
 
 void MarketFeedBodyBase::ensureRowWidgets() {
-    for (qsizetype i = 0; i < _model->rows().size(); ++i) {
-        const FeedRow& row = _model->rows()[i];
-        if (row.card || row.kind == FeedRowKind::space) {
-            if (row.key == refreshKey && !_list->indexWidget(_model->index(int(i)))) {
-                auto* control = new RefreshControl;
-                control->setOnTap([this] { ignored(refresh(), "Feed refresh"); });
-                control->setBusy(_refreshing);
-                _refresh = control;
-                _list->setIndexWidget(_model->index(int(i)), centred(control));
-            }
-            continue;
-        }
-        const QModelIndex index = _model->index(int(i));
-        if (_list->indexWidget(index)) continue;
-        QWidget* widget = makeRowWidget(row.key);
-        widget->installEventFilter(this);
-        _list->setIndexWidget(index, widget);
-        _delegate->rowResized(index);
+    // The refresh row is a space with the control on it.
+    if (const QModelIndex index = _model->indexOf(refreshKey);
+        index.isValid() && !_list->indexWidget(index)) {
+        auto* control = new RefreshControl;
+        control->setOnTap([this] { ignored(refresh(), "Feed refresh"); });
+        control->setBusy(_refreshing);
+        _refresh = control;
+        _list->setIndexWidget(index, centred(control));
     }
+    _delegate->placeRowWidgets([this](const FeedRow& row) { return makeRowWidget(row.key); }, this);
 }
 
 QWidget* MarketFeedBodyBase::makeRowWidget(const QString& key) {
@@ -403,15 +347,7 @@ QWidget* MarketFeedBodyBase::makeRowWidget(const QString& key) {
 bool MarketFeedBodyBase::eventFilter(QObject* watched, QEvent* event) {
     // A row widget whose size changed (its texts arrived, another language)
     // gets a row of its new height.
-    if (event->type() == QEvent::LayoutRequest) {
-        for (qsizetype i = 0; i < _model->rows().size(); ++i) {
-            const QModelIndex index = _model->index(int(i));
-            if (_list->indexWidget(index) == watched) {
-                _delegate->rowResized(index);
-                break;
-            }
-        }
-    }
+    if (event->type() == QEvent::LayoutRequest) _delegate->rowWidgetResized(watched);
     return QWidget::eventFilter(watched, event);
 }
 
