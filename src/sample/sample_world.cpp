@@ -176,6 +176,8 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     pilot.online = flag(item, "online", where);
     pilot.colour = QColor(text(item, "colour", where));
     if (!pilot.colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
+    // A pilot without a photo shows their initials.
+    if (flag(item, "noPhoto", where)) return pilot;
     const QString initials = initialsOf(pilot.displayName);
     pilot.photoUrl = saveImage(imagesFolder, QStringLiteral("avatar-%1.png").arg(pilot.key),
                                initials + u'|' + pilot.colour.name(),
@@ -614,7 +616,7 @@ std::vector<Write> SampleWorld::documents(const QDateTime& now) const {
         user.email = pilot.email;
         user.displayName = pilot.displayName;
         user.callSign = pilot.callSign;
-        user.photoUrl = pilot.photoUrl;
+        if (!pilot.photoUrl.isEmpty()) user.photoUrl = pilot.photoUrl;
         user.phoneNumber = pilot.phone;
         user.slug = pilot.slug;
         user.type = pilot.type;

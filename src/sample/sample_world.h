@@ -40,7 +40,7 @@ struct SamplePilot {
     bool online = false;      // their presence as the others see it
     QString password;         // set when the service starts
     QColor colour;
-    QString photoUrl;  // drawn at start
+    QString photoUrl;  // drawn at start; empty for a pilot without a photo
 
     QString reviewKey() const { return ratedID.value_or(id); }
 };

@@ -165,7 +165,18 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
         const UserModel user = UserModel::fromFirestore(profile.data, profile.id, clock);
         EXPECT_EQ(user.callSign, account.callSign);
         EXPECT_EQ(user.mongoUserId, account.userId);
-        EXPECT_TRUE(isServedPicture(user.photoUrl.value_or(QString())));
+        // The profile screen's two forms: the seller without a photo (their
+        // initials show) or a level, the buyer with both and a handle.
+        if (account.role == QLatin1String("seller")) {
+            EXPECT_FALSE(user.photoUrl.has_value());
+            EXPECT_EQ(user.level, "");
+        } else {
+            EXPECT_TRUE(isServedPicture(user.photoUrl.value_or(QString())));
+        }
+        if (account.role == QLatin1String("buyer")) {
+            EXPECT_FALSE(user.level.isEmpty());
+            EXPECT_FALSE(user.slug.value_or(QString()).isEmpty());
+        }
         EXPECT_EQ(user.lastSeen.has_value(), !user.isOnline);
         presence.insert(user.isOnline);
     }

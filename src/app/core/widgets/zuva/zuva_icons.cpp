@@ -159,6 +159,7 @@ std::span<const Entry> all() {
         {"categoryConnectors", categoryConnectors},
         {"category3dPrinting", category3dPrinting},
         {"categoryFixedWing", categoryFixedWing},
+        {"language", language},
     };
     return entries;
 }
