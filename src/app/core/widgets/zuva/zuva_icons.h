@@ -175,7 +175,7 @@ inline constexpr ZuvaIcon categoryNutsBolts{0xE38C};         // nut
 inline constexpr ZuvaIcon categoryConnectors{0xEB5A};        // plugs connected
 inline constexpr ZuvaIcon category3dPrinting{0xE3DC};        // printer
 inline constexpr ZuvaIcon categoryFixedWing{0xE5D6};         // airplane tilt
-inline constexpr ZuvaIcon language{0xE4A2};          // translate
+inline constexpr ZuvaIcon language{0xE4A2};                  // translate
 
 struct Entry {
     const char* name;
