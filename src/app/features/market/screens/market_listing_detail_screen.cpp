@@ -30,6 +30,7 @@
 #include "features/market/providers/bookmarks_provider.h"
 #include "features/market/providers/combined_feed_provider.h"
 #include "features/market/providers/market_provider.h"
+#include "features/market/widgets/confirm_buttons.h"
 #include "features/market/widgets/listing_detail_sections.h"
 #include "features/market/widgets/listing_detail_style.h"
 #include "features/market/widgets/listing_hero.h"
@@ -387,24 +388,10 @@ QWidget* MarketListingDetailScreen::_pactoraDialog(const MarketListingItem& item
     note->setObjectName(QStringLiteral("pactoraDialogNote"));
     column->addWidget(note);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, st::dialogButtonsTop, 0, 0);
-    buttons->setSpacing(st::dialogButtonGap);
-    buttons->addStretch(1);
-    const auto closeWith = [content](bool confirmed) {
-        return [content, confirmed] {
-            if (OverlayHost* host = OverlayHost::of(content)) host->close(content, confirmed);
-        };
-    };
-    auto* cancel =
-        new ZuvaButton(QStringLiteral("Cancel"), closeWith(false), ZuvaButtonVariant::ghost);
-    cancel->setObjectName(QStringLiteral("pactoraDialogCancel"));
-    auto* create = new ZuvaButton(QStringLiteral("Create"), closeWith(true));
-    create->setObjectName(QStringLiteral("pactoraDialogCreate"));
-    create->setLeadingIcon(ZuvaIcons::deals);
-    buttons->addWidget(cancel);
-    buttons->addWidget(create);
-    column->addLayout(buttons);
+    const ConfirmButtons buttons = addConfirmButtons(column, content, QStringLiteral("Create"));
+    buttons.cancel->setObjectName(QStringLiteral("pactoraDialogCancel"));
+    buttons.confirm->setObjectName(QStringLiteral("pactoraDialogCreate"));
+    buttons.confirm->setLeadingIcon(ZuvaIcons::deals);
     auto* dialog = new ZuvaDialogCard(content);
     dialog->setObjectName(QStringLiteral("pactoraDialog"));
     return dialog;

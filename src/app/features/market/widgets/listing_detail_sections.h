@@ -14,6 +14,7 @@ struct MarketListingItem;
 
 // A painted block whose height follows its width.
 class ListingSection : public QWidget {
+    Q_OBJECT
 public:
     explicit ListingSection(QWidget* parent = nullptr);
 
@@ -31,6 +32,7 @@ protected:
 // The listing's small upper-case chips, wrapped: "VERIFIED", the seller
 // level, "PHOTO", the condition and the category, each only when it has text.
 class ListingTags : public ListingSection {
+    Q_OBJECT
 public:
     explicit ListingTags(const MarketListingItem& listing, QWidget* parent = nullptr);
 
@@ -52,6 +54,7 @@ private:
 // with one, "Location" with one, "Shipping" ("See description" without one)
 // and "Type" ("Selling" or "Wanted").
 class ListingSpecs : public ListingSection {
+    Q_OBJECT
 public:
     using Cell = std::pair<QString, QString>;  // the label as written, the value
 
@@ -73,6 +76,7 @@ private:
 // The four facts under "Why Pactora": two columns of cells 2.4 times as wide
 // as high, each with its icon, its title on one line and its line on two.
 class ListingTrustGrid : public ListingSection {
+    Q_OBJECT
 public:
     struct Fact {
         ZuvaIcon icon;

@@ -37,8 +37,7 @@ inline constexpr std::chrono::milliseconds dotDuration{180};
 inline constexpr std::chrono::milliseconds pageDuration{300};
 inline constexpr double turnShare = 1.0 / 3;  // of the width, to turn a page by dragging
 inline constexpr double flickSpeed = 400;     // pixels a second
-inline constexpr double dragThreshold = 6;
-inline constexpr int wheelStep = 120;  // one notch of a wheel
+inline constexpr int wheelStep = 120;         // one notch of a wheel
 inline constexpr QMargins overlayInsets{12, 12, 12, 0};
 inline constexpr int overlayCircle = 36;
 inline constexpr double overlayIconSize = 18;
@@ -95,7 +94,6 @@ inline constexpr int ctaLoaderSize = 18;
 
 // The confirmation dialog.
 inline constexpr int dialogGap = 10;
-inline constexpr int dialogButtonsTop = 8;
 inline constexpr int dialogButtonGap = 8;
 inline constexpr double dialogIconSize = 20;
 inline constexpr double dialogListingSize = 14;

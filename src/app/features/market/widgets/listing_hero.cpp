@@ -94,7 +94,10 @@ private:
 
 ListingHero::ListingHero(QStringList photos, std::function<void()> onBack,
                          std::function<void()> onBookmark, QWidget* parent)
-    : QWidget(parent), _photos(std::move(photos)), _turn(new QVariantAnimation(this)) {
+    : QWidget(parent),
+      _photos(std::move(photos)),
+      _turn(new QVariantAnimation(this)),
+      _drag(st::turnShare, st::flickSpeed) {
     setObjectName(QStringLiteral("listingHero"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(st::heroHeight);
@@ -203,39 +206,24 @@ void ListingHero::mousePressEvent(QMouseEvent* event) {
     if (pageCount() < 2 || event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     _turn->stop();
-    _pressX = _lastX = event->position().x();
-    _pressOffset = _offset;
-    _dragging = false;
-    _lastAt = event->timestamp();
-    _speed = 0;
+    _drag.press(event->position().x(), event->timestamp(), _offset);
     event->accept();
 }
 
 void ListingHero::mouseMoveEvent(QMouseEvent* event) {
-    if (!_pressX) return QWidget::mouseMoveEvent(event);
-    const double x = event->position().x();
-    const double dx = x - *_pressX;
-    if (!_dragging && std::abs(dx) < st::dragThreshold) return;
-    _dragging = true;
-    if (const quint64 elapsed = event->timestamp() - _lastAt; elapsed > 0)
-        _speed = (x - _lastX) * 1000.0 / double(elapsed);
-    _lastX = x;
-    _lastAt = event->timestamp();
-    setOffset(std::clamp(_pressOffset - dx, 0.0, double(pageCount() - 1) * width()));
+    if (!_drag.isPressed()) return QWidget::mouseMoveEvent(event);
+    const double last = double(pageCount() - 1) * width();
+    if (const auto offset = _drag.move(event->position().x(), event->timestamp(), last))
+        setOffset(*offset);
     event->accept();
 }
 
 void ListingHero::mouseReleaseEvent(QMouseEvent* event) {
-    if (!_pressX || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    const double dx = event->position().x() - *_pressX;
-    _pressX.reset();
+    if (!_drag.isPressed() || event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
     event->accept();
-    if (!std::exchange(_dragging, false)) return;
-    // A flick counts only when the pointer still moved as it let go.
-    const bool moving = event->timestamp() - _lastAt < 100;
-    const bool flick = moving && std::abs(_speed) > st::flickSpeed && (_speed < 0) == (dx < 0);
-    const bool far = std::abs(dx) > width() * st::turnShare;
-    settle(_current + (far || flick ? (dx < 0 ? 1 : -1) : 0), true);
+    if (const auto step = _drag.release(event->position().x(), event->timestamp(), width()))
+        settle(_current + *step, true);
 }
 
 void ListingHero::wheelEvent(QWheelEvent* event) {
@@ -250,14 +238,9 @@ void ListingHero::wheelEvent(QWheelEvent* event) {
 }
 
 void ListingHero::keyPressEvent(QKeyEvent* event) {
-    if (pageCount() < 2) return QWidget::keyPressEvent(event);
-    if (event->key() == Qt::Key_Right) {
-        settle(_current + 1, true);
-    } else if (event->key() == Qt::Key_Left) {
-        settle(_current - 1, true);
-    } else {
-        return QWidget::keyPressEvent(event);
-    }
+    const auto step = PagerDrag::keyStep(*event);
+    if (pageCount() < 2 || !step) return QWidget::keyPressEvent(event);
+    settle(_current + *step, true);
     event->accept();
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "features/market/widgets/pager_drag.h"
 
 class QVariantAnimation;
 
@@ -93,14 +94,8 @@ private:
     std::function<void(int)> _onPageChanged;
     int _current = 0;
     double _offset = 0;
-    // A press that may become a drag, and the pointer's last speed.
-    std::optional<double> _pressX;
-    double _pressOffset = 0;
-    bool _dragging = false;
-    double _lastX = 0;
-    quint64 _lastAt = 0;
-    double _speed = 0;  // pixels a second, positive to the right
-    int _wheel = 0;     // horizontal wheel travel not yet turned into a page
+    PagerDrag _drag;
+    int _wheel = 0;  // horizontal wheel travel not yet turned into a page
 };
 
 }  // namespace vornex
