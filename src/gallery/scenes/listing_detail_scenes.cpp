@@ -80,7 +80,6 @@ Stage stage(const MarketListingItem& item, int photo = 0) {
 QWidget* settled(const Stage& s) {
     for (ZuvaDroneLoader* loader : s.root->findChildren<ZuvaDroneLoader*>()) loader->pin(0.3);
     for (ZuvaTween* tween : s.root->findChildren<ZuvaTween*>()) tween->finish();
-    s.root->hide();
     return s.root;
 }
 

@@ -29,6 +29,26 @@ Accent accentOf(const ZuvaTokens& t, bool sell) {
     return {t.honor, t.honorInk, t.honorDeep};
 }
 
+// The kit's drone loader drawn in the call to action's ink, which stands out
+// on the accent where the loader's own voltage colours would not.
+class CtaLoader : public ZuvaDroneLoader {
+public:
+    CtaLoader(bool sell, QWidget* parent)
+        : ZuvaDroneLoader(st::ctaLoaderSize, parent), _sell(sell) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const Argb ink = accentOf(zuva(this), _sell).ink;
+        QPainter p(this);
+        const qreal side = loaderSize();
+        paintDroneLoader(p, QPointF((width() - side) / 2, (height() - side) / 2), side, value(),
+                         ink.withOpacity(0.2), ink, ink.withOpacity(0.6));
+    }
+
+private:
+    bool _sell;
+};
+
 }  // namespace
 
 ListingBookmarkButton::ListingBookmarkButton(std::function<void()> onTap, QWidget* parent)
@@ -76,7 +96,7 @@ PaStickyCta::PaStickyCta(bool sell, QString price, bool sold, std::function<void
       _price(std::move(price)),
       _sold(sold),
       _press(new ZuvaTween(this, st::ctaPressDuration)),
-      _loader(new ZuvaDroneLoader(st::ctaLoaderSize, this)) {
+      _loader(new CtaLoader(sell, this)) {
     setObjectName(QStringLiteral("paStickyCta"));
     setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
