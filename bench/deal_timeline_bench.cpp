@@ -1,6 +1,8 @@
 // The deal chat's timeline, offscreen at 1280 × 820, over 10,000 messages of
 // one deal cached in a temporary store and read back as the app reads them (a
-// third with reactions, a tenth photos, some with links or replies): opening
+// third with reactions, a tenth photos and videos (runs of three photos, and
+// videos with their thumbnails, every picture in the memory cache), some with
+// links or replies): opening
 // the chat to its first painted screen (the bubbles' layouts not cached), one
 // scroll step of a row, one new message applied and painted at the bottom,
 // and regrouping the 10,000 messages. Each figure is the median of its runs.
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/theme/design_kit.h"
+#include "core/widgets/app_image.h"
 #include "data/repositories/pactora_mappers.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/utils/deal_room_rules.h"
@@ -71,9 +74,14 @@ PactoraMessage message(int i) {
     m.senderType = mine ? QStringLiteral("buyer") : QStringLiteral("seller");
     m.senderCallSign = mine ? QStringLiteral("KITE") : QStringLiteral("FALCON");
     m.timestamp = start.addSecs(i * 90);
-    if (i % 10 == 0) {
+    if (i % 20 == 0) {
+        m.type = QStringLiteral("video");
+        m.mediaUrls = {QStringLiteral("https://cdn.example/clip-%1.mp4").arg(i)};
+        m.thumbnailUrl = QStringLiteral("https://cdn.example/clip-%1.jpg").arg(i);
+    } else if (i % 20 == 10) {
         m.type = QStringLiteral("image");
-        m.mediaUrls = {QStringLiteral("https://cdn.example/photo-%1.jpg").arg(i)};
+        for (int p = 0; p < 3; ++p)
+            m.mediaUrls << QStringLiteral("https://cdn.example/photo-%1-%2.jpg").arg(i).arg(p);
     } else {
         m.content = texts[i % texts.size()];
     }
@@ -85,12 +93,34 @@ PactoraMessage message(int i) {
     return m;
 }
 
+// Every picture the chat shows, in the memory cache at the sizes its cells
+// ask for, so that nothing is fetched and the scroll paints pictures.
+void fillPictures(qreal dpr) {
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    AppImageMemoryCache& cache = AppImageMemoryCache::shared();
+    cache.setLimits(100'000, qint64(4) << 30);
+    const auto put = [&](const QString& url, QSize target) {
+        const auto request = AppImageRequest::of(url, target, dpr);
+        cache.insert(request->key, photo.scaled(request->decodeSize));
+    };
+    for (int i = 0; i < messageCount; ++i) {
+        const PactoraMessage m = message(i);
+        if (m.type == QLatin1String("video")) put(*m.thumbnailUrl, QSize(320, 200));
+        if (m.type != QLatin1String("image")) continue;
+        put(m.mediaUrls[0], QSize(600, 200));
+        put(m.mediaUrls[1], QSize(600, 98));
+        put(m.mediaUrls[2], QSize(600, 98));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installDesignKit();
+    fillPictures(qApp->devicePixelRatio());
 
     // The deal's messages through the store, as the app caches and reads them.
     SessionWorld world(0, start);

@@ -198,6 +198,7 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
     _shareSheet = optionalPlugin<platform::ShareSheet>(registry, ch::share);
     _documentPicker = optionalPlugin<platform::DocumentPicker>(registry, ch::filePicker);
     _location = optionalPlugin<platform::Location>(registry, ch::location);
+    _packageInfo = optionalPlugin<platform::PackageInfo>(registry, ch::packageInfo);
 
     _http = std::make_unique<platform::HttpClient>();
     _database = std::make_unique<AppDatabase>(_environment.databaseLocation(), *_clock);
@@ -262,6 +263,7 @@ void AppServices::_overrideProviders() {
     c.overrideWith(shareServiceProvider, [share = _share.get()](Ref&) { return share; });
     c.overrideWith(documentPickerProvider, [picker = _documentPicker](Ref&) { return picker; });
     c.overrideWith(locationProvider, [location = _location](Ref&) { return location; });
+    c.overrideWith(packageInfoProvider, [info = _packageInfo](Ref&) { return info; });
     c.overrideWith(pactoraRepositoryProvider,
                    [pactoras = _pactoras.get()](Ref&) { return pactoras; });
     c.overrideWith(appPreferencesProvider, [preferences](Ref&) { return preferences; });

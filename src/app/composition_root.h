@@ -62,6 +62,7 @@ class SecureStorage;
 class ShareSheet;
 class DocumentPicker;
 class Location;
+class PackageInfo;
 }  // namespace platform
 
 // Where and against what the app runs: everything the services take from
@@ -167,6 +168,7 @@ private:
     platform::ShareSheet* _shareSheet = nullptr;
     platform::DocumentPicker* _documentPicker = nullptr;
     platform::Location* _location = nullptr;
+    platform::PackageInfo* _packageInfo = nullptr;
     platform::SecureStorage* _secureStorage = nullptr;
 
     // Cloud Firestore over its own protocol, when the environment names it.

@@ -14,6 +14,7 @@
 #include "platform/firebase/rest_firebase_auth.h"
 #include "platform/location/location.h"
 #include "platform/notifications/desktop_notifications.h"
+#include "platform/package_info/package_info.h"
 #include "platform/plugins/channels.h"
 #include "platform/plugins/plugin_registry.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
@@ -73,6 +74,12 @@ PluginFactory factoryFor(const QString& channel) {
         return [](PluginRegistry&) { return std::make_unique<platform::DesktopNotifications>(); };
     if (channel == QLatin1String(ch::location))
         return [](PluginRegistry&) { return std::make_unique<platform::ModuleLocation>(); };
+    if (channel == QLatin1String(ch::packageInfo))
+        // The version the program was given; the build number the build was.
+        return [](PluginRegistry&) {
+            return std::make_unique<platform::HostPackageInfo>(platform::PackageInfoData{
+                QCoreApplication::applicationVersion(), QStringLiteral(VORNEX_BUILD_NUMBER)});
+        };
     if (channel == QLatin1String(ch::share))
         return [](PluginRegistry&) { return std::make_unique<platform::DesktopShareSheet>(); };
     if (channel == QLatin1String(ch::secureStorage))

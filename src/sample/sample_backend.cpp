@@ -195,14 +195,20 @@ bool SampleBackend::servesHost(const HttpRequest& request) const {
 
 HttpResponse SampleBackend::picture(const QByteArray& name) const {
     // A plain file name of the folder: nothing that could climb out of it.
-    static const QRegularExpression fileName(QStringLiteral("^[A-Za-z0-9_-]+\\.(png|jpg)$"));
+    // Pictures, and the clips and documents the sample chats send.
+    static const QRegularExpression fileName(
+        QStringLiteral("^[A-Za-z0-9_-]+\\.(png|jpg|mp4|pdf)$"));
+    static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
+                                                  {QStringLiteral("jpg"), "image/jpeg"},
+                                                  {QStringLiteral("mp4"), "video/mp4"},
+                                                  {QStringLiteral("pdf"), "application/pdf"}};
     const QString file = QString::fromLatin1(name);
     QFile picture(QDir(_settings.picturesFolder).filePath(file));
-    if (_settings.picturesFolder.isEmpty() || !fileName.match(file).hasMatch() ||
+    const QRegularExpressionMatch match = fileName.match(file);
+    if (_settings.picturesFolder.isEmpty() || !match.hasMatch() ||
         !picture.open(QIODevice::ReadOnly))
         return HttpResponse::json(404, Json{{"error", "No such picture"}});
-    return HttpResponse::text(200, picture.readAll(),
-                              file.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg");
+    return HttpResponse::text(200, picture.readAll(), types.value(match.captured(1)));
 }
 
 HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
@@ -221,6 +227,14 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::syncMessage},
         Route{"POST", "api/v7/pactora/chat/edit", Bearer::IdToken, Shape::SuccessFalse,
               &SampleBackend::editMessage},
+        Route{"POST", "api/v7/pactora/chat/delete-batch", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::deleteMessages},
+        Route{"POST", "api/v7/pactora/chat/forward", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::forwardMessages},
+        Route{"POST", "api/v7/pactora/chat/pin", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::pinMessage},
+        Route{"POST", "api/v7/pactora/chat/react", Bearer::IdToken, Shape::SuccessFalse,
+              &SampleBackend::reactToMessage},
         Route{"POST", "api/v7/pactora/allwithtotals/1", Bearer::Session, Shape::Plain,
               &SampleBackend::totals},
         Route{"POST", "api/v7/pactora/search", Bearer::IdToken, Shape::Plain,
@@ -229,6 +243,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::markRead},
         Route{"PATCH", "api/v7/pactora/delete", Bearer::Session, Shape::SZero,
               &SampleBackend::requestDeletion},
+        Route{"PATCH", "api/v7/pactora/step", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::setStep},
         Route{"PATCH", "api/v7/pactora/resume", Bearer::Session, Shape::SZero,
               &SampleBackend::resumeDeletion},
         Route{"PATCH", "api/v7/pactora/mute", Bearer::Session, Shape::SuccessFalse,

@@ -96,10 +96,15 @@ private:
     // Deals and their chat: sample_backend_deals.cpp.
     HttpResponse syncMessage(Call& call);
     HttpResponse editMessage(Call& call);
+    HttpResponse deleteMessages(Call& call);
+    HttpResponse forwardMessages(Call& call);
+    HttpResponse pinMessage(Call& call);
+    HttpResponse reactToMessage(Call& call);
     HttpResponse totals(Call& call);
     HttpResponse search(Call& call);
     HttpResponse markRead(Call& call);
     HttpResponse requestDeletion(Call& call);
+    HttpResponse setStep(Call& call);
     HttpResponse resumeDeletion(Call& call);
     HttpResponse mute(Call& call);
     HttpResponse recordJoin(Call& call);
@@ -164,7 +169,8 @@ private:
     QString issueRefreshToken(const SamplePilot& pilot);
     Json userJson(const SamplePilot& pilot) const;
 
-    SampleDeal& dealFor(const Call& call);
+    // The deal the body names under `key`.
+    SampleDeal& dealFor(const Call& call, const char* key = "paID");
     void publish(const SampleDeal& deal);
     void scheduleRemoval(const SampleDeal& deal);
     void remove(qint64 paID);
@@ -192,6 +198,7 @@ private:
     std::map<qint64, PeerAnswer> _peerAnswers;
     qint64 _peerMessages = 0;
     qint64 _lastPaID = 0;  // the last deal number given out
+    qint64 _forwardedMessages = 0;
     std::unique_ptr<SampleAcademy> _academy;
 };
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "data/models/pactora_group.h"
+#include "data/models/pactora_step_info.h"
 #include "features/pactoras/utils/quick_replies.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
@@ -12,6 +13,13 @@ using firestore::Write;
 namespace {
 
 constexpr qsizetype maxMessageIdLength = 128;
+constexpr qsizetype maxPins = 5;
+
+Json jsonTexts(const QStringList& texts) {
+    Json array = Json::array();
+    for (const QString& t : texts) array.push_back(toStd(t));
+    return array;
+}
 constexpr qint64 lastReturnStep = 4;
 // A return may be asked for once the buyer has the product.
 constexpr qint64 firstReturnableStep = 8;
@@ -27,11 +35,6 @@ Json searchItem(const SampleDeal& deal, const SampleWorld& world) {
         const SamplePilot* pilot = world.pilotById(id);
         return toStd(pilot ? pilot->callSign : QString());
     };
-    const auto texts = [](const QStringList& list) {
-        Json array = Json::array();
-        for (const QString& t : list) array.push_back(toStd(t));
-        return array;
-    };
     Json unread = Json::object();
     for (const auto& [user, count] : deal.unreadCounts) unread[toStd(user)] = count;
     Json item{{"paID", deal.paID},
@@ -46,8 +49,8 @@ Json searchItem(const SampleDeal& deal, const SampleWorld& world) {
               {"status", toStd(deal.status)},
               {"unreadCounts", unread},
               {"closed", deal.closed},
-              {"deletionBy", texts(deal.deletionBy)},
-              {"mutedBy", texts(deal.mutedBy)},
+              {"deletionBy", jsonTexts(deal.deletionBy)},
+              {"mutedBy", jsonTexts(deal.mutedBy)},
               {"isExchange", deal.isExchange},
               {"created", deal.createdAt.toMSecsSinceEpoch()},
               {"date", deal.updatedAt.toMSecsSinceEpoch()},
@@ -62,8 +65,8 @@ Json searchItem(const SampleDeal& deal, const SampleWorld& world) {
 
 // A deal the caller takes no part in answers as one that does not exist, so
 // that nobody learns which deal numbers are in use.
-SampleDeal& SampleBackend::dealFor(const Call& call) {
-    SampleDeal* deal = _world.deal(call.integer("paID"));
+SampleDeal& SampleBackend::dealFor(const Call& call, const char* key) {
+    SampleDeal* deal = _world.deal(call.integer(key));
     if (!deal || (!call.caller->admin && !deal->isMember(call.caller->id)))
         refuse(404, QStringLiteral("Pactora not found"));
     return *deal;
@@ -174,6 +177,130 @@ HttpResponse SampleBackend::editMessage(Call& call) {
     _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
               _world.messageDocument(deal, *message)}});
     return HttpResponse::json(200, Json{{"success", true}});
+}
+
+// The caller's own messages, or any for an administrator, are marked
+// deleted (their text and media gone); the ids it may not delete or that name
+// no message of the deal are reported as not deleted.
+HttpResponse SampleBackend::deleteMessages(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const SamplePilot& caller = *call.caller;
+    const QStringList ids = call.optionalTextList("messageIds").value_or(QStringList());
+    if (ids.isEmpty()) refuse(400, QStringLiteral("\"messageIds\" must not be empty"));
+    const QString role = SampleWorld::roleIn(deal, caller.id);
+    QStringList deleted;
+    QStringList skipped;
+    std::vector<Write> writes;
+    for (const QString& id : ids) {
+        auto message = std::find_if(deal.messages.begin(), deal.messages.end(),
+                                    [&](const SampleMessage& m) { return m.id == id; });
+        const bool allowed =
+            message != deal.messages.end() &&
+            (caller.admin || message->senderId == caller.id || message->senderType == role);
+        if (!allowed) {
+            skipped << id;
+            continue;
+        }
+        message->isDeleted = true;
+        message->content.clear();
+        message->mediaUrls.clear();
+        deleted << id;
+        writes.push_back({Write::Kind::Set, SampleWorld::messagePath(deal.paID, id),
+                          _world.messageDocument(deal, *message)});
+    }
+    if (!writes.empty()) _commit(std::move(writes));
+    return HttpResponse::json(200, Json{{"success", true},
+                                        {"deletedIds", jsonTexts(deleted)},
+                                        {"skippedIds", jsonTexts(skipped)}});
+}
+
+// Copies the messages, in the order given, into the target deal under new
+// ids, marked forwarded and sent by the caller; deleted ones are left out.
+HttpResponse SampleBackend::forwardMessages(Call& call) {
+    const SampleDeal& source = dealFor(call, "sourcePaID");
+    SampleDeal& target = dealFor(call, "targetPaID");
+    const SamplePilot& caller = *call.caller;
+    if (source.paID == target.paID)
+        refuse(400, QStringLiteral("Messages are forwarded to another Pactora"));
+    const QStringList ids = call.optionalTextList("messageIds").value_or(QStringList());
+    if (ids.isEmpty()) refuse(400, QStringLiteral("\"messageIds\" must not be empty"));
+    std::vector<const SampleMessage*> originals;
+    for (const QString& id : ids) {
+        const SampleMessage* original = source.message(id);
+        if (!original)
+            refuse(404, QStringLiteral("\"messageIds\" names no message of this Pactora"));
+        if (!original->isDeleted && original->type != QLatin1String("join"))
+            originals.push_back(original);
+    }
+    if (originals.empty()) refuse(400, QStringLiteral("Nothing to forward"));
+
+    const QDateTime now = _clock.now();
+    std::vector<Write> writes;
+    for (const SampleMessage* original : originals) {
+        SampleMessage copy;
+        copy.id = QStringLiteral("fwd-%1-%2").arg(target.paID).arg(++_forwardedMessages);
+        copy.senderId = caller.id;
+        copy.senderCallSign = caller.callSign;
+        copy.senderType = SampleWorld::roleIn(target, caller.id);
+        copy.content = original->content;
+        copy.type = original->type;
+        copy.mediaUrls = original->mediaUrls;
+        // A millisecond apart, so that the copies keep their order.
+        copy.timestamp = now.addMSecs(qint64(writes.size()));
+        copy.isForwarded = true;
+        target.messages.push_back(copy);
+        writes.push_back({Write::Kind::Set, SampleWorld::messagePath(target.paID, copy.id),
+                          _world.messageDocument(target, target.messages.back())});
+    }
+    for (const QString& member : target.members())
+        if (member != caller.id) target.unreadCounts[member] += qint64(originals.size());
+    SampleWorld::touch(target, now);
+    writes.push_back(
+        {Write::Kind::Set, SampleWorld::dealPath(target.paID), _world.dealDocument(target)});
+    _commit(std::move(writes));
+    return HttpResponse::json(200, Json{{"success", true}});
+}
+
+// At most maxPins pins per deal: a further one drops the oldest. Answers the
+// list, oldest first.
+HttpResponse SampleBackend::pinMessage(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const QString messageId = call.nonEmptyText("messageId");
+    const bool pinned = call.boolean("pinned");
+    const SampleMessage* message = deal.message(messageId);
+    if (pinned && (!message || message->isDeleted))
+        refuse(404, QStringLiteral("\"messageId\" names no message of this Pactora"));
+    deal.pinnedMessageIds.removeAll(messageId);
+    if (pinned) deal.pinnedMessageIds << messageId;
+    while (deal.pinnedMessageIds.size() > maxPins) deal.pinnedMessageIds.removeFirst();
+    publish(deal);
+    return HttpResponse::json(
+        200, Json{{"success", true}, {"pinnedMessageIds", jsonTexts(deal.pinnedMessageIds)}});
+}
+
+// One reaction per user: the same emoji again takes it back, another one
+// replaces it. Answers the message's reactions.
+HttpResponse SampleBackend::reactToMessage(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    const QString userId = call.caller->id;
+    const QString messageId = call.nonEmptyText("messageId");
+    const QString emoji = call.nonEmptyText("emoji");
+    auto message = std::find_if(deal.messages.begin(), deal.messages.end(),
+                                [&](const SampleMessage& m) { return m.id == messageId; });
+    if (message == deal.messages.end() || message->isDeleted)
+        refuse(404, QStringLiteral("\"messageId\" names no message of this Pactora"));
+    auto& reactions = message->reactions;
+    const bool hadIt = reactions.contains(emoji) && reactions[emoji].contains(userId);
+    for (auto it = reactions.begin(); it != reactions.end();) {
+        it->second.removeAll(userId);
+        it = it->second.isEmpty() ? reactions.erase(it) : std::next(it);
+    }
+    if (!hadIt) reactions[emoji] << userId;
+    _commit({{Write::Kind::Set, SampleWorld::messagePath(deal.paID, messageId),
+              _world.messageDocument(deal, *message)}});
+    Json map = Json::object();
+    for (const auto& [key, users] : reactions) map[toStd(key)] = jsonTexts(users);
+    return HttpResponse::json(200, Json{{"success", true}, {"reactions", map}});
 }
 
 // The other party of the deal types for a moment, reads the user's message
@@ -370,6 +497,49 @@ HttpResponse SampleBackend::requestDeletion(Call& call) {
     publish(deal);
     scheduleRemoval(deal);
     return HttpResponse::json(200, Json{{"s", 1}, {"message", "Deletion requested"}});
+}
+
+// The deal's step, absolute as the service keeps it, with what the step
+// carried. A party moves the deal on by one step or records the agreed terms
+// at the step it stands at; an administrator sets any step of the list, and
+// only an administrator may mark it as an override.
+HttpResponse SampleBackend::setStep(Call& call) {
+    // A stranger's deal answers as one that does not exist, as every deal route does.
+    SampleDeal* deal = &dealFor(call);
+    const SamplePilot& user = call.actingFor("uid", _world);
+    const bool admin = call.caller->admin;
+    if (!admin && !deal->isMember(user.id))
+        refuse(403, QStringLiteral("Only the buyer, the seller or an administrator can change "
+                                   "the step"));
+    const Json* override = jsonMember(call.body, "isAdminOverride");
+    if (override && override->is_boolean() && override->get<bool>() && !admin)
+        refuse(403, QStringLiteral("Admin only"));
+    const qint64 step = call.integer("step");
+    const qint64 steps = (deal->isExchange ? pactoraExchangeSteps() : pactoraSteps()).size();
+    if (step < 0 || step >= steps) refuse(400, QStringLiteral("No such step"));
+    if (!admin && step != deal->step && step != deal->step + 1)
+        refuse(409, QStringLiteral("The Pactora is at step %1").arg(deal->step));
+
+    if (const Json* agreed = jsonMember(call.body, "agreed"); agreed && agreed->is_object()) {
+        const Json* price = jsonMember(*agreed, "price");
+        const Json* shipping = jsonMember(*agreed, "shipping");
+        if (!price || !price->is_number() || price->get<double>() < 0)
+            refuse(400, QStringLiteral("\"agreed.price\" must be a number"));
+        deal->agreedPrice = price->get<double>();
+        deal->agreedShipping = shipping && shipping->is_number() ? shipping->get<double>() : 0.0;
+    }
+    const auto text = [&](const char* key, std::optional<QString>& into) {
+        if (const std::optional<QString> value = call.optionalText(key)) into = value->trimmed();
+    };
+    text("trackingNumber", deal->trackingNumber);
+    text("carrier", deal->carrier);
+    text("trackingUrl", deal->trackingUrl);
+    if (const Json* paid = jsonMember(call.body, "ccPaid"); paid && paid->is_boolean())
+        deal->ccPaid = paid->get<bool>();
+    deal->step = step;
+    SampleWorld::touch(*deal, _clock.now());
+    publish(*deal);
+    return HttpResponse::json(200, Json{{"success", true}, {"step", step}});
 }
 
 HttpResponse SampleBackend::resumeDeletion(Call& call) {

@@ -28,6 +28,10 @@ QString listText(const Json& item, const QString& where);
 QDateTime minutesBefore(const QDateTime& now, const Json& object, const char* key,
                         const QString& where);
 Json readResource(const QString& path);
+// Writes the bytes `make` gives (made once per process and recipe) into the
+// folder, and gives the file's address.
+QString saveFile(const QString& folder, const QString& name, const QString& recipe,
+                 const std::function<QByteArray()>& make);
 // Draws a picture into the folder once per process and recipe, and gives its address.
 QString saveImage(const QString& folder, const QString& name, const QString& recipe,
                   const std::function<QImage()>& draw);

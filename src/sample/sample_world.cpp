@@ -11,6 +11,7 @@
 
 #include "data/models/user_model.h"
 #include "sample/sample_data.h"
+#include "sample/sample_files.h"
 #include "sample/sample_images.h"
 
 namespace vornex::sample {
@@ -100,29 +101,37 @@ Json readResource(const QString& path) {
     return *json;
 }
 
-// Draws a picture into the folder and gives its address. The format follows
-// the name's extension: JPEG for photos, PNG where parts are transparent.
-// Drawing depends on the recipe alone, so a picture is drawn and encoded once
-// per process however many worlds are loaded (every test loads one).
-QString saveImage(const QString& folder, const QString& name, const QString& recipe,
-                  const std::function<QImage()>& draw) {
-    static QHash<QString, QByteArray> encoded;  // painting text keeps this on the GUI thread
-    const QByteArray format = QFileInfo(name).suffix().toLatin1();
-    const QString key = QString::fromLatin1(format) + u'|' + recipe;
-    auto it = encoded.constFind(key);
-    if (it == encoded.constEnd()) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!draw().save(&buffer, format.constData()))
-            fail(name, QStringLiteral("cannot be drawn"));
-        it = encoded.insert(key, bytes);
+QString saveFile(const QString& folder, const QString& name, const QString& recipe,
+                 const std::function<QByteArray()>& make) {
+    static QHash<QString, QByteArray> made;  // painting text keeps this on the GUI thread
+    auto it = made.constFind(recipe);
+    if (it == made.constEnd()) {
+        const QByteArray bytes = make();
+        if (bytes.isEmpty()) fail(name, QStringLiteral("cannot be made"));
+        it = made.insert(recipe, bytes);
     }
     const QString path = QDir(folder).filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*it) != it->size())
         fail(name, QStringLiteral("cannot be written to ") + folder);
     return QUrl::fromLocalFile(path).toString();
+}
+
+// The format follows the name's extension: JPEG for photos, PNG where parts
+// are transparent. Drawing depends on the recipe alone, so a picture is drawn
+// and encoded once per process however many worlds are loaded (every test
+// loads one).
+QString saveImage(const QString& folder, const QString& name, const QString& recipe,
+                  const std::function<QImage()>& draw) {
+    const QByteArray format = QFileInfo(name).suffix().toLatin1();
+    return saveFile(folder, name, QString::fromLatin1(format) + u'|' + recipe, [&] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!draw().save(&buffer, format.constData()))
+            fail(name, QStringLiteral("cannot be drawn"));
+        return bytes;
+    });
 }
 
 }  // namespace data
@@ -167,6 +176,8 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     pilot.online = flag(item, "online", where);
     pilot.colour = QColor(text(item, "colour", where));
     if (!pilot.colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
+    // A pilot without a photo shows their initials.
+    if (flag(item, "noPhoto", where)) return pilot;
     const QString initials = initialsOf(pilot.displayName);
     pilot.photoUrl = saveImage(imagesFolder, QStringLiteral("avatar-%1.png").arg(pilot.key),
                                initials + u'|' + pilot.colour.name(),
@@ -307,6 +318,31 @@ private:
             m.type = QStringLiteral("join");
             m.id = QStringLiteral("join-") + m.senderId;
             m.content.clear();
+        }
+        // An image or video message may come without its address.
+        if (auto type = optionalText(item, "type", _where)) m.type = *type;
+        if (flag(item, "video", _where)) {
+            m.mediaUrls << saveFile(_imagesFolder,
+                                    QStringLiteral("deal-%1-%2.mp4").arg(deal.paID).arg(key),
+                                    QStringLiteral("clip"), sampleClip);
+            m.type = QStringLiteral("video");
+        }
+        if (const Json* document = jsonMember(item, "document")) {
+            const QString name = text(*document, "name", _where);
+            const QString title = text(*document, "title", _where);
+            QStringList lines;
+            for (const Json& line : list(*document, "lines", _where))
+                lines << listText(line, _where);
+            // Kept under its own name: where the chat keeps no name it shows the address's.
+            const QString url =
+                saveFile(_imagesFolder, name,
+                         QStringList{QStringLiteral("pdf"), title, lines.join(u'\n')}.join(u'|'),
+                         [&] { return samplePdf(title, lines); });
+            m.mediaUrls << url;
+            m.type = QStringLiteral("file");
+            m.fileName = name;
+            m.fileSize = QFileInfo(QUrl(url).toLocalFile()).size();
+            m.mimeType = QStringLiteral("application/pdf");
         }
         int photo = 0;
         for (const Json& caption : list(item, "photos", _where)) {
@@ -453,6 +489,7 @@ QString SampleWorld::roleIn(const SampleDeal& deal, const QString& userId) {
 QString SampleWorld::previewOf(const SampleMessage& message) {
     if (message.type == QLatin1String("image")) return QStringLiteral("📷 Photo");
     if (message.type == QLatin1String("video")) return QStringLiteral("🎥 Video");
+    if (message.type == QLatin1String("file")) return QStringLiteral("📎 File");
     return message.content;
 }
 
@@ -507,14 +544,21 @@ Map SampleWorld::dealDocument(const SampleDeal& deal) const {
         d.emplace(QStringLiteral("lastMessageContent"), previewOf(last));
         d.emplace(QStringLiteral("lastMessageSenderType"), last.senderType);
     }
-    if (deal.agreedPrice)
-        d.emplace(QStringLiteral("agreed"),
-                  Map{{QStringLiteral("price"), *deal.agreedPrice},
-                      {QStringLiteral("shipping"), deal.agreedShipping.value_or(0.0)}});
+    if (deal.agreedPrice) {
+        const double shipping = deal.agreedShipping.value_or(0.0);
+        d.emplace(QStringLiteral("agreed"), Map{{QStringLiteral("price"), *deal.agreedPrice},
+                                                {QStringLiteral("shipping"), shipping}});
+        d.emplace(QStringLiteral("agreedPrice"), *deal.agreedPrice);
+        d.emplace(QStringLiteral("agreedShipping"), shipping);
+    }
     if (deal.deletionAt) d.emplace(QStringLiteral("deletionAt"), timestamp(*deal.deletionAt));
     const auto optional = [&](const char* key, const std::optional<QString>& value) {
         if (value) d.emplace(QString::fromLatin1(key), *value);
     };
+    optional("trackingNumber", deal.trackingNumber);
+    optional("carrier", deal.carrier);
+    optional("trackingUrl", deal.trackingUrl);
+    if (deal.ccPaid) d.emplace(QStringLiteral("ccPaid"), *deal.ccPaid);
     optional("returnStatus", deal.returnStatus);
     if (deal.returnStep) d.emplace(QStringLiteral("returnStep"), *deal.returnStep);
     optional("returnReason", deal.returnReason);
@@ -547,6 +591,9 @@ Map SampleWorld::messageDocument(const SampleDeal& deal, const SampleMessage& m)
     };
     if (m.whatsappMessageId) d.emplace(QStringLiteral("whatsappMessageId"), *m.whatsappMessageId);
     if (m.confidence) d.emplace(QStringLiteral("confidence"), *m.confidence);
+    if (m.fileName) d.emplace(QStringLiteral("fileName"), *m.fileName);
+    if (m.fileSize) d.emplace(QStringLiteral("fileSize"), *m.fileSize);
+    if (m.mimeType) d.emplace(QStringLiteral("mimeType"), *m.mimeType);
     if (const SampleMessage* quoted = m.replyTo ? deal.message(*m.replyTo) : nullptr) {
         QString preview = quoted->content.isEmpty() ? previewOf(*quoted) : quoted->content;
         if (preview.size() > replyPreviewLength) preview = preview.left(replyPreviewLength) + u'…';
@@ -569,7 +616,7 @@ std::vector<Write> SampleWorld::documents(const QDateTime& now) const {
         user.email = pilot.email;
         user.displayName = pilot.displayName;
         user.callSign = pilot.callSign;
-        user.photoUrl = pilot.photoUrl;
+        if (!pilot.photoUrl.isEmpty()) user.photoUrl = pilot.photoUrl;
         user.phoneNumber = pilot.phone;
         user.slug = pilot.slug;
         user.type = pilot.type;

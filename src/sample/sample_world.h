@@ -40,7 +40,7 @@ struct SamplePilot {
     bool online = false;      // their presence as the others see it
     QString password;         // set when the service starts
     QColor colour;
-    QString photoUrl;  // drawn at start
+    QString photoUrl;  // drawn at start; empty for a pilot without a photo
 
     QString reviewKey() const { return ratedID.value_or(id); }
 };
@@ -64,8 +64,12 @@ struct SampleMessage {
     QString senderCallSign;
     QString senderType;  // "buyer", "seller", "admin" or "ai_lawyer"
     QString content;
-    QString type = QStringLiteral("text");  // also "join"
+    QString type = QStringLiteral("text");  // also "join", "image", "video" and "file"
     QStringList mediaUrls;
+    // A document's name, size in bytes and kind.
+    std::optional<QString> fileName;
+    std::optional<qint64> fileSize;
+    std::optional<QString> mimeType;
     QDateTime timestamp;
     std::optional<QString> replyTo;  // the quoted message's id
     std::map<QString, QStringList> reactions;
@@ -93,6 +97,11 @@ struct SampleDeal {
     QString status = QStringLiteral("active");
     std::optional<double> agreedPrice;
     std::optional<double> agreedShipping;
+    // What the step changes carried: the courier's, and a card payment.
+    std::optional<QString> trackingNumber;
+    std::optional<QString> carrier;
+    std::optional<QString> trackingUrl;
+    std::optional<bool> ccPaid;
     bool closed = false;
     bool complete = false;
     QDateTime createdAt;

@@ -123,3 +123,18 @@ TEST(AppConfig, TheStorePageIsAnAddressLikeTheOthers) {
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains(QStringLiteral("VORNEX_APP_STORE_PAGE_URL")));
 }
+
+TEST(AppConfig, TheReviewPagesAreAFolderAddress) {
+    EXPECT_EQ(AppConfig::defaults().reviewPageUrl, "https://reviews.vornex.example/");
+    const struct {
+        const char* given;
+        const char* kept;
+    } cases[] = {{"https://pactora.example/", "https://pactora.example/"},
+                 {"https://pactora.example/pages", "https://pactora.example/pages/"},
+                 {"http://pactora.example/", "https://reviews.vornex.example/"}};
+    for (const auto& c : cases) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("VORNEX_REVIEW_PAGE_URL"), QString::fromLatin1(c.given));
+        EXPECT_EQ(AppConfig::load({}, env).reviewPageUrl, c.kept) << c.given;
+    }
+}

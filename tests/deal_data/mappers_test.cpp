@@ -106,15 +106,39 @@ TEST_F(Mappers, AMessageKeepsWhatTheCacheHasColumnsFor) {
     PactoraMessage message = fullMessage();
     message.whatsappMessageId = "wa-1";
     message.confidence = 0.9;
-    message.fileName = "a.jpg";
-    message.fileSize = 12;
+    message.fileName = "manual.pdf";
+    message.fileSize = 48213;
     cache(message);
 
     const db::PactoraMessage row = rawMessage();
     EXPECT_EQ(row.whatsappMessageId, "wa-1") << "stored";
     EXPECT_EQ(row.confidence, 0.9);
+    EXPECT_EQ(row.fileName, "manual.pdf");
+    EXPECT_EQ(row.fileSize, 48213);
     EXPECT_EQ(row.cachedAt, clock.now());
-    EXPECT_EQ(cachedMessage(), fullMessage()) << "but not restored";
+    PactoraMessage expected = fullMessage();  // the WhatsApp fields are not restored
+    expected.fileName = "manual.pdf";
+    expected.fileSize = 48213;
+    EXPECT_EQ(cachedMessage(), expected);
+}
+
+TEST_F(Mappers, ADocumentKeepsItsNameWhenItsStoredCopyArrivesWithoutOne) {
+    PactoraMessage document = fullMessage();
+    document.fileName = "sheet.xlsx";
+    document.fileSize = 0;  // an empty file still has its size
+    cache(document);
+    PactoraMessage stored = document;
+    stored.fileName.reset();
+    stored.fileSize.reset();
+    stored.isOptimistic = false;
+    cache(stored);
+    EXPECT_EQ(cachedMessage().fileName, "sheet.xlsx");
+    EXPECT_EQ(cachedMessage().fileSize, 0);
+
+    cache(fullMessage());
+    sql("UPDATE pactora_messages SET file_name = NULL, file_size = NULL");
+    EXPECT_FALSE(cachedMessage().fileName);
+    EXPECT_FALSE(cachedMessage().fileSize) << "a message without a file has none";
 }
 
 TEST_F(Mappers, ReactionsComeBackInTheOrderTheyWereGiven) {

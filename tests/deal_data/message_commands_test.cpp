@@ -160,6 +160,8 @@ TEST_F(MessageCommands, ABatchDeleteRestoresWhatTheServiceDidNotDelete) {
             message("m1", {"https://cdn.test/a.jpg"}), message("m2"), message("m3"),
             message("m4", {"https://cdn.test/b.mp4", "c.jpg"}), message("m5")};
         five[1].reactions = {{"👍", {"uid-a"}}};
+        five[2].fileName = "manual.pdf";
+        five[2].fileSize = 1234;
         cache(five);
         backend.on("POST", deletePath, {FakeReply(c.reply).held()});
         const qsizetype before = backend.requests().size();
@@ -171,6 +173,8 @@ TEST_F(MessageCommands, ABatchDeleteRestoresWhatTheServiceDidNotDelete) {
             EXPECT_TRUE(shown->isDeleted);
             EXPECT_TRUE(shown->content.isEmpty());
             EXPECT_TRUE(shown->mediaUrls.isEmpty());
+            EXPECT_FALSE(shown->fileName);
+            EXPECT_FALSE(shown->fileSize);
         }
         EXPECT_EQ(backend.requests().last().json(),
                   (Json{{"paID", 1042}, {"messageIds", {"m1", "m2", "m3", "m4", "m5"}}}));

@@ -378,3 +378,51 @@ TEST_F(Sending, AFailureAfterTheMessageIsShownNamesIt) {
     signInAs("");  // nothing is shown without a user
     EXPECT_FALSE(failure(repository->sendMessage("Hello", "1042")));
 }
+
+TEST_F(Sending, ADeletedFailedMessageLosesItsRetryAndGoesWhenTheServiceDoesNotKnowIt) {
+    const struct {
+        const char* name;
+        bool answered;  // the service reports it not deleted; otherwise the call fails
+        QString failure;
+        bool rowLeft;
+        int sendsAfter;  // at the queued retry's time
+    } cases[] = {
+        {"unknown to the service", true, "", false, 0},
+        {"the call fails", false, "Failed to delete messages", true, 1},
+    };
+    signInAs(buyer);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM pactora_messages");
+        answerSync({FakeReply::json(500, {}), FakeReply::json(200, {})});
+        EXPECT_EQ(failureOf(repository->sendMessage("Hello", "1042")), "Message persist failed");
+        const PactoraMessage failed = DomainMessageMapper::toDomain(rows().at(0));
+        ASSERT_EQ(failed.status, "failed");
+        backend.on("POST", "api/v7/pactora/chat/delete-batch",
+                   {c.answered ? FakeReply::json(200, {{"deletedIds", Json::array()},
+                                                       {"skippedIds", {toStd(failed.id)}}})
+                               : FakeReply::json(500, {})});
+        const qsizetype sends = syncRequests().size();
+
+        QStringList deleted;
+        QString failure;
+        try {
+            deleted = await(repository->batchDeleteMessages({failed}, "1042"));
+        } catch (const AppException& e) {
+            failure = e.message();
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(deleted, c.answered ? QStringList{failed.id} : QStringList());
+        const auto left = rows();
+        ASSERT_EQ(left.size(), c.rowLeft ? 1u : 0u);
+        if (c.rowLeft) EXPECT_EQ(left[0].status, "failed");
+
+        if (c.sendsAfter) {
+            advanceUntilLogged(1001ms, "Operation " + failed.id + " succeeded after 0 retries");
+        } else {
+            clock.advance(60s);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(syncRequests().size() - sends, c.sendsAfter);
+    }
+}

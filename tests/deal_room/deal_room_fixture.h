@@ -9,13 +9,16 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/navigation/screen_table.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "deal_providers/deal_providers_fixture.h"
 #include "features/pactoras/pactora_screens.h"
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
 #include "features/pactoras/widgets/chat_tab_view.h"
+#include "features/pactoras/widgets/pactora_message_bubble.h"
 #include "l10n/app_localizations.h"
+#include "platform/images/image_cache.h"
 
 namespace vornex::test {
 
@@ -99,6 +102,21 @@ inline void awaitRoomWork(const FakeBackend& backend, const LogCapture& log,
     EXPECT_TRUE(done) << "the room's work did not end";
 }
 
+// Deal 1042 for a frame kit between skyhawk (the buyer, m1) and fpvking, at
+// step 3, as the chat tests show it.
+inline PactoraGroup frameKitDeal() {
+    PactoraGroup deal;
+    deal.id = QStringLiteral("1042");
+    deal.paID = 1042;
+    deal.buyerMongoId = QStringLiteral("m1");
+    deal.sellerMongoId = QStringLiteral("m-seller");
+    deal.buyerCallSign = QStringLiteral("skyhawk");
+    deal.sellerCallSign = QStringLiteral("fpvking");
+    deal.productTitle = QStringLiteral("Frame kit");
+    deal.step = 3;
+    return deal;
+}
+
 // The deal room over the deal providers of the session's world, with the
 // deal feature's real screens in the table, in a shown window with the
 // navigator (a root page below) and the overlay host on the manual clock.
@@ -110,6 +128,8 @@ protected:
 
     void SetUp() override {
         DealProvidersTest::SetUp();
+        // The chat's pictures load from nowhere: no test leaves the machine.
+        PactoraMessageBubble::setMediaCache(&pictures);
         savedTable = ScreenTable::shared();
         installDealRoom(*container, firestore, *pactoras, roles);
         container->overrideWith(isAdminProvider, [this](Ref&) { return answerFlag(isAdmin); });
@@ -132,6 +152,7 @@ protected:
         window.reset();
         QCoreApplication::processEvents();
         ScreenTable::shared() = savedTable;
+        PactoraMessageBubble::setMediaCache(nullptr);
         DealProvidersTest::TearDown();
     }
 
@@ -170,6 +191,14 @@ protected:
         return backend.requestsTo(method.toByteArray(), path.toByteArray());
     }
 
+    // Every picture fails at once.
+    struct NoPictures final : platform::ImageCache {
+        QCoro::Task<QImage> load(QUrl) override {
+            throw platform::ImageLoadError("The tests load no pictures");
+            co_return QImage();
+        }
+    } noPictures;
+    AppImageMemoryCache pictures{noPictures};
     bool isAdmin = false;
     TrackedRoles roles;
     ScreenTable savedTable;

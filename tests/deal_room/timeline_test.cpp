@@ -424,7 +424,10 @@ TEST_F(TimelineTest, TheKeyboardMovesTheCurrentMessageAndEnterAsksForItsActions)
     QCoreApplication::sendEvent(list, &menuKey);
     EXPECT_EQ(asked, QStringList(2, "c38"));
 
+    // The first page up may only bring the current message to the top of
+    // what is shown; the second has to scroll.
     const int before = bar(view)->value();
+    QTest::keyClick(list, Qt::Key_PageUp);
     QTest::keyClick(list, Qt::Key_PageUp);
     EXPECT_LT(bar(view)->value(), before);
     QTest::keyClick(list, Qt::Key_End);

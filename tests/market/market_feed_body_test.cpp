@@ -27,15 +27,6 @@ const QByteArray endingSoonPath = "api/v7/auctions/ending-soon";
 const QByteArray marketAllPage1 = "api/v7/market/listings/all/page/1";
 const QByteArray marketTypedPage1 = "api/v7/market/listings/page/1";
 
-Json combinedReply(int count, bool hasMore, const std::string& prefix = "C") {
-    Json items = Json::array();
-    for (int i = 0; i < count; ++i) {
-        const std::string id = prefix + std::to_string(i);
-        items.push_back({{"itemType", "listing"}, {"_id", id}, {"data", listingJson(id)}});
-    }
-    return {{"items", items}, {"pagination", {{"hasMore", hasMore}}}};
-}
-
 using MakeBody = std::function<MarketFeedBodyBase*(ProviderContainer&)>;
 
 template <typename Body>

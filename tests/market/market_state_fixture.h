@@ -29,6 +29,16 @@ inline Json listingPage(int count, const std::string& prefix = "L") {
     return page;
 }
 
+// A page of the combined feed holding `count` listings.
+inline Json combinedReply(int count, bool hasMore, const std::string& prefix = "C") {
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const std::string id = prefix + std::to_string(i);
+        items.push_back({{"itemType", "listing"}, {"_id", id}, {"data", listingJson(id)}});
+    }
+    return {{"items", items}, {"pagination", {{"hasMore", hasMore}}}};
+}
+
 // An auction as the REST service sends it.
 inline Json auctionJson(const std::string& id, Json extra = Json::object()) {
     Json auction{{"_id", id},

@@ -90,8 +90,12 @@ TEST_F(SampleTest, SignsInEachAccountWithTokensTheAppAndTheIdentityServiceRead) 
         EXPECT_EQ(response.user->id, account.userId);
         EXPECT_EQ(response.user->email, account.email);
         EXPECT_EQ(response.user->callSign, account.callSign);
-        EXPECT_TRUE(response.user->dpURL.startsWith(service.baseUrl() +
-                                                    sample::SampleBackend::picturesPath));
+        // The seller has no photo.
+        if (account.role == QLatin1String("seller"))
+            EXPECT_EQ(response.user->dpURL, "");
+        else
+            EXPECT_TRUE(response.user->dpURL.startsWith(service.baseUrl() +
+                                                        sample::SampleBackend::picturesPath));
         EXPECT_EQ(api.token(), response.token);
         EXPECT_FALSE(storage.values().value(QStringLiteral("vorn_refresh_token")).isEmpty());
 

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "core/services/retry_queue_service.h"
 #include "data/database/app_database.h"
@@ -140,6 +141,7 @@ TEST_F(SampleDealsTest, ADealOfOthersAnswersAsOneThatDoesNotExist) {
         {"PATCH", "api/v7/pactora/read", {{"uid", buyer}}, session},
         {"PATCH", "api/v7/pactora/delete", {{"uid", buyer}}, session},
         {"PATCH", "api/v7/pactora/resume", {{"uid", buyer}}, session},
+        {"PATCH", "api/v7/pactora/step", {{"uid", buyer}, {"step", 8}}, session},
         {"POST", "api/v7/pactora/return", {{"uid", buyer}, {"reason", "Broken"}}, session},
         {"PATCH", "api/v7/pactora/return", {{"uid", buyer}, {"returnStep", 1}}, session},
     };
@@ -463,4 +465,121 @@ TEST_F(SampleDealsTest, TheOtherPartyTypesReadsAndAnswersWithItsFirstQuickReply)
     EXPECT_EQ(deal(1201).lastMessageContent, m.content);
     clock.advance(10s);
     EXPECT_EQ(collection(QStringLiteral("pactora_groups/1201/messages")).size(), before + 3);
+}
+
+TEST_F(SampleDealsTest, TheStepMovesForThePartiesAndAnAdministratorsOverride) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QString buyer = idOf(buyerRole);
+    // Exchange 1209 stands at step 2: the buyer records the terms there, then moves it on.
+    PactoraStepOptions terms;
+    terms.agreedPrice = 1500;
+    terms.agreedShipping = 80;
+    EXPECT_TRUE(await(api.setPactoraStep("1209", 2, buyer, terms)));
+    PactoraStepOptions tracking;
+    tracking.trackingNumber = QStringLiteral("AWB123");
+    EXPECT_TRUE(await(api.setPactoraStep("1209", 3, buyer, tracking)));
+    const firestore::Map stored = document(QStringLiteral("pactora_groups/1209")).data;
+    EXPECT_EQ(deal(1209).step, 3);
+    EXPECT_EQ(deal(1209).agreedPrice, 1500.0);
+    EXPECT_EQ(deal(1209).agreedShipping, 80.0);
+    EXPECT_EQ(stored.at("agreedPrice"), firestore::Value(1500.0));
+    EXPECT_EQ(stored.at("trackingNumber"), firestore::Value(QStringLiteral("AWB123")));
+    // Back, several ahead, or as an override: not for a party.
+    EXPECT_FALSE(await(api.setPactoraStep("1209", 2, buyer)));
+    EXPECT_FALSE(await(api.setPactoraStep("1209", 6, buyer)));
+    EXPECT_FALSE(await(api.setPactoraStep("1209", 4, buyer, {.isAdminOverride = true})));
+    EXPECT_EQ(deal(1209).step, 3);
+
+    ASSERT_TRUE(signIn(adminRole).success);
+    EXPECT_TRUE(await(api.setPactoraStep("1209", 9, idOf(adminRole), {.isAdminOverride = true})));
+    EXPECT_EQ(deal(1209).step, 9);
+    EXPECT_TRUE(await(api.setPactoraStep("1209", 5, idOf(adminRole))));
+    EXPECT_EQ(deal(1209).step, 5);
+    EXPECT_FALSE(await(api.setPactoraStep("1209", 16, idOf(adminRole))))
+        << "past the exchange list";
+
+    // A stranger's request changes nothing (the deal answers as unknown).
+    ASSERT_TRUE(signIn(buyerRole).success);
+    EXPECT_FALSE(await(api.setPactoraStep("1204", 8, buyer)));
+    EXPECT_EQ(deal(1204).step, 7);
+}
+
+TEST_F(SampleDealsTest, TheChatsDeleteForwardPinAndReactActOnTheDocuments) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    const QString buyer = idOf(buyerRole);
+    const auto message = [&](qint64 paID, const QString& id) {
+        return PactoraMessage::fromFirestore(
+            document(QStringLiteral("pactora_groups/%1/messages/%2").arg(paID).arg(id)), clock);
+    };
+
+    // Delete: the buyer's own message goes; the seller's and an unknown id do not.
+    const auto deletion = await(api.deletePactoraMessagesBatch(
+        idToken(), {"sample-1201-m2", "sample-1201-m3", "nothing-here"}, 1201));
+    ASSERT_TRUE(deletion);
+    EXPECT_EQ(deletion->deleted, QStringList{"sample-1201-m2"});
+    EXPECT_EQ(deletion->skipped, (QStringList{"sample-1201-m3", "nothing-here"}));
+    const PactoraMessage gone = message(1201, "sample-1201-m2");
+    EXPECT_TRUE(gone.isDeleted);
+    EXPECT_TRUE(gone.content.isEmpty());
+    EXPECT_FALSE(message(1201, "sample-1201-m3").isDeleted);
+
+    // Forward: copies under new ids, in the order given, sent by the buyer.
+    const size_t before = collection("pactora_groups/1202/messages").size();
+    clock.advance(1min);
+    EXPECT_TRUE(await(
+        api.forwardPactoraMessages(idToken(), {"sample-1201-m3", "sample-1201-m4"}, 1201, 1202)));
+    EXPECT_FALSE(await(api.forwardPactoraMessages(idToken(), {"sample-1201-m3"}, 1201, 1204)))
+        << "a deal of others";
+    std::vector<PactoraMessage> copies;
+    for (const firestore::DocumentSnapshot& doc : collection("pactora_groups/1202/messages")) {
+        const PactoraMessage m = PactoraMessage::fromFirestore(doc, clock);
+        if (m.isForwarded) copies.push_back(m);
+    }
+    ASSERT_EQ(collection("pactora_groups/1202/messages").size(), before + 2);
+    ASSERT_EQ(copies.size(), 2u);
+    std::sort(copies.begin(), copies.end(),
+              [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
+    EXPECT_EQ(copies[0].content, message(1201, "sample-1201-m3").content);
+    EXPECT_EQ(copies[1].content, message(1201, "sample-1201-m4").content);
+    for (const PactoraMessage& copy : copies) {
+        EXPECT_FALSE(copy.id.startsWith("sample-1201"));
+        EXPECT_EQ(copy.senderId, buyer);
+        EXPECT_EQ(copy.senderType, "buyer");
+    }
+
+    // Pin: at most five, the oldest dropped; unpinning takes one out.
+    QStringList pins;
+    for (const char* key : {"m1", "m2", "m3", "m7", "m6"}) {
+        const auto answer = await(
+            api.pinPactoraMessage(idToken(), QStringLiteral("sample-1203-") + key, true, 1203));
+        ASSERT_TRUE(answer);
+        pins = *answer;
+    }
+    EXPECT_EQ(pins, (QStringList{"sample-1203-m1", "sample-1203-m2", "sample-1203-m3",
+                                 "sample-1203-m7", "sample-1203-m6"}));
+    EXPECT_EQ(deal(1203).pinnedMessageIds, pins);
+    EXPECT_EQ(
+        await(api.pinPactoraMessage(idToken(), "sample-1203-m2", false, 1203)),
+        (QStringList{"sample-1203-m1", "sample-1203-m3", "sample-1203-m7", "sample-1203-m6"}));
+    EXPECT_EQ(await(api.pinPactoraMessage(idToken(), "nothing-here", true, 1203)), std::nullopt);
+
+    // React: one reaction per user, the same one again takes it back.
+    const struct {
+        const char* emoji;
+        PactoraMessage::Reactions after;
+    } reactions[] = {
+        {"👍", {{"👍", {buyer}}}},
+        {"❤️", {{"❤️", {buyer}}}},
+        {"❤️", {}},
+    };
+    for (const auto& r : reactions) {
+        SCOPED_TRACE(r.emoji);
+        const auto answer = await(api.togglePactoraReaction(idToken(), QString::fromUtf8(r.emoji),
+                                                            "sample-1201-m3", 1201));
+        ASSERT_TRUE(answer);
+        PactoraMessage::Reactions answered;
+        for (const auto& [emoji, users] : *answer) answered[emoji] = users;
+        EXPECT_EQ(answered, r.after);
+        EXPECT_EQ(message(1201, "sample-1201-m3").reactions, r.after);
+    }
 }

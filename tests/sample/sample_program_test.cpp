@@ -85,6 +85,13 @@ TEST(SampleProgram, PutsTheAppsFilesInTheDataFolder) {
     EXPECT_TRUE(inFolder(QSettings(QSettings::IniFormat, QSettings::UserScope,
                                    QStringLiteral("org"), QStringLiteral("app"))
                              .fileName()));
+    // Photos, a clip and a PDF of the run's own for the pickers.
+    for (const char* file :
+         {"Pictures/mini4_top.jpg", "Videos/hover_test.mp4", "Documents/invoice_mini4.pdf"})
+        EXPECT_GT(
+            QFileInfo(QDir(folder.folder("files")).filePath(QString::fromLatin1(file))).size(),
+            1000)
+            << file;
 
     QStandardPaths::setTestModeEnabled(testMode);
     for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}})

@@ -37,6 +37,16 @@ protected:
         const platform::HttpResponse reply = await(http.send({"GET", QUrl(url)}));
         return reply.status == 200 && !QImage::fromData(reply.body).isNull();
     }
+    // A message's media on the service's address: the picture, the clip or
+    // the document whose size the message gives.
+    bool isServedMedia(const QString& url, const PactoraMessage& m) {
+        if (m.type == QLatin1String("image")) return isServedPicture(url);
+        if (!url.startsWith(service.baseUrl() + sample::SampleBackend::picturesPath)) return false;
+        const platform::HttpResponse reply = await(http.send({"GET", QUrl(url)}));
+        if (reply.status != 200) return false;
+        if (m.type == QLatin1String("video")) return reply.body.mid(4, 4) == "ftyp";
+        return reply.body.startsWith("%PDF") && m.fileSize == reply.body.size();
+    }
 };
 
 }  // namespace
@@ -69,8 +79,11 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
                 EXPECT_FALSE(m.replyTo->contentPreview.isEmpty());
                 seen.insert("reply");
             }
-            for (const QString& url : m.mediaUrls) EXPECT_TRUE(isServedPicture(url));
-            if (m.type == QLatin1String("image")) seen.insert("image");
+            for (const QString& url : m.mediaUrls) EXPECT_TRUE(isServedMedia(url, m));
+            if (m.type == QLatin1String("image"))
+                seen.insert(m.mediaUrls.isEmpty() ? "image without address" : "image");
+            if (m.type == QLatin1String("video")) seen.insert("video");
+            if (m.type == QLatin1String("file") && m.fileName) seen.insert("document");
             if (!m.reactions.empty()) seen.insert("reaction");
             if (!m.mentions.isEmpty()) seen.insert("mention");
             if (m.isEdited) seen.insert("edited");
@@ -120,10 +133,28 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
         for (const auto& [user, count] : deal.unreadCounts)
             if (count > 0) seen.insert("unread");
     }
-    for (const char* state :
-         {"reply", "image", "reaction", "mention", "edited", "pinned", "read receipt", "completed",
-          "cancelled", "open", "agreed price", "return pending_approval", "return in_progress",
-          "pending deletion", "muted", "unread", "every chat item", "no messages", "a long chat"})
+    for (const char* state : {"reply",
+                              "image",
+                              "image without address",
+                              "video",
+                              "document",
+                              "reaction",
+                              "mention",
+                              "edited",
+                              "pinned",
+                              "read receipt",
+                              "completed",
+                              "cancelled",
+                              "open",
+                              "agreed price",
+                              "return pending_approval",
+                              "return in_progress",
+                              "pending deletion",
+                              "muted",
+                              "unread",
+                              "every chat item",
+                              "no messages",
+                              "a long chat"})
         EXPECT_TRUE(seen.count(state)) << state;
     EXPECT_GE(saleSteps.size(), 7u);
     EXPECT_GE(exchangeSteps.size(), 3u);
@@ -134,7 +165,18 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
         const UserModel user = UserModel::fromFirestore(profile.data, profile.id, clock);
         EXPECT_EQ(user.callSign, account.callSign);
         EXPECT_EQ(user.mongoUserId, account.userId);
-        EXPECT_TRUE(isServedPicture(user.photoUrl.value_or(QString())));
+        // The profile screen's two forms: the seller without a photo (their
+        // initials show) or a level, the buyer with both and a handle.
+        if (account.role == QLatin1String("seller")) {
+            EXPECT_FALSE(user.photoUrl.has_value());
+            EXPECT_EQ(user.level, "");
+        } else {
+            EXPECT_TRUE(isServedPicture(user.photoUrl.value_or(QString())));
+        }
+        if (account.role == QLatin1String("buyer")) {
+            EXPECT_FALSE(user.level.isEmpty());
+            EXPECT_FALSE(user.slug.value_or(QString()).isEmpty());
+        }
         EXPECT_EQ(user.lastSeen.has_value(), !user.isOnline);
         presence.insert(user.isOnline);
     }

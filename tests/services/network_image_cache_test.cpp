@@ -97,3 +97,23 @@ TEST(NetworkImageCache, FollowsARedirectOnlyToAnAddressPicturesAreLoadedFrom) {
     }
     EXPECT_EQ(attempts, 0);
 }
+
+// The viewer shows how far a picture is: the bytes so far and the whole size
+// the reply names.
+TEST(NetworkImageCache, ReportsTheBytesReceivedAndTheTotal) {
+    test::FakeBackend backend;
+    const QByteArray picture = png();
+    backend.on("GET", "p.png", {test::FakeReply::text(200, picture, "image/png")});
+    QTemporaryDir folder;
+    platform::NetworkImageCache cache(folder.path());
+    qint64 received = -1;
+    qint64 total = -2;
+    const QImage image = test::await(
+        cache.loadWithProgress(QUrl(backend.baseUrl() + "p.png"), [&](qint64 bytes, qint64 whole) {
+            received = bytes;
+            total = whole;
+        }));
+    EXPECT_EQ(image.size(), QSize(4, 4));
+    EXPECT_EQ(received, picture.size());
+    EXPECT_EQ(total, picture.size());
+}

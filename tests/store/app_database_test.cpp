@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 #include "data/database/app_database.h"
 #include "data/database/database_service.h"
@@ -165,7 +166,7 @@ TEST_F(AppDatabaseTest, ANewFileGetsTheWholeSchema) {
         store->connection().run([](Database& db) { db.execute(QStringLiteral("SELECT 1")); }));
 
     Database raw(path());
-    EXPECT_EQ(scalar(raw, QStringLiteral("PRAGMA user_version")), 9);
+    EXPECT_EQ(scalar(raw, QStringLiteral("PRAGMA user_version")), 10);
     EXPECT_EQ(schemaNames(raw, QStringLiteral("table")), allTables);
     QStringList indexes = dealIndexes;
     indexes << QStringLiteral("idx_chat_members_user") << QStringLiteral("idx_chats_last_message")
@@ -185,7 +186,7 @@ TEST_F(AppDatabaseTest, ANewFileGetsTheWholeSchema) {
     EXPECT_TRUE(search(raw, QStringLiteral("props")).isEmpty());
 }
 
-TEST_F(AppDatabaseTest, EveryOldVersionUpgradesToNine) {
+TEST_F(AppDatabaseTest, EveryOldVersionUpgradesToTen) {
     // Step 2 creates the deal tables with all their columns, so the later
     // steps find their columns there already when it ran.
     const QStringList afterStepTwo = {
@@ -207,8 +208,10 @@ TEST_F(AppDatabaseTest, EveryOldVersionUpgradesToNine) {
         QStringLiteral("reactions_json column may already exist"),
         QStringLiteral("mentions_json column may already exist"),
         QStringLiteral("Could not add column pinned_message_ids_json"),
+        QStringLiteral("Could not add column file_name"),
+        QStringLiteral("Could not add column file_size"),
     };
-    for (int version = 1; version <= 8; ++version) {
+    for (int version = 1; version <= 9; ++version) {
         SCOPED_TRACE(version);
         QFile::remove(path());
         writeFixture(version);
@@ -222,7 +225,7 @@ TEST_F(AppDatabaseTest, EveryOldVersionUpgradesToNine) {
 
         EXPECT_EQ(migrationWarnings(log), version <= 2 ? afterStepTwo : QStringList());
         Database raw(path());
-        EXPECT_EQ(scalar(raw, QStringLiteral("PRAGMA user_version")), 9);
+        EXPECT_EQ(scalar(raw, QStringLiteral("PRAGMA user_version")), 10);
         EXPECT_EQ(schemaNames(raw, QStringLiteral("table")), allTables);
         for (const db::TableSchema* table : AppDatabase::allTables()) {
             QStringList have = columnNames(raw, QString::fromLatin1(table->name));
@@ -244,6 +247,47 @@ TEST_F(AppDatabaseTest, EveryOldVersionUpgradesToNine) {
     }
 }
 
+TEST_F(AppDatabaseTest, AVersionNineStoreKeepsItsDealMessagesAndGainsTheirFileColumns) {
+    writeFixture(9);
+    {
+        Database raw(path());
+        raw.exec(QStringLiteral(
+            "INSERT INTO pactora_messages (id, pa_i_d, sender_id, sender_call_sign, sender_type, "
+            "content, type, media_urls_json, status, is_optimistic) VALUES ('d1', '7', 'b', 'B', "
+            "'buyer', '', 'file', '[\"https://cdn.test/a.pdf\"]', 'sent', 0), "
+            "('d2', '7', 's', 'S', 'seller', 'Shipped', 'text', NULL, 'sent', 0)"));
+    }
+    auto store = openStore();
+    initialize(*store);
+
+    auto byId = [&] {
+        std::vector<db::PactoraMessage> rows =
+            test::await(store->getCachedPactoraMessages(QStringLiteral("7")));
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto& a, const auto& b) { return a.id < b.id; });
+        return rows;
+    };
+    const std::vector<db::PactoraMessage> kept = byId();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].mediaUrlsJson, QStringLiteral("[\"https://cdn.test/a.pdf\"]"));
+    EXPECT_EQ(kept[1].content, QStringLiteral("Shipped"));
+    for (const db::PactoraMessage& row : kept) {
+        EXPECT_FALSE(row.fileName) << row.id.toStdString();
+        EXPECT_FALSE(row.fileSize) << row.id.toStdString();
+    }
+
+    db::PactoraMessagesCompanion named = db::PactoraMessagesCompanion::insert(
+        QStringLiteral("d1"), QStringLiteral("7"), QStringLiteral("b"), QStringLiteral("B"),
+        QStringLiteral("buyer"), QString());
+    named.fileName = QStringLiteral("manual.pdf");
+    named.fileSize = qint64{48213};
+    test::await(store->cachePactoraMessages({named}));
+    const db::PactoraMessage document = byId().at(0);
+    EXPECT_EQ(document.fileName, QStringLiteral("manual.pdf"));
+    EXPECT_EQ(document.fileSize, 48213);
+    EXPECT_EQ(document.status, QStringLiteral("sent")) << "the rest of the row stays";
+}
+
 TEST_F(AppDatabaseTest, AnExistingColumnDoesNotStopTheUpgrade) {
     writeFixture(6);
     {
@@ -262,14 +306,14 @@ TEST_F(AppDatabaseTest, AnExistingColumnDoesNotStopTheUpgrade) {
                     .toString()
                     .contains(QStringLiteral("duplicate column")));
     Database raw(path());
-    EXPECT_EQ(scalar(raw, QStringLiteral("PRAGMA user_version")), 9);
+    EXPECT_EQ(scalar(raw, QStringLiteral("PRAGMA user_version")), 10);
     const QStringList groups = columnNames(raw, QStringLiteral("pactora_groups"));
     EXPECT_EQ(groups.size(), 31);
     EXPECT_EQ(groups.last(), QStringLiteral("pinned_message_ids_json"));
-    EXPECT_EQ(columnNames(raw, QStringLiteral("pactora_messages")).size(), 22);
+    EXPECT_EQ(columnNames(raw, QStringLiteral("pactora_messages")).size(), 24);
 }
 
-TEST_F(AppDatabaseTest, AFileAboveNineKeepsItsTablesAndColumns) {
+TEST_F(AppDatabaseTest, AFileAboveTenKeepsItsTablesAndColumns) {
     auto snapshot = [&] {
         Database raw(path());
         QStringList objects;

@@ -67,14 +67,14 @@ TEST_F(DatabaseServiceTest, DatabaseIsUnsetUntilInitializeBegins) {
     EXPECT_EQ(&service.database(), &store);
     int ready = 0;
     for (const auto& context : log.contexts)
-        ready += context.value(QStringLiteral("schemaVersion")).toInt() == 9;
+        ready += context.value(QStringLiteral("schemaVersion")).toInt() == 10;
     EXPECT_EQ(ready, 1);
     const auto opened = std::find_if(log.contexts.begin(), log.contexts.end(), [](const auto& c) {
         return c.contains(QStringLiteral("dbVersion"));
     });
     ASSERT_NE(opened, log.contexts.end());
-    EXPECT_EQ(opened->value(QStringLiteral("dbVersion")).toInt(), 9);
-    EXPECT_EQ(opened->value(QStringLiteral("codeVersion")).toInt(), 9);
+    EXPECT_EQ(opened->value(QStringLiteral("dbVersion")).toInt(), 10);
+    EXPECT_EQ(opened->value(QStringLiteral("codeVersion")).toInt(), 10);
 
     test::await(service.initialize());
     EXPECT_EQ(clock.pendingTimers(), 1) << "a second initialize returns at once";

@@ -87,7 +87,7 @@ TEST_F(RecordsTest, CreateStatementsAndColumnOrder) {
     const QStringList groups = columnNames(db, QStringLiteral("pactora_groups"));
     const QStringList messages = columnNames(db, QStringLiteral("pactora_messages"));
     EXPECT_EQ(groups.size(), 31);
-    EXPECT_EQ(messages.size(), 22);
+    EXPECT_EQ(messages.size(), 24);
     EXPECT_EQ(groups, declaredColumns(pactoraGroupsSchema));
     EXPECT_EQ(messages, declaredColumns(pactoraMessagesSchema));
     EXPECT_EQ(groups.first(), QStringLiteral("id"));

@@ -23,6 +23,18 @@ public:
         if (failure) throw std::runtime_error(failure->toStdString());
         co_return next;
     }
+
+    // Several files: `nextFiles` (empty is a cancel), the extensions asked
+    // for kept in `asked`.
+    QStringList nextFiles;
+    QStringList asked;
+    QCoro::Task<QStringList> pickFiles(QStringList extensions) override {
+        ++picks;
+        asked = extensions;
+        if (onPick) onPick();
+        if (failure) throw std::runtime_error(failure->toStdString());
+        co_return nextFiles;
+    }
 };
 
 }  // namespace vornex::test

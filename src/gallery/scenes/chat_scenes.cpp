@@ -1,16 +1,38 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QThread>
 #include <QVBoxLayout>
 
+#include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/utils/future_extensions.h"
 #include "core/widgets/app_image.h"
+#include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_popup.h"
+#include "features/chat/providers/chat_sources.h"
+#include "features/chat/providers/message_provider.h"
+#include "features/chat/providers/other_user_provider.h"
+#include "features/chat/screens/chat_info_screen.h"
+#include "features/chat/screens/chat_search_screen.h"
+#include "features/chat/screens/media_gallery_screen.h"
+#include "features/chat/screens/media_preview_screen.h"
+#include "features/chat/screens/wallpaper_selection_screen.h"
+#include "features/chat/widgets/chat_app_bar.h"
 #include "features/chat/widgets/chat_list_item.h"
 #include "features/chat/widgets/message_bubble.h"
 #include "features/chat/widgets/message_input.h"
 #include "gallery.h"
+#include "l10n/app_localizations.h"
+#include "offline_world.h"
+#include "platform/async/completer.h"
 #include "platform/async/manual_clock.h"
+#include "platform/state/provider_container.h"
 
 namespace vornex::gallery {
 namespace {
@@ -307,6 +329,376 @@ const SceneRegistration deleteDialog{"delete-message-dialog", 420, [] {
                                          layout->addWidget(deleteMessageDialog());
                                          return scene;
                                      }};
+
+}  // namespace
+}  // namespace vornex::gallery
+
+// --- the chat's header, info, search, gallery and wallpaper ---------------------
+
+namespace vornex::gallery {
+namespace {
+
+constexpr int pageWidth = 420;
+constexpr int pageHeight = 640;
+
+using OtherUser = std::optional<UserModel>;
+
+// The store of the chat pages: the offline world's, opened once, holding the
+// direct chat of a and b, created on 5 March 2025, with both members.
+OfflineWorld& chatWorld() {
+    static OfflineWorld& world = []() -> OfflineWorld& {
+        OfflineWorld& w = OfflineWorld::shared();
+        QCoro::waitFor(w.databaseService.initialize());
+        const QDateTime created(QDate(2025, 3, 5), QTime(9, 30));
+        QCoro::waitFor(w.database.insertOrUpdateChat({.id = QStringLiteral("direct_a_b"),
+                                                      .name = std::optional<QString>(),
+                                                      .description = std::optional<QString>(),
+                                                      .photoUrl = std::optional<QString>(),
+                                                      .type = QStringLiteral("direct"),
+                                                      .createdBy = QStringLiteral("a"),
+                                                      .createdAt = created,
+                                                      .updatedAt = created,
+                                                      .lastMessageId = std::optional<QString>(),
+                                                      .lastMessageAt = std::optional<QDateTime>(),
+                                                      .unreadCount = 0,
+                                                      .isMuted = false,
+                                                      .isPinned = false,
+                                                      .isArchived = false}));
+        for (const char* id : {"a", "b"})
+            QCoro::waitFor(w.database.addChatMember({.chatId = QStringLiteral("direct_a_b"),
+                                                     .userId = QString::fromLatin1(id),
+                                                     .role = QStringLiteral("member"),
+                                                     .joinedAt = created,
+                                                     .lastReadAt = std::optional<QDateTime>(),
+                                                     .hasLeft = false,
+                                                     .leftAt = std::optional<QDateTime>()}));
+        return w;
+    }();
+    return world;
+}
+
+// A page of the chat on a container of its own with the other user given,
+// in a navigator with an overlay host; `open` runs once it is shown.
+class ChatStage : public QWidget {
+public:
+    ChatStage(std::function<void(ProviderContainer&)> setUp,
+              std::function<QWidget*(ProviderContainer&)> build,
+              std::function<void(QWidget*, OverlayHost*)> open = {})
+        : _container(sceneClockMutable()), _open(std::move(open)) {
+        setFixedSize(pageWidth, pageHeight);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins({});
+        auto* navigator = new Navigator(this);
+        layout->addWidget(navigator);
+        _host = new OverlayHost(this, navigator);
+        AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
+        _container.overrideWith(chatUserLookupProvider, [](Ref&) {
+            return ChatUserLookup([](QString id) -> QCoro::Task<OtherUser> {
+                co_return id == QLatin1String("b") ? OtherUser(otherUser(true, true))
+                                                   : OtherUser(sceneUser());
+            });
+        });
+        if (setUp) setUp(_container);
+        _page = build(_container);
+        navigator->push(_page);
+    }
+    ~ChatStage() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+    static UserModel sceneUser() {
+        UserModel u;
+        u.id = QStringLiteral("a");
+        u.displayName = QStringLiteral("Asha Menon");
+        return u;
+    }
+
+protected:
+    void showEvent(QShowEvent*) override {
+        if (auto open = std::exchange(_open, nullptr)) open(_page, _host);
+    }
+
+private:
+    static ManualClock& sceneClockMutable() {
+        static ManualClock clock(sceneClock().now());
+        return clock;
+    }
+
+    ProviderContainer _container;
+    QWidget* _page = nullptr;
+    OverlayHost* _host = nullptr;
+    std::function<void(QWidget*, OverlayHost*)> _open;
+};
+
+void otherUserIs(ProviderContainer& c, std::function<QCoro::Task<OtherUser>()> value) {
+    c.overrideWith(otherUserProvider,
+                   [value](Ref&, const QString&) -> QCoro::Task<OtherUser> { return value(); });
+}
+
+QCoro::Task<OtherUser> never() {
+    co_await Completer<>().future();
+    co_return std::nullopt;
+}
+
+QWidget* sideBySide(const std::vector<std::pair<const char*, QWidget*>>& pages) {
+    auto* scene = new QWidget;
+    auto* row = new QHBoxLayout(scene);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(16);
+    for (const auto& [label, page] : pages) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(6);
+        column->addWidget(new ZuvaEyebrow(QString::fromUtf8(label)));
+        column->addWidget(page);
+        column->addStretch(1);
+        row->addLayout(column);
+    }
+    return scene;
+}
+
+// Lets the pages' loads end.
+void settleScene(const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+// A header alone on a container of its own.
+class HeaderPage : public QWidget {
+public:
+    HeaderPage(std::function<QCoro::Task<OtherUser>()> value, std::optional<QString> name) {
+        setFixedWidth(pageWidth);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins({});
+        otherUserIs(_container, std::move(value));
+        auto* bar = new ChatAppBar(_container, QStringLiteral("direct_a_b"), name, {});
+        column->addWidget(bar);
+        if (name != QLatin1String("loading"))
+            settleScene([bar] { return bar->view().avatar.kind != ChatAvatar::Kind::loader; });
+    }
+    ~HeaderPage() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+private:
+    ProviderContainer _container;
+};
+
+QWidget* headerPage(std::function<QCoro::Task<OtherUser>()> value,
+                    std::optional<QString> name = std::nullopt) {
+    return new HeaderPage(std::move(value), std::move(name));
+}
+
+QWidget* buildChatAppBars() {
+    auto* scene = new QWidget;
+    auto* column = new QVBoxLayout(scene);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(6);
+    const auto add = [&](const char* label, QWidget* header) {
+        auto* eyebrow = new ZuvaEyebrow(QString::fromUtf8(label));
+        eyebrow->setContentsMargins(16, 0, 0, 0);
+        column->addWidget(eyebrow);
+        column->addWidget(header);
+    };
+    add("loading", headerPage(never, QStringLiteral("loading")));
+    add("online, with a photo",
+        headerPage([]() -> QCoro::Task<OtherUser> { co_return otherUser(true, true); }));
+    add("offline, last seen", headerPage([]() -> QCoro::Task<OtherUser> {
+            UserModel u = otherUser(false, false);
+            u.lastSeen = minutesAgo(90);
+            co_return u;
+        }));
+    add("offline, never seen",
+        headerPage([]() -> QCoro::Task<OtherUser> { co_return otherUser(false, false); }));
+    add("failed", headerPage(
+                      []() -> QCoro::Task<OtherUser> {
+                          throw std::runtime_error("store unreadable");
+                          co_return std::nullopt;
+                      },
+                      QStringLiteral("Bea")));
+    add("no other user", headerPage([]() -> QCoro::Task<OtherUser> { co_return std::nullopt; },
+                                    QStringLiteral("Night flyers")));
+    auto* menu = new ChatStage(
+        [](ProviderContainer& c) {
+            otherUserIs(c, []() -> QCoro::Task<OtherUser> { co_return otherUser(true, true); });
+        },
+        [](ProviderContainer& c) {
+            auto* page = new QWidget;
+            auto* layout = new QVBoxLayout(page);
+            layout->setContentsMargins({});
+            layout->addWidget(new ChatAppBar(c, QStringLiteral("direct_a_b"), std::nullopt, {}));
+            layout->addStretch(1);
+            return page;
+        },
+        [](QWidget* page, OverlayHost* host) {
+            auto* bar = page->findChild<ChatAppBar*>();
+            settleScene([bar] { return bar->view().avatar.kind != ChatAvatar::Kind::loader; });
+            (void)host->showPopup(bar->menuButton(), ChatAppBar::menuCard());
+        });
+    menu->setFixedHeight(420);
+    add("menu open", menu);
+    return scene;
+}
+
+const SceneRegistration chatAppBar{"chat-app-bar", pageWidth, buildChatAppBars};
+
+QWidget* infoStage(bool failing) {
+    return new ChatStage(
+        [failing](ProviderContainer& c) {
+            OfflineWorld& world = chatWorld();
+            static DatabaseService unopened([&world]() -> AppDatabase& { return world.database; },
+                                            Clock::system());
+            c.overrideWith(chatDatabaseServiceProvider, [&world, failing](Ref&) {
+                return failing ? &unopened : &world.databaseService;
+            });
+            otherUserIs(c, []() -> QCoro::Task<OtherUser> { co_return otherUser(true, true); });
+        },
+        [](ProviderContainer& c) -> QWidget* {
+            auto* page = new ChatInfoScreen(c, QStringLiteral("direct_a_b"), std::nullopt);
+            settleScene([page] { return !page->isLoading(); });
+            return page;
+        });
+}
+
+QWidget* buildChatInfo() {
+    return sideBySide(
+        {{"direct chat, two members", infoStage(false)}, {"failed load", infoStage(true)}});
+}
+
+const SceneRegistration chatInfo{"chat-info", 2 * pageWidth + 48, buildChatInfo};
+
+QWidget* searchStage(const char* text,
+                     std::function<QCoro::Task<std::vector<MessageModel>>()> answer) {
+    return new ChatStage(
+        [answer](ProviderContainer& c) {
+            c.overrideWith(chatMessageSearchProvider, [answer](Ref&) {
+                return ChatMessageSearch([answer](QString) { return answer(); });
+            });
+        },
+        [](ProviderContainer& c) -> QWidget* {
+            auto* page = new ChatSearchScreen(c, QStringLiteral("direct_a_b"));
+            page->findChild<ZuvaLoadingScan*>()->pin(0.4);
+            return page;
+        },
+        // Searched once in its window, where the error panel finds its words.
+        [text](QWidget* shown, OverlayHost*) {
+            if (!text) return;
+            auto* page = static_cast<ChatSearchScreen*>(shown);
+            const QString typed = QString::fromUtf8(text);
+            page->controller()->setText(typed);
+            FutureExtensions::logIgnored(page->performSearch(typed), QStringLiteral("scene search"),
+                                         {});
+        });
+}
+
+QWidget* buildChatSearch() {
+    const auto none = []() -> QCoro::Task<std::vector<MessageModel>> { co_return {}; };
+    const auto found = []() -> QCoro::Task<std::vector<MessageModel>> {
+        MessageModel text =
+            chatMessage(MessageType::text, QStringLiteral("The frame arrived, but one arm is "
+                                                          "cracked near the motor mount. Can you "
+                                                          "send a replacement arm?"));
+        text.timestamp = minutesAgo(5);
+        MessageModel image = chatMessage(MessageType::image, QStringLiteral("frame"));
+        image.timestamp = minutesAgo(61);
+        MessageModel file = chatMessage(MessageType::file);
+        file.timestamp = minutesAgo(3 * 24 * 60);
+        MessageModel late = chatMessage(MessageType::text, QStringLiteral("Frame shipped"));
+        late.timestamp = sceneClock().now().addSecs(-20);
+        co_return std::vector<MessageModel>{late, text, image, file};
+    };
+    const auto failing = []() -> QCoro::Task<std::vector<MessageModel>> {
+        throw std::runtime_error("database is locked");
+        co_return {};
+    };
+    const auto slow = []() -> QCoro::Task<std::vector<MessageModel>> {
+        co_await Completer<>().future();
+        co_return {};
+    };
+    return sideBySide({{"prompt", searchStage(nullptr, none)},
+                       {"loading", searchStage("frame", slow)},
+                       {"results", searchStage("frame", found)},
+                       {"no matches", searchStage("gimbal", none)},
+                       {"error", searchStage("frame", failing)}});
+}
+
+const SceneRegistration chatSearch{"chat-search", 5 * pageWidth + 80, buildChatSearch};
+
+// The gallery's tiles at the scene's width: 123 px squares.
+QString tilePicture(const QString& url, Argb top, Argb bottom) {
+    return prefilled(url, top, bottom, {QSize(123, 123)}, {1.0, 2.0});
+}
+
+std::vector<MessageModel> galleryMessages() {
+    std::vector<MessageModel> list;
+    const auto add = [&](MessageType type, std::optional<QString> content,
+                         const char* metadata = nullptr) {
+        MessageModel m = chatMessage(type, content.value_or(QString()));
+        m.content = content;
+        if (metadata) m.metadata = metadataOf(metadata);
+        list.push_back(m);
+    };
+    add(MessageType::image, tilePicture(QStringLiteral("https://cdn.example.invalid/g/1.jpg"),
+                                        ZuvaTokens::dark.teal, ZuvaTokens::dark.violet));
+    add(MessageType::video, tilePicture(QStringLiteral("https://cdn.example.invalid/g/v.jpg"),
+                                        ZuvaTokens::dark.rose, ZuvaTokens::dark.pink));
+    add(MessageType::audio, std::nullopt, R"({"duration": 75})");
+    add(MessageType::file, std::nullopt, R"({"fileName": "flight-log.csv", "fileSize": 1536})");
+    add(MessageType::image, QString());
+    add(MessageType::video, std::nullopt);
+    add(MessageType::image, QStringLiteral("/nonexistent/vornex-gallery-missing.jpg"));
+    add(MessageType::image, tilePicture(QStringLiteral("https://cdn.example.invalid/g/2.jpg"),
+                                        ZuvaTokens::dark.violet, ZuvaTokens::dark.mint));
+    return list;
+}
+
+QWidget* galleryStage(std::vector<MessageModel> messages) {
+    return new ChatStage(
+        [messages](ProviderContainer& c) {
+            MessageState state;
+            state.messages = messages;
+            c.notifier(messageProvider).setState(state);
+        },
+        [](ProviderContainer& c) -> QWidget* {
+            return new MediaGalleryScreen(c, QStringLiteral("direct_a_b"));
+        });
+}
+
+QWidget* buildMediaGallery() {
+    std::vector<MessageModel> textOnly{chatMessage(MessageType::text, QStringLiteral("Hi"))};
+    return sideBySide(
+        {{"empty", galleryStage(textOnly)}, {"every type", galleryStage(galleryMessages())}});
+}
+
+const SceneRegistration mediaGallery{"media-gallery", 2 * pageWidth + 48, buildMediaGallery};
+
+QWidget* previewPage(MessageModel message) {
+    auto* stage = new ChatStage(
+        {}, [message](ProviderContainer&) -> QWidget* { return new MediaPreviewScreen(message); });
+    return stage;
+}
+
+QWidget* buildMediaPreview() {
+    MessageModel picture = chatMessage(MessageType::image);
+    picture.content = prefilled(QStringLiteral("https://cdn.example.invalid/g/preview.jpg"),
+                                ZuvaTokens::dark.teal, ZuvaTokens::dark.violet,
+                                {QSize(pageWidth, pageHeight - 56)}, {1.0, 2.0});
+    MessageModel empty = chatMessage(MessageType::image);
+    MessageModel video = chatMessage(MessageType::video,
+                                     QStringLiteral("https://cdn.example.invalid/chat/clip.mp4"));
+    MessageModel file = chatMessage(MessageType::file);
+    file.metadata = metadataOf(R"({"fileName": "flight-log.csv", "fileSize": 1536})");
+    return sideBySide({{"picture", previewPage(picture)},
+                       {"no image url", previewPage(empty)},
+                       {"video", previewPage(video)},
+                       {"file", previewPage(file)}});
+}
+
+const SceneRegistration mediaPreview{"media-preview", 4 * pageWidth + 64, buildMediaPreview};
+
+const SceneRegistration wallpaper{
+    "wallpaper", pageWidth, [] {
+        return new ChatStage({}, [](ProviderContainer& c) -> QWidget* {
+            return new WallpaperSelectionScreen(c, QStringLiteral("direct_a_b"));
+        });
+    }};
 
 }  // namespace
 }  // namespace vornex::gallery

@@ -245,7 +245,8 @@ SellerGroupData group(const char* key, qint64 stype, int items, qint64 overflow)
     g.sellerID = seller.id;
     g.callSign = seller.callSign;
     g.slug = seller.slug;
-    g.dpURL = picture(seller.photoUrl);
+    // A seller without a photo shows their initials.
+    g.dpURL = seller.photoUrl.isEmpty() ? QString() : picture(seller.photoUrl);
     g.stype = stype;
     g.overflowCount = overflow;
     const Json prices[] = {Json(1499.6), Json("Ask"), Json(42000), Json(), Json(9100)};

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -7,6 +9,10 @@
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/providers/device_services_provider.h"
+#include "core/providers/language_provider.h"
+#include "core/providers/quick_launch_provider.h"
+#include "core/providers/theme_provider.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -18,11 +24,15 @@
 #include "features/profile/providers/profile_tools.h"
 #include "features/profile/screens/pilot_profile_screen.h"
 #include "features/profile/screens/profile_edit_screen.h"
+#include "features/profile/screens/profile_screen.h"
+#include "features/profile/widgets/language_picker_sheet.h"
 #include "features/profile/widgets/pilot_profile_parts.h"
+#include "features/profile/widgets/quick_launch_setting_tile.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
 #include "offline_world.h"
 #include "platform/async/completer.h"
+#include "platform/package_info/package_info.h"
 #include "platform/state/provider_container.h"
 #include "sample/sample_images.h"
 
@@ -36,13 +46,14 @@ constexpr int screenHeight = 720;
 constexpr int gap = 16;
 constexpr int columns = 4;
 constexpr double loaderFrame = 0.2;
+constexpr int tileHeight = 120;
 
 // A pilot's picture at the sizes the screens show it, at the pixel ratios
 // the gallery renders at, put in the app's picture cache under a made-up
 // address: the scenes reach no network.
 QString cachedPhoto(const QString& initials, QColor colour) {
     const QString url = QStringLiteral("https://img.example/profile-%1.png").arg(initials);
-    for (int side : {st::avatarSize, st::pilotAvatarSize})
+    for (int side : {st::avatarSize, st::pilotAvatarSize, st::headerAvatarSize})
         for (qreal dpr : {1.0, 2.0}) {
             const auto request = AppImageRequest::of(url, {side, side}, dpr);
             AppImageMemoryCache::shared().insert(
@@ -70,9 +81,10 @@ UserModel sampleUser(bool withPhoto) {
 // container whose session and tools are the gallery's.
 class Stage : public QWidget {
 public:
-    explicit Stage(std::optional<AuthState> auth) {
-        setFixedSize(screenWidth, screenHeight);
-        AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
+    explicit Stage(std::optional<AuthState> auth, int height = screenHeight,
+                   const QString& language = QStringLiteral("en")) {
+        setFixedSize(screenWidth, height);
+        AppLocalizations::install(*this, lookupAppLocalizations(language));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins({});
         navigator = new Navigator(this);
@@ -96,13 +108,39 @@ public:
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     }
 
+    // The theme, language and quick-launch choices read from a preferences
+    // file of the stage's own holding `stored`; the host's version answers.
+    void usePreferences(const std::vector<std::pair<const char*, QVariant>>& stored) {
+        const QString path = files.filePath(QStringLiteral("preferences.ini"));
+        {
+            QSettings preferences(path, QSettings::IniFormat);
+            for (const auto& [key, value] : stored) preferences.setValue(key, value);
+        }
+        const PreferencesFactory open = [path] {
+            return std::make_unique<QSettings>(path, QSettings::IniFormat);
+        };
+        container.overrideWith(themeProvider,
+                               [open](Ref&) { return std::make_unique<ThemeNotifier>(open); });
+        container.overrideWith(languageProvider,
+                               [open](Ref&) { return std::make_unique<LanguageNotifier>(open); });
+        container.overrideWith(quickLaunchProvider, [open](Ref&) {
+            return std::make_unique<QuickLaunchNotifier>(open);
+        });
+        // Kept to the process's end, as the host's plug-ins are.
+        static auto* version =
+            new platform::HostPackageInfo({QStringLiteral("1.0.0"), QStringLiteral("1")});
+        container.overrideWith(packageInfoProvider,
+                               [](Ref&) -> platform::PackageInfo* { return version; });
+    }
+
     // Loaders stand still on one frame, fades and sheets at their ends.
     void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
         for (ZuvaDroneLoader* loader : findChildren<ZuvaDroneLoader*>()) loader->pin(loaderFrame);
         for (ZuvaTween* tween : findChildren<ZuvaTween*>()) tween->finish();
     }
 
+    QTemporaryDir files;
     ProviderContainer container;
     Navigator* navigator;
     OverlayHost* host;
@@ -218,9 +256,99 @@ QWidget* buildPilotProfile() {
     });
 }
 
+// The profile screen: a full user (level, handle, photo) with the system
+// theme; the signed-out fallback; OLED in force (Dark selected) with quick
+// launch on Academy; the full user under the Tamil catalogue.
+constexpr int profileHeight = 1060;
+
+UserModel profileUser() {
+    UserModel user = sampleUser(true);
+    user.slug = QStringLiteral("skywren");
+    user.level = QStringLiteral("Gold");
+    user.isOnline = true;
+    return user;
+}
+
+QWidget* profileStage(std::optional<UserModel> user,
+                      const std::vector<std::pair<const char*, QVariant>>& stored,
+                      const QString& language = QStringLiteral("en")) {
+    auto* stage = new Stage(AuthState{.user = std::move(user)}, profileHeight, language);
+    stage->usePreferences(stored);
+    stage->navigator->push(new ProfileScreen(stage->container));
+    stage->settle();
+    return stage;
+}
+
+QWidget* buildProfile() {
+    return grid({
+        [] {
+            return profileStage(profileUser(), {{themeModeKey, 3}});
+        },
+        [] {
+            return profileStage(std::nullopt, {{themeModeKey, 1}, {languagePreferenceKey, 1}});
+        },
+        [] {
+            return profileStage(profileUser(), {{themeModeKey, 2},
+                                                {oledModeKey, true},
+                                                {quickLaunchEnabledKey, true},
+                                                {quickLaunchDestinationKey, "academy"},
+                                                {languagePreferenceKey, 2}});
+        },
+        [] {
+            return profileStage(profileUser(), {{themeModeKey, 3}, {languagePreferenceKey, 4}},
+                                QStringLiteral("ta"));
+        },
+    });
+}
+
+// The picker over a page: every language (Hindi current), the query "hin",
+// and a query that matches nothing.
+QWidget* pickerStage(const QString& query) {
+    auto* stage = new Stage(std::nullopt);
+    stage->usePreferences({});
+    (void)showLanguagePickerSheet(stage->navigator, AppLocale::hi);
+    if (auto* sheet = qobject_cast<LanguagePickerSheet*>(stage->host->topOverlay()))
+        sheet->queryController()->setText(query);
+    stage->settle();
+    return stage;
+}
+
+QWidget* buildLanguagePicker() {
+    return grid({
+        [] { return pickerStage(QString()); },
+        [] { return pickerStage(QStringLiteral("hin")); },
+        [] { return pickerStage(QStringLiteral("zz")); },
+    });
+}
+
+// The quick-launch tile: off, then on with each start tab.
+QWidget* buildQuickLaunch() {
+    auto* scene = new QWidget;
+    auto* column = new QVBoxLayout(scene);
+    column->setContentsMargins({});
+    column->setSpacing(gap);
+    const std::vector<std::vector<std::pair<const char*, QVariant>>> states{
+        {},
+        {{quickLaunchEnabledKey, true}, {quickLaunchDestinationKey, "market"}},
+        {{quickLaunchEnabledKey, true}, {quickLaunchDestinationKey, "pactoras"}},
+        {{quickLaunchEnabledKey, true}, {quickLaunchDestinationKey, "academy"}},
+    };
+    for (const auto& stored : states) {
+        auto* stage = new Stage(std::nullopt, tileHeight);
+        stage->usePreferences(stored);
+        stage->navigator->push(new QuickLaunchSettingTile(stage->container));
+        stage->settle();
+        column->addWidget(stage);
+    }
+    return scene;
+}
+
 constexpr int sceneWidth = columns * screenWidth + (columns - 1) * gap;
 const SceneRegistration profileEdit{"profile-edit", sceneWidth, &buildProfileEdit};
 const SceneRegistration pilotProfile{"pilot-profile", sceneWidth, &buildPilotProfile};
+const SceneRegistration profile{"profile", sceneWidth, &buildProfile};
+const SceneRegistration languagePicker{"language-picker", sceneWidth, &buildLanguagePicker};
+const SceneRegistration quickLaunch{"quick-launch", screenWidth, &buildQuickLaunch};
 
 }  // namespace
 }  // namespace vornex::gallery

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "platform/plugins/plugin_registry.h"
@@ -16,6 +17,10 @@ public:
 
     // One file of any type: its path, or none when cancelled.
     virtual QCoro::Task<std::optional<QString>> pickFile() = 0;
+    // Several files at once whose extensions (lower case, without the dot)
+    // are among `extensions`: their local paths in the order picked, empty
+    // when cancelled. This default offers pickFile's one file, when it fits.
+    virtual QCoro::Task<QStringList> pickFiles(QStringList extensions);
 };
 
 // The desktop's picker: the system's file dialog.
@@ -25,6 +30,7 @@ public:
 
     QString channel() const override;
     QCoro::Task<std::optional<QString>> pickFile() override;
+    QCoro::Task<QStringList> pickFiles(QStringList extensions) override;
 };
 
 }  // namespace vornex::platform

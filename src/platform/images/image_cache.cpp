@@ -26,4 +26,8 @@ QCoro::Task<QByteArray> ImageCache::loadData(QUrl url) {
     co_return data;
 }
 
+QCoro::Task<QImage> ImageCache::loadWithProgress(QUrl url, Progress) {
+    co_return co_await load(std::move(url));
+}
+
 }  // namespace vornex::platform

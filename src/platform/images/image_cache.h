@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QImage>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -30,6 +31,12 @@ public:
     // a smaller size, off the UI thread). Fails as load does. The default
     // encodes what load gives as PNG.
     virtual QCoro::Task<QByteArray> loadData(QUrl url);
+
+    // Bytes received so far and the whole size, -1 while the reply names none.
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+    // As load, telling `progress` (on the caller's thread) how far the
+    // download is. The default tells nothing and loads.
+    virtual QCoro::Task<QImage> loadWithProgress(QUrl url, Progress progress);
 
     // Whether pictures are loaded from this address at all: https, plain http
     // to this machine (the sample service, tests), or one of the Storage's
@@ -59,6 +66,7 @@ public:
 
     QCoro::Task<QImage> load(QUrl url) override;
     QCoro::Task<QByteArray> loadData(QUrl url) override;
+    QCoro::Task<QImage> loadWithProgress(QUrl url, Progress progress) override;
 
 private:
     ImageCache& _cache();
@@ -78,8 +86,11 @@ public:
 
     QCoro::Task<QImage> load(QUrl url) override;
     QCoro::Task<QByteArray> loadData(QUrl url) override;
+    QCoro::Task<QImage> loadWithProgress(QUrl url, Progress progress) override;
 
 private:
+    QCoro::Task<QByteArray> _fetch(QUrl url, Progress progress);
+
     std::unique_ptr<QNetworkAccessManager> _network;
 };
 

@@ -78,6 +78,11 @@ QCoro::Task<QByteArray> ModuleImageCache::loadData(QUrl url) {
     co_return co_await _cache().loadData(std::move(url));
 }
 
+QCoro::Task<QImage> ModuleImageCache::loadWithProgress(QUrl url, Progress progress) {
+    if (storedFile(url)) co_return co_await load(std::move(url));
+    co_return co_await _cache().loadWithProgress(std::move(url), std::move(progress));
+}
+
 ImageCache& ImageCache::shared() {
     // Never destroyed: images may still load while the process ends.
     static auto* cache = new ModuleImageCache(

@@ -18,6 +18,7 @@
 #include "platform/firebase/module_firestore.h"
 #include "platform/plugins/channels.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
+#include "sample/sample_files.h"
 
 namespace vornex::sample {
 namespace {
@@ -157,6 +158,11 @@ QString SampleDataFolder::folder(const QString& name) const {
 void SampleDataFolder::applyToProcess() const {
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder(QStringLiteral("data"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folder(QStringLiteral("cache"))));
+    // Something for the pickers to offer: photos, a clip and a PDF.
+    const QDir files(folder(QStringLiteral("files")));
+    sample::writeSampleFiles(files.filePath(QStringLiteral("Pictures")),
+                             files.filePath(QStringLiteral("Videos")),
+                             files.filePath(QStringLiteral("Documents")));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        folder(QStringLiteral("preferences")));
 }
@@ -232,6 +238,8 @@ void printSampleAccounts(QTextStream& out, const SampleService& service,
     out << "Vornex runs against the sample service at " << service.baseUrl() << '\n';
     out << "Its files are in " << QDir::toNativeSeparators(folder.path())
         << (folder.isTemporary() ? " (removed when the window closes)" : "") << '\n';
+    out << "Photos, a clip and a PDF to attach are in "
+        << QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("files"))) << '\n';
     out << "Sign in with a sample account (the passwords are new on every run):\n";
     const QList<SampleAccount> accounts = service.accounts();
     qsizetype emailWidth = 0;

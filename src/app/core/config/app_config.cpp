@@ -13,7 +13,8 @@
 namespace vornex {
 namespace {
 
-enum class Kind { Text, Url, MapLibrary };
+// A Folder is a Url that ends in "/" (one is added when it does not).
+enum class Kind { Text, Url, Folder, MapLibrary };
 
 constexpr auto vendorLibrary = "vendor";
 constexpr auto offlineLibrary = "offline";
@@ -37,6 +38,7 @@ constexpr Entry entries[] = {
     {"pages/upiHelpVideoUrl", "VORNEX_UPI_HELP_VIDEO_URL", &AppConfig::upiHelpVideoUrl, Kind::Url},
     {"pages/supportEmail", "VORNEX_SUPPORT_EMAIL", &AppConfig::supportEmail, Kind::Text},
     {"pages/publicWebUrl", "VORNEX_PUBLIC_WEB_URL", &AppConfig::publicWebUrl, Kind::Url},
+    {"pages/reviewPageUrl", "VORNEX_REVIEW_PAGE_URL", &AppConfig::reviewPageUrl, Kind::Folder},
     {"pages/appStorePageUrl", "VORNEX_APP_STORE_PAGE_URL", &AppConfig::appStorePageUrl, Kind::Url},
     {"razorpay/keyIdTest", "VORNEX_RAZORPAY_KEY_ID_TEST", &AppConfig::razorpayKeyIdTest,
      Kind::Text},
@@ -118,6 +120,7 @@ AppConfig AppConfig::defaults() {
     c.upiHelpVideoUrl = QStringLiteral("https://video.vornex.example/pay-by-upi");
     c.supportEmail = QStringLiteral("support@vornex.example");
     c.publicWebUrl = QStringLiteral("https://vornex.example");
+    c.reviewPageUrl = QStringLiteral("https://reviews.vornex.example/");
     c.appStorePageUrl = QStringLiteral("https://play.vornex.example/store/apps/vornex");
     c.razorpayKeyIdTest = QStringLiteral("rzp_test_placeholder");
     c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
@@ -166,13 +169,14 @@ AppConfig AppConfig::load(const QString& settingsFile, const QProcessEnvironment
                                  .arg(QString::fromLatin1(e.environmentVariable));
             continue;
         }
-        if (e.kind == Kind::Url && !isAcceptableServiceUrl(*value)) {
+        if ((e.kind == Kind::Url || e.kind == Kind::Folder) && !isAcceptableServiceUrl(*value)) {
             if (problems)
                 *problems << QStringLiteral(
                                  "%1 ignored: use an https address (http only for loopback hosts)")
                                  .arg(QString::fromLatin1(e.environmentVariable));
             continue;
         }
+        if (e.kind == Kind::Folder && !value->endsWith(u'/')) value->append(u'/');
         config.*e.field = *value;
     }
     for (const FirebaseEntry& e : firebaseEntries)

@@ -45,6 +45,9 @@ struct AppConfig {
     QString upiHelpVideoUrl;  // help video on paying by UPI
     QString supportEmail;     // support address for auctions
     QString publicWebUrl;     // the service's public web address (app links)
+    // The service's public review pages, ending in "/": a deal's is
+    // "review/" and its number under it.
+    QString reviewPageUrl;
     QString appStorePageUrl;  // the app's store page (invitations)
     QString razorpayKeyIdTest;
     QString razorpayKeyIdLive;

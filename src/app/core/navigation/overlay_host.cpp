@@ -63,6 +63,7 @@ public:
     }
 
     void setScrollControlled(bool scrollControlled) { _scrollControlled = scrollControlled; }
+    void setScrim(Argb scrim) { _scrim = scrim; }
     void setHeights(SheetHeights heights) {
         _heights = normalised(heights);
         _extent = _heights->initial;
@@ -110,7 +111,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         if (_kind == Kind::popup) return;
         QPainter painter(this);
-        painter.fillRect(rect(), scrimColor.color());
+        painter.fillRect(rect(), _scrim.color());
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -306,6 +307,7 @@ private:
     QWidget* _content;
     bool _dismissible;
     bool _scrollControlled = false;
+    Argb _scrim = scrimColor;
     std::optional<SheetHeights> _heights;
     double _extent = 0;  // a draggable sheet's height now, as a share of the window's
     QPointer<QWidget> _anchor;
@@ -372,6 +374,7 @@ QCoro::Task<QVariant> OverlayHost::showModalBottomSheet(QWidget* sheet, SheetOpt
     auto* entry = new OverlayEntry(this, OverlayEntry::Kind::sheet, sheet, options.dismissible);
     entry->setScrollControlled(options.scrollControlled);
     if (options.heights) entry->setHeights(*options.heights);
+    if (options.scrimColor) entry->setScrim(*options.scrimColor);
     return open(entry);
 }
 

@@ -45,6 +45,8 @@ struct SheetOptions {
     // A body shorter than the sheet gets the spare height: a column of rows
     // ends with a stretch.
     std::optional<SheetHeights> heights;
+    // In place of the dimming scrim; a clear one still takes the clicks.
+    std::optional<Argb> scrimColor;
 };
 
 struct DialogOptions {

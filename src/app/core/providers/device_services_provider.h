@@ -2,6 +2,7 @@
 
 #include "platform/files/document_picker.h"
 #include "platform/location/location.h"
+#include "platform/package_info/package_info.h"
 #include "platform/state/provider.h"
 
 namespace vornex {
@@ -15,6 +16,11 @@ inline const Provider<platform::DocumentPicker*> documentPickerProvider([](Ref&)
 // The registered location service, or null when the host has none.
 inline const Provider<platform::Location*> locationProvider([](Ref&) {
     return static_cast<platform::Location*>(nullptr);
+});
+
+// The registered application-version information, or null when the host has none.
+inline const Provider<platform::PackageInfo*> packageInfoProvider([](Ref&) {
+    return static_cast<platform::PackageInfo*>(nullptr);
 });
 
 }  // namespace vornex

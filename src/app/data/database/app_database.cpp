@@ -126,6 +126,8 @@ constexpr auto repairPactoraMessages = R"(CREATE TABLE pactora_messages (
   reply_to_json TEXT,
   reactions_json TEXT,
   mentions_json TEXT,
+  file_name TEXT,
+  file_size INTEGER,
   cached_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now'))
 );)";
 
@@ -282,6 +284,7 @@ void AppDatabase::upgrade(Database& db, int from, int to) const {
                    {"is_deleted", "reply_to_json", "reactions_json", "mentions_json"}, true);
     }
     if (step(8)) addColumns(db::pactoraGroupsSchema, {"pinned_message_ids_json"}, false);
+    if (step(9)) addColumns(db::pactoraMessagesSchema, {"file_name", "file_size"}, false);
 }
 
 void AppDatabase::_createIndexes(Database& db) {

@@ -42,7 +42,7 @@ public:
 // the first statement and brings the file to schemaVersion.
 class AppDatabase : public GeneratedAppDatabase {
 public:
-    static constexpr int schemaVersion = 9;
+    static constexpr int schemaVersion = 10;
 
     struct Location {
         QString file;

@@ -741,6 +741,8 @@ inline constexpr ColumnSchema pactoraMessagesColumns[] = {
     {"reply_to_json", "replyToJson", ColumnKind::Text, true, {}, false},
     {"reactions_json", "reactionsJson", ColumnKind::Text, true, {}, false},
     {"mentions_json", "mentionsJson", ColumnKind::Text, true, {}, false},
+    {"file_name", "fileName", ColumnKind::Text, true, {}, false},
+    {"file_size", "fileSize", ColumnKind::Integer, true, {}, false},
     {"cached_at", "cachedAt", ColumnKind::DateTime, false, currentTimeDefault, false},
 };
 inline constexpr int pactoraMessagesKey[] = {0};
@@ -769,6 +771,8 @@ struct PactoraMessage {
     std::optional<QString> replyToJson;
     std::optional<QString> reactionsJson;
     std::optional<QString> mentionsJson;
+    std::optional<QString> fileName;
+    std::optional<qint64> fileSize;
     QDateTime cachedAt;
 };
 
@@ -794,6 +798,8 @@ struct PactoraMessagesCompanion {
     Value<std::optional<QString>> replyToJson;
     Value<std::optional<QString>> reactionsJson;
     Value<std::optional<QString>> mentionsJson;
+    Value<std::optional<QString>> fileName;
+    Value<std::optional<qint64>> fileSize;
     Value<QDateTime> cachedAt;
     Value<qint64> rowid;
 
@@ -817,7 +823,8 @@ struct RecordTraits<PactoraMessage> {
         &PactoraMessage::whatsappMessageId, &PactoraMessage::confidence, &PactoraMessage::status,
         &PactoraMessage::isOptimistic, &PactoraMessage::isEdited, &PactoraMessage::isForwarded,
         &PactoraMessage::isDeleted, &PactoraMessage::replyToJson, &PactoraMessage::reactionsJson,
-        &PactoraMessage::mentionsJson, &PactoraMessage::cachedAt);
+        &PactoraMessage::mentionsJson, &PactoraMessage::fileName, &PactoraMessage::fileSize,
+        &PactoraMessage::cachedAt);
 };
 template <>
 struct CompanionTraits<PactoraMessagesCompanion> {
@@ -834,7 +841,8 @@ struct CompanionTraits<PactoraMessagesCompanion> {
         &PactoraMessagesCompanion::isOptimistic, &PactoraMessagesCompanion::isEdited,
         &PactoraMessagesCompanion::isForwarded, &PactoraMessagesCompanion::isDeleted,
         &PactoraMessagesCompanion::replyToJson, &PactoraMessagesCompanion::reactionsJson,
-        &PactoraMessagesCompanion::mentionsJson, &PactoraMessagesCompanion::cachedAt);
+        &PactoraMessagesCompanion::mentionsJson, &PactoraMessagesCompanion::fileName,
+        &PactoraMessagesCompanion::fileSize, &PactoraMessagesCompanion::cachedAt);
 };
 
 class PactoraMessagesTable : public TypedTable<PactoraMessage, PactoraMessagesCompanion> {
@@ -866,7 +874,9 @@ public:
     ColumnDescriptor replyToJson() const { return column(18); }
     ColumnDescriptor reactionsJson() const { return column(19); }
     ColumnDescriptor mentionsJson() const { return column(20); }
-    ColumnDescriptor cachedAt() const { return column(21); }
+    ColumnDescriptor fileName() const { return column(21); }
+    ColumnDescriptor fileSize() const { return column(22); }
+    ColumnDescriptor cachedAt() const { return column(23); }
 };
 
 }  // namespace vornex::db

@@ -122,6 +122,8 @@ db::PactoraMessagesCompanion PactoraMessageMapper::toCompanion(const PactoraMess
     if (!message.reactions.empty())
         row.reactionsJson = PactoraCacheJson::reactions(message.reactions);
     if (!message.mentions.isEmpty()) row.mentionsJson = PactoraCacheJson::texts(message.mentions);
+    if (message.fileName) row.fileName = message.fileName;
+    if (message.fileSize) row.fileSize = message.fileSize;
     row.cachedAt = clock.now();
     return row;
 }
@@ -224,6 +226,8 @@ PactoraMessage DomainMessageMapper::toDomain(const db::PactoraMessage& row) {
     message.replyTo = replyToColumn(row.replyToJson);
     message.reactions = reactionsColumn(row.reactionsJson);
     message.mentions = textArrayColumn(row.mentionsJson);
+    message.fileName = row.fileName;
+    message.fileSize = row.fileSize;
     return message;
 }
 

@@ -165,7 +165,9 @@ public:
                                   QString targetPaID);
     // The ids the service deleted. The messages show as deleted at once; those
     // the service did not delete (all of them when it fails) are restored
-    // from the given messages.
+    // from the given messages. A message that failed to send loses its queued
+    // retry, and when the service does not delete it (it never had it), its
+    // row goes and it counts as deleted; a failing call queues the retry again.
     QCoro::Task<QStringList> batchDeleteMessages(std::vector<PactoraMessage> messages,
                                                  QString paID);
     QCoro::Task<> setPinned(QString messageId, bool pinned, QString paID);

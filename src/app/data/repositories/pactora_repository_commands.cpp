@@ -3,6 +3,7 @@
 #include <exception>
 #include <type_traits>
 
+#include "core/services/retry_queue_service.h"
 #include "core/services/vorn_api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/number_format.h"
@@ -30,8 +31,8 @@ constexpr std::chrono::milliseconds answeredReactionHold = 2s;
 const QString editStatement =
     QStringLiteral("UPDATE pactora_messages SET content = ?, is_edited = 1 WHERE id = ?");
 const QString softDeleteStatement = QStringLiteral(
-    "UPDATE pactora_messages SET is_deleted = 1, content = '', media_urls_json = NULL WHERE id = "
-    "?");
+    "UPDATE pactora_messages SET is_deleted = 1, content = '', media_urls_json = NULL, "
+    "file_name = NULL, file_size = NULL WHERE id = ?");
 const QString reactionsStatement =
     QStringLiteral("UPDATE pactora_messages SET reactions_json = ? WHERE id = ?");
 const QString pinsStatement =
@@ -128,6 +129,19 @@ QCoro::Task<QStringList> PactoraRepository::batchDeleteMessages(
     const qint64 number = _dealNumber(paID);
     const QStringList ids = idsOf(messages);
 
+    // A message that failed to send may be unknown to the service: its
+    // automatic retry goes first, so that it cannot bring the message back.
+    QSet<QString> failed;
+    std::vector<OutgoingMessage> cancelledRetries;
+    for (const PactoraMessage& message : messages) {
+        if (message.status != QLatin1String("failed")) continue;
+        failed.insert(message.id);
+        if (_retryQueue.cancelOperation(message.id))
+            cancelledRetries.push_back({message, message.replyTo
+                                                     ? std::optional(message.replyTo->messageId)
+                                                     : std::nullopt});
+    }
+
     // All or none, so that a failure leaves no message half gone.
     auto softDelete = _database.connection().run([ids](platform::Database& db) {
         db.transaction([&] {
@@ -140,15 +154,26 @@ QCoro::Task<QStringList> PactoraRepository::batchDeleteMessages(
         co_await _api.deletePactoraMessagesBatch(*token, ids, number);
     if (!result) {
         co_await _restoreMessages(std::move(messages));
+        for (const OutgoingMessage& outgoing : cancelledRetries) _queueRetry(outgoing);
         throw AppException(QStringLiteral("Failed to delete messages"));
     }
-    if (!result->skipped.isEmpty()) {
-        const QSet<QString> skipped(result->skipped.begin(), result->skipped.end());
-        std::erase_if(messages,
-                      [&](const PactoraMessage& message) { return !skipped.contains(message.id); });
-        co_await _restoreMessages(std::move(messages));
+
+    // A failed message the service did not delete never reached it: it goes
+    // from this device instead of coming back.
+    QStringList deleted = result->deleted;
+    const QSet<QString> skipped(result->skipped.begin(), result->skipped.end());
+    std::vector<PactoraMessage> restored;
+    for (PactoraMessage& message : messages) {
+        if (result->deleted.contains(message.id)) continue;
+        if (failed.contains(message.id)) {
+            co_await _database.deletePactoraMessage(message.id);
+            deleted << message.id;
+        } else if (skipped.contains(message.id)) {
+            restored.push_back(std::move(message));
+        }
     }
-    co_return result->deleted;
+    if (!restored.empty()) co_await _restoreMessages(std::move(restored));
+    co_return deleted;
 }
 
 QCoro::Task<> PactoraRepository::_restoreMessages(std::vector<PactoraMessage> messages) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QtGlobal>
 #include <chrono>
 
@@ -232,5 +233,111 @@ inline constexpr auto longPress = std::chrono::milliseconds(500);
 inline constexpr double dialogTitleSize = 18;
 inline constexpr double dialogTextSize = 14;
 inline constexpr qreal dialogGap = 12;
+
+// Chat header.
+inline constexpr ZuvaIcon infoIcon{0xE2CE};     // info
+inline constexpr ZuvaIcon gridIcon{0xE464};     // squares four
+inline constexpr ZuvaIcon searchIcon{0xE30C};   // magnifying glass
+inline constexpr ZuvaIcon paletteIcon{0xE6C8};  // palette
+inline constexpr ZuvaIcon moreIcon{0xE208};     // dots three vertical
+inline constexpr ZuvaIcon backIcon{0xE058};     // arrow left
+inline constexpr int headerHeight = 70;
+inline constexpr QMargins headerPadding{4, 0, 8, 0};
+inline constexpr int headerButtonBox = 44;
+inline constexpr qreal headerButtonIcon = 22;
+inline constexpr int headerAvatarSide = 40;
+inline constexpr qreal headerAvatarIcon = 22;
+inline constexpr int headerLoaderSize = 16;
+inline constexpr double headerInitialSize = 16;
+inline constexpr int headerInitialWeight = 600;
+inline constexpr int headerAvatarGap = 12;
+inline constexpr double headerTitleSize = 17;
+inline constexpr int headerTitleWeight = 700;
+inline constexpr qreal headerTitleSpacing = -0.3;
+inline constexpr double headerSubtitleSize = 12;
+inline constexpr int headerSubtitleBoldWeight = 700;
+inline constexpr int headerLineGap = 2;
+inline constexpr qreal menuRadius = 20;
+
+// Chat info page.
+inline constexpr QMargins infoMargin{16, 16, 16, 16};
+inline constexpr int infoSectionGap = 24;
+inline constexpr int infoLoaderSize = 72;
+inline constexpr int infoAvatarSide = 80;
+inline constexpr qreal infoAvatarIcon = 40;
+inline constexpr int infoHeaderGap = 12;
+inline constexpr QMargins cardPadding{16, 16, 16, 16};
+inline constexpr int cardRowGap = 12;
+inline constexpr int detailLabelWidth = 80;
+inline constexpr QMargins actionRowPadding{0, 8, 0, 8};
+inline constexpr qreal actionIconSize = 22;
+inline constexpr int memberRowHeight = 56;
+inline constexpr qreal memberShieldSize = 20;
+
+// Chat search.
+inline constexpr ZuvaIcon chevronIcon{0xE13A};  // caret right
+inline constexpr int searchBarHeight = 56;
+inline constexpr QMargins searchBarPadding{4, 8, 16, 8};
+inline constexpr int searchScanHeight = 3;
+inline constexpr int searchScanWidth = 160;
+inline constexpr qreal resultPadX = 16;
+inline constexpr qreal resultPadY = 12;
+inline constexpr qreal resultLineGap = 6;
+inline constexpr qreal resultChevronSize = 18;
+inline constexpr qreal resultChevronGap = 12;
+inline constexpr int resultPreviewLines = 2;
+inline constexpr int emptyGap = 8;
+inline constexpr QMargins emptyPadding{32, 0, 32, 0};
+
+// Media gallery and preview.
+inline constexpr ZuvaIcon photoLibraryIcon{0xE836};     // images
+inline constexpr ZuvaIcon imageIcon{0xE2CA};            // image
+inline constexpr ZuvaIcon videoCollectionIcon{0xE792};  // film strip
+inline constexpr ZuvaIcon musicNoteIcon{0xE33C};        // music note
+inline constexpr ZuvaIcon playCircleIcon{0xE3D2};       // play circle
+inline constexpr ZuvaIcon closeIcon{0xE4F6};            // x
+inline constexpr int galleryColumns = 3;
+inline constexpr int galleryGap = 8;
+inline constexpr int galleryMargin = 16;
+inline constexpr qreal galleryTileRadius = 8;
+inline constexpr qreal galleryTileIcon = 32;
+inline constexpr qreal galleryPlayIcon = 32;
+inline constexpr qreal galleryLoaderSize = 56;
+inline constexpr qreal galleryEmptyIcon = 64;
+inline constexpr int galleryEmptyGap = 12;
+inline constexpr quint32 previewBackground = 0xFF000000;
+inline constexpr quint32 previewInk = 0xFFFFFFFF;
+inline constexpr double previewIconOpacity = 0.7;
+inline constexpr double previewDimOpacity = 0.5;
+inline constexpr qreal previewIconSize = 64;
+inline constexpr int previewBarHeight = 56;
+inline constexpr double previewTitleSize = 18;
+inline constexpr int previewTitleWeight = 600;
+inline constexpr double previewTextSize = 15;
+inline constexpr double previewSmallSize = 12;
+inline constexpr int previewGap = 12;
+inline constexpr double zoomStep = 1.25;
+inline constexpr double zoomMin = 1;
+inline constexpr double zoomMax = 8;
+
+// Wallpaper choice.
+inline constexpr QMargins wallpaperMargin{16, 16, 16, 16};
+inline constexpr int wallpaperHeadingGap = 16;
+inline constexpr int wallpaperColumns = 2;
+inline constexpr int wallpaperGap = 12;
+inline constexpr double wallpaperAspect = 1.5;  // width over height
+inline constexpr qreal wallpaperRadius = 12;
+inline constexpr double wallpaperBorderOpacity = 0.2;
+inline constexpr double wallpaperNameSize = 14;
+inline constexpr int wallpaperNameWeight = 600;
+inline constexpr quint32 wallpaperNameInk = 0xDE000000;  // black at 87 %, on the light shades
+inline constexpr quint32 wallpaperNameInkOnDark = 0xFFFFFFFF;
+inline constexpr quint32 wallpaperBlue = 0xFFE3F2FD;
+inline constexpr quint32 wallpaperGreen = 0xFFE8F5E9;
+inline constexpr quint32 wallpaperPurple = 0xFFF3E5F5;
+inline constexpr quint32 wallpaperOrange = 0xFFFFF3E0;
+inline constexpr quint32 wallpaperPink = 0xFFFCE4EC;
+inline constexpr quint32 wallpaperTeal = 0xFFE0F2F1;
+inline constexpr quint32 wallpaperIndigo = 0xFFE8EAF6;
 
 }  // namespace vornex::chat_style

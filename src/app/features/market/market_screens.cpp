@@ -6,6 +6,7 @@
 #include "features/market/screens/market_listing_detail_screen.h"
 #include "features/market/screens/review_screen.h"
 #include "features/market/screens/unified_search_screen.h"
+#include "features/market/screens/zerudi_zer_screen.h"
 
 namespace vornex {
 
@@ -39,6 +40,7 @@ void registerMarketScreens(ScreenTable& table) {
         screen->setProperty("listing", listing);  // as it was handed over
         return screen;
     };
+    table.zerudiZer = [](ProviderContainer& container) { return new ZerudiZerScreen(container); };
     table.review = [](ProviderContainer& container, const QString& slug, const QString& callSign,
                       const QString& ratedID) {
         return new ReviewScreen(container, slug, callSign, ratedID);

@@ -169,4 +169,52 @@ inline constexpr int fabIconSize = 18;
 inline constexpr int fabIconGap = 8;
 inline constexpr double fabRadius = 16;
 
+// The market hub: its search bar, banner and tab chips.
+inline constexpr QMargins hubPadding{16, 12, 16, 0};
+inline constexpr int hubGap = 12;
+inline constexpr int pillHeight = 38;
+inline constexpr double pillRadius = 19;
+inline constexpr double pillIconSize = 18;
+inline constexpr int pillPadding = 14;
+inline constexpr int pillIconGap = 8;
+inline constexpr double pillHintSize = 14;
+inline constexpr int barButtonSide = 36;
+inline constexpr double barButtonIconSize = 18;
+inline constexpr double barButtonRadius = 10;
+inline constexpr int barButtonGap = 4;
+inline constexpr QMargins bannerPadding{14, 12, 14, 12};
+inline constexpr double bannerRadius = 14;
+inline constexpr int bannerIconBox = 40;
+inline constexpr double bannerIconSize = 22;
+inline constexpr int bannerIconGap = 12;
+inline constexpr double bannerMarkSize = 11;
+inline constexpr double bannerMarkTextSize = 10;
+inline constexpr int bannerLineGap = 4;
+inline constexpr double bannerHeadlineSize = 15;
+inline constexpr int bannerHeadlineWeight = 600;
+inline constexpr int bannerHeadlineLines = 2;
+inline constexpr int chipRowHeight = 34;
+inline constexpr int hubChipGap = 8;
+inline constexpr double hubChipRadius = 10;
+inline constexpr double hubChipIconSize = 14;
+inline constexpr double hubChipIconGap = 6;
+inline constexpr double hubChipTextSize = 11;
+inline constexpr int hubChipTextWeight = 600;
+inline constexpr std::chrono::milliseconds hubChipAnimation{160};
+
+// The hub's sheets: filter, type menu and category picker.
+inline constexpr QMargins sheetHeaderPadding{20, 4, 20, 10};
+inline constexpr int sheetRowHeight = 48;
+inline constexpr int sheetTypeRowHeight = 60;
+inline constexpr int sheetRowPadding = 20;
+inline constexpr double sheetRowIconSize = 20;
+inline constexpr int sheetRowIconGap = 14;
+inline constexpr double sheetRowTextSize = 14;
+inline constexpr double sheetRowSubtitleSize = 12;
+inline constexpr double sheetCheckSize = 18;
+inline constexpr double sheetRowRadius = 10;
+inline constexpr int sheetRowInset = 8;
+inline constexpr double sheetClearSize = 12;
+inline constexpr double sheetTitleSize = 17;
+
 }  // namespace vornex::market_style

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QSize>
 #include <chrono>
 
 #include "core/theme/argb.h"
@@ -76,10 +77,39 @@ inline constexpr Argb whatsAppGreen = 0xFF25D366;
 inline constexpr Argb readTicks = 0xFF2196F3;
 inline constexpr Argb failedRed = 0xFFF44336;
 inline constexpr Argb confidenceAmber = 0xFFF59E0B;
+// The step handlers' successes: the agreed total and "Confirm Payment".
+inline constexpr Argb successGreen = 0xFF4CAF50;
 inline constexpr double unknownBorderOpacity = 0.15;
 inline constexpr double otherBorderOpacity = 0.2;
 inline constexpr double incomingFillOpacity = 0.85;
 inline constexpr double incomingBorderOpacity = 0.08;
+
+// Message bubble: documents and missing media.
+inline constexpr QMarginsF fileBubblePadding{12, 10, 14, 10};
+inline constexpr double fileIconSize = 32;
+inline constexpr double fileIconGap = 10;
+inline constexpr double fileNameSize = 13;
+inline constexpr double fileSizeTextSize = 11;
+inline constexpr QMarginsF mediaBubblePadding{4, 4, 4, 4};
+inline constexpr double mediaRadius = 8;
+inline constexpr QSizeF unavailableSize{240, 150};
+inline constexpr double unavailableIconSize = 40;
+inline constexpr double unavailableTextSize = 13;
+inline constexpr double unavailableGap = 6;
+inline constexpr double unavailableGlowBlur = 14;
+inline constexpr double mediaWidth = 320;
+inline constexpr double singlePictureHeight = 240;  // until the picture's shape is known
+inline constexpr double singlePictureMaxHeight = 400;
+inline constexpr QSize singlePictureTarget{640, 800};
+inline constexpr int cellTargetWidth = 600;
+inline constexpr double twoCellHeight = 180;
+inline constexpr double gridHeight = 200;
+inline constexpr double gridGap = 4;
+inline constexpr double videoTileHeight = 200;
+inline constexpr double uploadLoaderSize = 28;
+inline constexpr double tileLoaderSize = 24;
+inline constexpr double playCircle = 60;
+inline constexpr double mediaFadeMs = 80;
 
 // Message bubble: quote header, reactions, seen-by line, check box.
 inline constexpr QMarginsF quotePadding{11, 6, 10, 6};  // the left side holds the bar
@@ -217,5 +247,45 @@ inline constexpr int typingTextGap = 8;
 inline constexpr double typingTextSize = 12;
 inline constexpr std::chrono::milliseconds typingDotCycle{600};
 inline constexpr std::chrono::milliseconds typingDotStagger{200};
+
+// Message actions sheet.
+inline constexpr double actionReactionSize = 24;
+inline constexpr int actionReactionBox = 44;
+inline constexpr QMargins actionReactionsPadding{12, 4, 12, 8};
+inline constexpr QMargins actionRowPadding{20, 12, 20, 12};
+inline constexpr double actionIconSize = 20;
+inline constexpr int actionIconGap = 16;
+inline constexpr double actionTitleSize = 15;
+inline constexpr double actionSubtitleSize = 12;
+inline constexpr Argb infoTicks = 0xFF2196F3;
+inline constexpr std::chrono::milliseconds copiedDuration{1000};
+
+// Selection bar, its dialogs and the forward picker.
+inline constexpr QMargins selectionBarPadding{8, 8, 12, 8};
+inline constexpr double selectionCountSize = 14;
+inline constexpr int actionButtonHeight = 36;
+inline constexpr int actionButtonPadding = 14;
+inline constexpr double actionButtonRadius = 18;
+inline constexpr double actionButtonIconSize = 16;
+inline constexpr int actionButtonIconGap = 6;
+inline constexpr double actionButtonTextSize = 14;
+inline constexpr double dialogTitleSize = 18;
+inline constexpr double dialogTextSize = 14;
+inline constexpr int dialogGap = 12;
+inline constexpr int dialogButtonGap = 8;
+inline constexpr std::chrono::milliseconds selectionSnackDuration{2000};
+inline constexpr std::chrono::milliseconds reactionFailureDuration{4000};
+inline constexpr int maxPins = 5;
+inline constexpr QMargins pickerHeadingPadding{16, 0, 16, 8};
+inline constexpr double pickerTitleSize = 18;
+inline constexpr int pickerTitleGap = 12;
+inline constexpr QMargins pickerRowPadding{16, 8, 12, 8};
+inline constexpr int pickerThumbSize = 44;
+inline constexpr int pickerThumbRadius = 8;
+inline constexpr int pickerThumbGap = 12;
+inline constexpr double pickerTitleTextSize = 15;
+inline constexpr double pickerPartiesSize = 13;
+inline constexpr double pickerChevronSize = 18;
+inline constexpr int pickerEmptyPadding = 32;
 
 }  // namespace vornex::pactoras_style

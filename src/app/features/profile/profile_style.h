@@ -2,8 +2,10 @@
 
 #include <QMargins>
 #include <QtGlobal>
+#include <chrono>
 
-// Metrics of the profile editor and the public pilot profile.
+// Metrics of the profile screen, its language picker and quick-launch tile,
+// the profile editor and the public pilot profile.
 namespace vornex::profile_style {
 
 inline constexpr int loaderSize = 72;
@@ -106,5 +108,67 @@ inline constexpr int pinGap = 6;
 inline constexpr double locationSize = 14;
 inline constexpr int socialAbove = 20;
 inline constexpr int socialGap = 10;
+
+// Profile screen.
+inline constexpr int appBarHeight = 48;
+inline constexpr int profileBottom = 0;
+inline constexpr QMargins headerPadding{16, 16, 16, 20};
+inline constexpr int headerAvatarSize = 48;
+inline constexpr int headerGap = 14;
+inline constexpr double headerNameSize = 18;
+inline constexpr int headerNameWeight = 600;
+inline constexpr int headerHandleGap = 2;
+inline constexpr double headerHandleSize = 12.5;
+inline constexpr QMargins sectionPadding{16, 8, 16, 8};
+inline constexpr double sectionSize = 11;
+inline constexpr int sectionWeight = 600;
+inline constexpr double sectionSpacing = 1.2;
+inline constexpr QMargins rowPadding{16, 13, 16, 13};
+inline constexpr int rowIconSize = 20;
+inline constexpr int rowGap = 14;
+inline constexpr double rowTitleSize = 15;
+inline constexpr int rowTitleWeight = 500;
+inline constexpr int rowSubtitleGap = 2;
+inline constexpr double rowSubtitleSize = 12.5;
+inline constexpr double rowValueSize = 12;
+inline constexpr int rowValueWeight = 500;
+inline constexpr int rowValueGap = 8;
+inline constexpr int chevronSize = 16;
+inline constexpr int dividerInset = 50;  // under the texts, past the icon
+inline constexpr int themeSegmentedWidth = 240;
+inline constexpr int blockGap = 24;
+inline constexpr double footerSize = 11.5;
+inline constexpr QMargins footerPadding{16, 0, 16, 0};
+inline constexpr int revisionLength = 7;
+inline constexpr auto snackDuration = std::chrono::seconds(2);
+
+// Quick-launch tile.
+inline constexpr QMargins tilePadding{16, 13, 16, 13};
+inline constexpr int chipsAbove = 12;
+inline constexpr int chipGap = 8;
+inline constexpr int chipHeight = 32;
+inline constexpr qreal chipRadius = 8;
+inline constexpr qreal chipBorder = 1;
+inline constexpr double chipTextSize = 11;
+inline constexpr int chipTextWeight = 600;
+inline constexpr double chipTextSpacing = 0.8;
+inline constexpr double chipFillOpacity = 0.14;
+
+// Language picker.
+inline constexpr double pickerInitial = 0.7;
+inline constexpr double pickerMin = 0.4;
+inline constexpr double pickerMax = 0.95;
+inline constexpr QMargins pickerHeadingPadding{16, 4, 16, 12};
+inline constexpr double pickerTitleSize = 17;
+inline constexpr int pickerTitleWeight = 600;
+inline constexpr int pickerTitleBelow = 12;
+inline constexpr QMargins languageRowPadding{20, 12, 20, 12};
+inline constexpr double languageNativeSize = 15;
+inline constexpr int languageNativeWeight = 500;
+inline constexpr int languageCurrentWeight = 700;
+inline constexpr double languageEnglishSize = 12;
+inline constexpr int languageLineGap = 2;
+inline constexpr int languageCheckSize = 18;
+inline constexpr int languageCheckGap = 12;
 
 }  // namespace vornex::profile_style

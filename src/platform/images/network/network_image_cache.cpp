@@ -21,7 +21,11 @@ NetworkImageCache::NetworkImageCache(const QString& cacheFolder,
 NetworkImageCache::~NetworkImageCache() = default;
 
 QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
-    const QByteArray data = co_await loadData(url);
+    co_return co_await loadWithProgress(std::move(url), {});
+}
+
+QCoro::Task<QImage> NetworkImageCache::loadWithProgress(QUrl url, Progress progress) {
+    const QByteArray data = co_await _fetch(url, std::move(progress));
     QImage image = QImage::fromData(data);
     if (image.isNull())
         throw ImageLoadError("Not a picture: " + url.toDisplayString().toStdString());
@@ -29,6 +33,10 @@ QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
 }
 
 QCoro::Task<QByteArray> NetworkImageCache::loadData(QUrl url) {
+    co_return co_await _fetch(std::move(url), {});
+}
+
+QCoro::Task<QByteArray> NetworkImageCache::_fetch(QUrl url, Progress progress) {
     if (!acceptsRemote(url)) throw ImageLoadError("Not an address pictures are loaded from");
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
@@ -37,6 +45,7 @@ QCoro::Task<QByteArray> NetworkImageCache::loadData(QUrl url) {
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     // The manager owns its replies; it may go first when the cache is torn down.
     QPointer<QNetworkReply> reply = _network->get(request);
+    if (progress) QObject::connect(reply.data(), &QNetworkReply::downloadProgress, progress);
     auto refusedHop = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::redirected, reply,
                      [hop = reply.data(), refusedHop](const QUrl& target) {

@@ -123,9 +123,59 @@ inline constexpr ZuvaIcon like{0xE2A8};              // heart
 inline constexpr ZuvaIcon comment{0xE172};           // chat teardrop
 inline constexpr ZuvaIcon bookmark{0xE0EA};          // bookmark simple
 inline constexpr ZuvaIcon question{0xE608};          // seal question
+inline constexpr ZuvaIcon filePdf{0xE702};           // file pdf
+inline constexpr ZuvaIcon fileDoc{0xEB1E};           // file doc
+inline constexpr ZuvaIcon fileXls{0xEB22};           // file xls
+inline constexpr ZuvaIcon filePpt{0xEB20};           // file ppt
+inline constexpr ZuvaIcon fileZip{0xE958};           // file zip
+inline constexpr ZuvaIcon file{0xE230};              // file
+inline constexpr ZuvaIcon play{0xE3D0};              // play
+inline constexpr ZuvaIcon pause{0xE39E};             // pause
+inline constexpr ZuvaIcon videoOff{0xE4DC};          // video camera slash
+inline constexpr ZuvaIcon arrowLeft{0xE058};         // arrow left
 inline constexpr ZuvaIcon myStore{0xE470};           // storefront, the market hub's "My Store"
 inline constexpr ZuvaIcon verified{0xE606};          // seal check, the "PA VERIFIED" mark
 inline constexpr ZuvaIcon trending{0xE4AE};          // trend up
+// The deal steps' actions and the agreed terms.
+inline constexpr ZuvaIcon rupee{0xE558};        // currency inr
+inline constexpr ZuvaIcon creditCard{0xE1D2};   // credit card
+inline constexpr ZuvaIcon videoCamera{0xE4DA};  // video camera
+inline constexpr ZuvaIcon wallet{0xE68A};       // wallet
+inline constexpr ZuvaIcon numberSign{0xE2A2};   // hash
+inline constexpr ZuvaIcon calculator{0xE538};   // calculator
+inline constexpr ZuvaIcon money{0xE588};        // money
+
+// The market hub, its sheets and the market categories, one glyph each.
+inline constexpr ZuvaIcon allItems{0xE464};  // squares four, the hub's All chip and the "All" rows
+inline constexpr ZuvaIcon allInclusive{0xE634};     // infinity, the picker's "All Categories"
+inline constexpr ZuvaIcon filter{0xE266};           // funnel
+inline constexpr ZuvaIcon listType{0xE432};         // sliders, the hub's listing type menu
+inline constexpr ZuvaIcon vezazAzev{0xE616};        // crown simple, the VezazAzev chip and banner
+inline constexpr ZuvaIcon auctionsManager{0xEADC};  // list checks
+inline constexpr ZuvaIcon categoryFlightController{0xE9C2};  // circuitry
+inline constexpr ZuvaIcon categoryStacks{0xE466};            // stack
+inline constexpr ZuvaIcon categoryMotors{0xEA80};            // engine
+inline constexpr ZuvaIcon categoryEsc{0xE628};               // gauge
+inline constexpr ZuvaIcon categoryGoggles{0xECB4};           // goggles
+inline constexpr ZuvaIcon categoryBattery{0xE0BA};           // battery charging
+inline constexpr ZuvaIcon categoryCamera{0xE4DA};            // video camera
+inline constexpr ZuvaIcon categoryRadio{0xE77E};             // radio
+inline constexpr ZuvaIcon categoryProps{0xE9F2};             // fan
+inline constexpr ZuvaIcon categoryVideoLink{0xE0F2};         // broadcast
+inline constexpr ZuvaIcon categoryDrone{0xED74};             // drone
+inline constexpr ZuvaIcon categoryFrame{0xE626};             // frame corners
+inline constexpr ZuvaIcon categoryAntenna{0xEBAA};           // cell tower
+inline constexpr ZuvaIcon categoryCombos{0xE390};            // package
+inline constexpr ZuvaIcon categoryLeds{0xE2DC};              // lightbulb
+inline constexpr ZuvaIcon categoryCables{0xEB56};            // plugs
+inline constexpr ZuvaIcon categoryTools{0xE5D4};             // wrench
+inline constexpr ZuvaIcon categoryAccessories{0xE596};       // puzzle piece
+inline constexpr ZuvaIcon categoryPdb{0xE2DE};               // lightning
+inline constexpr ZuvaIcon categoryNutsBolts{0xE38C};         // nut
+inline constexpr ZuvaIcon categoryConnectors{0xEB5A};        // plugs connected
+inline constexpr ZuvaIcon category3dPrinting{0xE3DC};        // printer
+inline constexpr ZuvaIcon categoryFixedWing{0xE5D6};         // airplane tilt
+inline constexpr ZuvaIcon language{0xE4A2};          // translate
 
 struct Entry {
     const char* name;

@@ -68,10 +68,12 @@ ZuvaTween::ZuvaTween(QWidget* widget, std::chrono::milliseconds duration, double
         if (_animation->state() != QAbstractAnimation::Running) return;
         _value = value.toDouble();
         _widget->update();
+        emit valueChanged(_value);
     });
     connect(_animation, &QVariantAnimation::finished, this, [this] {
         _value = _target;
         _widget->update();
+        emit valueChanged(_value);
     });
 }
 
@@ -94,6 +96,7 @@ void ZuvaTween::jumpTo(double value) {
     _value = value;
     _target = value;
     _widget->update();
+    emit valueChanged(_value);
 }
 
 }  // namespace vornex

@@ -44,6 +44,10 @@ public:
     // Stops on the target.
     void finish() { jumpTo(_target); }
 
+signals:
+    // Each new value, for widgets that place children by it.
+    void valueChanged(double value);
+
 private:
     QWidget* _widget;
     QVariantAnimation* _animation;

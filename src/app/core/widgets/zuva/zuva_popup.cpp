@@ -94,7 +94,12 @@ void ZuvaPopupCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const ZuvaTokens& tokens = zuva(this);
     ZuvaDecoration{.fill = tokens.panel, .borderColor = tokens.line, .borderWidth = 1}.paint(
-        painter, rect(), radius);
+        painter, rect(), _radius);
+}
+
+void ZuvaPopupCard::setRadius(qreal radius) {
+    _radius = radius;
+    update();
 }
 
 ZuvaPopupCard* ZuvaPopupMenu::card(const QList<ZuvaPopupMenuItem>& items) {

@@ -21,12 +21,15 @@ public:
     explicit ZuvaPopupCard(QWidget* content, const QMargins& padding = {12, 12, 12, 12},
                            QWidget* parent = nullptr);
     QWidget* content() const { return _content; }
+    // Rounder corners than the kit's, for a menu that asks for them.
+    void setRadius(qreal radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* _content;
+    qreal _radius = radius;
 };
 
 // One entry of a pop-up menu. The colour replaces `ink` for the icon and the

@@ -7,6 +7,7 @@
 #include "core/providers/home_tab_provider.h"
 #include "core/providers/quick_launch_provider.h"
 #include "core/utils/future_extensions.h"
+#include "features/chat/providers/other_user_provider.h"
 #include "features/market/providers/market_provider.h"
 #include "features/settings/providers/settings_provider.h"
 
@@ -57,6 +58,8 @@ void invalidateUserScopedProviders(Ref& ref) {
         failure = std::current_exception();
     }
     ref.notifier(marketProvider).userId = QString();
+    // A chat's other member was found for the user who leaves.
+    resetOtherUsers(ref.container());
     static const LoggerService logger;
     FutureExtensions::logIgnored(ref.notifier(quickLaunchProvider).resetToDefaults(),
                                  QStringLiteral("resetToDefaults"), logger);

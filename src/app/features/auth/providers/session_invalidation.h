@@ -88,7 +88,8 @@ public:
 };
 
 // Sign-out's reset: every filled slot of the app's list in order; then the
-// market list forgets the signed-in user's id, quick launch returns to its
+// market list forgets the signed-in user's id, every direct chat's other
+// member is forgotten, quick launch returns to its
 // defaults, also in the preferences, and the payment test-mode override is
 // removed, so the next user on the machine pays in live mode.
 void invalidateUserScopedProviders(Ref& ref);

@@ -18,6 +18,7 @@
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/chat_style.h"
+#include "features/chat/widgets/message_format.h"
 #include "platform/async/clock.h"
 #include "platform/state/provider_container.h"
 
@@ -91,28 +92,6 @@ double secondLineOf(const RowMetrics& m) {
 
 QRectF centredIn(double left, double top, double lineHeight, double width, double height) {
     return QRectF(left, top + (lineHeight - height) / 2, width, height);
-}
-
-QString typePreview(const MessageModel& m) {
-    switch (m.type) {
-        case MessageType::text:
-            return m.content.value_or(QString());
-        case MessageType::image:
-            return QStringLiteral("📷 Photo");
-        case MessageType::video:
-            return QStringLiteral("🎥 Video");
-        case MessageType::audio:
-            return QStringLiteral("🎵 Audio");
-        case MessageType::file:
-            return QStringLiteral("📎 File");
-        case MessageType::contact:
-            return QStringLiteral("👤 Contact");
-        case MessageType::system:
-            return m.content.value_or(QStringLiteral("System message"));
-        case MessageType::call:
-            return QStringLiteral("📞 Call");
-    }
-    return m.content.value_or(QString());
 }
 
 void paintAvatar(QPainter& p, const QRectF& box, const ChatListItem::View& v,
@@ -232,7 +211,7 @@ QString ChatListItem::previewOf(const ChatModel& chat, const ChatListRowData& da
     }
     if (data.isLoading) return QStringLiteral("Loading...");
     if (!data.lastMessage) return QStringLiteral("No messages yet");
-    return typePreview(*data.lastMessage);
+    return message_format::typePreview(*data.lastMessage);
 }
 
 QString ChatListItem::stepChipText(qint64 step) {

@@ -769,31 +769,35 @@ void MessageOptionsSheet::paintEvent(QPaintEvent*) {
         cs::handleHeight / 2, cs::handleHeight / 2);
 }
 
-QWidget* deleteMessageDialog() {
+QWidget* confirmDialog(const QString& objectName, const QString& title, const QString& text,
+                       const QString& action) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(cs::dialogGap);
-    column->addWidget(new PlainText(QStringLiteral("Delete Message?"), cs::dialogTitleSize, 700));
-    column->addWidget(
-        new PlainText(QStringLiteral("This action cannot be undone."), cs::dialogTextSize, 400));
+    column->addWidget(new PlainText(title, cs::dialogTitleSize, 700));
+    column->addWidget(new PlainText(text, cs::dialogTextSize, 400));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new OptionRow(QStringLiteral("Cancel"), std::nullopt, std::nullopt, {});
     cancel->setOnTap([cancel] {
         if (OverlayHost* host = OverlayHost::of(cancel)) host->close(cancel, false);
     });
-    auto* remove = new OptionRow(QStringLiteral("Delete"), std::nullopt,
-                                 QColor::fromRgba(cs::destructive), {});
-    remove->setOnTap([remove] {
-        if (OverlayHost* host = OverlayHost::of(remove)) host->close(remove, true);
+    auto* confirm = new OptionRow(action, std::nullopt, QColor::fromRgba(cs::destructive), {});
+    confirm->setOnTap([confirm] {
+        if (OverlayHost* host = OverlayHost::of(confirm)) host->close(confirm, true);
     });
     buttons->addWidget(cancel);
-    buttons->addWidget(remove);
+    buttons->addWidget(confirm);
     column->addLayout(buttons);
     auto* card = new ZuvaDialogCard(content);
-    card->setObjectName(QStringLiteral("deleteMessageDialog"));
+    card->setObjectName(objectName);
     return card;
+}
+
+QWidget* deleteMessageDialog() {
+    return confirmDialog(QStringLiteral("deleteMessageDialog"), QStringLiteral("Delete Message?"),
+                         QStringLiteral("This action cannot be undone."), QStringLiteral("Delete"));
 }
 
 MessageBubble::MessageBubble(BubbleItem item, Action onReply, Action onEdit, Action onDelete,

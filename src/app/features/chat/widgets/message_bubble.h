@@ -165,6 +165,10 @@ private:
     QList<QWidget*> _rows;
 };
 
+// A confirmation: the title over the text, then "Cancel" and the red action;
+// closes with true for the action, false for "Cancel".
+QWidget* confirmDialog(const QString& objectName, const QString& title, const QString& text,
+                       const QString& action);
 // "Delete Message?": closes with true for "Delete", false for "Cancel".
 QWidget* deleteMessageDialog();
 

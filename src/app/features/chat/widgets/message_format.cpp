@@ -43,4 +43,26 @@ QStringList imageAddresses(const MessageModel& message) {
     return list;
 }
 
+QString typePreview(const MessageModel& m) {
+    switch (m.type) {
+        case MessageType::text:
+            return m.content.value_or(QString());
+        case MessageType::image:
+            return QStringLiteral("📷 Photo");
+        case MessageType::video:
+            return QStringLiteral("🎥 Video");
+        case MessageType::audio:
+            return QStringLiteral("🎵 Audio");
+        case MessageType::file:
+            return QStringLiteral("📎 File");
+        case MessageType::contact:
+            return QStringLiteral("👤 Contact");
+        case MessageType::system:
+            return m.content.value_or(QStringLiteral("System message"));
+        case MessageType::call:
+            return QStringLiteral("📞 Call");
+    }
+    return m.content.value_or(QString());
+}
+
 }  // namespace vornex::message_format

@@ -17,5 +17,8 @@ QString messageTime(const QDateTime& timestamp);
 // The pictures of an image message: the metadata's "imageUrls" read as a list
 // of texts; when there is no such list (or it does not read), the content alone.
 QStringList imageAddresses(const MessageModel& message);
+// A message in one line of a list: the text of a text message, else a
+// marked word for its kind ("📷 Photo", "📎 File", ...).
+QString typePreview(const MessageModel& message);
 
 }  // namespace vornex::message_format

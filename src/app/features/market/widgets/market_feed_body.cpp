@@ -139,7 +139,10 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
     column->addWidget(_list);
 
     if (_config.endingSoon) {
-        _carousel = new EndingSoonCarousel(container);
+        // Owned by the body until its row takes it, so a body never shown
+        // takes its carousel (and the carousel's pending load) with it.
+        _carousel = new EndingSoonCarousel(container, this);
+        _carousel->hide();
         _carousel->setOnHeightChanged(
             [this] { _delegate->rowResized(_model->indexOf(carouselKey)); });
         _scrollToTop = new ScrollToTopButton(_list, this);

@@ -8,6 +8,7 @@
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/widgets/linkified_text.h"
+#include "features/pactoras/widgets/media_open.h"
 #include "platform/haptics/haptics.h"
 
 namespace vornex {
@@ -24,7 +25,8 @@ void call(std::function<void(Args...)> callback, const std::decay_t<Args>&... ar
 }  // namespace
 
 void raiseBubbleAction(const BubbleAction& action, const PactoraMessage& message,
-                       const BubbleCallbacks& callbacks, platform::UrlLauncher& launcher) {
+                       const BubbleCallbacks& callbacks, platform::UrlLauncher& launcher,
+                       QWidget* context) {
     const PactoraMessage m = message;
     switch (action.kind) {
         case BubbleAction::Kind::openLink:
@@ -44,6 +46,12 @@ void raiseBubbleAction(const BubbleAction& action, const PactoraMessage& message
             break;
         case BubbleAction::Kind::showActions:
             call(callbacks.onShowActions, m);
+            break;
+        case BubbleAction::Kind::openFile:
+            openMessageFile(m, launcher, context);
+            break;
+        case BubbleAction::Kind::openMedia:
+            if (callbacks.onOpenMedia) callbacks.onOpenMedia(m, action.value.toInt());
             break;
         case BubbleAction::Kind::scroll:
             break;
@@ -188,6 +196,12 @@ void BubbleGestures::click(const BubbleHit& hit) {
             break;
         case BubbleHit::Kind::statusIcon:
             raise({BubbleAction::Kind::retry});
+            break;
+        case BubbleHit::Kind::file:
+            raise({BubbleAction::Kind::openFile, hit.value});
+            break;
+        case BubbleHit::Kind::media:
+            raise({BubbleAction::Kind::openMedia, hit.value});
             break;
         default:
             break;

@@ -20,19 +20,31 @@ class UrlLauncher;
 
 // What a gesture on a chat item asks for.
 struct BubbleAction {
-    enum class Kind { openLink, react, retry, selectToggle, reply, showActions, scroll };
+    enum class Kind {
+        openLink,
+        react,
+        retry,
+        selectToggle,
+        reply,
+        showActions,
+        scroll,
+        openFile,
+        openMedia,
+    };
     Kind kind = Kind::showActions;
-    QString value;        // the link or the emoji
+    QString value;        // the link, the emoji, the document's address or the picture's index
     double scrollBy = 0;  // for scroll: the drag's vertical movement
 
     friend bool operator==(const BubbleAction&, const BubbleAction&) = default;
 };
 
-// Carries out an action through the chat's callbacks (a link through the
-// launcher); a scroll belongs to the owner's list and is left to it. The
-// callback and the message are copied first: a request may end the item.
+// Carries out an action through the chat's callbacks (a link or a document
+// through the launcher, whose failure `context` tells of); a scroll belongs to
+// the owner's list and is left to it. The callback and the message are copied
+// first: a request may end the item.
 void raiseBubbleAction(const BubbleAction& action, const PactoraMessage& message,
-                       const BubbleCallbacks& callbacks, platform::UrlLauncher& launcher);
+                       const BubbleCallbacks& callbacks, platform::UrlLauncher& launcher,
+                       QWidget* context = nullptr);
 
 // The desktop forms of a chat item's gestures, over its layout: a click on a
 // link, a reaction chip, the failed icon or (in selection mode) the row; a

@@ -31,7 +31,10 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "features/pactoras/providers/realtime_providers.h"
+#include "features/pactoras/widgets/deal_chat_attachments.h"
 #include "features/pactoras/widgets/deal_chat_composer.h"
+#include "features/pactoras/widgets/deal_message_actions.h"
+#include "features/pactoras/widgets/deal_step_handlers.h"
 #include "features/pactoras/widgets/deal_timeline.h"
 #include "platform/firebase/firebase_auth.h"
 #include "platform/state/provider_container.h"
@@ -242,6 +245,9 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
 
     _dealTimeline = new DealTimeline(*this, platform::UrlLauncher::system());
     _composer = new DealChatComposer(*this);
+    _attachments = new DealChatAttachments(*this);
+    _stepHandlers = new DealStepHandlers(*this);
+    _messageActions = new DealMessageActions(*this);
 }
 
 ChatTabView::~ChatTabView() {

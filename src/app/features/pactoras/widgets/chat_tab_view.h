@@ -21,7 +21,10 @@ class QVariantAnimation;
 
 namespace vornex {
 
+class DealChatAttachments;
 class DealChatComposer;
+class DealStepHandlers;
+class DealMessageActions;
 class DealTimeline;
 class PactoraRealtimeService;
 class ProviderContainer;
@@ -158,6 +161,15 @@ public:
     void setUrlLauncher(platform::UrlLauncher& launcher);
 
     DealChatComposer* composer() const { return _composer; }
+    // The attachment button, its sheet and pickers, the stickers and the
+    // upload progress.
+    DealChatAttachments* attachments() const { return _attachments; }
+    // The step bar, the payment confirmation, the agreed total and the flows
+    // they start.
+    DealStepHandlers* stepHandlers() const { return _stepHandlers; }
+    // The message actions sheet, selection and its bar, forwarding, pins,
+    // reactions and retries.
+    DealMessageActions* messageActions() const { return _messageActions; }
     // Sends a text of its own as the composer sends (reply and mentions in
     // force), leaving the composer's draft as it is.
     void sendText(const QString& text);
@@ -224,6 +236,9 @@ private:
     MessageOperations _operations;
     DealTimeline* _dealTimeline = nullptr;
     DealChatComposer* _composer = nullptr;
+    DealChatAttachments* _attachments = nullptr;
+    DealStepHandlers* _stepHandlers = nullptr;
+    DealMessageActions* _messageActions = nullptr;
     bool _stepBusy = false;
     bool _shown = false;
     qsizetype _lastMessageCount = -1;

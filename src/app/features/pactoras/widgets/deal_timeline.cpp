@@ -27,6 +27,7 @@
 #include "features/pactoras/widgets/chat_empty_state.h"
 #include "features/pactoras/widgets/chat_tab_view.h"
 #include "features/pactoras/widgets/letter_avatar.h"
+#include "features/pactoras/widgets/media_open.h"
 #include "features/pactoras/widgets/pinned_bar.h"
 #include "platform/state/provider_container.h"
 #include "platform/url_launcher/url_launcher.h"
@@ -267,22 +268,29 @@ void TimelineListView::keyPressEvent(QKeyEvent* event) {
     QListView::keyPressEvent(event);
 }
 
-void TimelineListView::showEvent(QShowEvent* event) {
+// Rows laid out again after `change` (a resize, a show, a picture's shape),
+// staying at the bottom when there.
+void TimelineListView::keepingBottom(const std::function<void()>& change) {
     const bool wasAtBottom = _wasAtBottom;
     _resizing = true;
-    QListView::showEvent(event);
+    change();
     executeDelayedItemsLayout();
     _resizing = false;
     if (_onResized) _onResized(wasAtBottom);
 }
 
+void TimelineListView::showEvent(QShowEvent* event) {
+    keepingBottom([&] { QListView::showEvent(event); });
+}
+
+bool TimelineListView::event(QEvent* event) {
+    if (event->type() != PactoraMessageBubble::pictureSizedEvent()) return QListView::event(event);
+    keepingBottom([&] { scheduleDelayedItemsLayout(); });
+    return true;
+}
+
 void TimelineListView::resizeEvent(QResizeEvent* event) {
-    const bool wasAtBottom = _wasAtBottom;
-    _resizing = true;
-    QListView::resizeEvent(event);
-    executeDelayedItemsLayout();
-    _resizing = false;
-    if (_onResized) _onResized(wasAtBottom);
+    keepingBottom([&] { QListView::resizeEvent(event); });
 }
 
 DealTimeline::DealTimeline(ChatTabView& view, platform::UrlLauncher& launcher)
@@ -647,6 +655,20 @@ void DealTimeline::_scrollToMessage(const QString& messageId) {
     _highlight->animateTo(0);
 }
 
+// The clicked picture's cell on the screen, for the viewer to grow out of.
+QRectF DealTimeline::_pictureRect(const QModelIndex& index, const BubbleAction& action) const {
+    if (action.kind != BubbleAction::Kind::openMedia) return {};
+    QPointF origin;
+    const auto layout = _list->layoutAt(index, &origin);
+    if (!layout) return {};
+    for (const BubbleHit* hit : layout->hitsOf(BubbleHit::Kind::media)) {
+        if (hit->value != action.value) continue;
+        const QRectF cell = hit->rect.translated(origin);
+        return {_list->viewport()->mapToGlobal(cell.topLeft()), cell.size()};
+    }
+    return {};
+}
+
 void DealTimeline::_raise(const QModelIndex& index, const BubbleAction& action) {
     const TimelineRow* row = _model->rowAt(index);
     if (!row || row->isJoin) return;
@@ -661,11 +683,17 @@ void DealTimeline::_raise(const QModelIndex& index, const BubbleAction& action) 
     callbacks.onTogglePin = ops.togglePin;
     callbacks.onRetry = ops.retryFailedMessage;
     callbacks.onShowActions = ops.showMessageActions;
+    const BubbleInputs in = inputsFor(*row);
+    callbacks.onOpenMedia = [this, urls = in.groupedMediaUrls.value_or(message.mediaUrls),
+                             paId = in.paId, title = in.productTitle,
+                             from = _pictureRect(index, action)](const PactoraMessage& m, int at) {
+        openMessageMedia(_list, _view.container(), m, urls, at, paId, title, {}, from);
+    };
     if (row->selectable && ops.toggleMessageSelection)
         callbacks.onSelectToggle = [toggle = ops.toggleMessageSelection, id = message.id] {
             toggle(id);
         };
-    raiseBubbleAction(action, message, callbacks, *_launcher);
+    raiseBubbleAction(action, message, callbacks, *_launcher, _list);
 }
 
 void DealTimeline::_sendOpener(const QString& text) {

@@ -3,6 +3,7 @@
 #include <QListView>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,7 @@ public:
     using QListView::executeDelayedItemsLayout;
 
 protected:
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -63,6 +65,7 @@ protected:
 
 private:
     void raise(const QModelIndex& index, const BubbleAction& action);
+    void keepingBottom(const std::function<void()>& change);
 
     BubbleGestures* _gestures;
     QPersistentModelIndex _gestureRow;
@@ -126,6 +129,7 @@ private:
     void _position();
     void _keepAnchor();
     void _buildPinnedBar();
+    QRectF _pictureRect(const QModelIndex& index, const BubbleAction& action) const;
     void _raise(const QModelIndex& index, const BubbleAction& action);
     void _sendOpener(const QString& text);
     void _invite(const QString& name);

@@ -1,9 +1,13 @@
 #include "features/pactoras/widgets/pactora_message_bubble.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -11,9 +15,12 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
+#include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
+#include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "features/pactoras/pactoras_style.h"
+#include "features/pactoras/utils/media_helpers.h"
 #include "features/pactoras/widgets/linkified_text.h"
 
 namespace vornex {
@@ -23,6 +30,12 @@ namespace st = pactoras_style;
 namespace {
 
 const QString monoFamily = QStringLiteral("GeistMono");
+
+// The shapes of the single pictures seen so far, by address.
+QHash<QString, QSize>& pictureSizes() {
+    static QHash<QString, QSize> sizes;
+    return sizes;
+}
 
 // A piece of an item laid out on its own, relative to its top left.
 struct Block {
@@ -346,12 +359,8 @@ struct Stack {
     }
 };
 
-Block textBubble(const Context& c) {
-    const BubbleColors colors = colorsOf(c);
-    const QMarginsF pad = st::bubblePadding;
-    const double inner = c.maxWidth(st::textBubbleFraction) - pad.left() - pad.right();
-
-    Stack column;
+// "Forwarded" and the sender's name, above a bubble's content.
+void addHeadLines(Stack& column, const Context& c, const BubbleColors& colors, double inner) {
     if (c.m.isForwarded) {
         Row marker(st::markerIconGap);
         marker.add(iconBlock(ZuvaIcons::messageForwarded, st::markerIconSize, colors.marker));
@@ -362,6 +371,15 @@ Block textBubble(const Context& c) {
     if (colors.name && !c.own)
         column.add(textBlock(c.m.senderCallSign, c.sans(st::nameSize, 600, *colors.name), inner, 1),
                    st::lineGap);
+}
+
+Block textBubble(const Context& c) {
+    const BubbleColors colors = colorsOf(c);
+    const QMarginsF pad = st::bubblePadding;
+    const double inner = c.maxWidth(st::textBubbleFraction) - pad.left() - pad.right();
+
+    Stack column;
+    addHeadLines(column, c, colors, inner);
     if (!c.m.content.isEmpty())
         column.add(linkedBlock(std::make_shared<const LinkifiedText>(
                        c.m.content, contentStyle(c, st::contentSize, colors.text), colors.link,
@@ -593,8 +611,287 @@ Block checkBox(const Context& c) {
     return box;
 }
 
+// The colours the media kinds share: no border for an unknown sender, the
+// incoming fill and border for every other sender that is not the user.
+BubbleColors mediaColorsOf(const Context& c) {
+    BubbleColors colors = colorsOf(c);
+    if (c.senderClass == SenderClass::unknown) return colors;
+    if (c.own) {
+        colors.fill = c.chat.outgoingBubble;
+        colors.text = c.chat.outgoingText;
+        colors.border = c.t.bubbleOutBorder;
+        return colors;
+    }
+    colors.fill = c.t.bubbleInBg.withOpacity(st::incomingFillOpacity);
+    colors.text = c.chat.incomingText;
+    colors.border = c.t.inkSoft.withOpacity(st::incomingBorderOpacity);
+    colors.name = c.senderClass == SenderClass::party ? c.t.inkSoft : st::otherSenderName;
+    return colors;
+}
+
+std::optional<BoxShadow> ownGlow(const Context& c, double blur) {
+    if (!c.own) return std::nullopt;
+    const Argb color = c.t.voltageGlow.withOpacity(c.t.voltageGlow.alpha() / 255.0 * 0.5);
+    return BoxShadow{color, {}, blur, 0};
+}
+
+ZuvaIcon iconOfFile(FileIcon kind) {
+    switch (kind) {
+        case FileIcon::pdf:
+            return ZuvaIcons::filePdf;
+        case FileIcon::document:
+            return ZuvaIcons::fileDoc;
+        case FileIcon::table:
+            return ZuvaIcons::fileXls;
+        case FileIcon::slides:
+            return ZuvaIcons::filePpt;
+        case FileIcon::archive:
+            return ZuvaIcons::fileZip;
+        case FileIcon::generic:
+            break;
+    }
+    return ZuvaIcons::file;
+}
+
+// A document: its icon, its name on at most two lines and its size; no name
+// line, markers, time or status. A click opens it.
+Block fileBubble(const Context& c) {
+    const QMarginsF pad = st::fileBubblePadding;
+    const double maxWidth = c.maxWidth(st::textBubbleFraction);
+    const Argb ink = c.own ? c.chat.outgoingText : c.scheme.primary;
+    const QString name = resolvedFileName(c.m);
+    const double textWidth =
+        maxWidth - pad.left() - pad.right() - st::fileIconSize - st::fileIconGap;
+
+    Stack lines;
+    lines.add(
+        textBlock(name,
+                  c.sans(st::fileNameSize, 600, c.own ? c.chat.outgoingText : c.scheme.onSurface),
+                  textWidth, 2),
+        0);
+    if (c.m.fileSize)
+        lines.add(textBlock(formatFileSize(*c.m.fileSize),
+                            c.sans(st::fileSizeTextSize, 400,
+                                   c.own ? c.chat.outgoingTextFaint : c.t.inkSoft)),
+                  st::lineGap);
+    Block text;
+    const double textHeight = lines.place(text, QPointF(), textWidth);
+    text.size = QSizeF(std::min(lines.width(), textWidth), textHeight);
+
+    Row row(st::fileIconGap);
+    row.add(iconBlock(iconOfFile(fileIconForName(name)), st::fileIconSize, ink));
+    row.add(std::move(text));
+    Block content = row.build();
+
+    Block bubble;
+    bubble.size = content.size + QSizeF(pad.left() + pad.right(), pad.top() + pad.bottom());
+    bubble.pieces.push_back(BubbleBox{QRectF(QPointF(), bubble.size), bubbleCorners(c.own),
+                                      c.own ? c.chat.outgoingBubble : c.t.bubbleInBg, std::nullopt,
+                                      0, std::nullopt});
+    bubble.add(std::move(content), QPointF(pad.left(), pad.top()));
+    const bool opens = !c.m.mediaUrls.isEmpty();
+    bubble.hits.push_back(BubbleHit{BubbleHit::Kind::file,
+                                    QRectF(QPointF(), bubble.size),
+                                    opens ? c.m.mediaUrls.first() : QString(),
+                                    {},
+                                    true});
+    return bubble;
+}
+
+// An image or video message without its address: a muted panel that says so.
+Block unavailableBubble(const Context& c) {
+    const BubbleColors colors = mediaColorsOf(c);
+    const QMarginsF pad = st::mediaBubblePadding;
+    const bool video = c.m.type == QLatin1String("video");
+    const Argb muted = c.t.inkSoft;
+
+    Stack column;
+    if (colors.name && !c.own)
+        column.add(textBlock(c.m.senderCallSign, c.sans(st::nameSize, 600, *colors.name),
+                             st::unavailableSize.width(), 1),
+                   st::lineGap);
+    Block panel;
+    panel.size = st::unavailableSize;
+    panel.pieces.push_back(
+        BubbleBox{QRectF(QPointF(), panel.size), BubbleCorners::all(st::mediaRadius),
+                  c.scheme.surfaceContainerHighest, std::nullopt, 0, std::nullopt});
+    Stack inside;
+    Block icon = iconBlock(video ? ZuvaIcons::videoOff : ZuvaIcons::brokenImage,
+                           st::unavailableIconSize, muted);
+    inside.add(std::move(icon), 0);
+    Block label =
+        textBlock(video ? QStringLiteral("Video unavailable") : QStringLiteral("Image unavailable"),
+                  c.sans(st::unavailableTextSize, 500, muted));
+    inside.add(std::move(label), st::unavailableGap);
+    if (c.m.syncedFromWhatsApp) {
+        Row from(st::markerIconGap);
+        from.add(iconBlock(ZuvaIcons::phone, st::markerIconSize, muted));
+        from.add(textBlock(QStringLiteral("From WhatsApp"), c.sans(st::markerSize, 400, muted)));
+        inside.add(from.build(), st::unavailableGap);
+    }
+    // Centred in the panel, each line on its own.
+    double insideHeight = 0;
+    for (const Stack::Item& item : inside.items)
+        insideHeight += item.gapBefore + item.block.size.height();
+    double y = (panel.size.height() - insideHeight) / 2;
+    for (Stack::Item& item : inside.items) {
+        y += item.gapBefore;
+        const double height = item.block.size.height();
+        const double x = (panel.size.width() - item.block.size.width()) / 2;
+        panel.add(std::move(item.block), QPointF(x, y));
+        y += height;
+    }
+    column.add(std::move(panel), st::lineGap);
+
+    Row meta(st::metaSpacing);
+    addSourceBadge(meta, c);
+    addStatusIcon(meta, c, colors.text);
+    meta.add(textBlock(formatTime(c.m.timestamp), c.sans(st::metaTextSize, 400, colors.time)));
+    column.add(meta.build(), st::metaGap, true);
+
+    const double innerWidth = column.width();
+    Block bubble;
+    bubble.pieces.push_back(BubbleBox{});
+    const double height = column.place(bubble, QPointF(pad.left(), pad.top()), innerWidth);
+    bubble.size = QSizeF(innerWidth + pad.left() + pad.right(), height + pad.top() + pad.bottom());
+    std::optional<Argb> border;
+    if (c.senderClass != SenderClass::unknown) border = colors.border;
+    bubble.pieces.front() = BubbleBox{QRectF(QPointF(), bubble.size),
+                                      bubbleCorners(c.own),
+                                      colors.fill,
+                                      border,
+                                      border ? st::bubbleBorder : 0,
+                                      ownGlow(c, st::unavailableGlowBlur)};
+    return bubble;
+}
+
+// The media addresses a bubble shows: the run's when grouped.
+QStringList mediaUrlsOf(const Context& c) {
+    return c.in.groupedMediaUrls ? *c.in.groupedMediaUrls : c.m.mediaUrls;
+}
+
+// A single picture is as high as its shape asks, up to 400; until it has
+// been seen, a placeholder height.
+double singlePictureHeight(const QString& url, double width) {
+    const auto found = pictureSizes().constFind(url);
+    if (found == pictureSizes().cend()) return st::singlePictureHeight;
+    return std::min(st::singlePictureMaxHeight, width * found->height() / found->width());
+}
+
+// The grid by the number of addresses: one picture, the video tile, two
+// side by side, one beside a column of two, or the first four in 2 × 2
+// ("+N" over the fourth). Each cell answers a click with its index.
+Block mediaGrid(const Context& c, const QStringList& urls, double maxWidth, bool opens) {
+    Block grid;
+    const int n = int(urls.size());
+    const double width = std::min(st::mediaWidth, maxWidth);
+    const auto cell = [&](int index, const QRectF& rect, int more = 0) {
+        const int targetHeight = int(std::lround(rect.height()));
+        grid.pieces.push_back(BubbleMedia{rect,
+                                          urls.at(index),
+                                          QSize(st::cellTargetWidth, targetHeight),
+                                          st::mediaRadius,
+                                          more,
+                                          false,
+                                          {}});
+        // The covered fourth cell opens the fourth picture too.
+        grid.hits.push_back(
+            BubbleHit{BubbleHit::Kind::media, rect, QString::number(index), {}, opens});
+    };
+    const double gap = st::gridGap;
+    if (n == 1 && c.m.type == QLatin1String("video")) {
+        const QRectF rect(0, 0, width, st::videoTileHeight);
+        grid.pieces.push_back(
+            BubbleMedia{rect, urls.first(), QSize(int(width), int(st::videoTileHeight)),
+                        st::mediaRadius, 0, true, c.m.thumbnailUrl.value_or(QString())});
+        grid.hits.push_back(
+            BubbleHit{BubbleHit::Kind::media, rect, QStringLiteral("0"), {}, opens});
+        grid.size = rect.size();
+    } else if (n == 1) {
+        const QRectF rect(0, 0, width, singlePictureHeight(urls.first(), width));
+        grid.pieces.push_back(BubbleMedia{
+            rect, urls.first(), st::singlePictureTarget, st::mediaRadius, 0, false, {}, true});
+        grid.hits.push_back(
+            BubbleHit{BubbleHit::Kind::media, rect, QStringLiteral("0"), {}, opens});
+        grid.size = rect.size();
+    } else if (n == 2) {
+        const double w = (width - gap) / 2;
+        cell(0, QRectF(0, 0, w, st::twoCellHeight));
+        cell(1, QRectF(w + gap, 0, w, st::twoCellHeight));
+        grid.size = QSizeF(width, st::twoCellHeight);
+    } else if (n == 3) {
+        const double h = st::gridHeight;
+        const double left = (width - gap) * 0.6;
+        const double right = width - gap - left;
+        const double half = (h - gap) / 2;
+        cell(0, QRectF(0, 0, left, h));
+        cell(1, QRectF(left + gap, 0, right, half));
+        cell(2, QRectF(left + gap, half + gap, right, half));
+        grid.size = QSizeF(width, h);
+    } else if (n >= 4) {
+        const double w = (width - gap) / 2;
+        const double h = (st::gridHeight - gap) / 2;
+        for (int i = 0; i < 4; ++i)
+            cell(i, QRectF((i % 2) * (w + gap), (i / 2) * (h + gap), w, h), i == 3 ? n - 4 : 0);
+        grid.size = QSizeF(width, st::gridHeight);
+    }
+    if (c.m.status == QLatin1String("uploading")) {
+        grid.pieces.push_back(BubbleBox{QRectF(QPointF(), grid.size),
+                                        BubbleCorners::all(st::mediaRadius), Argb(0x40000000),
+                                        std::nullopt, 0, std::nullopt});
+        const QPointF centre(grid.size.width() / 2, grid.size.height() / 2);
+        grid.pieces.push_back(BubbleLoader{
+            QRectF(centre - QPointF(st::uploadLoaderSize / 2, st::uploadLoaderSize / 2),
+                   QSizeF(st::uploadLoaderSize, st::uploadLoaderSize))});
+    }
+    return grid;
+}
+
+// Pictures and videos: the marker, the name, the grid, the caption and the meta row.
+Block mediaBubble(const Context& c) {
+    const BubbleColors colors = mediaColorsOf(c);
+    const QMarginsF pad = st::mediaBubblePadding;
+    const double inner = c.maxWidth(st::textBubbleFraction) - pad.left() - pad.right();
+    const QStringList urls = mediaUrlsOf(c);
+
+    Stack column;
+    addHeadLines(column, c, colors, inner);
+    Block grid = mediaGrid(c, urls, inner, PactoraMessageBubble::mediaOpens(c.m, urls));
+    const double gridWidth = grid.size.width();
+    column.add(std::move(grid), st::lineGap);
+    if (!c.m.content.isEmpty())
+        column.add(linkedBlock(std::make_shared<const LinkifiedText>(
+                       c.m.content, contentStyle(c, st::contentSize, colors.text), colors.link,
+                       c.t.voltageDeep, gridWidth)),
+                   st::metaGap);
+    column.add(metaRow(c, colors), st::metaGap, true);
+
+    const double innerWidth = std::max(column.width(), gridWidth);
+    Block bubble;
+    bubble.pieces.push_back(BubbleBox{});
+    const double height = column.place(bubble, QPointF(pad.left(), pad.top()), innerWidth);
+    bubble.size = QSizeF(innerWidth + pad.left() + pad.right(), height + pad.top() + pad.bottom());
+    std::optional<Argb> border;
+    if (c.senderClass != SenderClass::unknown) border = colors.border;
+    bubble.pieces.front() =
+        BubbleBox{QRectF(QPointF(), bubble.size), bubbleCorners(c.own),       colors.fill, border,
+                  border ? st::bubbleBorder : 0,  ownGlow(c, st::ownGlowBlur)};
+    return bubble;
+}
+
 Block bubbleOf(const Context& c, BubbleKind kind) {
-    return kind == BubbleKind::aiLawyer ? aiBubble(c) : textBubble(c);
+    switch (kind) {
+        case BubbleKind::aiLawyer:
+            return aiBubble(c);
+        case BubbleKind::file:
+            return fileBubble(c);
+        case BubbleKind::unavailableMedia:
+            return unavailableBubble(c);
+        case BubbleKind::media:
+            return mediaBubble(c);
+        default:
+            return textBubble(c);
+    }
 }
 
 void shapeBox(BubbleBox& box);
@@ -835,10 +1132,13 @@ size_t inputsHash(const BubbleInputs& in) {
                       (o.react ? 32 : 0) | (o.retry ? 64 : 0) | (o.selectToggle ? 128 : 0) |
                       (in.role ? 256 : 0) | (in.currentUserId ? 512 : 0) |
                       (in.groupedMediaUrls ? 1024 : 0);
+    // A single picture's height follows its shape once known.
+    const QStringList& urls = in.groupedMediaUrls ? *in.groupedMediaUrls : in.message->mediaUrls;
+    const QSize shape = urls.size() == 1 ? pictureSizes().value(urls.first()) : QSize();
     return qHashMulti(PactoraMessageBubble::revisionOf(*in.message), flags, int(in.status),
                       in.role.value_or(QString()), in.seenByNames, in.paId, in.productTitle,
                       in.groupedMediaUrls.value_or(QStringList()),
-                      in.currentUserId.value_or(QString()));
+                      in.currentUserId.value_or(QString()), shape.width(), shape.height());
 }
 
 }  // namespace
@@ -961,6 +1261,214 @@ std::shared_ptr<const BubbleLayout> PactoraMessageBubble::layout(const BubbleInp
     return built;
 }
 
+namespace {
+
+// One animation for every loader and fade in the chat's lists: the widgets
+// that drew a moving piece are repainted on the next frame, together.
+class MediaTicker {
+public:
+    static MediaTicker& shared() {
+        static MediaTicker ticker;
+        return ticker;
+    }
+    void want(const QWidget* widget) {
+        if (!widget) return;
+        auto* target = const_cast<QWidget*>(widget);
+        _widgets.insert(target, QPointer<QWidget>(target));
+        if (!_timer.isActive()) _timer.start();
+    }
+    static double loaderPhase() {
+        return double(QDateTime::currentMSecsSinceEpoch() % 1600) / 1600.0;
+    }
+
+private:
+    MediaTicker() {
+        _timer.setInterval(16);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const auto widgets = std::exchange(_widgets, {});
+            for (const QPointer<QWidget>& widget : widgets)
+                if (widget) widget->update();
+            if (_widgets.isEmpty()) _timer.stop();
+        });
+    }
+    QTimer _timer;
+    QHash<QWidget*, QPointer<QWidget>> _widgets;
+};
+
+// What became of the pictures the cells asked for: when each arrived (for its
+// fade) and which failed. Keyed like the memory cache.
+struct MediaLoads {
+    QHash<QString, qint64> arrivedAt;
+    QSet<QString> failed;
+    // First frames of videos without a thumbnail: none while being made,
+    // a null picture when there is none.
+    QHash<QString, std::optional<QImage>> frames;
+};
+
+AppImageMemoryCache*& mediaCache() {
+    static AppImageMemoryCache* cache = nullptr;
+    return cache;
+}
+
+MediaLoads& mediaLoads() {
+    static MediaLoads loads;
+    return loads;
+}
+
+void paintMutedBox(QPainter& painter, const QRectF& rect, double radius, const ZuvaTokens& t) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(t.inkSoft.withOpacity(0.18).color());
+    painter.drawRoundedRect(rect, radius, radius);
+}
+
+void paintDrone(QPainter& painter, const QRectF& box, double side, const QWidget* owner) {
+    const QPointF topLeft(box.center().x() - side / 2, box.center().y() - side / 2);
+    paintDroneLoader(painter, topLeft, side, MediaTicker::loaderPhase(), Argb(0x55FFFFFF),
+                     Argb(0xFFFFFFFF), Argb(0xCCFFFFFF));
+    MediaTicker::shared().want(owner);
+}
+
+QCoro::Task<> makeFirstFrame(QString url, QPointer<QWidget> owner) {
+    const std::optional<QByteArray> bytes = co_await loadVideoThumbnailBytes(url);
+    QImage frame;
+    if (bytes) frame = QImage::fromData(*bytes);
+    mediaLoads().frames.insert(url, frame);
+    if (owner) owner->update();
+}
+
+// A single picture's shape, the first time it is seen: the widget that
+// painted it lays its bubble out again.
+void noteShape(const QString& url, QSize size, const QWidget* owner) {
+    if (size.isEmpty() || pictureSizes().contains(url)) return;
+    pictureSizes().insert(url, size);
+    if (owner)
+        QCoreApplication::postEvent(const_cast<QWidget*>(owner),
+                                    new QEvent(PactoraMessageBubble::pictureSizedEvent()));
+}
+
+// The picture of `url` at `target` covering `rect`: from the memory cache,
+// fading in over 80 ms after it arrived; asked for when missing; the failed
+// view when it could not be loaded. False while nothing is drawn yet.
+bool paintPicture(QPainter& painter, const QRectF& rect, const QString& url, QSize target,
+                  const QWidget* owner, bool single = false) {
+    const auto request = AppImageRequest::of(url, target, AppImagePainting::pixelRatio(painter));
+    if (!request) return false;
+    MediaLoads& loads = mediaLoads();
+    if (loads.failed.contains(request->key)) return false;
+    AppImageMemoryCache& cache = mediaCache() ? *mediaCache() : AppImageMemoryCache::shared();
+    if (const std::optional<QImage> image = cache.find(request->key)) {
+        if (single) noteShape(url, image->size(), owner);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const auto arrived = loads.arrivedAt.constFind(request->key);
+        double opacity = 1;
+        if (arrived != loads.arrivedAt.cend()) {
+            opacity = std::clamp((now - *arrived) / st::mediaFadeMs, 0.0, 1.0);
+            if (opacity < 1) MediaTicker::shared().want(owner);
+        }
+        AppImagePainting::paintImage(painter, rect, *image, opacity);
+        return true;
+    }
+    if (owner) {
+        QPointer<QWidget> repaint(const_cast<QWidget*>(owner));
+        cache.request(*request, const_cast<QWidget*>(owner),
+                      [repaint, url, single](const QString& key, const QImage& image) {
+                          if (image.isNull())
+                              mediaLoads().failed.insert(key);
+                          else
+                              mediaLoads().arrivedAt.insert(key,
+                                                            QDateTime::currentMSecsSinceEpoch());
+                          if (single && !image.isNull()) noteShape(url, image.size(), repaint);
+                          if (repaint) repaint->update();
+                      });
+    }
+    return false;
+}
+
+void paintPlayOverlay(QPainter& painter, const QRectF& rect) {
+    const QRectF circle(rect.center() - QPointF(st::playCircle / 2, st::playCircle / 2),
+                        QSizeF(st::playCircle, st::playCircle));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.6));
+    painter.drawEllipse(circle);
+    paintZuvaIcon(painter, circle, ZuvaIcons::play, 28, Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    const QString tag = QStringLiteral("VIDEO");
+    const QSizeF size(QFontMetricsF(font).horizontalAdvance(tag) + 10, 16);
+    const QRectF box(rect.right() - 8 - size.width(), rect.bottom() - 8 - size.height(),
+                     size.width(), size.height());
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.7));
+    painter.drawRoundedRect(box, 3, 3);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, tag);
+}
+
+void paintMedia(QPainter& painter, const BubbleMedia& media, const QWidget* owner) {
+    const ZuvaTokens& t = zuva(owner);
+    painter.save();
+    QPainterPath clip;
+    clip.addRoundedRect(media.rect, media.radius, media.radius);
+    painter.setClipPath(clip, Qt::IntersectClip);
+    if (media.video) {
+        bool drawn = false;
+        if (!media.thumbnailUrl.isEmpty()) {
+            paintMutedBox(painter, media.rect, media.radius, t);
+            drawn = paintPicture(painter, media.rect, media.thumbnailUrl, media.target, owner);
+        } else {
+            MediaLoads& loads = mediaLoads();
+            const auto frame = loads.frames.constFind(media.url);
+            paintMutedBox(painter, media.rect, media.radius, t);
+            if (frame == loads.frames.cend()) {
+                // Asked once per address for the life of the process.
+                loads.frames.insert(media.url, std::nullopt);
+                (void)makeFirstFrame(media.url, QPointer<QWidget>(const_cast<QWidget*>(owner)));
+                paintDrone(painter, media.rect, st::tileLoaderSize, owner);
+            } else if (!frame->has_value()) {
+                paintDrone(painter, media.rect, st::tileLoaderSize, owner);
+            } else if (!(*frame)->isNull()) {
+                AppImagePainting::paintImage(painter, media.rect, **frame);
+            }
+            drawn = true;
+        }
+        (void)drawn;
+        paintPlayOverlay(painter, media.rect);
+        painter.restore();
+        return;
+    }
+    const auto request =
+        AppImageRequest::of(media.url, media.target, AppImagePainting::pixelRatio(painter));
+    const bool failed = request && mediaLoads().failed.contains(request->key);
+    if (!request || failed) {
+        paintMutedBox(painter, media.rect, media.radius, t);
+        const QRectF icon(media.rect.center().x() - 14, media.rect.center().y() - 22, 28, 28);
+        paintZuvaIcon(painter, icon, ZuvaIcons::brokenImage, 24, t.inkSoft.color());
+        QFont font = painter.font();
+        font.setPixelSize(11);
+        painter.setFont(font);
+        painter.setPen(t.inkSoft.color());
+        painter.drawText(QRectF(media.rect.left(), icon.bottom() + 4, media.rect.width(), 16),
+                         Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Failed to load"));
+    } else if (!paintPicture(painter, media.rect, media.url, media.target, owner, media.single)) {
+        AppImagePainting::paintPlaceholder(painter, media.rect,
+                                           appTheme(owner).brightness == Brightness::dark);
+    }
+    if (media.more > 0) {
+        painter.fillRect(media.rect, QColor::fromRgbF(0, 0, 0, 0.6));
+        QFont font = painter.font();
+        font.setPixelSize(26);
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(media.rect, Qt::AlignCenter,
+                         QLatin1Char('+') + QString::number(media.more));
+    }
+    painter.restore();
+}
+
+}  // namespace
+
 void PactoraMessageBubble::paint(QPainter& painter, const QPointF& topLeft,
                                  const BubbleLayout& layout, const BubblePaintState& state,
                                  const QWidget* themeSource) {
@@ -1003,9 +1511,31 @@ void PactoraMessageBubble::paint(QPainter& painter, const QPointF& topLeft,
             paintZuvaIcon(painter, icon->rect, icon->icon, icon->size, icon->color.color());
         } else if (const auto* linked = std::get_if<BubbleLinkedText>(&piece)) {
             linked->text->draw(painter, linked->topLeft);
+        } else if (const auto* media = std::get_if<BubbleMedia>(&piece)) {
+            paintMedia(painter, *media, themeSource);
+        } else if (const auto* loader = std::get_if<BubbleLoader>(&piece)) {
+            paintDrone(painter, loader->rect, loader->rect.width(), themeSource);
         }
     }
     painter.restore();
+}
+
+void PactoraMessageBubble::setMediaCache(AppImageMemoryCache* cache) {
+    mediaCache() = cache;
+}
+
+QEvent::Type PactoraMessageBubble::pictureSizedEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool PactoraMessageBubble::mediaOpens(const PactoraMessage& message, const QStringList& urls) {
+    if (message.status == QLatin1String("uploading")) return false;
+    return std::none_of(urls.cbegin(), urls.cend(), isLocalMediaPath);
+}
+
+QString PactoraMessageBubble::heroTagPrefix(const QString& paId, const QString& messageId) {
+    return QStringLiteral("pa:") + paId + QStringLiteral(":msg:") + messageId;
 }
 
 int PactoraMessageBubble::cachedLayoutCount() {

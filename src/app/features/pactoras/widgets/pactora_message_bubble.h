@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QEvent>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -23,6 +24,7 @@ class QWidget;
 
 namespace vornex {
 
+class AppImageMemoryCache;
 class LinkifiedText;
 class PreparedText;
 
@@ -74,6 +76,8 @@ struct BubbleCallbacks {
     std::function<void()> onSelectToggle;
     std::function<void(const PactoraMessage&, bool pinned)> onTogglePin;
     std::function<void(const PactoraMessage&)> onShowActions;
+    // A click on a picture (its index among the bubble's addresses) or the video tile.
+    std::function<void(const PactoraMessage&, int index)> onOpenMedia;
 
     BubbleOffers offers() const {
         return {bool(onReply), bool(onReact), bool(onRetry), bool(onSelectToggle)};
@@ -128,7 +132,27 @@ struct BubbleLinkedText {
     std::shared_ptr<const LinkifiedText> text;
 };
 
-using BubblePiece = std::variant<BubbleBox, BubbleText, BubbleIcon, BubbleLinkedText>;
+// A picture cell or the video tile of a media bubble. Its picture is taken
+// from the memory cache when painted (asked for when missing), so a picture
+// that arrives late is drawn only by the row that still shows it.
+struct BubbleMedia {
+    QRectF rect;
+    QString url;
+    QSize target;  // the decode size, before the pixel ratio
+    double radius = 0;
+    int more = 0;        // "+N" over the cell when above 0
+    bool video = false;  // the tile: its thumbnail or first frame under the play overlay
+    QString thumbnailUrl;
+    bool single = false;  // the one picture, whose shape sets the bubble's height
+};
+
+// The drone loader over an uploading grid, on the list's shared animation.
+struct BubbleLoader {
+    QRectF rect;
+};
+
+using BubblePiece =
+    std::variant<BubbleBox, BubbleText, BubbleIcon, BubbleLinkedText, BubbleMedia, BubbleLoader>;
 
 // What lies under a point of an item.
 struct BubbleHit {
@@ -141,6 +165,8 @@ struct BubbleHit {
         checkBox,
         selectionRow,  // anywhere on the row in selection mode
         content,       // the framed bubble: long press and swipe start here
+        file,          // a document's bubble; value: its first address
+        media,         // a picture cell or the video tile; value: the picture's index
     };
     Kind kind = Kind::none;
     QRectF rect;
@@ -190,7 +216,7 @@ struct BubblePaintState {
 // deleted notice; an AI lawyer's the AI answer; a message with media URLs
 // (the run's when grouped) the file ("file" type) or media bubble; an image or
 // video without URLs the unavailable-media bubble; anything else a text
-// bubble. The media kinds are drawn as text bubbles for now.
+// bubble.
 class PactoraMessageBubble {
 public:
     // The layout for the inputs at this width, in the theme of `themeSource`
@@ -215,8 +241,22 @@ public:
     // A hash of every field of the message an item shows.
     static size_t revisionOf(const PactoraMessage& message);
 
+    // The memory cache the media cells draw from and load through: the app's
+    // unless told (tests give one over their own pictures).
+    static void setMediaCache(AppImageMemoryCache* cache);
+    // Posted to the widget that painted a single picture once the picture's
+    // shape is known: the bubble's height follows it, so the widget lays out
+    // again.
+    static QEvent::Type pictureSizedEvent();
+
     static int cachedLayoutCount();
     static void clearLayoutCache();
+
+    // Whether a click on the bubble's media opens it: not while uploading, and
+    // only when every address is a download address (no local pick).
+    static bool mediaOpens(const PactoraMessage& message, const QStringList& urls);
+    // The picture tags' prefix: "pa:" + deal + ":msg:" + message id.
+    static QString heroTagPrefix(const QString& paId, const QString& messageId);
 };
 
 // The widest a bubble may be: the window's width times the fraction, from 180

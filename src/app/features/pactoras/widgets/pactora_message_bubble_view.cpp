@@ -62,8 +62,10 @@ QSize PactoraMessageBubbleView::minimumSizeHint() const {
 }
 
 bool PactoraMessageBubbleView::event(QEvent* event) {
-    if (event->type() == themeChangeEvent()) {
+    if (event->type() == themeChangeEvent() ||
+        event->type() == PactoraMessageBubble::pictureSizedEvent()) {
         updateGeometry();
+        update();
     } else if (event->type() == QEvent::ToolTip) {
         // The icons' labels ("Tap to retry", "Vornex", ...) show on hover.
         auto* help = static_cast<QHelpEvent*>(event);
@@ -140,7 +142,7 @@ void PactoraMessageBubbleView::raise(const BubbleAction& action) {
     if (action.kind == BubbleAction::Kind::scroll)
         scrollBy(action.scrollBy);
     else
-        raiseBubbleAction(action, _message, _callbacks, *_launcher);
+        raiseBubbleAction(action, _message, _callbacks, *_launcher, this);
 }
 
 }  // namespace vornex

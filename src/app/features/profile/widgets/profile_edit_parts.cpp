@@ -319,37 +319,42 @@ QWidget* photoSheet(bool canRemove, const QString& publicWebUrl) {
     return card;
 }
 
-QWidget* logoutDialog() {
+QWidget* confirmDialog(const QString& name, const QString& titleText, const QString& bodyText,
+                       const QString& cancelLabel, const QString& confirmLabel) {
     auto* content = new QWidget;
     content->setMinimumWidth(st::dialogMinWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins({});
     column->setSpacing(st::dialogGap);
-    auto* title =
-        new ZuvaText(QStringLiteral("Logout"), sans(st::dialogTitleSize, st::dialogTitleWeight));
-    title->setObjectName(QStringLiteral("logoutTitle"));
-    auto* text = new ZuvaText(QStringLiteral("Sign out of this device?"),
-                              sans(st::dialogTextSize, 400, &ZuvaTokens::inkSoft));
-    text->setObjectName(QStringLiteral("logoutText"));
+    auto* title = new ZuvaText(titleText, sans(st::dialogTitleSize, st::dialogTitleWeight));
+    title->setObjectName(name + QStringLiteral("Title"));
+    auto* text = new ZuvaText(bodyText, sans(st::dialogTextSize, 400, &ZuvaTokens::inkSoft));
+    text->setObjectName(name + QStringLiteral("Text"));
     column->addWidget(title);
     column->addWidget(text);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(st::dialogButtonGap);
     buttons->addStretch(1);
-    auto* cancel = new SheetTile({}, QStringLiteral("Cancel"), &ZuvaTokens::inkSoft);
-    cancel->setObjectName(QStringLiteral("logoutCancel"));
+    auto* cancel = new SheetTile({}, cancelLabel, &ZuvaTokens::inkSoft);
+    cancel->setObjectName(name + QStringLiteral("Cancel"));
     cancel->setOnTap([cancel] { closeWith(cancel, false); });
     cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* confirm = new SheetTile({}, QStringLiteral("Logout"), &ZuvaTokens::magma);
-    confirm->setObjectName(QStringLiteral("logoutConfirm"));
+    auto* confirm = new SheetTile({}, confirmLabel, &ZuvaTokens::magma);
+    confirm->setObjectName(name + QStringLiteral("Confirm"));
     confirm->setOnTap([confirm] { closeWith(confirm, true); });
     confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     column->addLayout(buttons);
     auto* card = new ZuvaDialogCard(content);
-    card->setObjectName(QStringLiteral("logoutDialog"));
+    card->setObjectName(name + QStringLiteral("Dialog"));
     return card;
+}
+
+QWidget* logoutDialog() {
+    return confirmDialog(QStringLiteral("logout"), QStringLiteral("Logout"),
+                         QStringLiteral("Sign out of this device?"), QStringLiteral("Cancel"),
+                         QStringLiteral("Logout"));
 }
 
 }  // namespace vornex::profile_edit

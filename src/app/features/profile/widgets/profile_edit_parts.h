@@ -124,6 +124,13 @@ enum class PhotoAction { camera = 1, gallery, remove };
 // the sheet with its PhotoAction.
 QWidget* photoSheet(bool canRemove, const QString& publicWebUrl);
 
+// A question with a title, a body, and a cancel and a confirming (danger)
+// choice, closing with false and true; a click outside closes it with
+// nothing. Named `<name>Dialog`, with `<name>Title`, `<name>Text`,
+// `<name>Cancel` and `<name>Confirm`.
+QWidget* confirmDialog(const QString& name, const QString& title, const QString& body,
+                       const QString& cancel, const QString& confirm);
+
 // "Logout" / "Sign out of this device?" with "Cancel" and "Logout"; closes
 // with true for "Logout".
 QWidget* logoutDialog();

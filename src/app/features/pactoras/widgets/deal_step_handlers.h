@@ -1,0 +1,84 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <optional>
+
+#include "platform/firebase/firestore_value.h"
+
+namespace vornex {
+
+class AgreedPriceSummaryBar;
+class ChatTabView;
+class ConfirmPaymentButton;
+class ImminentStepActionBar;
+class ProviderContainer;
+class ZuvaDialogCard;
+
+// The flows that move a deal on from its chat, and the controls that start
+// them: the step bar and the administrator's "Confirm Payment" in the deal
+// controls' place, the agreed total in its own. They share the chat's busy
+// flag (stepBusy), which serialises the step completions and the payment
+// confirmation of one chat.
+//
+// A completion is sent for the step it was started at, and only while the
+// deal still stands there: the service's step is absolute, so a completion
+// arriving after the deal moved on (a long upload, a sheet left open) would
+// move it back. Every flow runs to its end when the chat goes; only what it
+// shows waits for the chat.
+class DealStepHandlers final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DealStepHandlers(ChatTabView& view);
+
+    ImminentStepActionBar* stepBar() const { return _stepBar; }
+    ConfirmPaymentButton* confirmPaymentButton() const { return _confirmPayment; }
+    AgreedPriceSummaryBar* agreedPriceBar() const { return _agreedPriceBar; }
+
+    // The step's action: its sheet, picker or share, else the completion.
+    // Nothing while a step action runs or for a step without an action.
+    QCoro::Task<> handleStepAction(qint64 step);
+    QCoro::Task<> completeStep(qint64 step, std::optional<firestore::Map> data = std::nullopt);
+    // The step's photos or videos as one media message of their own batch,
+    // then the step's completion.
+    QCoro::Task<> uploadAndSendMediaForStep(QStringList files);
+    QCoro::Task<> showTrackingBottomSheet();
+    QCoro::Task<> handleShareReview();
+    QCoro::Task<> confirmPaymentAsAdmin();
+    QCoro::Task<> showAgreedPriceBottomSheet();
+    QCoro::Task<> updateAgreedPrice(double price, double shipping);
+    // The payment sheet of `payment` and `payCollateral`; it comes with the
+    // payment flow, and until then the actions open nothing.
+    QCoro::Task<> showPaymentBottomSheet();
+
+    // "Confirm payment received?" for the deal number, answering true for
+    // "Confirm Payment".
+    static ZuvaDialogCard* confirmPaymentDialog(qint64 paID);
+
+private:
+    // What a flow needs after the chat may have gone.
+    struct Context {
+        ProviderContainer* container;
+        QString dealId;
+        QPointer<ChatTabView> view;
+    };
+    Context _context() const;
+    void _follow();
+
+    static QCoro::Task<> _complete(Context context, qint64 step,
+                                   std::optional<firestore::Map> data);
+    static QCoro::Task<> _sendStepMedia(Context context, qint64 step, QStringList files);
+    static QCoro::Task<> _confirmPaymentStep(Context context);
+    static QCoro::Task<> _updateAgreed(Context context, double price, double shipping);
+    static QCoro::Task<> _shareReview(Context context, qint64 step, qint64 paID);
+
+    ChatTabView& _view;
+    ImminentStepActionBar* _stepBar = nullptr;
+    ConfirmPaymentButton* _confirmPayment = nullptr;
+    AgreedPriceSummaryBar* _agreedPriceBar = nullptr;
+};
+
+}  // namespace vornex
