@@ -344,6 +344,7 @@ TEST_F(ListingDetailTest, TheSellerBlockOpensTheReviewsAndTheStoreWhenItCan) {
     open(full);
     seller = page_->seller();
     EXPECT_EQ(seller->avatar()->initials(), "r");
+    EXPECT_EQ(ListingSellerBlock::initialsOf(QStringLiteral("🚁 kite")), "🚁") << "one character";
     EXPECT_EQ(shown(page_, "listingSellerMeta"), "Gold · Pune");
     EXPECT_EQ(page_->findChild<ListingTags*>()->tags(), (QStringList{"GOLD", "USED", "FRAME"}));
     EXPECT_EQ(page_->findChild<ListingSpecs*>()->cells().mid(2, 2),

@@ -61,7 +61,7 @@ ZuvaText* line(const QString& text, double size, int weight, ZuvaColor colour) {
 
 QString ListingSellerBlock::initialsOf(const QString& callSign) {
     for (const QString& word : callSign.split(QLatin1Char(' ')))
-        if (!word.isEmpty()) return word.left(1);
+        if (!word.isEmpty()) return word.left(word.front().isHighSurrogate() ? 2 : 1);
     return QStringLiteral("?");
 }
 
