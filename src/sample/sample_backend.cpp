@@ -263,6 +263,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::createReview},
         Route{"POST", "api/v7/pactora/checkPAID", Bearer::Session, Shape::SZero,
               &SampleBackend::checkPactoraId},
+        Route{"POST", "api/v7/pactora/new", Bearer::Session, Shape::Plain,
+              &SampleBackend::createPactora},
         Route{"PATCH", "api/v9/market/combined/page/", Bearer::Session, Shape::Plain,
               &SampleBackend::combinedFeed, true},
         Route{"PATCH", "api/v9/market/combined/search/filter/", Bearer::Session, Shape::Plain,

@@ -111,6 +111,7 @@ private:
     HttpResponse requestReturn(Call& call);
     HttpResponse moveReturn(Call& call);
     HttpResponse checkPactoraId(Call& call);
+    HttpResponse createPactora(Call& call);
     // The market's feeds: sample_backend_market.cpp.
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
@@ -196,6 +197,7 @@ private:
     };
     std::map<qint64, PeerAnswer> _peerAnswers;
     qint64 _peerMessages = 0;
+    qint64 _lastPaID = 0;  // the last deal number given out
     qint64 _forwardedMessages = 0;
     std::unique_ptr<SampleAcademy> _academy;
 };

@@ -429,6 +429,61 @@ HttpResponse SampleBackend::checkPactoraId(Call& call) {
     return HttpResponse::json(200, Json{{"s", deal && deal->isMember(user.id) ? 1 : 0}});
 }
 
+// A new deal between a listing's author and the user who answers it (or the
+// winner of an auction and its seller): the next deal number, at step 0,
+// written where both members' live lists and the deal room read it.
+HttpResponse SampleBackend::createPactora(Call& call) {
+    const SamplePilot& initiator = call.actingFor("initiatorID", _world);
+    const QString buyerId = call.nonEmptyText("buyerID");
+    const QString sellerId = call.nonEmptyText("sellerID");
+    if (!_world.pilotById(buyerId) || !_world.pilotById(sellerId))
+        refuse(404, QStringLiteral("No such user"));
+    if (buyerId == sellerId)
+        refuse(400, QStringLiteral("You cannot create a Pactora with yourself"));
+    if (initiator.id != buyerId && initiator.id != sellerId && !call.caller->admin)
+        refuse(403, QStringLiteral("Only the buyer or the seller can create a Pactora"));
+    const Json* price = jsonMember(call.body, "price");
+    if (price && !price->is_null() && (!price->is_number() || price->get<double>() < 0))
+        refuse(400, QStringLiteral("\"price\" must be a number from 0"));
+    const Json* exchange = jsonMember(call.body, "isExchange");
+    const Json* auction = jsonMember(call.body, "fromAuction");
+
+    SampleDeal deal;
+    deal.buyerId = buyerId;
+    deal.sellerId = sellerId;
+    deal.isExchange = exchange && exchange->is_boolean() && exchange->get<bool>();
+    if (auction && auction->is_boolean() && auction->get<bool>()) {
+        const SampleAuction& won =
+            auctionFor(call.optionalText("auctionID").value_or(call.nonEmptyText("productID")));
+        deal.productId = won.id;
+        deal.productTitle = won.name;
+        deal.productImageUrl = won.pictures.value(0);
+        deal.productPrice = won.leadingBid() ? won.leadingBid()->amount : won.startingPrice;
+    } else {
+        const QString productId = call.nonEmptyText("productID");
+        const auto& listings = _world.listings();
+        const auto found = std::find_if(listings.begin(), listings.end(),
+                                        [&](const SampleListing& l) { return l.id == productId; });
+        if (found == listings.end()) refuse(404, QStringLiteral("Listing not found"));
+        if (found->sold) refuse(409, QStringLiteral("Listing closed"));
+        // The author sells what they list, or buys what they asked for.
+        if (found->sellerId != (found->type ? sellerId : buyerId))
+            refuse(400, QStringLiteral("The listing's author must take part"));
+        deal.productId = found->id;
+        deal.productTitle = found->name;
+        deal.productImageUrl = found->pictures.value(0);
+        deal.productPrice = found->price.is_number() ? found->price.get<double>() : 0;
+    }
+    if (price && price->is_number()) deal.productPrice = price->get<double>();
+    for (const SampleDeal& other : _world.deals()) _lastPaID = std::max(_lastPaID, other.paID);
+    deal.paID = ++_lastPaID;
+    deal.createdAt = deal.updatedAt = _clock.now();
+    deal.unreadCounts = {{buyerId, 0}, {sellerId, 0}};
+    _world.deals().push_back(deal);
+    publish(deal);
+    return HttpResponse::json(200, {{"s", 1}, {"paID", deal.paID}});
+}
+
 HttpResponse SampleBackend::requestDeletion(Call& call) {
     SampleDeal& deal = dealFor(call);
     const SamplePilot& user = call.actingFor("uid", _world);

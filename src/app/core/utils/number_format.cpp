@@ -45,6 +45,17 @@ QString realText(double value) {
     return QString::fromLatin1((negative ? "-" : "") + out);
 }
 
+std::optional<double> parseReal(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (bytes.startsWith('+')) bytes.remove(0, 1);
+    if (bytes.isEmpty()) return std::nullopt;
+    double value = 0;
+    const char* end = bytes.constData() + bytes.size();
+    const auto [at, error] = std::from_chars(bytes.constData(), end, value);
+    if (error != std::errc() || at != end) return std::nullopt;
+    return value;
+}
+
 qint64 roundHalfAway(double value) {
     return static_cast<qint64>(std::llround(value));
 }

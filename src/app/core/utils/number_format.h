@@ -12,6 +12,12 @@ namespace vornex::numbers {
 // "1e-7") from 1e21 up and below 1e-6; "NaN", "Infinity", "-Infinity".
 QString realText(double value);
 
+// A text read as a real the way the service's clients read numbers: an
+// optional sign, digits with a point and an exponent, or the words of the
+// non-finite numbers ("inf", "nan"). Nothing for any other text, and for a
+// value beyond the range of a double.
+std::optional<double> parseReal(const QString& text);
+
 // Halves away from zero: 2.5 → 3, -2.5 → -3. For values that fit in 64 bits.
 qint64 roundHalfAway(double value);
 

@@ -63,16 +63,23 @@ std::optional<QString> localFile(const QString& source) {
 
 }  // namespace
 
-std::optional<AppImageRequest> AppImageRequest::of(const QString& source, QSize target, qreal dpr) {
+std::optional<AppImageRequest> AppImageRequest::of(const QString& source, QSize target, qreal dpr,
+                                                   bool resized) {
     if (source.isEmpty()) return std::nullopt;
     const QSize decode(int(std::lround(target.width() * dpr)),
                        int(std::lround(target.height() * dpr)));
-    const QString key = source + QLatin1Char('@') + QString::number(decode.width()) +
-                        QLatin1Char('x') + QString::number(decode.height());
     const bool remote = source.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
                         source.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-    const QString location =
-        remote ? ImageUrlTransformer::transform(source, decode.width(), decode.height()) : source;
+    QString key = source + QLatin1Char('@') + QString::number(decode.width()) + QLatin1Char('x') +
+                  QString::number(decode.height());
+    QString location = source;
+    if (remote && resized) {
+        location = ImageUrlTransformer::transform(source, decode.width(), decode.height());
+    } else if (remote) {
+        // Still only from addresses that pictures are loaded from.
+        if (!platform::ImageCache::accepts(QUrl(source))) location.clear();
+        key += QLatin1String("@stored");
+    }
     return AppImageRequest{remote, key, location, decode};
 }
 
@@ -331,7 +338,7 @@ void AppImage::showBuilt(QWidget* view) {
 }
 
 void AppImage::resolve(qreal dpr) {
-    std::optional<AppImageRequest> request = AppImageRequest::of(_source, _target, dpr);
+    std::optional<AppImageRequest> request = AppImageRequest::of(_source, _target, dpr, _resized);
     if (request && _request && request->key == _request->key) return;
     if (!request && !_request && (_built || !_placeholderBuilder)) return;
     _request = std::move(request);

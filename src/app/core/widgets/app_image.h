@@ -30,8 +30,10 @@ struct AppImageRequest {
     QString location;  // the address to fetch (resized by the CDN) or the file path
     QSize decodeSize;
 
-    // None for a missing or empty source.
-    static std::optional<AppImageRequest> of(const QString& source, QSize target, qreal dpr);
+    // None for a missing or empty source. Not resized, a remote picture is
+    // fetched from its address as it is (and kept under a key of its own).
+    static std::optional<AppImageRequest> of(const QString& source, QSize target, qreal dpr,
+                                             bool resized = true);
 };
 
 // The theme's placeholder and error colours.
@@ -114,6 +116,9 @@ public:
     void setPlaceholderBuilder(std::function<QWidget*()> build);
     void setErrorBuilder(std::function<QWidget*(const QString& error)> build);
     void setMemoryCache(AppImageMemoryCache* cache) { _cache = cache; }
+    // Loads a remote picture from its address unchanged, without the CDN's
+    // resizing (set before it is shown).
+    void setResized(bool resized) { _resized = resized; }
 
     QString source() const { return _source; }
     Phase phase() const { return _phase; }
@@ -140,6 +145,7 @@ private:
     QSize _target;
     std::optional<QSizeF> _display;
     AppImageMemoryCache* _cache = nullptr;
+    bool _resized = true;
     std::function<QWidget*()> _placeholderBuilder;
     std::function<QWidget*(const QString&)> _errorBuilder;
     std::optional<AppImageRequest> _request;

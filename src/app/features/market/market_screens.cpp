@@ -1,7 +1,9 @@
 #include "features/market/market_screens.h"
 
 #include "core/navigation/screen_table.h"
+#include "data/models/market_listing.h"
 #include "features/market/screens/bookmarks_screen.h"
+#include "features/market/screens/market_listing_detail_screen.h"
 #include "features/market/screens/review_screen.h"
 #include "features/market/screens/unified_search_screen.h"
 #include "features/market/screens/zerudi_zer_screen.h"
@@ -20,9 +22,24 @@ MarketTab tabOf(const QVariant& tab) {
     return MarketTab::all;
 }
 
+// The listing as the market's lists hold it, or made from the service's
+// record that the home screen's listing link fetched.
+MarketListingItem listingOf(const QVariant& listing) {
+    if (listing.metaType() == QMetaType::fromType<MarketListingItem>())
+        return listing.value<MarketListingItem>();
+    if (listing.metaType() == QMetaType::fromType<MarketListing>())
+        return MarketListingItem::fromApi(listing.value<MarketListing>());
+    return {};
+}
+
 }  // namespace
 
 void registerMarketScreens(ScreenTable& table) {
+    table.marketListingDetail = [](ProviderContainer& container, const QVariant& listing) {
+        auto* screen = new MarketListingDetailScreen(container, listingOf(listing));
+        screen->setProperty("listing", listing);  // as it was handed over
+        return screen;
+    };
     table.zerudiZer = [](ProviderContainer& container) { return new ZerudiZerScreen(container); };
     table.review = [](ProviderContainer& container, const QString& slug, const QString& callSign,
                       const QString& ratedID) {

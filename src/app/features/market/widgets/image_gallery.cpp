@@ -26,8 +26,6 @@ namespace {
 
 // Pictures are decoded this wide whatever the gallery's width.
 constexpr int decodeWidth = 720;
-// A press that moves this far sideways drags the pager.
-constexpr double dragThreshold = 6;
 
 // The surface-container block a picture sits on while it loads or when it
 // failed.
@@ -103,7 +101,8 @@ ImageGallery::ImageGallery(QStringList imageUrls, double height, QWidget* parent
     : QWidget(parent),
       _urls(std::move(imageUrls)),
       _height(height),
-      _turn(new QVariantAnimation(this)) {
+      _turn(new QVariantAnimation(this)),
+      _drag(st::turnShare, st::flickSpeed) {
     setObjectName(QStringLiteral("imageGallery"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::ceil(height)));
@@ -226,61 +225,34 @@ void ImageGallery::mousePressEvent(QMouseEvent* event) {
     if (pageCount() < 2 || event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     _turn->stop();
-    _pressAt = event->position();
-    _pressOffset = _offset;
-    _dragging = false;
-    _lastMove = event->position();
-    _lastMoveAt = event->timestamp();
-    _velocity = 0;
+    _drag.press(event->position().x(), event->timestamp(), _offset);
     event->accept();
 }
 
 void ImageGallery::mouseMoveEvent(QMouseEvent* event) {
-    if (!_pressAt) return QWidget::mouseMoveEvent(event);
-    const double dx = event->position().x() - _pressAt->x();
-    if (!_dragging && std::abs(dx) < dragThreshold) return;
-    _dragging = true;
-    // The speed from the events' own times, as the system stamped them.
-    const quint64 elapsed = event->timestamp() - _lastMoveAt;
-    if (elapsed > 0) _velocity = (event->position().x() - _lastMove.x()) * 1000.0 / double(elapsed);
-    _lastMove = event->position();
-    _lastMoveAt = event->timestamp();
+    if (!_drag.isPressed()) return QWidget::mouseMoveEvent(event);
     // Held at the ends: no page beyond the first or the last.
     const double last = double(pageCount() - 1) * width();
-    setOffset(std::clamp(_pressOffset - dx, 0.0, last));
-    event->accept();
+    if (const auto offset = _drag.move(event->position().x(), event->timestamp(), last)) {
+        setOffset(*offset);
+        event->accept();
+    }
 }
 
 void ImageGallery::mouseReleaseEvent(QMouseEvent* event) {
-    if (!_pressAt || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    const QPointF start = *_pressAt;
-    _pressAt.reset();
+    if (!_drag.isPressed() || event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
     event->accept();
-    if (!_dragging) {
-        const int dot = dotAt(event->position());
-        if (dot >= 0) settle(dot, true);
-        return;
-    }
-    _dragging = false;
-    const double dx = event->position().x() - start.x();
-    // A flick counts only when the pointer was still moving as it let go.
-    const bool fresh = event->timestamp() - _lastMoveAt < 100;
-    int page = _current;
-    if (std::abs(dx) > width() * st::turnShare ||
-        (fresh && std::abs(_velocity) > st::flickSpeed && (_velocity < 0) == (dx < 0)))
-        page += dx < 0 ? 1 : -1;
-    settle(page, true);
+    const auto step = _drag.release(event->position().x(), event->timestamp(), width());
+    if (step) return settle(_current + *step, true);
+    const int dot = dotAt(event->position());
+    if (dot >= 0) settle(dot, true);
 }
 
 void ImageGallery::keyPressEvent(QKeyEvent* event) {
-    if (pageCount() < 2) return QWidget::keyPressEvent(event);
-    if (event->key() == Qt::Key_Right) {
-        settle(_current + 1, true);
-    } else if (event->key() == Qt::Key_Left) {
-        settle(_current - 1, true);
-    } else {
-        return QWidget::keyPressEvent(event);
-    }
+    const auto step = PagerDrag::keyStep(*event);
+    if (pageCount() < 2 || !step) return QWidget::keyPressEvent(event);
+    settle(_current + *step, true);
     event->accept();
 }
 

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "features/market/widgets/pager_drag.h"
+
 class QVariantAnimation;
 
 namespace vornex {
@@ -66,13 +68,7 @@ private:
     QVariantAnimation* _turn;
     int _current = 0;
     double _offset = 0;
-    // A press that may become a drag.
-    std::optional<QPointF> _pressAt;
-    double _pressOffset = 0;
-    bool _dragging = false;
-    QPointF _lastMove;
-    quint64 _lastMoveAt = 0;  // the event time of the last move, in milliseconds
-    double _velocity = 0;     // pixels a second, positive to the right
+    PagerDrag _drag;
 };
 
 }  // namespace vornex

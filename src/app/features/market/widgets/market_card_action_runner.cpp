@@ -21,6 +21,7 @@
 #include "features/market/market_style.h"
 #include "features/market/providers/my_auctions_provider.h"
 #include "features/market/providers/my_store_provider.h"
+#include "features/market/widgets/confirm_buttons.h"
 #include "features/market/widgets/market_card_painter.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/state/provider_container.h"
@@ -293,23 +294,9 @@ QWidget* marketCardDeleteDialog(const MarketCardActions& card) {
     text->setObjectName(QStringLiteral("cardDeleteText"));
     column->addWidget(title);
     column->addWidget(text);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, st::dialogButtonsTop, 0, 0);
-    buttons->setSpacing(st::dialogButtonGap);
-    buttons->addStretch(1);
-    const auto closeWith = [content](bool confirmed) {
-        return [content, confirmed] {
-            if (OverlayHost* host = OverlayHost::of(content)) host->close(content, confirmed);
-        };
-    };
-    auto* cancel =
-        new ZuvaButton(QStringLiteral("Cancel"), closeWith(false), ZuvaButtonVariant::ghost);
-    cancel->setObjectName(QStringLiteral("cardDeleteCancel"));
-    auto* remove = new ZuvaButton(QStringLiteral("Delete"), closeWith(true));
-    remove->setObjectName(QStringLiteral("cardDeleteConfirm"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(remove);
-    column->addLayout(buttons);
+    const ConfirmButtons buttons = addConfirmButtons(column, content, QStringLiteral("Delete"));
+    buttons.cancel->setObjectName(QStringLiteral("cardDeleteCancel"));
+    buttons.confirm->setObjectName(QStringLiteral("cardDeleteConfirm"));
     auto* dialog = new ZuvaDialogCard(content);
     dialog->setObjectName(QStringLiteral("cardDeleteDialog"));
     return dialog;

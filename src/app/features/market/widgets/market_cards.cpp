@@ -1,6 +1,5 @@
 #include "features/market/widgets/market_cards.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/utils/number_format.h"
@@ -13,20 +12,6 @@ namespace {
 
 QString keyOf(CombinedFeedItemType kind, const QString& id) {
     return combinedFeedItemTypeName(kind) + u'_' + id;
-}
-
-// A price text read as a number the way the service's clients read it: an
-// optional sign, digits with a point and an exponent, or the words of the
-// non-finite numbers.
-std::optional<double> parseNumber(const QString& text) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.startsWith('+')) bytes.remove(0, 1);
-    if (bytes.isEmpty()) return std::nullopt;
-    double value = 0;
-    const char* end = bytes.constData() + bytes.size();
-    const auto [at, error] = std::from_chars(bytes.constData(), end, value);
-    if (error != std::errc() || at != end) return std::nullopt;
-    return value;
 }
 
 MarketCardBadge badge(ZuvaIcon icon, QString label, MarketCardTone tone) {
@@ -76,7 +61,7 @@ QString ZuvaMarketCard::_formatPrice(const QString& price) {
     bare.reserve(price.size());
     for (const QChar c : price)
         if (c != u'₹' && c != u',' && !c.isSpace()) bare.append(c);
-    const std::optional<double> number = parseNumber(bare);
+    const std::optional<double> number = numbers::parseReal(bare);
     // A number that is not finite has no whole rupees: the text stays as given.
     if (!number || !std::isfinite(*number)) return price;
     return numbers::wholeRupees(*number);
