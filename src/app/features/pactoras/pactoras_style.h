@@ -288,4 +288,11 @@ inline constexpr double pickerPartiesSize = 13;
 inline constexpr double pickerChevronSize = 18;
 inline constexpr int pickerEmptyPadding = 32;
 
+// The image viewer's and the video player's texts.
+inline constexpr int viewerProgressTextSize = 14;
+inline constexpr int viewerFailureTextSize = 15;
+inline constexpr int viewerTitleTextSize = 16;
+inline constexpr int viewerSmallTextSize = 13;
+inline constexpr int playerErrorTextSize = 16;
+
 }  // namespace vornex::pactoras_style

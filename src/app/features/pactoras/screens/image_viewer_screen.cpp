@@ -19,6 +19,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "features/pactoras/pactoras_style.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {
@@ -370,7 +371,7 @@ void ImageViewerScreen::_paintPage(QPainter& painter, int index, double pageOffs
             const QString percent = progressText(index);
             if (!percent.isEmpty()) {
                 QFont font = painter.font();
-                font.setPixelSize(14);
+                font.setPixelSize(pactoras_style::viewerProgressTextSize);
                 painter.setFont(font);
                 painter.setPen(white(0.7));
                 painter.drawText(QRectF(box.left(), topLeft.y() + loaderSide + 12, box.width(), 20),
@@ -382,7 +383,7 @@ void ImageViewerScreen::_paintPage(QPainter& painter, int index, double pageOffs
             const QRectF icon(box.center().x() - 32, box.center().y() - 48, 64, 64);
             paintZuvaIcon(painter, icon, ZuvaIcons::brokenImage, 64, white(0.7));
             QFont font = painter.font();
-            font.setPixelSize(15);
+            font.setPixelSize(pactoras_style::viewerFailureTextSize);
             painter.setFont(font);
             painter.setPen(white(0.7));
             painter.drawText(QRectF(box.left(), icon.bottom() + 12, box.width(), 22),
@@ -419,7 +420,7 @@ void ImageViewerScreen::_paintTopOverlay(QPainter& painter, double v) {
     const QString title = titleText();
     QFont font = painter.font();
     if (!title.isEmpty()) {
-        font.setPixelSize(16);
+        font.setPixelSize(pactoras_style::viewerTitleTextSize);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(white(v));
@@ -428,7 +429,7 @@ void ImageViewerScreen::_paintTopOverlay(QPainter& painter, double v) {
         painter.drawText(titles, align, title);
     }
     if (!_subtitle.isEmpty()) {
-        font.setPixelSize(13);
+        font.setPixelSize(pactoras_style::viewerSmallTextSize);
         font.setWeight(QFont::Normal);
         painter.setFont(font);
         painter.setPen(white(0.8 * v));
@@ -443,7 +444,7 @@ QRectF ImageViewerScreen::_pillRect() const {
     const double shift = (1 - overlayValue()) * 50;
     const double dotsTop = height() - 16 - 8 + shift;
     QFont font = this->font();
-    font.setPixelSize(13);
+    font.setPixelSize(pactoras_style::viewerSmallTextSize);
     const double textWidth = QFontMetricsF(font).horizontalAdvance(positionText());
     const double pillWidth = textWidth + 24;
     return {(width() - pillWidth) / 2, dotsTop - 10 - 28, pillWidth, 28};
@@ -465,7 +466,7 @@ void ImageViewerScreen::_paintIndicator(QPainter& painter, double v) {
     painter.setBrush(black(0.54 * v));
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     QFont font = painter.font();
-    font.setPixelSize(13);
+    font.setPixelSize(pactoras_style::viewerSmallTextSize);
     font.setWeight(QFont::Normal);
     painter.setFont(font);
     painter.setPen(white(v));

@@ -10,6 +10,7 @@
 #include "core/navigation/navigator.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "features/pactoras/pactoras_style.h"
 #include "platform/images/image_cache.h"
 
 namespace vornex {
@@ -120,7 +121,7 @@ void PactoraVideoPlayerScreen::paintEvent(QPaintEvent*) {
     const QRectF body = _body();
     if (_errorText) {
         QFont font = painter.font();
-        font.setPixelSize(16);
+        font.setPixelSize(pactoras_style::playerErrorTextSize);
         painter.setFont(font);
         painter.setPen(QColor::fromRgbF(1, 1, 1, 0.7));
         painter.drawText(body.adjusted(errorMargin, errorMargin, -errorMargin, -errorMargin),
