@@ -326,6 +326,26 @@ TEST_F(GrpcFirestoreTest, ACutStreamResumesWithEveryChangeOnceAndNoneTwice) {
                             [](const auto& e) { return e.value.has_value(); }));
 }
 
+TEST_F(GrpcFirestoreTest, AStreamSilentWithATargetUnansweredIsOpenedAgain) {
+    TcpRelay relay(emulator->port());
+    relay.hold();  // takes the connection and never answers
+    auto endpoint = FirestoreEndpoint::forEmulator(
+        relay.hostAndPort(), QString::fromLatin1(FirestoreEmulator::projectId));
+    endpoint.quietListenLimit = std::chrono::milliseconds(100);
+    GrpcFirestore reader(endpoint, nullptr, Clock::system());
+    auto writer = client();
+    await(writer->doc("open/o1").set({{"x", 1}}));
+
+    StreamLog<DocumentSnapshot> document(reader.watchDocument("open/o1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader.listenStats().quietRestarts >= 2; }));
+    EXPECT_GE(reader.listenStats().streamsOpened, 3);
+    EXPECT_TRUE(document.events.empty());
+
+    relay.cut();
+    relay.reopen();
+    EXPECT_TRUE(document.value(1).exists);
+}
+
 TEST_F(GrpcFirestoreTest, ACancelledListenersTargetIsRemovedAndTheOthersGoOn) {
     auto writer = client();
     auto reader = client();

@@ -142,7 +142,8 @@ TEST_P(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
             ids << entry.paID.value_or(QString());
         return ids;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listed() == open; }, listingWait)) << listed().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed() == open; }, listingWait))
+        << "missing: " << QStringList((open - listed()).values()).join(u',').toStdString();
     const auto figure = [&](int card) {
         return tab->findChild<pactoras_tab::PaOverviewStrip*>()->card(card)->value();
     };

@@ -71,7 +71,14 @@ bool FirestoreEmulator::start(QString* failure) {
         return false;
     }
     _port = freePort();
+    // Its output goes to a file: a pipe nobody reads any more fills up, and
+    // the emulator then stalls on its next log line, in the middle of a call.
+    if (!_log.open()) {
+        *failure = QStringLiteral("No file for the emulator's output: ") + _log.errorString();
+        return false;
+    }
     _process.setProcessChannelMode(QProcess::MergedChannels);
+    _process.setStandardOutputFile(_log.fileName());
     // The emulator goes with the program, also when the program crashes.
     _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     _process.start(
@@ -83,7 +90,7 @@ bool FirestoreEmulator::start(QString* failure) {
     QByteArray output;
     const bool ready = QTest::qWaitFor(
         [&] {
-            output += _process.readAll();
+            output += _log.readAll();
             return output.contains("Dev App Server is now running") ||
                    _process.state() == QProcess::NotRunning;
         },
@@ -93,8 +100,6 @@ bool FirestoreEmulator::start(QString* failure) {
                    QString::fromLocal8Bit(output.right(2000));
         return false;
     }
-    // Its output is not read from here on: dropped, so that it never fills a pipe.
-    _process.setStandardOutputFile(QProcess::nullDevice());
     return true;
 }
 

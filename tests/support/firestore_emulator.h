@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,7 @@ private:
     bool start(QString* failure);
     QByteArray request(const QByteArray& method, const QString& path, const QByteArray& body = {});
 
+    QTemporaryFile _log;  // the emulator's output, removed with it
     QProcess _process;
     quint16 _port = 0;
     std::unique_ptr<QNetworkAccessManager> _network;  // one, so that connections stay open

@@ -12,6 +12,9 @@ FirestoreEndpoint FirestoreEndpoint::forEmulator(const QString& hostAndPort,
     endpoint.projectId = projectId;
     endpoint.host = hostAndPort;
     endpoint.emulator = true;
+    // The emulator answers at once, and now and then loses a target that a
+    // write touches while it is being answered.
+    endpoint.quietListenLimit = std::chrono::milliseconds(2000);
     return endpoint;
 }
 

@@ -31,6 +31,10 @@ struct FirestoreEndpoint {
     // from the first to the last, each with up to a quarter either way at random.
     std::chrono::milliseconds firstReconnectDelay{1000};
     std::chrono::milliseconds maxReconnectDelay{60000};
+    // A listen stream that says nothing this long while a target waits for
+    // its complete answer is taken for stalled and opened again; the limit
+    // doubles with each such restart until a target is answered.
+    std::chrono::milliseconds quietListenLimit{10000};
 
     // The emulator at "host:port", as FIRESTORE_EMULATOR_HOST names it.
     static FirestoreEndpoint forEmulator(const QString& hostAndPort, const QString& projectId);

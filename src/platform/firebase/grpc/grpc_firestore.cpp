@@ -269,7 +269,8 @@ public:
           _bridge(std::make_shared<Bridge>(&_context)),
           _channel(channelFor(_endpoint)),
           _stub(v1::Firestore::NewStub(_channel)),
-          _backoff(_endpoint.firstReconnectDelay) {}
+          _backoff(_endpoint.firstReconnectDelay),
+          _quietLimit(_endpoint.quietListenLimit) {}
 
     ~Impl() {
         _bridge->close();
@@ -487,10 +488,40 @@ private:
         else
             target.queries = std::move(out);
         stats.activeTargets = int(_targets.size());
-        if (_listen)
+        if (_listen) {
             _listen->send(addRequest(id, target));
-        else
+            watchForQuiet();
+        } else {
             ensureListen();
+        }
+    }
+
+    // A stream can go silent for good with targets never answered (the
+    // emulator does, when a write touches a target being answered). Then each
+    // target is asked for again, from its resume token, on a new stream.
+    void watchForQuiet() {
+        _heard = false;
+        if (_quietCheck.isActive()) return;
+        _quietCheck = _clock.schedule(_quietLimit, [weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->_quietCheck = Subscription();
+            const bool waiting =
+                std::any_of(self->_targets.begin(), self->_targets.end(),
+                            [](const auto& entry) { return !entry.second.current; });
+            if (!self->_listen || !waiting) return;
+            if (std::exchange(self->_heard, false)) {
+                self->watchForQuiet();
+                return;
+            }
+            ++self->stats.quietRestarts;
+            self->_quietLimit = std::min(
+                self->_quietLimit * 2,
+                std::max(self->_endpoint.quietListenLimit, self->_endpoint.maxReconnectDelay));
+            qWarning().noquote() << "[GrpcFirestore] The listen stream went quiet with targets"
+                                    " unanswered; opening it again";
+            self->restartListen();
+        });
     }
 
     void removeTarget(int id) {
@@ -533,6 +564,7 @@ private:
         if (_listen) _listen->cancel();
         _listen.reset();
         _removing.clear();
+        _quietCheck = Subscription();
     }
 
     // What the stream delivered was the former user's to see: every target
@@ -576,6 +608,7 @@ private:
             target.current = false;
             _listen->send(addRequest(id, target));
         }
+        watchForQuiet();
     }
 
     // The stream ended without being asked to: it is opened again after the
@@ -583,6 +616,7 @@ private:
     void onBroken(int code, const std::string& message) {
         _listen.reset();
         _removing.clear();
+        _quietCheck = Subscription();
         qWarning().noquote() << "[GrpcFirestore] The listen stream broke:" << codeOf(code)
                              << QString::fromStdString(message);
         if (code == grpc::UNAUTHENTICATED && !std::exchange(_refreshedForStream, true)) {
@@ -627,6 +661,7 @@ private:
     }
 
     void onResponse(const v1::ListenResponse& response) {
+        _heard = true;
         _backoff = _endpoint.firstReconnectDelay;
         _refreshedForStream = false;
         switch (response.response_type_case()) {
@@ -695,6 +730,7 @@ private:
             case v1::TargetChange::CURRENT:
                 for (int id : ids)
                     if (Target* target = find(id)) target->current = true;
+                _quietLimit = _endpoint.quietListenLimit;
                 break;
             case v1::TargetChange::RESET:
                 // The server sends the target's whole result again, then CURRENT.
@@ -704,6 +740,7 @@ private:
                         target->current = false;
                     }
                 }
+                watchForQuiet();
                 break;
             default:
                 break;
@@ -770,6 +807,9 @@ private:
     QString _listenToken;
     std::chrono::milliseconds _backoff;
     Subscription _reconnect;
+    Subscription _quietCheck;
+    bool _heard = false;  // the stream said something since the check was set
+    std::chrono::milliseconds _quietLimit;
 };
 
 GrpcFirestore::GrpcFirestore(FirestoreEndpoint endpoint, firebase::FirebaseAuth* auth, Clock& clock)

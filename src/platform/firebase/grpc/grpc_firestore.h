@@ -37,6 +37,8 @@ public:
         // Changes the server sent for targets no longer listened to, after it
         // had confirmed their removal.
         int changesForRemovedTargets = 0;
+        // Streams opened again because they went quiet with targets unanswered.
+        int quietRestarts = 0;
     };
     ListenStats listenStats() const;
 
