@@ -120,6 +120,8 @@ private:
     HttpResponse trendingSearches(Call& call);
     HttpResponse bookmarkPage(Call& call);
     HttpResponse toggleBookmark(Call& call);
+    HttpResponse createListing(Call& call);
+    HttpResponse editListing(Call& call);
     // The owner's and the administrator's operations: sample_backend_store.cpp.
     HttpResponse marketListing(Call& call);
     HttpResponse repostListing(Call& call);

@@ -23,6 +23,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/market/widgets/auction_form_style.h"
+#include "features/market/widgets/form_picker_tile.h"
 
 namespace vornex {
 namespace {
@@ -55,68 +56,13 @@ W* named(W* widget, const char* name) {
     return widget;
 }
 
-// A tile showing a chosen value, or a softer placeholder, with a chevron;
-// a tap runs its action.
-// A tappable box drawn as the kit's panel, holding one content widget
-// inset by `padding`; Enter and Space tap it too.
-class PanelBox : public ZuvaInkWell {
-protected:
-    PanelBox(const QMargins& padding, std::function<void()> onTap) {
-        setOnTap(std::move(onTap));
-        setFocusPolicy(Qt::StrongFocus);
-        _layout = new QVBoxLayout(this);
-        _layout->setContentsMargins(padding);
-    }
-    void setContent(QWidget* content) {
-        content->setAttribute(Qt::WA_TransparentForMouseEvents);
-        _layout->addWidget(content);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const ZuvaDecoration look = ZuvaPanel::inactiveLook(zuva(this));
-        look.paintBox(painter, box, ZuvaPanel::radius);
-        paintInk(painter, box, ZuvaPanel::radius);
-        look.paintBorder(painter, box, ZuvaPanel::radius);
-        paintFocusRing(painter, box, ZuvaPanel::radius, look.fill);
-    }
-
-private:
-    QVBoxLayout* _layout;
-};
-
-class PickerTile : public PanelBox {
-public:
-    PickerTile(const QString& placeholder, std::function<void()> onTap)
-        : PanelBox(st::pickerPadding, std::move(onTap)), _placeholder(placeholder) {
-        auto* content = new QWidget;
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        _text = named(new ZuvaText(QString(), &ZuvaTextStyles::body), "pickerValue");
-        row->addWidget(_text, 1);
-        row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, st::chevronSize, &ZuvaTokens::inkMute));
-        setContent(content);
-    }
-
-    void setValue(const QString& value) {
-        _text->setText(value.isEmpty() ? _placeholder : value);
-        _text->setColor(value.isEmpty() ? std::optional<ZuvaColor>(&ZuvaTokens::inkMute)
-                                        : std::nullopt);
-    }
-
-private:
-    QString _placeholder;
-    ZuvaText* _text;
-};
-
 // A tappable summary of one step: its title, an optional figure with its
 // label, its lines and a chevron. Enter or Space on it taps too.
-class ReviewBlock : public PanelBox {
+class ReviewBlock : public FormPanelBox {
 public:
     ReviewBlock(const QString& title, std::function<void()> onTap, const QString& figureLabel)
-        : PanelBox(QMargins(st::reviewInset, st::reviewInset, st::reviewInset, st::reviewInset),
-                   std::move(onTap)) {
+        : FormPanelBox(QMargins(st::reviewInset, st::reviewInset, st::reviewInset, st::reviewInset),
+                       std::move(onTap)) {
         auto* content = new QWidget;
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
@@ -217,7 +163,7 @@ public:
                                                .minLines = st::descriptionMinLines,
                                                .density = ZuvaInputDensity::comfortable}),
             {.required = true});
-        _category = named(new PickerTile(tr("Select category"), actions.pickCategory),
+        _category = named(new FormPickerTile(tr("Select category"), actions.pickCategory),
                           "auctionCategoryTile");
         _categoryField =
             field("auctionCategoryField", tr("Category"), _category, {.required = true});
@@ -258,7 +204,7 @@ private:
     ZuvaText* _photosMessage;
     ZuvaFormField* _title;
     ZuvaFormField* _description;
-    PickerTile* _category;
+    FormPickerTile* _category;
     ZuvaFormField* _categoryField;
     ZuvaDropdownField* _condition;
 };

@@ -17,8 +17,7 @@ inline constexpr int maxPhotos = 10;
 inline constexpr int photoQuality = 85;
 inline constexpr int photoMaxSide = 1920;
 
-// The category picker tile.
-inline constexpr QMargins pickerPadding{14, 12, 12, 12};
+// The review blocks' chevrons.
 inline constexpr double chevronSize = 16;
 
 // A locked starting price.
