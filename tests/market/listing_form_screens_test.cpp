@@ -14,7 +14,7 @@
 #include "features/market/market_screens.h"
 #include "features/market/providers/market_photos.h"
 #include "features/market/screens/listing_form_screens.h"
-#include "features/market/widgets/form_picker_tile.h"
+#include "features/market/widgets/market_form_parts.h"
 #include "features/market/widgets/listing_form_step_view.h"
 #include "features/market/widgets/market_sheet_row.h"
 #include "home/home_fixture.h"

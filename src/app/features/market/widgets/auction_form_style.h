@@ -5,8 +5,6 @@
 // Metrics of the auction form's step views. Sizes are logical pixels.
 namespace vornex::auction_form_style {
 
-// Between the sections of a step.
-inline constexpr int sectionGap = 24;
 // Between the photo grid and its message.
 inline constexpr int photoMessageGap = 6;
 

@@ -19,13 +19,12 @@
 #include "core/widgets/zuva/zuva_panel.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
-#include "features/market/widgets/form_picker_tile.h"
+#include "features/market/widgets/market_form_parts.h"
 
 namespace vornex {
 namespace {
 
 // Metrics of the step views, logical pixels.
-constexpr int sectionGap = 24;
 constexpr int chipGap = 8;
 constexpr int chipHeight = 40;
 constexpr qreal chipRadius = 10;
@@ -44,17 +43,6 @@ constexpr int reviewBlockGap = 12;
 constexpr int reviewLineGap = 4;
 constexpr int reviewChevronGap = 12;
 constexpr double chevronSize = 16;
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-ZuvaFormField* field(const char* name, const QString& label, QWidget* child,
-                     ZuvaFormFieldOptions options = {}) {
-    return named(new ZuvaFormField(label, child, std::move(options)), name);
-}
 
 // One listing-type chip: filled with voltage while selected, outlined
 // otherwise; the change animates.
@@ -119,11 +107,11 @@ public:
         row->setSpacing(chipGap);
         const auto chip = [&](const char* name, const QString& label, bool isSell,
                               bool isExchange) {
-            auto* c = named(new TypeChip(label,
-                                         [onChosen, isSell, isExchange] {
-                                             if (onChosen) onChosen(isSell, isExchange);
-                                         }),
-                            name);
+            auto* c = formNamed(new TypeChip(label,
+                                             [onChosen, isSell, isExchange] {
+                                                 if (onChosen) onChosen(isSell, isExchange);
+                                             }),
+                                name);
             row->addWidget(c, 1);
             return c;
         };
@@ -154,15 +142,15 @@ public:
         setObjectName(QStringLiteral("listingQuantityStepper"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(stepperPadding);
-        _minus = named(new ZuvaIconButton(
-                           ZuvaIcons::minus, [this] { report(_value - 1); }, stepperButton,
-                           stepperIcon, ZuvaIconTone::mute, tr("Less")),
-                       "listingQuantityMinus");
-        _figure = named(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "listingQuantityValue");
-        _plus = named(new ZuvaIconButton(
-                          ZuvaIcons::plus, [this] { report(_value + 1); }, stepperButton,
-                          stepperIcon, ZuvaIconTone::mute, tr("More")),
-                      "listingQuantityPlus");
+        _minus = formNamed(new ZuvaIconButton(
+                               ZuvaIcons::minus, [this] { report(_value - 1); }, stepperButton,
+                               stepperIcon, ZuvaIconTone::mute, tr("Less")),
+                           "listingQuantityMinus");
+        _figure = formNamed(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "listingQuantityValue");
+        _plus = formNamed(new ZuvaIconButton(
+                              ZuvaIcons::plus, [this] { report(_value + 1); }, stepperButton,
+                              stepperIcon, ZuvaIconTone::mute, tr("More")),
+                          "listingQuantityPlus");
         row->addWidget(_minus);
         row->addStretch(1);
         row->addWidget(_figure);
@@ -211,14 +199,15 @@ public:
         _column = new QVBoxLayout(text);
         _column->setContentsMargins(0, 0, 0, 0);
         _column->setSpacing(reviewLineGap);
-        _column->addWidget(named(new ZuvaEyebrow(title), "reviewTitle"));
+        _column->addWidget(formNamed(new ZuvaEyebrow(title), "reviewTitle"));
         _priceRow = new QWidget;
         auto* price = new QHBoxLayout(_priceRow);
         price->setContentsMargins(0, 0, 0, 0);
         price->setSpacing(4);
-        auto* rupee = named(new ZuvaNumeric(QStringLiteral("₹"), ZuvaNumSize::lg), "reviewRupee");
+        auto* rupee =
+            formNamed(new ZuvaNumeric(QStringLiteral("₹"), ZuvaNumSize::lg), "reviewRupee");
         rupee->setColor(&ZuvaTokens::inkMute);
-        _amount = named(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "reviewPrice");
+        _amount = formNamed(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "reviewPrice");
         price->addWidget(rupee);
         price->addWidget(_amount);
         price->addStretch(1);
@@ -236,7 +225,7 @@ public:
         qDeleteAll(_lines);
         _lines.clear();
         for (const QString& line : lines) {
-            auto* view = named(new ZuvaText(line, &ZuvaTextStyles::body), "reviewLine");
+            auto* view = formNamed(new ZuvaText(line, &ZuvaTextStyles::body), "reviewLine");
             _column->addWidget(view);
             _lines << view;
         }
@@ -251,25 +240,14 @@ private:
     QStringList _lineTexts;
 };
 
-// One step's widgets, updated in place from each new state.
-class StepBase : public QWidget {
-public:
-    virtual void apply(const ListingFormState& state) = 0;
-
+// A step whose sections are named for the tests and the gallery.
+class StepBase : public FormStep<ListingFormState> {
 protected:
-    explicit StepBase(QWidget* parent) : QWidget(parent) {
-        _layout = new QVBoxLayout(this);
-        _layout->setContentsMargins(0, 0, 0, 0);
-        _layout->setSpacing(sectionGap);
+    using FormStep::FormStep;
+    void section(const char* name, const QString& title, const QString& description,
+                 const std::vector<QWidget*>& children, int spacing = 16) {
+        formNamed(addSection(title, description, children, spacing), name);
     }
-    void addSection(const char* name, const QString& title, const QString& description,
-                    const std::vector<QWidget*>& children, int spacing = 16) {
-        _layout->addWidget(named(new ZuvaFormSection(title, description, children, spacing), name));
-    }
-    void finish() { _layout->addStretch(); }
-
-private:
-    QVBoxLayout* _layout;
 };
 
 class StepBasics : public StepBase {
@@ -278,9 +256,9 @@ public:
         : StepBase(parent) {
         setObjectName(QStringLiteral("listingStepBasics"));
         _chips = new TypeChips(callbacks.typeChosen);
-        addSection("listingTypeSection", tr("Listing type"), QString(), {_chips});
+        section("listingTypeSection", tr("Listing type"), QString(), {_chips});
 
-        _photos = named(
+        _photos = formNamed(
             new ZuvaImageGridField(
                 {},
                 [onChanged = callbacks.photosChanged](const QList<ZuvaImageRef>& refs) {
@@ -288,14 +266,15 @@ public:
                 },
                 {.maxCount = maxPhotos, .imageQuality = photoQuality, .maxSide = photoMaxSide}),
             "listingPhotos");
-        addSection("listingPhotosSection", tr("Photos"), tr("Up to 10. First photo is the cover."),
-                   {_photos});
+        section("listingPhotosSection", tr("Photos"), tr("Up to 10. First photo is the cover."),
+                {_photos});
 
-        _title = field("listingTitleField", tr("Title"),
-                       new ZuvaInput(c->titleText, {.hint = tr("e.g. Holybro Kakute H7 Mini"),
-                                                    .density = ZuvaInputDensity::comfortable}),
-                       {.required = true});
-        _description = field(
+        _title =
+            namedFormField("listingTitleField", tr("Title"),
+                           new ZuvaInput(c->titleText, {.hint = tr("e.g. Holybro Kakute H7 Mini"),
+                                                        .density = ZuvaInputDensity::comfortable}),
+                           {.required = true});
+        _description = namedFormField(
             "listingDescriptionField", tr("Description"),
             new ZuvaInput(c->descriptionText, {.hint = tr("Condition, defects, what's included…"),
                                                .keyboardType = ZuvaKeyboardType::multiline,
@@ -303,11 +282,11 @@ public:
                                                .minLines = descriptionMinLines,
                                                .density = ZuvaInputDensity::comfortable}),
             {.required = true});
-        _category = named(new FormPickerTile(tr("Select category"), callbacks.pickCategory),
-                          "listingCategoryTile");
+        _category = formNamed(new FormPickerTile(tr("Select category"), callbacks.pickCategory),
+                              "listingCategoryTile");
         _categoryField =
-            field("listingCategoryField", tr("Category"), _category, {.required = true});
-        _condition = named(
+            namedFormField("listingCategoryField", tr("Category"), _category, {.required = true});
+        _condition = formNamed(
             new ZuvaDropdownField({{QStringLiteral("New"), tr("New")},
                                    {QStringLiteral("Like New"), tr("Like new")},
                                    {QStringLiteral("Used"), tr("Used")},
@@ -317,9 +296,9 @@ public:
                                       if (onChosen) onChosen(value.toString());
                                   }),
             "listingCondition");
-        addSection("listingDetailsSection", tr("Details"), QString(),
-                   {_title, _description, _categoryField,
-                    field("listingConditionField", tr("Condition"), _condition)});
+        section("listingDetailsSection", tr("Details"), QString(),
+                {_title, _description, _categoryField,
+                 namedFormField("listingConditionField", tr("Condition"), _condition)});
         finish();
     }
 
@@ -353,25 +332,27 @@ public:
                 const ListingFormCallbacks& callbacks, QWidget* parent)
         : StepBase(parent) {
         setObjectName(QStringLiteral("listingStepPricing"));
-        _price =
-            field("listingPriceField", tr("Price"),
-                  named(new ZuvaCurrencyField(c->priceText, {.hint = QStringLiteral("0"),
-                                                             .onChanged = callbacks.priceChanged,
-                                                             .size = ZuvaCurrencySize::lg}),
-                        "listingPrice"),
-                  {.required = true});
+        _price = namedFormField(
+            "listingPriceField", tr("Price"),
+            formNamed(new ZuvaCurrencyField(c->priceText, {.hint = QStringLiteral("0"),
+                                                           .onChanged = callbacks.priceChanged,
+                                                           .size = ZuvaCurrencySize::lg}),
+                      "listingPrice"),
+            {.required = true});
         _stepper = new QuantityStepper(callbacks.quantityChanged);
-        _quantity = field("listingQuantityField", tr("Quantity"), _stepper, {.required = true});
-        addSection("listingPricingSection", tr("Pricing"),
-                   s.isSell ? tr("Set your asking price.") : tr("Set the budget you can offer."),
-                   {_price, _quantity});
-        addSection("listingShippingSection", tr("Shipping"),
-                   tr("Free-form. e.g. \"Free shipping\" or \"Buyer pays courier\"."),
-                   {field("listingShippingField", tr("Shipping notes"),
-                          new ZuvaInput(c->shippingText,
-                                        {.hint = tr("Free shipping / Buyer pays / Pickup only"),
-                                         .density = ZuvaInputDensity::comfortable}),
-                          {.optional = true})});
+        _quantity =
+            namedFormField("listingQuantityField", tr("Quantity"), _stepper, {.required = true});
+        section("listingPricingSection", tr("Pricing"),
+                s.isSell ? tr("Set your asking price.") : tr("Set the budget you can offer."),
+                {_price, _quantity});
+        section(
+            "listingShippingSection", tr("Shipping"),
+            tr("Free-form. e.g. \"Free shipping\" or \"Buyer pays courier\"."),
+            {namedFormField("listingShippingField", tr("Shipping notes"),
+                            new ZuvaInput(c->shippingText,
+                                          {.hint = tr("Free shipping / Buyer pays / Pickup only"),
+                                           .density = ZuvaInputDensity::comfortable}),
+                            {.optional = true})});
         finish();
     }
 
@@ -393,38 +374,39 @@ public:
                const ListingFormCallbacks& callbacks, QWidget* parent)
         : StepBase(parent) {
         setObjectName(QStringLiteral("listingStepReview"));
-        _whatsapp = field("listingWhatsappField", tr("WhatsApp number"),
-                          new ZuvaInput(c->whatsappText,
-                                        {.hint = QStringLiteral("+91 …"),
-                                         .leadingIcon = new ZuvaIconView(
-                                             ZuvaIcons::phone, phoneIconSize, &ZuvaTokens::inkMute),
-                                         .keyboardType = ZuvaKeyboardType::phone,
-                                         .density = ZuvaInputDensity::comfortable}),
-                          {.required = true});
-        _location =
-            field("listingLocationField", tr("Location"),
-                  new ZuvaInput(c->locationText,
-                                {.hint = tr("City"), .density = ZuvaInputDensity::comfortable}),
-                  {.required = true});
-        _directContact = named(
+        _whatsapp = namedFormField(
+            "listingWhatsappField", tr("WhatsApp number"),
+            new ZuvaInput(c->whatsappText,
+                          {.hint = QStringLiteral("+91 …"),
+                           .leadingIcon = new ZuvaIconView(ZuvaIcons::phone, phoneIconSize,
+                                                           &ZuvaTokens::inkMute),
+                           .keyboardType = ZuvaKeyboardType::phone,
+                           .density = ZuvaInputDensity::comfortable}),
+            {.required = true});
+        _location = namedFormField(
+            "listingLocationField", tr("Location"),
+            new ZuvaInput(c->locationText,
+                          {.hint = tr("City"), .density = ZuvaInputDensity::comfortable}),
+            {.required = true});
+        _directContact = formNamed(
             new ZuvaToggleField(tr("Allow direct contact"),
                                 tr("Buyers can message you outside Pactora."), s.allowDirectContact,
                                 [onToggled = callbacks.directContactToggled](bool on) {
                                     if (onToggled) onToggled(on);
                                 }),
             "listingDirectContact");
-        addSection("listingContactSection", tr("Contact"), QString(),
-                   {_whatsapp, _location, _directContact});
+        section("listingContactSection", tr("Contact"), QString(),
+                {_whatsapp, _location, _directContact});
 
         const auto jump = [onJump = callbacks.jumpToStep](int step) {
             return [onJump, step] {
                 if (onJump) onJump(step);
             };
         };
-        _basics = named(new ReviewBlock(tr("Photos & basics"), jump(0)), "listingReviewBasics");
-        _pricing = named(new ReviewBlock(tr("Pricing"), jump(1)), "listingReviewPricing");
-        addSection("listingReviewSection", tr("Review"), tr("Tap any block to jump back and edit."),
-                   {_basics, _pricing}, reviewBlockGap);
+        _basics = formNamed(new ReviewBlock(tr("Photos & basics"), jump(0)), "listingReviewBasics");
+        _pricing = formNamed(new ReviewBlock(tr("Pricing"), jump(1)), "listingReviewPricing");
+        section("listingReviewSection", tr("Review"), tr("Tap any block to jump back and edit."),
+                {_basics, _pricing}, reviewBlockGap);
         finish();
     }
 
@@ -502,26 +484,18 @@ void ListingFormStepView::setState(const ListingFormState& state) {
 }
 
 void ListingFormStepView::showStep() {
-    if (_state.currentStep != _shownStep) {
-        delete _step;
-        _step = nullptr;
-        switch (_state.currentStep) {
+    showFormStep<ListingFormState>(this, _step, _shownStep, _state, [this](int step) -> StepBase* {
+        switch (step) {
             case 0:
-                _step = new StepBasics(_controllers, _callbacks, this);
-                break;
+                return new StepBasics(_controllers, _callbacks, this);
             case 1:
-                _step = new StepPricing(_state, _controllers, _callbacks, this);
-                break;
+                return new StepPricing(_state, _controllers, _callbacks, this);
             case 2:
-                _step = new StepReview(_state, _controllers, _callbacks, this);
-                break;
+                return new StepReview(_state, _controllers, _callbacks, this);
             default:
-                break;
+                return nullptr;
         }
-        if (_step) layout()->addWidget(_step);
-        _shownStep = _state.currentStep;
-    }
-    if (auto* step = static_cast<StepBase*>(_step)) step->apply(_state);
+    });
 }
 
 }  // namespace vornex

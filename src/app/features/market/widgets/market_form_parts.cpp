@@ -1,4 +1,4 @@
-#include "features/market/widgets/form_picker_tile.h"
+#include "features/market/widgets/market_form_parts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,6 +17,11 @@ constexpr QMargins pickerPadding{14, 12, 12, 12};
 constexpr double chevronSize = 16;
 
 }  // namespace
+
+ZuvaFormField* namedFormField(const char* name, const QString& label, QWidget* child,
+                              ZuvaFormFieldOptions options) {
+    return formNamed(new ZuvaFormField(label, child, std::move(options)), name);
+}
 
 FormPanelBox::FormPanelBox(const QMargins& padding, std::function<void()> onTap) {
     setOnTap(std::move(onTap));
