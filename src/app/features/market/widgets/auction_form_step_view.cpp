@@ -45,55 +45,33 @@ int durationDays(int hours) {
 
 // A tappable summary of one step: its title, an optional figure with its
 // label, its lines and a chevron. Enter or Space on it taps too.
-class ReviewBlock : public FormPanelBox {
+class ReviewBlock : public FormReviewBlock {
 public:
     ReviewBlock(const QString& title, std::function<void()> onTap, const QString& figureLabel)
-        : FormPanelBox(QMargins(st::reviewInset, st::reviewInset, st::reviewInset, st::reviewInset),
-                       std::move(onTap)) {
-        auto* content = new QWidget;
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(st::reviewChevronGap);
-        auto* text = new QWidget;
-        _column = new QVBoxLayout(text);
-        _column->setContentsMargins(0, 0, 0, 0);
-        _column->setSpacing(st::reviewLineGap);
-        _column->addWidget(formNamed(new ZuvaEyebrow(title), "reviewTitle"));
+        : ReviewBlock(title, std::move(onTap), figureLabel, new QWidget) {}
+
+    void apply(const QStringList& lines, std::optional<qint64> figure) {
+        _figure->parentWidget()->setVisible(figure.has_value());
+        if (figure) _figure->setText(QStringLiteral("₹") + numbers::groupIndian(*figure));
+        setLines(lines);
+    }
+
+private:
+    ReviewBlock(const QString& title, std::function<void()> onTap, const QString& figureLabel,
+                QWidget* figure)
+        : FormReviewBlock(title, std::move(onTap), figure, st::reviewFigureGap) {
+        auto* column = new QVBoxLayout(figure);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(st::reviewLineGap);
         _figureLabel = formNamed(new ZuvaEyebrow(figureLabel), "reviewFigureLabel");
         _figureLabel->setColor(&ZuvaTokens::inkMute);
         _figure = formNamed(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "reviewFigure");
-        _column->addWidget(_figureLabel);
-        _column->addWidget(_figure);
-        _column->addSpacing(st::reviewFigureGap);
-        row->addWidget(text, 1);
-        row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, st::chevronSize, &ZuvaTokens::inkMute),
-                       0, Qt::AlignVCenter);
-        setContent(content);
+        column->addWidget(_figureLabel);
+        column->addWidget(_figure);
     }
 
-    void apply(const QStringList& lines, std::optional<qint64> figure) {
-        _figureLabel->setVisible(figure.has_value());
-        _figure->setVisible(figure.has_value());
-        if (figure) _figure->setText(QStringLiteral("₹") + numbers::groupIndian(*figure));
-        if (lines == _lineTexts) return;
-        qDeleteAll(_lines);
-        _lines.clear();
-        for (const QString& text : lines) {
-            auto* line = formNamed(new ZuvaText(text, &ZuvaTextStyles::body), "reviewLine");
-            _column->addWidget(line);
-            _lines << line;
-        }
-        _lineTexts = lines;
-    }
-
-    QStringList lines() const { return _lineTexts; }
-
-private:
-    QVBoxLayout* _column;
     ZuvaEyebrow* _figureLabel;
     ZuvaNumeric* _figure;
-    QList<ZuvaText*> _lines;
-    QStringList _lineTexts;
 };
 
 using StepBase = FormStep<AuctionFormState>;

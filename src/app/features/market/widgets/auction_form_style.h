@@ -15,9 +15,6 @@ inline constexpr int maxPhotos = 10;
 inline constexpr int photoQuality = 85;
 inline constexpr int photoMaxSide = 1920;
 
-// The review blocks' chevrons.
-inline constexpr double chevronSize = 16;
-
 // A locked starting price.
 inline constexpr double lockedOpacity = 0.55;
 
@@ -29,10 +26,8 @@ inline constexpr double clearIconSize = 14;
 inline constexpr double phoneIconSize = 16;
 
 // A review block.
-inline constexpr int reviewInset = 16;
 inline constexpr int reviewBlockGap = 12;
 inline constexpr int reviewLineGap = 4;
 inline constexpr int reviewFigureGap = 6;
-inline constexpr int reviewChevronGap = 12;
 
 }  // namespace vornex::auction_form_style

@@ -38,11 +38,8 @@ constexpr double phoneIconSize = 16;
 constexpr int stepperButton = 36;
 constexpr double stepperIcon = 18;
 constexpr QMargins stepperPadding{6, 6, 6, 6};
-constexpr int reviewInset = 16;
 constexpr int reviewBlockGap = 12;
-constexpr int reviewLineGap = 4;
-constexpr int reviewChevronGap = 12;
-constexpr double chevronSize = 16;
+constexpr int rupeeGap = 4;
 
 // One listing-type chip: filled with voltage while selected, outlined
 // otherwise; the change animates.
@@ -184,60 +181,35 @@ private:
     ZuvaIconButton* _plus;
 };
 
-// A tappable summary of one step: its title, an optional price row, its
-// lines and a chevron.
-class ReviewBlock : public FormPanelBox {
+// A step's summary with an optional price row: a muted "₹" and the amount.
+class ReviewBlock : public FormReviewBlock {
 public:
     ReviewBlock(const QString& title, std::function<void()> onTap)
-        : FormPanelBox(QMargins(reviewInset, reviewInset, reviewInset, reviewInset),
-                       std::move(onTap)) {
-        auto* content = new QWidget;
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(reviewChevronGap);
-        auto* text = new QWidget;
-        _column = new QVBoxLayout(text);
-        _column->setContentsMargins(0, 0, 0, 0);
-        _column->setSpacing(reviewLineGap);
-        _column->addWidget(formNamed(new ZuvaEyebrow(title), "reviewTitle"));
-        _priceRow = new QWidget;
-        auto* price = new QHBoxLayout(_priceRow);
-        price->setContentsMargins(0, 0, 0, 0);
-        price->setSpacing(4);
-        auto* rupee =
-            formNamed(new ZuvaNumeric(QStringLiteral("₹"), ZuvaNumSize::lg), "reviewRupee");
-        rupee->setColor(&ZuvaTokens::inkMute);
-        _amount = formNamed(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "reviewPrice");
-        price->addWidget(rupee);
-        price->addWidget(_amount);
-        price->addStretch(1);
-        _column->addWidget(_priceRow);
-        row->addWidget(text, 1);
-        row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, chevronSize, &ZuvaTokens::inkMute), 0,
-                       Qt::AlignVCenter);
-        setContent(content);
-    }
+        : ReviewBlock(title, std::move(onTap), new QWidget) {}
 
     void apply(const QStringList& lines, std::optional<qint64> price) {
         _priceRow->setVisible(price.has_value());
         if (price) _amount->setText(formatListingRupees(*price));
-        if (lines == _lineTexts) return;
-        qDeleteAll(_lines);
-        _lines.clear();
-        for (const QString& line : lines) {
-            auto* view = formNamed(new ZuvaText(line, &ZuvaTextStyles::body), "reviewLine");
-            _column->addWidget(view);
-            _lines << view;
-        }
-        _lineTexts = lines;
+        setLines(lines);
     }
 
 private:
-    QVBoxLayout* _column;
+    ReviewBlock(const QString& title, std::function<void()> onTap, QWidget* priceRow)
+        : FormReviewBlock(title, std::move(onTap), priceRow), _priceRow(priceRow) {
+        auto* row = new QHBoxLayout(priceRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(rupeeGap);
+        auto* rupee =
+            formNamed(new ZuvaNumeric(QStringLiteral("₹"), ZuvaNumSize::lg), "reviewRupee");
+        rupee->setColor(&ZuvaTokens::inkMute);
+        _amount = formNamed(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "reviewPrice");
+        row->addWidget(rupee);
+        row->addWidget(_amount);
+        row->addStretch(1);
+    }
+
     QWidget* _priceRow;
     ZuvaNumeric* _amount;
-    QList<ZuvaText*> _lines;
-    QStringList _lineTexts;
 };
 
 // A step whose sections are named for the tests and the gallery.

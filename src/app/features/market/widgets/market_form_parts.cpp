@@ -6,6 +6,7 @@
 
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_decoration.h"
+#include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_panel.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr QMargins pickerPadding{14, 12, 12, 12};
 constexpr double chevronSize = 16;
+constexpr int reviewInset = 16;
+constexpr int reviewLineGap = 4;
+constexpr int reviewChevronGap = 12;
 
 }  // namespace
 
@@ -66,6 +70,40 @@ void FormPickerTile::setValue(const QString& value) {
 
 QString FormPickerTile::shownText() const {
     return _text->text();
+}
+
+FormReviewBlock::FormReviewBlock(const QString& title, std::function<void()> onTap, QWidget* figure,
+                                 int figureGap)
+    : FormPanelBox(QMargins(reviewInset, reviewInset, reviewInset, reviewInset), std::move(onTap)) {
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(reviewChevronGap);
+    auto* text = new QWidget;
+    _column = new QVBoxLayout(text);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(reviewLineGap);
+    _column->addWidget(formNamed(new ZuvaEyebrow(title), "reviewTitle"));
+    if (figure) {
+        _column->addWidget(figure);
+        _column->addSpacing(figureGap);
+    }
+    row->addWidget(text, 1);
+    row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, chevronSize, &ZuvaTokens::inkMute), 0,
+                   Qt::AlignVCenter);
+    setContent(content);
+}
+
+void FormReviewBlock::setLines(const QStringList& lines) {
+    if (lines == _lineTexts) return;
+    qDeleteAll(_lines);
+    _lines.clear();
+    for (const QString& line : lines) {
+        auto* view = formNamed(new ZuvaText(line, &ZuvaTextStyles::body), "reviewLine");
+        _column->addWidget(view);
+        _lines << view;
+    }
+    _lineTexts = lines;
 }
 
 }  // namespace vornex

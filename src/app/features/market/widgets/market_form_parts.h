@@ -95,4 +95,21 @@ private:
     ZuvaText* _text;
 };
 
+// A tappable summary of one step of a form: its title as an eyebrow, an
+// optional figure the caller fills (followed by `figureGap`), its lines of
+// text and a chevron at the right edge.
+class FormReviewBlock : public FormPanelBox {
+public:
+    FormReviewBlock(const QString& title, std::function<void()> onTap, QWidget* figure = nullptr,
+                    int figureGap = 0);
+
+    void setLines(const QStringList& lines);
+    QStringList lines() const { return _lineTexts; }
+
+private:
+    QVBoxLayout* _column;
+    QList<ZuvaText*> _lines;
+    QStringList _lineTexts;
+};
+
 }  // namespace vornex
