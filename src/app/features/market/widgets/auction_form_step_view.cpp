@@ -81,16 +81,7 @@ public:
     StepItem(AuctionFormControllers* c, const AuctionFormActions& actions, QWidget* parent)
         : StepBase(parent) {
         setObjectName(QStringLiteral("auctionStepItem"));
-        _photos =
-            formNamed(new ZuvaImageGridField(
-                          {},
-                          [onChanged = actions.imagesChanged](const QList<ZuvaImageRef>& refs) {
-                              if (onChanged) onChanged(refs);
-                          },
-                          {.maxCount = st::maxPhotos,
-                           .imageQuality = st::photoQuality,
-                           .maxSide = st::photoMaxSide}),
-                      "auctionPhotos");
+        _photos = formPhotoGrid("auctionPhotos", actions.imagesChanged);
         _photosMessage =
             formNamed(new ZuvaText(QString(), &ZuvaTextStyles::caption, &ZuvaTokens::magma),
                       "auctionPhotosMessage");
@@ -114,16 +105,7 @@ public:
                               "auctionCategoryTile");
         _categoryField =
             namedFormField("auctionCategoryField", tr("Category"), _category, {.required = true});
-        _condition = formNamed(
-            new ZuvaDropdownField({{QStringLiteral("New"), tr("New")},
-                                   {QStringLiteral("Like New"), tr("Like new")},
-                                   {QStringLiteral("Used"), tr("Used")},
-                                   {QStringLiteral("Pre-Order"), tr("Pre-order")}},
-                                  QVariant(), tr("Select condition"),
-                                  [onChosen = actions.conditionChosen](const QVariant& value) {
-                                      if (onChosen) onChosen(value.toString());
-                                  }),
-            "auctionCondition");
+        _condition = conditionDropdown("auctionCondition", actions.conditionChosen);
         addSection(tr("Item details"), QString(),
                    {_title, _description, _categoryField,
                     namedFormField("auctionConditionField", tr("Condition"), _condition)});
@@ -327,15 +309,8 @@ public:
                const AuctionFormActions& actions, QWidget* parent)
         : StepBase(parent) {
         setObjectName(QStringLiteral("auctionStepReview"));
-        _whatsapp = namedFormField(
-            "auctionWhatsappField", tr("WhatsApp number"),
-            new ZuvaInput(c->whatsappText,
-                          {.hint = QStringLiteral("+91 …"),
-                           .leadingIcon = new ZuvaIconView(ZuvaIcons::phone, st::phoneIconSize,
-                                                           &ZuvaTokens::inkMute),
-                           .keyboardType = ZuvaKeyboardType::phone,
-                           .density = ZuvaInputDensity::comfortable}),
-            {.required = true});
+        _whatsapp = namedFormField("auctionWhatsappField", tr("WhatsApp number"),
+                                   whatsappInput(c->whatsappText), {.required = true});
         auto* location = namedFormField(
             "auctionLocationField", tr("Location"),
             new ZuvaInput(c->locationText,

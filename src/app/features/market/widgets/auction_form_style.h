@@ -11,9 +11,6 @@ inline constexpr int photoMessageGap = 6;
 // The item step's inputs.
 inline constexpr int descriptionMinLines = 4;
 inline constexpr int descriptionMaxLines = 8;
-inline constexpr int maxPhotos = 10;
-inline constexpr int photoQuality = 85;
-inline constexpr int photoMaxSide = 1920;
 
 // A locked starting price.
 inline constexpr double lockedOpacity = 0.55;
@@ -21,9 +18,6 @@ inline constexpr double lockedOpacity = 0.55;
 // The scheduled-start row.
 inline constexpr int scheduleGap = 8;
 inline constexpr double clearIconSize = 14;
-
-// The WhatsApp field's leading icon.
-inline constexpr double phoneIconSize = 16;
 
 // A review block.
 inline constexpr int reviewBlockGap = 12;

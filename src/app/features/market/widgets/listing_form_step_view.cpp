@@ -29,12 +29,8 @@ constexpr int chipGap = 8;
 constexpr int chipHeight = 40;
 constexpr qreal chipRadius = 10;
 constexpr auto chipAnimation = std::chrono::milliseconds(140);
-constexpr int maxPhotos = 10;
-constexpr int photoQuality = 85;
-constexpr int photoMaxSide = 1920;
 constexpr int descriptionMinLines = 4;
 constexpr int descriptionMaxLines = 8;
-constexpr double phoneIconSize = 16;
 constexpr int stepperButton = 36;
 constexpr double stepperIcon = 18;
 constexpr QMargins stepperPadding{6, 6, 6, 6};
@@ -230,14 +226,7 @@ public:
         _chips = new TypeChips(callbacks.typeChosen);
         section("listingTypeSection", tr("Listing type"), QString(), {_chips});
 
-        _photos = formNamed(
-            new ZuvaImageGridField(
-                {},
-                [onChanged = callbacks.photosChanged](const QList<ZuvaImageRef>& refs) {
-                    if (onChanged) onChanged(refs);
-                },
-                {.maxCount = maxPhotos, .imageQuality = photoQuality, .maxSide = photoMaxSide}),
-            "listingPhotos");
+        _photos = formPhotoGrid("listingPhotos", callbacks.photosChanged);
         section("listingPhotosSection", tr("Photos"), tr("Up to 10. First photo is the cover."),
                 {_photos});
 
@@ -258,16 +247,7 @@ public:
                               "listingCategoryTile");
         _categoryField =
             namedFormField("listingCategoryField", tr("Category"), _category, {.required = true});
-        _condition = formNamed(
-            new ZuvaDropdownField({{QStringLiteral("New"), tr("New")},
-                                   {QStringLiteral("Like New"), tr("Like new")},
-                                   {QStringLiteral("Used"), tr("Used")},
-                                   {QStringLiteral("Pre-Order"), tr("Pre-order")}},
-                                  QVariant(), tr("Select condition"),
-                                  [onChosen = callbacks.conditionChosen](const QVariant& value) {
-                                      if (onChosen) onChosen(value.toString());
-                                  }),
-            "listingCondition");
+        _condition = conditionDropdown("listingCondition", callbacks.conditionChosen);
         section("listingDetailsSection", tr("Details"), QString(),
                 {_title, _description, _categoryField,
                  namedFormField("listingConditionField", tr("Condition"), _condition)});
@@ -346,15 +326,8 @@ public:
                const ListingFormCallbacks& callbacks, QWidget* parent)
         : StepBase(parent) {
         setObjectName(QStringLiteral("listingStepReview"));
-        _whatsapp = namedFormField(
-            "listingWhatsappField", tr("WhatsApp number"),
-            new ZuvaInput(c->whatsappText,
-                          {.hint = QStringLiteral("+91 …"),
-                           .leadingIcon = new ZuvaIconView(ZuvaIcons::phone, phoneIconSize,
-                                                           &ZuvaTokens::inkMute),
-                           .keyboardType = ZuvaKeyboardType::phone,
-                           .density = ZuvaInputDensity::comfortable}),
-            {.required = true});
+        _whatsapp = namedFormField("listingWhatsappField", tr("WhatsApp number"),
+                                   whatsappInput(c->whatsappText), {.required = true});
         _location = namedFormField(
             "listingLocationField", tr("Location"),
             new ZuvaInput(c->locationText,

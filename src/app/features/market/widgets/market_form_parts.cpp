@@ -19,12 +19,50 @@ constexpr double chevronSize = 16;
 constexpr int reviewInset = 16;
 constexpr int reviewLineGap = 4;
 constexpr int reviewChevronGap = 12;
+constexpr int maxPhotos = 10;
+constexpr int photoQuality = 85;
+constexpr int photoMaxSide = 1920;
+constexpr double phoneIconSize = 16;
 
 }  // namespace
 
 ZuvaFormField* namedFormField(const char* name, const QString& label, QWidget* child,
                               ZuvaFormFieldOptions options) {
     return formNamed(new ZuvaFormField(label, child, std::move(options)), name);
+}
+
+ZuvaImageGridField* formPhotoGrid(const char* name,
+                                  std::function<void(const QList<ZuvaImageRef>&)> onChanged) {
+    return formNamed(
+        new ZuvaImageGridField(
+            {},
+            [onChanged = std::move(onChanged)](const QList<ZuvaImageRef>& refs) {
+                if (onChanged) onChanged(refs);
+            },
+            {.maxCount = maxPhotos, .imageQuality = photoQuality, .maxSide = photoMaxSide}),
+        name);
+}
+
+ZuvaDropdownField* conditionDropdown(const char* name,
+                                     std::function<void(const QString&)> onChosen) {
+    return formNamed(
+        new ZuvaDropdownField({{QStringLiteral("New"), QObject::tr("New")},
+                               {QStringLiteral("Like New"), QObject::tr("Like new")},
+                               {QStringLiteral("Used"), QObject::tr("Used")},
+                               {QStringLiteral("Pre-Order"), QObject::tr("Pre-order")}},
+                              QVariant(), QObject::tr("Select condition"),
+                              [onChosen = std::move(onChosen)](const QVariant& value) {
+                                  if (onChosen) onChosen(value.toString());
+                              }),
+        name);
+}
+
+ZuvaInput* whatsappInput(TextEditingController* controller) {
+    return new ZuvaInput(controller, {.hint = QStringLiteral("+91 …"),
+                                      .leadingIcon = new ZuvaIconView(
+                                          ZuvaIcons::phone, phoneIconSize, &ZuvaTokens::inkMute),
+                                      .keyboardType = ZuvaKeyboardType::phone,
+                                      .density = ZuvaInputDensity::comfortable});
 }
 
 FormPanelBox::FormPanelBox(const QMargins& padding, std::function<void()> onTap) {

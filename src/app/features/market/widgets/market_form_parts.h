@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/widgets/zuva/zuva_form.h"
+#include "core/widgets/zuva/zuva_image_grid_field.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_value_fields.h"
 
 namespace vornex {
 
@@ -25,6 +27,17 @@ W* formNamed(W* widget, const char* name) {
 // A labelled field row named `name`.
 ZuvaFormField* namedFormField(const char* name, const QString& label, QWidget* child,
                               ZuvaFormFieldOptions options = {});
+
+// The photo grid of a form: up to 10 photos, picked at quality 85 and at most
+// 1920 px a side; each change goes to `onChanged` as the whole list.
+ZuvaImageGridField* formPhotoGrid(const char* name,
+                                  std::function<void(const QList<ZuvaImageRef>&)> onChanged);
+// The condition's four choices under the hint "Select condition"; a stored
+// condition that is none of them shows the hint.
+ZuvaDropdownField* conditionDropdown(const char* name,
+                                     std::function<void(const QString&)> onChosen);
+// The WhatsApp number's input: a phone icon first, the phone keyboard.
+ZuvaInput* whatsappInput(TextEditingController* controller);
 
 // One step of a form: a column of sections 24 px apart, updated in place
 // from each new state of the form.
