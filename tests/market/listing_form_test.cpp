@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "features/market/providers/listing_form_provider.h"
 #include "features/market/providers/market_photos.h"
+#include "market/form_photos_fixture.h"
 #include "market/market_state_fixture.h"
 #include "platform/firebase/firebase_exception.h"
 #include "platform/firebase/local_firebase_storage.h"
@@ -48,7 +44,7 @@ class ListingFormTest : public MarketStateTest {
 protected:
     void SetUp() override {
         MarketStateTest::SetUp();
-        ASSERT_TRUE(bucketDir.isValid() && photosDir.isValid());
+        ASSERT_TRUE(photoFiles.isValid());
         container->overrideWith(listingPhotoStorageProvider,
                                 [this](Ref&) -> firebase::FirebaseStorage* { return &bucket; });
     }
@@ -66,20 +62,8 @@ protected:
         container->notifier(authProvider).setState({.user = user});
     }
 
-    QString photo(const QString& name) {
-        const QString path = photosDir.filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(QByteArray(1000, 'p'));
-        return path;
-    }
-    QStringList storedObjects() const {
-        QStringList objects;
-        QDirIterator it(bucketDir.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) objects << QDir(bucketDir.path()).relativeFilePath(it.next());
-        objects.sort();
-        return objects;
-    }
+    QString photo(const QString& name) { return photoFiles.photo(name); }
+    QStringList storedObjects() const { return photoFiles.storedObjects(); }
 
     // A form that passes every step.
     void fillValid() {
@@ -98,9 +82,8 @@ protected:
         return sent.isEmpty() ? Json() : sent.back().json();
     }
 
-    QTemporaryDir bucketDir;
-    QTemporaryDir photosDir;
-    TimedBucket bucket{bucketDir.path(), clock};
+    FormPhotos photoFiles;
+    TimedBucket bucket{photoFiles.bucketDir.path(), clock};
 };
 
 }  // namespace
