@@ -368,3 +368,21 @@ TEST_F(ListingFormScreenTest, StepViewsShowTheStateTheyAreGiven) {
               QStringList({"Kakute", "Frame · Used", "1 photos"}));
     EXPECT_EQ(reviewLines("listingReviewPricing"), QStringList({"Quantity: 2", "Pickup only"}));
 }
+
+TEST_F(ListingFormScreenTest, ASubmissionGoesOnAfterThePageIsLeftAndShowsNothing) {
+    const QByteArray path = listings.toByteArray() + "/L1";
+    backend.on("PATCH", path, {FakeReply::json(200, {{"success", true}})});
+    openEdit(storedListing({{"wa", "+91 1"}}));
+    form().setStep(2);
+    flush();
+    click(continueButton());
+    EXPECT_TRUE(formState().isSubmitting);
+    EXPECT_FALSE(canContinue()) << "the bar is busy meanwhile";
+    navigator->requestBack();
+    flush();
+    EXPECT_EQ(topPage(), "root");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !formState().isSubmitting; }));
+    EXPECT_EQ(backend.requestsTo("PATCH", path).size(), 1);
+    flush();
+    EXPECT_EQ(snackBar(), "");
+}
