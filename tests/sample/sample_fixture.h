@@ -19,6 +19,7 @@ namespace vornex::test {
 struct RawReply {
     int status = 0;  // 0 when the connection closed without an answer
     Json body;       // discarded when the body is not JSON
+    QByteArray text;  // the body as it came
 };
 
 // The sample service on the manual clock with the app's own REST client and
