@@ -51,9 +51,9 @@ HttpResponse SampleBackend::createRazorpayOrder(Call& call) {
     const Json* item = inner && inner->is_object() ? jsonMember(*inner, "item") : nullptr;
     const Json* id = item && item->is_object() ? jsonMember(*item, "_id") : nullptr;
     bool numbered = false;
-    const qint64 paID =
-        id && id->is_string() ? QString::fromStdString(id->get<std::string>()).toLongLong(&numbered)
-                              : 0;
+    const qint64 paID = id && id->is_string()
+                            ? QString::fromStdString(id->get<std::string>()).toLongLong(&numbered)
+                            : 0;
     const SampleDeal* deal = numbered ? _world.deal(paID) : nullptr;
     if (!deal || (!call.caller->admin && !deal->isMember(call.caller->id)))
         refuse(404, QStringLiteral("Pactora not found"));
@@ -74,10 +74,9 @@ HttpResponse SampleBackend::checkoutPage(const HttpRequest& request) const {
                         QStringLiteral("<p>The sample service has no such order.</p>"));
     bool whole = false;
     const qint64 paise = amount.toLongLong(&whole);
-    const QString rupees = whole ? QStringLiteral("₹%1.%2")
-                                       .arg(paise / 100)
-                                       .arg(paise % 100, 2, 10, QLatin1Char('0'))
-                                 : QString();
+    const QString rupees =
+        whole ? QStringLiteral("₹%1.%2").arg(paise / 100).arg(paise % 100, 2, 10, QLatin1Char('0'))
+              : QString();
     return htmlPage(
         200, QStringLiteral("Sample checkout"),
         QStringLiteral("<p>This is the sample service's checkout page. No money moves: the "
@@ -106,9 +105,9 @@ HttpResponse SampleBackend::confirmCheckout(const HttpRequest& request) {
     deal->step += 1;
     SampleWorld::touch(*deal, _clock.now());
     publish(*deal);
-    return htmlPage(200, QStringLiteral("Payment confirmed"),
-                    QStringLiteral("<p>Pactora %1 is paid. Go back to the app.</p>")
-                        .arg(deal->paID));
+    return htmlPage(
+        200, QStringLiteral("Payment confirmed"),
+        QStringLiteral("<p>Pactora %1 is paid. Go back to the app.</p>").arg(deal->paID));
 }
 
 // An administrator's payout of a settled deal: one per party, another only

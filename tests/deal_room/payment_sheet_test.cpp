@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "core/config/app_config.h"
 #include "core/providers/shell_services_provider.h"
 #include "core/services/razorpay_service.h"
@@ -68,9 +67,9 @@ protected:
         return d;
     }
     PaymentBottomSheet* open(const PactoraGroup& d) {
-        sheet = new PaymentBottomSheet(
-            *container, d, {"m1", "skyhawk", "asha@example.in", "+919800000000"},
-            [this] { ++completions; });
+        sheet = new PaymentBottomSheet(*container, d,
+                                       {"m1", "skyhawk", "asha@example.in", "+919800000000"},
+                                       [this] { ++completions; });
         showing.emplace(host->showModalBottomSheet(sheet, {.scrollControlled = true}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
         return sheet;
@@ -92,12 +91,9 @@ protected:
     }
     // A deal of the signed-in user, live, as the sheet compares it.
     PactoraGroup liveDealAt(qint64 step, firestore::Map more = {}) {
-        firestore::Map fields{{"buyerCallSign", "skyhawk"},
-                              {"sellerCallSign", "fpvking"},
-                              {"productTitle", "Frame kit"},
-                              {"agreedPrice", 1000.0},
-                              {"agreedShipping", 250.0},
-                              {"step", step}};
+        firestore::Map fields{{"buyerCallSign", "skyhawk"},  {"sellerCallSign", "fpvking"},
+                              {"productTitle", "Frame kit"}, {"agreedPrice", 1000.0},
+                              {"agreedShipping", 250.0},     {"step", step}};
         for (auto& [key, value] : more) fields[key] = value;
         liveDeal(1042, fields);
         signInAndSettle();
@@ -138,8 +134,8 @@ TEST_F(PaymentSheetTest, TheBreakdownShowsWhatTheBuyerPaysByEachMethod) {
         {1000, 250, 0, "₹1000.00", "₹250.00", "₹20.00", "2% of ₹1000", "₹1270", "₹38.10",
          "3% of ₹1270", "₹1308"},
         // No agreed price: the product's; no shipping: none.
-        {std::nullopt, std::nullopt, 1500, "₹1500.00", "₹0.00", "₹30.00", "2% of ₹1500",
-         "₹1530", "₹45.90", "3% of ₹1530", "₹1576"},
+        {std::nullopt, std::nullopt, 1500, "₹1500.00", "₹0.00", "₹30.00", "2% of ₹1500", "₹1530",
+         "₹45.90", "3% of ₹1530", "₹1576"},
         {10001, std::nullopt, 0, "₹10001.00", "₹0.00", "₹200.02", "2% of ₹10001", "₹10201",
          "₹306.03", "3% of ₹10201", "₹10507"},
     };
@@ -187,8 +183,7 @@ TEST_F(PaymentSheetTest, TheUpiInstructionsCopyTheirValuesAndCloseOnAMethodChang
         QString copied;
         const char* confirmation;
     } copies[] = {
-        {"payment_step1_copy", AppConfig::instance().upiPayeeAddress,
-         "UPI ID copied to clipboard"},
+        {"payment_step1_copy", AppConfig::instance().upiPayeeAddress, "UPI ID copied to clipboard"},
         {"payment_step2_copy", "10201.02", "Amount copied to clipboard"},
         {"payment_step3_copy", "1042", "Reference copied to clipboard"},
     };
@@ -244,7 +239,8 @@ TEST_F(PaymentSheetTest, IHavePaidFailuresAreNamedAndAMovedDealIsNotSentBack) {
     click(sheet->upiPayButton());
     click(sheet->iHavePaidButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isProcessing(); }));
-    EXPECT_EQ(snackBar(), "Failed to confirm payment: Exception: Backend API failed to update step");
+    EXPECT_EQ(snackBar(),
+              "Failed to confirm payment: Exception: Backend API failed to update step");
     EXPECT_EQ(host->currentSnackBar()->tone(), SnackBarTone::error);
     EXPECT_TRUE(sheet->iHavePaidButton()->isEnabled());
     EXPECT_EQ(host->openCount(), 1);

@@ -54,8 +54,9 @@ RawReply SampleTest::sendBytes(const QByteArray& bytes) {
     loop.exec();
     if (!isComplete(reply)) return {};
     const qsizetype headEnd = reply.indexOf("\r\n\r\n");
-    return {reply.mid(9, 3).toInt(), Json::parse(reply.begin() + headEnd + 4, reply.end(), nullptr,
-                                                 /*allow_exceptions=*/false),
+    return {reply.mid(9, 3).toInt(),
+            Json::parse(reply.begin() + headEnd + 4, reply.end(), nullptr,
+                        /*allow_exceptions=*/false),
             reply.mid(headEnd + 4)};
 }
 

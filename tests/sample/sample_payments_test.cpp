@@ -33,20 +33,21 @@ TEST_F(SamplePaymentsTest, AnOrderPaidOnTheCheckoutPageMovesTheDealFromItsPaymen
     ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
     // Deal 1202 waits for the buyer's payment (step 3).
     ASSERT_EQ(deal(1202).step, 3);
-    const RazorpayOrderResponse first = await(api.createRazorpayOrder(
-        "SkyWren", "buyer@vornex.test", "u-buyer", true, "1202", 15299.5));
+    const RazorpayOrderResponse first = await(
+        api.createRazorpayOrder("SkyWren", "buyer@vornex.test", "u-buyer", true, "1202", 15299.5));
     ASSERT_TRUE(first.success);
     EXPECT_EQ(first.orderId, "order_sample_1");
     EXPECT_EQ(first.amount, 1529950);
-    const RazorpayOrderResponse second = await(api.createRazorpayOrder(
-        "SkyWren", "buyer@vornex.test", "u-buyer", true, "1202", 15299.5));
+    const RazorpayOrderResponse second = await(
+        api.createRazorpayOrder("SkyWren", "buyer@vornex.test", "u-buyer", true, "1202", 15299.5));
     EXPECT_EQ(second.orderId, "order_sample_2");
     // A deal of others has no order.
     EXPECT_FALSE(await(api.createRazorpayOrder("SkyWren", "b@x", "u", true, "1204", 10)).success);
 
     const QByteArray checkout = sample::SampleBackend::checkoutPath;
-    const RawReply page = get(checkout + "?order_id=order_sample_1&amount=1529950&name=Pactora+1202"
-                                         "&description=%3Cb%3Ekit%3C%2Fb%3E");
+    const RawReply page = get(checkout +
+                              "?order_id=order_sample_1&amount=1529950&name=Pactora+1202"
+                              "&description=%3Cb%3Ekit%3C%2Fb%3E");
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.text.contains("sample")) << page.text.toStdString();
     EXPECT_TRUE(page.text.contains("₹15299.50"));
@@ -64,10 +65,10 @@ TEST_F(SamplePaymentsTest, AnOrderPaidOnTheCheckoutPageMovesTheDealFromItsPaymen
 
 TEST_F(SamplePaymentsTest, APayoutGoesOncePerPartyUnlessForced) {
     ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
-    EXPECT_EQ(await(api.settlePayment(800, false, false, 1202, std::nullopt,
-                                      "partial_refund", "seller"))
-                  .message,
-              "Admin only");
+    EXPECT_EQ(
+        await(api.settlePayment(800, false, false, 1202, std::nullopt, "partial_refund", "seller"))
+            .message,
+        "Admin only");
 
     ASSERT_TRUE(signIn(QStringLiteral("admin")).success);
     const auto pay = [&](const char* party, bool force) {

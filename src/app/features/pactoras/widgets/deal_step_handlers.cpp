@@ -22,8 +22,8 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/models/pactora_step_info.h"
-#include "features/auth/providers/auth_provider.h"
 #include "data/repositories/pactora_repository.h"
+#include "features/auth/providers/auth_provider.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
@@ -453,8 +453,8 @@ QCoro::Task<> DealStepHandlers::showPaymentBottomSheet() {
             refresh(*context.container, context.dealId);
             tellSuccess(context.view, QStringLiteral("Payment completed successfully! ✅"));
         });
-    auto showing = host->showModalBottomSheet(
-        sheet, {.scrollControlled = true, .scrimColor = std::nullopt});
+    auto showing =
+        host->showModalBottomSheet(sheet, {.scrollControlled = true, .scrimColor = std::nullopt});
     (void)co_await std::move(showing);
 }
 

@@ -60,8 +60,7 @@ private:
 class LoaderButton final : public ZuvaButton {
 public:
     LoaderButton(const QString& label, std::function<void()> onPressed,
-                 ZuvaButtonVariant variant = ZuvaButtonVariant::primary,
-                 QWidget* parent = nullptr);
+                 ZuvaButtonVariant variant = ZuvaButtonVariant::primary, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     void setLoading(bool loading);

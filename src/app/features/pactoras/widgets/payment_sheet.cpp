@@ -9,18 +9,18 @@
 #include "core/navigation/overlay_host.h"
 #include "core/providers/app_services_provider.h"
 #include "core/providers/shell_services_provider.h"
+#include "core/services/logger_service.h"
 #include "core/services/razorpay_service.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
-#include "core/services/logger_service.h"
+#include "core/theme/zuva_text_layout.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/number_format.h"
-#include "core/theme/zuva_text_layout.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
-#include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_hairline.h"
+#include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_tabs.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/repositories/pactora_repository.h"
@@ -81,8 +81,8 @@ protected:
         const qreal x = box.center().x() - width / 2;
         paintZuvaIcon(p, QRectF(x, box.center().y() - iconSize / 2, iconSize, iconSize), _icon,
                       iconSize, ink.color());
-        drawText(p, QRectF(x + iconSize + 8, box.top(), textWidth + 2, box.height()), _name,
-                 style, Qt::AlignLeft | Qt::AlignVCenter, 1);
+        drawText(p, QRectF(x + iconSize + 8, box.top(), textWidth + 2, box.height()), _name, style,
+                 Qt::AlignLeft | Qt::AlignVCenter, 1);
     }
 
 private:
@@ -192,8 +192,9 @@ PaymentBottomSheet::PaymentBottomSheet(ProviderContainer& container, PactoraGrou
     auto* upi = new QVBoxLayout(_upiContent);
     upi->setContentsMargins({});
     upi->setSpacing(12);
-    upi->addWidget(note(ZuvaIcons::checkCircle, QStringLiteral("No payment gateway charges with UPI!"),
-                        st::successGreen, "payment_upi_note"));
+    upi->addWidget(note(ZuvaIcons::checkCircle,
+                        QStringLiteral("No payment gateway charges with UPI!"), st::successGreen,
+                        "payment_upi_note"));
     _upiPay = new LoaderButton(QStringLiteral("Pay ") + formatCurrency(a.upiTotal, true),
                                [this] { setInstructionsShown(true); });
     _upiPay->setObjectName(QStringLiteral("payment_upi_pay"));
@@ -201,8 +202,9 @@ PaymentBottomSheet::PaymentBottomSheet(ProviderContainer& container, PactoraGrou
     upi->addWidget(_upiPay);
     _instructionsPanel = _buildInstructions();
     upi->addWidget(_instructionsPanel);
-    auto* help = new ZuvaButton(QStringLiteral("Watch: How to pay Vorn using UPI"),
-                                [this] { _openHelpVideo(); }, ZuvaButtonVariant::ghost);
+    auto* help = new ZuvaButton(
+        QStringLiteral("Watch: How to pay Vorn using UPI"), [this] { _openHelpVideo(); },
+        ZuvaButtonVariant::ghost);
     help->setObjectName(QStringLiteral("payment_help_video"));
     help->setLeadingIcon(ZuvaIcons::play);
     upi->addWidget(help, 0, Qt::AlignHCenter);
@@ -223,17 +225,17 @@ PaymentBottomSheet::PaymentBottomSheet(ProviderContainer& container, PactoraGrou
     _cardPay->setObjectName(QStringLiteral("payment_card_pay"));
     _cardPay->setFullWidth(true);
     card->addWidget(_cardPay);
-    ZuvaText* footer = label(QStringLiteral("🔒 Secure payment via Razorpay"), 12, 400,
-                             std::nullopt, &ZuvaTokens::inkMute);
+    ZuvaText* footer = label(QStringLiteral("🔒 Secure payment via Razorpay"), 12, 400, std::nullopt,
+                             &ZuvaTokens::inkMute);
     footer->setObjectName(QStringLiteral("payment_card_footer"));
     card->addWidget(footer, 0, Qt::AlignHCenter);
     column->addWidget(_cardContent);
     column->addStretch(1);
 
-    _testMode = _container.listen(
-        razorpayTestModeProvider,
-        [this](const bool*, const bool& on) { _testPill->setVisible(on); },
-        {.fireImmediately = true});
+    _testMode =
+        _container.listen(razorpayTestModeProvider,
+                          [this](const bool*, const bool& on) { _testPill->setVisible(on); },
+                          {.fireImmediately = true});
     _upiButton->setSelected(true);
     _follow();
 }
@@ -333,8 +335,7 @@ QWidget* PaymentBottomSheet::_buildInstructions() {
     auto* last = new QHBoxLayout;
     last->setSpacing(8);
     last->addWidget(label(QStringLiteral("4."), 13, 700));
-    last->addWidget(
-        label(QStringLiteral("After payment, tap \"I have paid\" button"), 13, 400), 1);
+    last->addWidget(label(QStringLiteral("After payment, tap \"I have paid\" button"), 13, 400), 1);
     steps->addLayout(last);
     steps->addWidget(note(ZuvaIcons::alert,
                           QStringLiteral("Use PhonePe, Google Pay, or any UPI app. PayTM may not "
@@ -344,8 +345,9 @@ QWidget* PaymentBottomSheet::_buildInstructions() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    auto* back = new ZuvaButton(QStringLiteral("Back"), [this] { setInstructionsShown(false); },
-                                ZuvaButtonVariant::secondary, ZuvaButtonSize::lg);
+    auto* back = new ZuvaButton(
+        QStringLiteral("Back"), [this] { setInstructionsShown(false); },
+        ZuvaButtonVariant::secondary, ZuvaButtonSize::lg);
     back->setObjectName(QStringLiteral("payment_back"));
     back->setFullWidth(true);
     buttons->addWidget(back, 1);
@@ -383,7 +385,7 @@ void PaymentBottomSheet::setInstructionsShown(bool shown) {
     _follow();
 }
 
-void PaymentBottomSheet::_setProcessing(bool processing) {
+void PaymentBottomSheet::setProcessing(bool processing) {
     _processing = processing;
     _follow();
 }
@@ -419,7 +421,7 @@ ZuvaButton* PaymentBottomSheet::cardPayButton() const {
 
 QCoro::Task<> PaymentBottomSheet::confirmUpiPayment() {
     if (_processing) co_return;
-    _setProcessing(true);
+    setProcessing(true);
     const QPointer<PaymentBottomSheet> self(this);
     const QPointer<OverlayHost> host(OverlayHost::of(this));
     ProviderContainer& container = _container;
@@ -447,10 +449,10 @@ QCoro::Task<> PaymentBottomSheet::confirmUpiPayment() {
             (void)host->showSnackBar(
                 {.message = QStringLiteral("Failed to confirm payment: ") + *failure,
                  .tone = SnackBarTone::error});
-        _setProcessing(false);
+        setProcessing(false);
         co_return;
     }
-    _setProcessing(false);
+    setProcessing(false);
     const std::function<void()> completed = _onCompleted;
     if (host) host->close(this);
     if (completed) completed();
@@ -458,15 +460,15 @@ QCoro::Task<> PaymentBottomSheet::confirmUpiPayment() {
 
 QCoro::Task<> PaymentBottomSheet::payByCard() {
     if (_processing) co_return;
-    _setProcessing(true);
+    setProcessing(true);
     const QPointer<PaymentBottomSheet> self(this);
     const QPointer<OverlayHost> host(OverlayHost::of(this));
     const PaymentAmounts a = amounts();
     const bool test = _container.read(razorpayTestModeProvider);
     if (!_checkout)
-        _checkout = std::make_unique<RazorpayService>(
-            test, _container.read(razorpayCheckoutConfigProvider),
-            *_container.read(urlLauncherProvider));
+        _checkout =
+            std::make_unique<RazorpayService>(test, _container.read(razorpayCheckoutConfigProvider),
+                                              *_container.read(urlLauncherProvider));
     else
         _checkout->setTestMode(test);
     std::optional<QString> failure;
@@ -482,11 +484,10 @@ QCoro::Task<> PaymentBottomSheet::payByCard() {
             throw AppException(order.error && !order.error->isEmpty()
                                    ? *order.error
                                    : QStringLiteral("Failed to create order"));
-        const qint64 paise =
-            order.amount.value_or(numbers::rupeesToPaise(a.ccTotal).value_or(0));
+        const qint64 paise = order.amount.value_or(numbers::rupeesToPaise(a.ccTotal).value_or(0));
         const RazorpayPaymentResult result = _checkout->openCheckout(
-            paise, _payer.email, _payer.callSign, _payer.phone, *order.orderId,
-            _deal.productTitle, QStringLiteral("Pactora ") + QString::number(_deal.paID));
+            paise, _payer.email, _payer.callSign, _payer.phone, *order.orderId, _deal.productTitle,
+            QStringLiteral("Pactora ") + QString::number(_deal.paID));
         if (!result.orderId) throw AppException(result.message);
         opened = result.message;
     } catch (...) {
@@ -499,7 +500,7 @@ QCoro::Task<> PaymentBottomSheet::payByCard() {
         else
             (void)host->showSnackBar({.message = opened});
     }
-    _setProcessing(false);
+    setProcessing(false);
 }
 
 }  // namespace vornex

@@ -70,6 +70,9 @@ public:
     bool instructionsShown() const { return _instructions; }
     void setInstructionsShown(bool shown);
     bool isProcessing() const { return _processing; }
+    // What a running action shows (its buttons disabled, the loader); the
+    // actions set it themselves.
+    void setProcessing(bool processing);
 
     // "I have paid": completes the deal's step the sheet was opened at.
     QCoro::Task<> confirmUpiPayment();
@@ -93,7 +96,6 @@ private:
                        const QString& copied, const QString& item);
     void _copy(const QString& text, const QString& item);
     void _openHelpVideo();
-    void _setProcessing(bool processing);
     void _follow();
     // Still open in its window: what an action shows after it waited.
     bool _shown() const { return isVisible(); }

@@ -8,9 +8,9 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/providers/app_services_provider.h"
+#include "core/services/logger_service.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/theme_host.h"
-#include "core/services/logger_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/number_format.h"
@@ -190,8 +190,8 @@ SettlementSheet::SettlementSheet(ProviderContainer& container, PactoraGroup deal
                 const AdminOverrideCalculation c = calc();
                 const qint64 amount =
                     numbers::roundHalfAway(seller ? c.sellerReceives : c.buyerRefund);
-                FutureExtensions::logIgnored(settle(userType, amount),
-                                             QStringLiteral("settlement"), logger());
+                FutureExtensions::logIgnored(settle(userType, amount), QStringLiteral("settlement"),
+                                             logger());
             },
             ZuvaButtonVariant::primary, ZuvaButtonSize::lg);
         button->setObjectName(QString::fromLatin1(name));
@@ -258,7 +258,7 @@ void SettlementSheet::setMode(SettlementMode mode) {
     _follow();
 }
 
-void SettlementSheet::_setSubmitting(bool submitting) {
+void SettlementSheet::setSubmitting(bool submitting) {
     _submitting = submitting;
     _follow();
 }
@@ -312,13 +312,12 @@ ZuvaDialogCard* SettlementSheet::alreadyPaidDialog(const QString& message, qint6
     ZuvaText* title = label(QStringLiteral("Already paid"), 18, 700);
     title->setObjectName(QStringLiteral("already_paid_title"));
     column->addWidget(title);
-    ZuvaText* text = label((message.isEmpty() ? QStringLiteral("A payout to this party already "
-                                                               "exists.")
-                                              : message) +
-                               QStringLiteral("\n\nSend ANOTHER ₹%1 to the %2 anyway?")
-                                   .arg(amount)
-                                   .arg(userType),
-                           14, 400, std::nullopt, &ZuvaTokens::inkSoft);
+    ZuvaText* text = label(
+        (message.isEmpty() ? QStringLiteral("A payout to this party already "
+                                            "exists.")
+                           : message) +
+            QStringLiteral("\n\nSend ANOTHER ₹%1 to the %2 anyway?").arg(amount).arg(userType),
+        14, 400, std::nullopt, &ZuvaTokens::inkSoft);
     text->setObjectName(QStringLiteral("already_paid_text"));
     column->addWidget(text);
     auto* buttons = new QHBoxLayout;
@@ -347,21 +346,20 @@ QCoro::Task<> SettlementSheet::settle(QString userType, qint64 amount, bool forc
         co_return;
     }
     if (amount <= 0) co_return;
-    _setSubmitting(true);
+    setSubmitting(true);
     const QPointer<SettlementSheet> self(this);
     SettlementResult result;
     try {
         VornApiService* api = _container.read(vornApiServiceProvider);
-        auto settling = api->settlePayment(
-            amount, force, override, _deal.paID,
-            override ? std::optional<QString>(note) : std::nullopt, settlementTypeOf(_mode),
-            userType);
+        auto settling = api->settlePayment(amount, force, override, _deal.paID,
+                                           override ? std::optional<QString>(note) : std::nullopt,
+                                           settlementTypeOf(_mode), userType);
         result = co_await std::move(settling);
     } catch (...) {
         result = SettlementResult::failed(describeFailure(std::current_exception()));
     }
     if (!self || !isVisible()) co_return;
-    _setSubmitting(false);
+    setSubmitting(false);
     OverlayHost* host = OverlayHost::of(this);
     if (result.success) {
         _tell(QStringLiteral("Settled ₹%1 to %2 ✓").arg(amount).arg(userType));
@@ -369,8 +367,8 @@ QCoro::Task<> SettlementSheet::settle(QString userType, qint64 amount, bool forc
         co_return;
     }
     if (result.alreadyPaid && result.canForceRetry && !force && host) {
-        auto asking =
-            host->showDialog(alreadyPaidDialog(result.message.value_or(QString()), amount, userType));
+        auto asking = host->showDialog(
+            alreadyPaidDialog(result.message.value_or(QString()), amount, userType));
         const QVariant answer = co_await std::move(asking);
         if (!self || !isVisible() || !answer.toBool()) co_return;
         auto again = settle(userType, amount, true);
@@ -386,8 +384,8 @@ QCoro::Task<> showSettlementSheet(QWidget* context, ProviderContainer& container
     OverlayHost* host = context ? OverlayHost::of(context) : nullptr;
     if (!host) co_return;
     auto* sheet = new SettlementSheet(container, std::move(deal));
-    auto showing = host->showModalBottomSheet(
-        sheet, {.scrollControlled = true, .heights = settlementHeights});
+    auto showing =
+        host->showModalBottomSheet(sheet, {.scrollControlled = true, .heights = settlementHeights});
     (void)co_await std::move(showing);
 }
 

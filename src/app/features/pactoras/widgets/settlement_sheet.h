@@ -49,6 +49,8 @@ public:
     // The new price is above the deal's (Partial Refund and Deal Change).
     bool priceTooHigh() const;
     bool isSubmitting() const { return _submitting; }
+    // What a running payout shows (both buttons disabled); settle sets it.
+    void setSubmitting(bool submitting);
 
     ZuvaButton* sellerButton() const { return _sellerButton; }
     ZuvaButton* buyerButton() const { return _buyerButton; }
@@ -66,7 +68,6 @@ public:
 
 private:
     void _follow();
-    void _setSubmitting(bool submitting);
     void _tell(const QString& message);
 
     ProviderContainer& _container;
