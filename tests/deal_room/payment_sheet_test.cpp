@@ -337,6 +337,18 @@ TEST_F(PaymentSheetTest, TheStepActionOpensTheSheetForThePayingSide) {
     EXPECT_EQ(snackBar(), "Payment completed successfully! ✅");
 }
 
+TEST_F(PaymentSheetTest, SignedOutNoSheetOpens) {
+    const PactoraGroup d = deal(1000, 250);
+    auto* view =
+        new ChatTabView(*container, d, QStringLiteral("buyer"), true, calculateWhoseTurn(3, d),
+                        dealControls(d, QStringLiteral("buyer"), false, true));
+    navigator->push(view);
+    settle();
+    test::await(view->stepHandlers()->showPaymentBottomSheet());
+    EXPECT_EQ(host->openCount(), 0);
+    EXPECT_EQ(snackBar(), "Please sign in to complete payment");
+}
+
 TEST(PaymentPayer, IsTheUsersSideOfTheDeal) {
     PactoraGroup deal = frameKitDeal();
     UserModel user;

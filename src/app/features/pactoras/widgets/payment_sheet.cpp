@@ -27,7 +27,7 @@
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
-#include "features/pactoras/widgets/payment_parts.h"
+#include "features/pactoras/widgets/sheet_parts.h"
 #include "features/settings/providers/settings_provider.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/state/provider_container.h"
@@ -35,10 +35,10 @@
 namespace vornex {
 
 namespace st = pactoras_style;
-using payment_parts::Glyph;
-using payment_parts::label;
-using payment_parts::LoaderButton;
-using payment_parts::TintedBox;
+using sheet_parts::Glyph;
+using sheet_parts::label;
+using sheet_parts::LoaderButton;
+using sheet_parts::TintedBox;
 
 namespace {
 

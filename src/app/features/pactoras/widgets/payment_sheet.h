@@ -17,10 +17,10 @@ class ZuvaButton;
 class ZuvaSegmentButton;
 class ZuvaText;
 
-namespace payment_parts {
+namespace sheet_parts {
 class LoaderButton;
 class TintedBox;
-}  // namespace payment_parts
+}  // namespace sheet_parts
 
 enum class PaymentMethod { upi, creditCard };
 
@@ -117,10 +117,10 @@ private:
     ZuvaText* _total;
     QWidget* _upiContent;
     QWidget* _cardContent;
-    payment_parts::LoaderButton* _upiPay;
+    sheet_parts::LoaderButton* _upiPay;
     QWidget* _instructionsPanel;
-    payment_parts::LoaderButton* _iHavePaid;
-    payment_parts::LoaderButton* _cardPay;
+    sheet_parts::LoaderButton* _iHavePaid;
+    sheet_parts::LoaderButton* _cardPay;
 };
 
 }  // namespace vornex

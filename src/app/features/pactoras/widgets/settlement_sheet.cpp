@@ -21,13 +21,13 @@
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
-#include "features/pactoras/widgets/payment_parts.h"
+#include "features/pactoras/widgets/sheet_parts.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {
 
-using payment_parts::label;
-using payment_parts::TintedBox;
+using sheet_parts::label;
+using sheet_parts::TintedBox;
 
 namespace {
 

@@ -15,8 +15,8 @@ namespace vornex {
 class ZuvaDroneLoader;
 class ZuvaText;
 
-// The small pieces the payment and settlement sheets are drawn from.
-namespace payment_parts {
+// The small pieces the deal's step sheets are drawn from.
+namespace sheet_parts {
 
 // A label in the kit's sans face: in `colour` when given, else in the token.
 ZuvaText* label(const QString& content, double size, int weight,
@@ -73,6 +73,6 @@ private:
     ZuvaDroneLoader* _loader;
 };
 
-}  // namespace payment_parts
+}  // namespace sheet_parts
 
 }  // namespace vornex

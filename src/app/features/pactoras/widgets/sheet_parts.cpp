@@ -1,4 +1,4 @@
-#include "features/pactoras/widgets/payment_parts.h"
+#include "features/pactoras/widgets/sheet_parts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -9,7 +9,7 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_text.h"
 
-namespace vornex::payment_parts {
+namespace vornex::sheet_parts {
 
 namespace {
 constexpr int loaderSize = 18;
@@ -80,4 +80,4 @@ void LoaderButton::setLoading(bool loading) {
     _loader->setVisible(loading);
 }
 
-}  // namespace vornex::payment_parts
+}  // namespace vornex::sheet_parts
