@@ -284,6 +284,12 @@ void AppServices::_overrideProviders() {
     });
     c.overrideWith(airspaceMapLibraryProvider,
                    [environment](Ref&) { return environment->airspaceMap; });
+    if (!environment->checkoutUrl.isEmpty())
+        c.overrideWith(razorpayCheckoutConfigProvider, [environment](Ref&) {
+            RazorpayCheckoutConfig config = RazorpayCheckoutConfig::fromAppConfig();
+            config.checkoutUrl = environment->checkoutUrl;
+            return config;
+        });
     c.overrideWith(chatProvider,
                    [this](Ref&) { return std::make_unique<ChatNotifier>(*_chats, *_users); });
 }

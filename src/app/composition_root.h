@@ -91,6 +91,9 @@ struct AppEnvironment {
     // The airspace page's map: the offline one unless the configuration names
     // the vendor's (it does by default).
     AirspaceMapLibrary airspaceMap;
+    // The card payments' hosted checkout page in place of the configured one;
+    // empty for the configuration's.
+    QString checkoutUrl;
 
     // The installed app: the configuration (AppConfig), FIRESTORE_EMULATOR_HOST,
     // the platform's folders and the system clock.

@@ -261,6 +261,10 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::reviewPage},
         Route{"POST", "api/v7/market/review", Bearer::Session, Shape::SuccessFalse,
               &SampleBackend::createReview},
+        Route{"POST", "api/v7/rzp/orders", Bearer::Session, Shape::Plain,
+              &SampleBackend::createRazorpayOrder},
+        Route{"POST", "api/v7/pactora/settle", Bearer::Session, Shape::Plain,
+              &SampleBackend::settle},
         Route{"POST", "api/v7/pactora/checkPAID", Bearer::Session, Shape::SZero,
               &SampleBackend::checkPactoraId},
         Route{"POST", "api/v7/pactora/new", Bearer::Session, Shape::Plain,
@@ -355,6 +359,9 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         return picture(request.path.mid(qstrlen(picturesPath)));
     if (request.method == "GET" && request.path.startsWith(airspacePath))
         return publicZoneFile(request.path.mid(qstrlen(airspacePath)));
+    if (request.method == "GET" && request.path == checkoutPath) return checkoutPage(request);
+    if (request.method == "POST" && request.path == QByteArray(checkoutPath) + "/confirm")
+        return confirmCheckout(request);
     int page = 0;
     QByteArray pathTail;
     QString segment;

@@ -55,6 +55,9 @@ public:
     // Where the public copies of the zone files are served without
     // authorisation, as a CDN serves them: airspacePath + <zone>.geojson.
     static constexpr auto airspacePath = "sample/airspace/";
+    // The gateway's hosted checkout page, as the browser opens it, with its
+    // one button posting to checkoutPath + "/confirm".
+    static constexpr auto checkoutPath = "sample/checkout";
 
     // Throws std::runtime_error when 127.0.0.1 cannot be listened on.
     SampleBackend(SampleWorld& world, ServerCommit commit, Clock& clock, Settings settings,
@@ -112,6 +115,11 @@ private:
     HttpResponse moveReturn(Call& call);
     HttpResponse checkPactoraId(Call& call);
     HttpResponse createPactora(Call& call);
+    // Card payments and payouts: sample_backend_payments.cpp.
+    HttpResponse createRazorpayOrder(Call& call);
+    HttpResponse checkoutPage(const HttpRequest& request) const;
+    HttpResponse confirmCheckout(const HttpRequest& request);
+    HttpResponse settle(Call& call);
     // The market's feeds: sample_backend_market.cpp.
     HttpResponse combinedFeed(Call& call);
     HttpResponse marketListings(Call& call);
@@ -202,6 +210,9 @@ private:
     qint64 _lastPaID = 0;  // the last deal number given out
     qint64 _forwardedMessages = 0;
     std::unique_ptr<SampleAcademy> _academy;
+    QHash<QString, qint64> _orders;  // gateway order id → deal number, until paid
+    qint64 _lastOrder = 0;
+    QSet<QString> _payouts;  // "<paID>/<userType>" paid out
 };
 
 }  // namespace vornex::sample

@@ -40,6 +40,20 @@ TEST(AppConfig, EnvironmentOverridesFileAndFileOverridesDefaults) {
     EXPECT_EQ(c.supportEmail, AppConfig::defaults().supportEmail);
 }
 
+TEST(AppConfig, TheUpiPayeeAddressComesFromTheFileOrTheEnvironment) {
+    EXPECT_TRUE(AppConfig::defaults().upiPayeeAddress.endsWith(QStringLiteral(".example")));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vornex.ini"));
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue(QStringLiteral("payments/upiPayeeAddress"), QStringLiteral("vorn@file"));
+    }
+    EXPECT_EQ(AppConfig::load(file, {}).upiPayeeAddress, QStringLiteral("vorn@file"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VORNEX_UPI_PAYEE_ADDRESS"), QStringLiteral("vorn@env"));
+    EXPECT_EQ(AppConfig::load(file, env).upiPayeeAddress, QStringLiteral("vorn@env"));
+}
+
 TEST(AppConfig, DefaultsArePlaceholdersUnderReservedDomain) {
     const AppConfig c = AppConfig::defaults();
     for (const QString& url :

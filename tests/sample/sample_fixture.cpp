@@ -54,8 +54,10 @@ RawReply SampleTest::sendBytes(const QByteArray& bytes) {
     loop.exec();
     if (!isComplete(reply)) return {};
     const qsizetype headEnd = reply.indexOf("\r\n\r\n");
-    return {reply.mid(9, 3).toInt(), Json::parse(reply.begin() + headEnd + 4, reply.end(), nullptr,
-                                                 /*allow_exceptions=*/false)};
+    return {reply.mid(9, 3).toInt(),
+            Json::parse(reply.begin() + headEnd + 4, reply.end(), nullptr,
+                        /*allow_exceptions=*/false),
+            reply.mid(headEnd + 4)};
 }
 
 RawReply SampleTest::send(const QByteArray& method, const QByteArray& path, const Json& body,

@@ -17,8 +17,9 @@ namespace vornex::test {
 
 // What came back over the wire.
 struct RawReply {
-    int status = 0;  // 0 when the connection closed without an answer
-    Json body;       // discarded when the body is not JSON
+    int status = 0;   // 0 when the connection closed without an answer
+    Json body;        // discarded when the body is not JSON
+    QByteArray text;  // the body as it came
 };
 
 // The sample service on the manual clock with the app's own REST client and

@@ -18,6 +18,7 @@
 #include "platform/firebase/module_firestore.h"
 #include "platform/plugins/channels.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
+#include "sample/sample_backend.h"
 #include "sample/sample_files.h"
 
 namespace vornex::sample {
@@ -225,6 +226,9 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
         _service->signIdTokensOf(*auth);
     }
     environment.baseUrl = _service->baseUrl();
+    // Card payments continue on the sample service's own checkout page.
+    environment.checkoutUrl =
+        _service->baseUrl() + QString::fromLatin1(SampleBackend::checkoutPath);
     environment.dataFolder = _folder.folder(QStringLiteral("data"));
     environment.preferencesFile = QDir(_folder.path()).filePath(QStringLiteral("preferences.ini"));
     environment.windowTitle += QString::fromUtf8(titleSuffix);

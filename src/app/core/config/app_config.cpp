@@ -36,6 +36,8 @@ constexpr Entry entries[] = {
     {"backend/url", "VORNEX_BACKEND_URL", &AppConfig::backendUrl, Kind::Url},
     {"images/cdnUrl", "VORNEX_IMAGE_CDN_URL", &AppConfig::imageCdnUrl, Kind::Url},
     {"pages/upiHelpVideoUrl", "VORNEX_UPI_HELP_VIDEO_URL", &AppConfig::upiHelpVideoUrl, Kind::Url},
+    {"payments/upiPayeeAddress", "VORNEX_UPI_PAYEE_ADDRESS", &AppConfig::upiPayeeAddress,
+     Kind::Text},
     {"pages/supportEmail", "VORNEX_SUPPORT_EMAIL", &AppConfig::supportEmail, Kind::Text},
     {"pages/publicWebUrl", "VORNEX_PUBLIC_WEB_URL", &AppConfig::publicWebUrl, Kind::Url},
     {"pages/reviewPageUrl", "VORNEX_REVIEW_PAGE_URL", &AppConfig::reviewPageUrl, Kind::Folder},
@@ -118,6 +120,7 @@ AppConfig AppConfig::defaults() {
                   QStringLiteral("vornex-placeholder.example"),
                   QStringLiteral("com.halvorwick.vornex")};
     c.upiHelpVideoUrl = QStringLiteral("https://video.vornex.example/pay-by-upi");
+    c.upiPayeeAddress = QStringLiteral("payments@vornex.example");
     c.supportEmail = QStringLiteral("support@vornex.example");
     c.publicWebUrl = QStringLiteral("https://vornex.example");
     c.reviewPageUrl = QStringLiteral("https://reviews.vornex.example/");

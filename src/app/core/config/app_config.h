@@ -43,6 +43,7 @@ struct AppConfig {
     QString imageCdnUrl;  // image CDN that resizes by URL
     firebase::FirebaseOptions firebase;
     QString upiHelpVideoUrl;  // help video on paying by UPI
+    QString upiPayeeAddress;  // the UPI address deal payments go to
     QString supportEmail;     // support address for auctions
     QString publicWebUrl;     // the service's public web address (app links)
     // The service's public review pages, ending in "/": a deal's is

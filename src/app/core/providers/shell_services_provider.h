@@ -2,8 +2,10 @@
 
 #include "core/services/deep_link_handler.h"
 #include "core/services/notification_service.h"
+#include "core/services/razorpay_service.h"
 #include "core/services/share_service.h"
 #include "platform/state/provider.h"
+#include "platform/url_launcher/url_launcher.h"
 
 namespace vornex {
 
@@ -22,6 +24,17 @@ inline const Provider<DeepLinkHandler*> deepLinkHandlerProvider([](Ref&) {
 // or the real one over a RecordingClipboard).
 inline const Provider<ShareService*> shareServiceProvider([](Ref&) {
     return &ShareService::desktop();
+});
+
+// Where pages outside the app open (the external browser); tests record instead.
+inline const Provider<platform::UrlLauncher*> urlLauncherProvider([](Ref&) {
+    return &platform::UrlLauncher::system();
+});
+
+// The gateway's hosted checkout that card payments continue on; the sample
+// program puts its own page behind it.
+inline const Provider<RazorpayCheckoutConfig> razorpayCheckoutConfigProvider([](Ref&) {
+    return RazorpayCheckoutConfig::fromAppConfig();
 });
 
 }  // namespace vornex

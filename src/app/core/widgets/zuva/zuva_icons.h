@@ -145,6 +145,8 @@ inline constexpr ZuvaIcon wallet{0xE68A};       // wallet
 inline constexpr ZuvaIcon numberSign{0xE2A2};   // hash
 inline constexpr ZuvaIcon calculator{0xE538};   // calculator
 inline constexpr ZuvaIcon money{0xE588};        // money
+inline constexpr ZuvaIcon info{0xE2CE};         // info
+inline constexpr ZuvaIcon flask{0xE79E};        // flask, the payment test mode
 
 // The market hub, its sheets and the market categories, one glyph each.
 inline constexpr ZuvaIcon allItems{0xE464};  // squares four, the hub's All chip and the "All" rows

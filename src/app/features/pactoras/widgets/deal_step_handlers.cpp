@@ -23,6 +23,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/models/pactora_step_info.h"
 #include "data/repositories/pactora_repository.h"
+#include "features/auth/providers/auth_provider.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
@@ -33,6 +34,7 @@
 #include "features/pactoras/widgets/chat_tab_view.h"
 #include "features/pactoras/widgets/deal_chat_attachments.h"
 #include "features/pactoras/widgets/imminent_step_action_bar.h"
+#include "features/pactoras/widgets/payment_sheet.h"
 #include "features/pactoras/widgets/step_sheets.h"
 #include "platform/state/provider_container.h"
 
@@ -424,8 +426,36 @@ QCoro::Task<> DealStepHandlers::_updateAgreed(Context context, double price, dou
     refresh(*context.container, context.dealId);
 }
 
+PaymentPayer DealStepHandlers::payerOf(const UserModel& user, const PactoraGroup& deal,
+                                       const std::optional<QString>& role) {
+    // On an exchange the seller pays a collateral too: the order and the
+    // checkout page then carry the seller's own name beside their id.
+    const bool seller = role == QLatin1String("seller");
+    return {.id = user.mongoUserId.value_or(deal.buyerMongoId),
+            .callSign = seller ? deal.sellerCallSign : deal.buyerCallSign,
+            .email = user.email,
+            .phone = user.phoneNumber.value_or(QString())};
+}
+
 QCoro::Task<> DealStepHandlers::showPaymentBottomSheet() {
-    co_return;
+    const std::optional<UserModel> user = _view.container().read(authProvider).user;
+    if (!user) {
+        tell(QPointer<ChatTabView>(&_view),
+             {.message = QStringLiteral("Please sign in to complete payment")});
+        co_return;
+    }
+    KeyboardUtils::dismissKeyboard(&_view);
+    OverlayHost* host = OverlayHost::of(&_view);
+    if (!host) co_return;
+    const Context context = _context();
+    auto* sheet = new PaymentBottomSheet(
+        _view.container(), _view.deal(), payerOf(*user, _view.deal(), _view.role()), [context] {
+            refresh(*context.container, context.dealId);
+            tellSuccess(context.view, QStringLiteral("Payment completed successfully! ✅"));
+        });
+    auto showing =
+        host->showModalBottomSheet(sheet, {.scrollControlled = true, .scrimColor = std::nullopt});
+    (void)co_await std::move(showing);
 }
 
 }  // namespace vornex

@@ -10,6 +10,9 @@
 
 namespace vornex {
 
+struct PactoraGroup;
+struct PaymentPayer;
+struct UserModel;
 class AgreedPriceSummaryBar;
 class ChatTabView;
 class ConfirmPaymentButton;
@@ -50,9 +53,13 @@ public:
     QCoro::Task<> confirmPaymentAsAdmin();
     QCoro::Task<> showAgreedPriceBottomSheet();
     QCoro::Task<> updateAgreedPrice(double price, double shipping);
-    // The payment sheet of `payment` and `payCollateral`; it comes with the
-    // payment flow, and until then the actions open nothing.
+    // The payment sheet of `payment` and `payCollateral`, for the signed-in
+    // user; until it closes.
     QCoro::Task<> showPaymentBottomSheet();
+    // Who pays: the user's backend id (the deal's buyer id when they have
+    // none), e-mail and phone, and the call sign of their side of the deal.
+    static PaymentPayer payerOf(const UserModel& user, const PactoraGroup& deal,
+                                const std::optional<QString>& role);
 
     // "Confirm payment received?" for the deal number, answering true for
     // "Confirm Payment".

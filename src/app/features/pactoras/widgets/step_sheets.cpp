@@ -20,10 +20,13 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/widgets/agreed_price_card.h"
+#include "features/pactoras/widgets/sheet_parts.h"
 
 namespace vornex {
 
 namespace st = pactoras_style;
+using sheet_parts::Glyph;
+using sheet_parts::label;
 
 namespace {
 
@@ -34,39 +37,6 @@ constexpr int sheetPadding = 20;
 constexpr int barHeight = 44;
 constexpr int confirmHeight = 44;
 constexpr Argb white = 0xFFFFFFFF;
-
-// An icon in a colour of its own, not the theme's.
-class Glyph final : public QWidget {
-public:
-    Glyph(ZuvaIcon icon, qreal size, Argb colour) : _icon(icon), _size(size), _colour(colour) {
-        setFixedSize(int(size) + 2, int(size) + 2);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintZuvaIcon(p, rect(), _icon, _size, _colour.color());
-    }
-
-private:
-    ZuvaIcon _icon;
-    qreal _size;
-    Argb _colour;
-};
-
-ZuvaText* sans(const QString& content, double size, int weight, std::optional<Argb> colour = {},
-               std::optional<ZuvaColor> token = &ZuvaTokens::ink) {
-    auto* label = new ZuvaText(
-        content,
-        [size, weight, colour](const QWidget* w) {
-            return zuvaSansText(zuvaText(w), size, weight, colour.value_or(zuva(w).ink));
-        },
-        colour ? std::nullopt : token);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 }  // namespace
 
@@ -113,16 +83,16 @@ TrackingSheet::TrackingSheet(std::function<void(const QString&)> onSubmit, QWidg
     title->setSpacing(10);
     title->addWidget(new ZuvaIconView(ZuvaIcons::courier, 24, &ZuvaTokens::voltage), 0,
                      Qt::AlignVCenter);
-    auto* heading = sans(QStringLiteral("Add Tracking Number"), 18, 700);
+    auto* heading = label(QStringLiteral("Add Tracking Number"), 18, 700);
     heading->setObjectName(QStringLiteral("tracking_title"));
     title->addWidget(heading, 1, Qt::AlignVCenter);
     column->addLayout(title);
     column->addWidget(
-        sans(QStringLiteral("Enter the courier tracking number so the buyer can track the "
-                            "shipment."),
-             13.5, 400, std::nullopt, &ZuvaTokens::inkMute));
+        label(QStringLiteral("Enter the courier tracking number so the buyer can track the "
+                             "shipment."),
+              13.5, 400, std::nullopt, &ZuvaTokens::inkMute));
 
-    column->addWidget(sans(QStringLiteral("Tracking Number"), 12.5, 600));
+    column->addWidget(label(QStringLiteral("Tracking Number"), 12.5, 600));
     _input = new ZuvaInput(_controller, {.hint = QStringLiteral("e.g., AWB123456789"),
                                          .leadingIcon = new ZuvaIconView(ZuvaIcons::numberSign, 16,
                                                                          &ZuvaTokens::inkMute),
@@ -168,7 +138,7 @@ AgreedTermsSheet::AgreedTermsSheet(std::optional<double> agreedPrice,
     heading->setSpacing(10);
     heading->addWidget(new ZuvaIconView(ZuvaIcons::wallet, 22, &ZuvaTokens::voltage), 0,
                        Qt::AlignVCenter);
-    auto* title = sans(QStringLiteral("Edit Agreed Terms"), 18, 700);
+    auto* title = label(QStringLiteral("Edit Agreed Terms"), 18, 700);
     title->setObjectName(QStringLiteral("agreed_terms_title"));
     heading->addWidget(title, 1, Qt::AlignVCenter);
     heading->addWidget(new ZuvaSheetCloseButton(32), 0, Qt::AlignVCenter);
@@ -198,13 +168,13 @@ AgreedPriceSummaryBar::AgreedPriceSummaryBar(QWidget* parent) : ZuvaInkWell(pare
     row->setSpacing(8);
     row->addWidget(new Glyph(ZuvaIcons::wallet, 18, st::successGreen), 0, Qt::AlignVCenter);
     row->addWidget(
-        sans(QStringLiteral("Agreed Total"), 13, 500, std::nullopt, &ZuvaTokens::inkMute), 0,
+        label(QStringLiteral("Agreed Total"), 13, 500, std::nullopt, &ZuvaTokens::inkMute), 0,
         Qt::AlignVCenter);
-    _amount = sans({}, 15, 700, st::successGreen);
+    _amount = label({}, 15, 700, st::successGreen);
     _amount->setObjectName(QStringLiteral("agreed_total_amount"));
     row->addWidget(_amount, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    _tapToEdit = sans(QStringLiteral("Tap to edit"), 12, 400, std::nullopt, &ZuvaTokens::inkMute);
+    _tapToEdit = label(QStringLiteral("Tap to edit"), 12, 400, std::nullopt, &ZuvaTokens::inkMute);
     _tapToEdit->setObjectName(QStringLiteral("agreed_total_tap_to_edit"));
     row->addWidget(_tapToEdit, 0, Qt::AlignVCenter);
     _editIcon = new ZuvaIconView(ZuvaIcons::edit, 14, &ZuvaTokens::inkMute);
@@ -244,7 +214,7 @@ ConfirmPaymentButton::ConfirmPaymentButton(std::function<void()> onPressed, QWid
     row->setSpacing(8);
     row->addStretch(1);
     row->addWidget(new Glyph(ZuvaIcons::verified, 18, white), 0, Qt::AlignVCenter);
-    row->addWidget(sans(QStringLiteral("Confirm Payment"), 14, 600, white), 0, Qt::AlignVCenter);
+    row->addWidget(label(QStringLiteral("Confirm Payment"), 14, 600, white), 0, Qt::AlignVCenter);
     row->addStretch(1);
 }
 

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "core/widgets/zuva/text_editing_controller.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_text.h"
+#include "deal_room_fixture.h"
+#include "features/pactoras/widgets/settlement_sheet.h"
+
+using namespace vornex;
+using namespace vornex::test;
+
+namespace {
+
+class SettlementSheetTest : public DealRoomTest {
+protected:
+    static constexpr QByteArrayView settlePath = "api/v7/pactora/settle";
+
+    void SetUp() override {
+        DealRoomTest::SetUp();
+        window->show();
+        signInAndSettle();
+        PactoraGroup deal = frameKitDeal();
+        deal.agreedPrice = 1000;
+        deal.agreedShipping = 230;
+        showing.emplace(showSettlementSheet(navigator, *container, deal));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+        sheet = qobject_cast<SettlementSheet*>(host->topOverlay());
+        ASSERT_NE(sheet, nullptr);
+    }
+    void TearDown() override {
+        host->clearSnackBars();
+        while (host->dismissTop()) {
+        }
+        DealRoomTest::TearDown();
+    }
+
+    QString text(const char* name) const {
+        auto* label = sheet->findChild<ZuvaText*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    bool shown(const char* name) const {
+        auto* widget = sheet->findChild<QWidget*>(QString::fromLatin1(name));
+        return widget && widget->isVisible();
+    }
+    QList<RecordedRequest> settles() const {
+        return backend.requestsTo("POST", settlePath.toByteArray());
+    }
+    void answer(std::initializer_list<FakeReply> replies) {
+        backend.on("POST", settlePath.toByteArray(), replies);
+    }
+    void chip(const char* type) {
+        click(sheet->findChild<QWidget*>(QStringLiteral("settlement_chip_") +
+                                         QString::fromLatin1(type)));
+    }
+    static FakeReply alreadyPaid() {
+        return FakeReply::json(409, {{"alreadyPaid", true},
+                                     {"canForceRetry", true},
+                                     {"message", "A payout to this party already exists."}});
+    }
+
+    SettlementSheet* sheet = nullptr;
+    std::optional<QCoro::Task<>> showing;
+};
+
+}  // namespace
+
+TEST_F(SettlementSheetTest, ThePreviewFollowsTheKindAndTheFields) {
+    EXPECT_EQ(text("settlement_title"), "Refund / Settlement · PA 1042");
+    EXPECT_EQ(text("settlement_paid_line"),
+              "Buyer paid for ₹1000 + ₹230 shipping. Preview matches the backend payout math.");
+    // Empty: everything back to the buyer.
+    EXPECT_EQ(text("settlement_price_label"), "New product price (₹)");
+    EXPECT_EQ(sheet->sellerButton()->label(), "Seller —");
+    EXPECT_FALSE(sheet->sellerButton()->isEnabled());
+    EXPECT_EQ(sheet->buyerButton()->label(), "Pay Buyer ₹1250");
+    EXPECT_TRUE(sheet->buyerButton()->isEnabled());
+
+    sheet->priceField()->setText("8a00");
+    EXPECT_EQ(sheet->priceField()->text(), "800") << "digits and points only";
+    EXPECT_EQ(sheet->sellerButton()->label(), "Pay Seller ₹800");
+    EXPECT_EQ(sheet->buyerButton()->label(), "Pay Buyer ₹220");
+    EXPECT_EQ(text("settlement_retains_value"), "₹230");
+    EXPECT_EQ(text("settlement_fee_value"), "₹20");
+    EXPECT_TRUE(shown("settlement_fee_value"));
+    EXPECT_FALSE(shown("settlement_profit_value"));
+
+    chip("deal_change");
+    EXPECT_EQ(sheet->mode(), SettlementMode::dealChange);
+    EXPECT_EQ(sheet->priceField()->text(), "800");
+    EXPECT_EQ(text("settlement_price_label"), "New deal amount — price (₹)");
+    const SettlementCalculation change = calculateDealChange(1000, 230, 800);
+    EXPECT_EQ(text("settlement_seller_value"),
+              QStringLiteral("₹%1").arg(qRound64(change.sellerReceives)));
+
+    chip("admin_override");
+    EXPECT_FALSE(shown("settlement_price"));
+    sheet->sellerField()->setText("700");
+    sheet->buyerField()->setText("600");
+    EXPECT_EQ(text("settlement_retains_value"), "₹0");
+    EXPECT_EQ(text("settlement_profit_value"), "₹-50");
+    EXPECT_EQ(sheet->profitColour(), &ZuvaTokens::magma);
+    EXPECT_FALSE(shown("settlement_fee_value"));
+    sheet->sellerField()->setText("1.2.3");
+    EXPECT_EQ(sheet->sellerButton()->label(), "Seller —") << "unreadable counts 0";
+    EXPECT_EQ(sheet->profitColour(), &ZuvaTokens::voltageDeep);
+
+    // Rounding decides the button: 0.4 is nothing, 0.5 one rupee.
+    sheet->buyerField()->setText("0.4");
+    EXPECT_FALSE(sheet->buyerButton()->isEnabled());
+    sheet->buyerField()->setText("0.5");
+    EXPECT_TRUE(sheet->buyerButton()->isEnabled());
+    EXPECT_EQ(sheet->buyerButton()->label(), "Pay Buyer ₹1");
+}
+
+TEST_F(SettlementSheetTest, APriceAboveTheDealsIsRefused) {
+    for (const char* kind : {"partial_refund", "deal_change"}) {
+        SCOPED_TRACE(kind);
+        chip(kind);
+        sheet->priceField()->setText("1200");
+        EXPECT_TRUE(shown("settlement_price_error"));
+        EXPECT_EQ(text("settlement_price_error"), "New price cannot exceed ₹1000");
+        EXPECT_FALSE(sheet->sellerButton()->isEnabled());
+        EXPECT_FALSE(sheet->buyerButton()->isEnabled());
+        sheet->priceField()->setText("1000");
+        EXPECT_FALSE(shown("settlement_price_error"));
+        EXPECT_TRUE(sheet->sellerButton()->isEnabled());
+    }
+}
+
+TEST_F(SettlementSheetTest, AnOverrideNeedsANote) {
+    chip("admin_override");
+    sheet->sellerField()->setText("700");
+    sheet->noteField()->setText("   ");
+    click(sheet->sellerButton());
+    EXPECT_EQ(snackBar(), "An admin note is required for an override.");
+    EXPECT_TRUE(settles().isEmpty());
+
+    answer({FakeReply::json(200, {{"success", true}, {"message", "Settled"}})});
+    sheet->noteField()->setText("  split agreed on call ");
+    test::await(sheet->settle("seller", 700));
+    ASSERT_EQ(settles().size(), 1);
+    EXPECT_EQ(settles()[0].json(), (Json{{"paID", 1042},
+                                         {"userType", "seller"},
+                                         {"amount", 700},
+                                         {"settlementType", "admin_override"},
+                                         {"isAdminOverride", true},
+                                         {"settlementNote", "split agreed on call"}}));
+}
+
+TEST_F(SettlementSheetTest, ARepeatedPayoutAsksOnceBeforeItIsForced) {
+    sheet->priceField()->setText("800");
+    answer({alreadyPaid()});
+    click(sheet->sellerButton());
+    EXPECT_TRUE(sheet->isSubmitting());
+    EXPECT_FALSE(sheet->buyerButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 2; }));
+    auto* dialog = host->topOverlay();
+    EXPECT_EQ(dialog->findChild<ZuvaText*>("already_paid_text")->text(),
+              "A payout to this party already exists.\n\nSend ANOTHER ₹800 to the seller anyway?");
+    click(dialog->findChild<ZuvaButton*>("already_paid_cancel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+    EXPECT_EQ(settles().size(), 1);
+
+    // Confirmed: the same body, forced; refused again, no second offer.
+    answer({alreadyPaid(), alreadyPaid()});
+    click(sheet->sellerButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 2; }));
+    click(host->topOverlay()->findChild<ZuvaButton*>("already_paid_confirm"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settles().size() == 3 && !sheet->isSubmitting(); }));
+    Json forced = settles()[1].json();
+    forced["force"] = true;
+    EXPECT_EQ(settles()[2].json(), forced);
+    EXPECT_EQ(settles()[1].json(), (Json{{"paID", 1042},
+                                         {"userType", "seller"},
+                                         {"amount", 800},
+                                         {"settlementType", "partial_refund"}}));
+    EXPECT_EQ(host->openCount(), 1);
+    EXPECT_EQ(snackBar(), "A payout to this party already exists.");
+
+    host->clearSnackBars();
+    answer({FakeReply::json(500, Json::object())});
+    test::await(sheet->settle("buyer", 220));
+    EXPECT_EQ(snackBar(), "Settlement failed (500)");
+
+    host->clearSnackBars();
+    answer({FakeReply::json(200, {{"success", true}, {"message", "Settled"}})});
+    click(sheet->sellerButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+    EXPECT_EQ(snackBar(), "Settled ₹800 to seller ✓");
+    test::await(std::move(*showing));
+}

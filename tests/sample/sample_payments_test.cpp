@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QUrlQuery>
+
+#include "data/models/pactora_group.h"
+#include "sample/sample_backend.h"
+#include "sample/sample_fixture.h"
+
+using namespace vornex;
+using namespace vornex::test;
+
+namespace {
+
+class SamplePaymentsTest : public SampleTest {
+protected:
+    PactoraGroup deal(qint64 paID) {
+        return PactoraGroup::fromFirestore(document(QStringLiteral("pactora_groups/%1").arg(paID)),
+                                           clock);
+    }
+    RawReply get(const QByteArray& pathAndQuery) {
+        return sendBytes("GET /" + pathAndQuery + " HTTP/1.1\r\n" + hostHeader() + "\r\n");
+    }
+    RawReply postForm(const QByteArray& path, const QByteArray& form) {
+        return sendBytes("POST /" + path + " HTTP/1.1\r\n" + hostHeader() +
+                         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                         QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    }
+};
+
+}  // namespace
+
+TEST_F(SamplePaymentsTest, AnOrderPaidOnTheCheckoutPageMovesTheDealFromItsPaymentStep) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    // Deal 1202 waits for the buyer's payment (step 3).
+    ASSERT_EQ(deal(1202).step, 3);
+    const RazorpayOrderResponse first = await(
+        api.createRazorpayOrder("SkyWren", "buyer@vornex.test", "u-buyer", true, "1202", 15299.5));
+    ASSERT_TRUE(first.success);
+    EXPECT_EQ(first.orderId, "order_sample_1");
+    EXPECT_EQ(first.amount, 1529950);
+    const RazorpayOrderResponse second = await(
+        api.createRazorpayOrder("SkyWren", "buyer@vornex.test", "u-buyer", true, "1202", 15299.5));
+    EXPECT_EQ(second.orderId, "order_sample_2");
+    // A deal of others has no order.
+    EXPECT_FALSE(await(api.createRazorpayOrder("SkyWren", "b@x", "u", true, "1204", 10)).success);
+
+    const QByteArray checkout = sample::SampleBackend::checkoutPath;
+    const RawReply page = get(checkout +
+                              "?order_id=order_sample_1&amount=1529950&name=Pactora+1202"
+                              "&description=%3Cb%3Ekit%3C%2Fb%3E");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.text.contains("sample")) << page.text.toStdString();
+    EXPECT_TRUE(page.text.contains("₹15299.50"));
+    EXPECT_TRUE(page.text.contains("&lt;b&gt;kit&lt;/b&gt;")) << "the query is shown, never run";
+    EXPECT_TRUE(page.text.contains("action=\"/sample/checkout/confirm\""));
+    EXPECT_EQ(get(checkout + "?order_id=order_unknown").status, 404);
+
+    EXPECT_EQ(postForm(checkout + "/confirm", "order_id=order_sample_1").status, 200);
+    EXPECT_EQ(deal(1202).step, 4);
+    // The order is paid, and the deal waits for no payment any more.
+    EXPECT_EQ(postForm(checkout + "/confirm", "order_id=order_sample_1").status, 404);
+    EXPECT_EQ(postForm(checkout + "/confirm", "order_id=order_sample_2").status, 409);
+    EXPECT_EQ(deal(1202).step, 4);
+}
+
+TEST_F(SamplePaymentsTest, APayoutGoesOncePerPartyUnlessForced) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    EXPECT_EQ(
+        await(api.settlePayment(800, false, false, 1202, std::nullopt, "partial_refund", "seller"))
+            .message,
+        "Admin only");
+
+    ASSERT_TRUE(signIn(QStringLiteral("admin")).success);
+    const auto pay = [&](const char* party, bool force) {
+        return await(
+            api.settlePayment(800, force, false, 1202, std::nullopt, "partial_refund", party));
+    };
+    const SettlementResult first = pay("seller", false);
+    EXPECT_TRUE(first.success);
+    EXPECT_EQ(first.message, "Settled");
+    const SettlementResult again = pay("seller", false);
+    EXPECT_FALSE(again.success);
+    EXPECT_TRUE(again.alreadyPaid);
+    EXPECT_TRUE(again.canForceRetry);
+    EXPECT_EQ(again.message, "A payout to this party already exists.");
+    EXPECT_TRUE(pay("seller", true).success);
+    EXPECT_TRUE(pay("buyer", false).success) << "the other party is paid on its own";
+}
