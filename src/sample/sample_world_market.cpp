@@ -67,6 +67,7 @@ public:
         a.category = text(item, "category", _where);
         a.condition = text(item, "condition", _where);
         a.location = optionalText(item, "location", _where).value_or(QString());
+        a.wa = optionalText(item, "wa", _where);
         a.startingPrice = number(item, "startingPrice", _where);
         if (jsonMember(item, "minIncrement")) a.minIncrement = number(item, "minIncrement", _where);
         if (jsonMember(item, "buyNow")) a.buyNowPrice = number(item, "buyNow", _where);
