@@ -47,6 +47,9 @@ public:
     static std::optional<QString> contactText(const Json& lister, std::string_view key);
 
 private:
+    // The gallery's stills of each state.
+    friend struct AuctionWinnerPreview;
+
     QCoro::Task<> _loadWinnerInfo();
     QWidget* _buildContent();
     QWidget* _buildInfoRow(const QString& label, const QString& value);
