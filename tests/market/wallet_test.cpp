@@ -126,7 +126,8 @@ TEST_F(WalletTest, ASaveUpdatesTheServiceAndThenMergesTheUsersDocument) {
     for (const auto& [key, value] : body.items())
         EXPECT_EQ(stored->at(toQString(key)), firestore::Value(toQString(value.get<std::string>())))
             << key;
-    for (const QString& line : log.lines) EXPECT_FALSE(line.contains("AB12345678901"));
+    for (const QString& line : log.lines + console.lines)
+        EXPECT_FALSE(line.contains("AB12345678901"));
     for (const auto& context : log.contexts)
         for (const QVariant& value : context)
             EXPECT_FALSE(value.toString().contains("AB12345678901"));

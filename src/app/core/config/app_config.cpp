@@ -124,8 +124,7 @@ AppConfig AppConfig::defaults() {
     c.publicWebUrl = QStringLiteral("https://vornex.example");
     c.reviewPageUrl = QStringLiteral("https://reviews.vornex.example/");
     c.appStorePageUrl = QStringLiteral("https://play.vornex.example/store/apps/vornex");
-    // The messenger's own public address, as the map library's are the vendor's.
-    c.whatsappChatUrl = QStringLiteral("https://wa.me/");
+    c.whatsappChatUrl = QStringLiteral("https://chat.vornex.example/");
     c.razorpayKeyIdTest = QStringLiteral("rzp_test_placeholder");
     c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
     c.razorpayCheckoutUrl =
