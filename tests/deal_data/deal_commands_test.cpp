@@ -73,6 +73,18 @@ TEST_F(DealCommands, ReadingSetsTheUsersUnreadCountToZeroWhateverTheServiceSays)
     EXPECT_EQ(backend.requests().size(), sent) << "signed out";
 }
 
+TEST_F(DealCommands, AReadMarkAnsweredAfterTheRepositoryWentTouchesNothing) {
+    signInAs(buyer);
+    cacheDeal("1042", R"({"uid-m-buyer":3})");
+    backend.on("PATCH", "api/v7/pactora/read", {FakeReply::json(200, {}).held()});
+    auto marking = repository->markAsRead("1042");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.inFlight() == 1; }));
+    repository.reset();
+    backend.release();
+    await(std::move(marking));
+    EXPECT_EQ(cachedDeal()->unreadCountsJson, R"({"uid-m-buyer":3})");
+}
+
 TEST_F(DealCommands, AnAgreedPriceKeepsTheStepAndIsToldInTheChat) {
     signInAs(buyer);
     cacheDeal();  // at step 2

@@ -252,16 +252,20 @@ QCoro::Task<> PactoraRepository::markAsRead(QString paID) {
     const std::optional<QString> uid = _uid();
     if (!uid) co_return;
 
+    // Nobody waits for this call: the repository may be gone when it answers.
+    const AliveToken alive = _alive.token();
+    const LoggerService logger = _logger;
     try {
         (void)_dealNumber(paID);
         // Refused or not, the user has read the deal on this device.
         (void)co_await _api.markPactoraRead(paID, *uid);
     } catch (const std::exception& e) {
-        _logger.warning(QStringLiteral("markAsRead backend call failed: ") + failureText(e));
+        logger.warning(QStringLiteral("markAsRead backend call failed: ") + failureText(e));
     }
+    if (!alive) co_return;
     try {
         const std::optional<db::PactoraGroup> row = co_await _database.getCachedPactoraGroup(paID);
-        if (!row) co_return;
+        if (!row || !alive) co_return;
         std::map<QString, qint64> counts =
             PactoraCacheJson::readUnreadCounts(row->unreadCountsJson);
         counts[*uid] = 0;

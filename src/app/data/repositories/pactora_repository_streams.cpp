@@ -612,6 +612,9 @@ void PactoraRepository::_onMessageSnapshot(MessageFeed& feed,
 
 QCoro::Task<> PactoraRepository::batchFetchLastMessages(QStringList paIDs) {
     if (paIDs.isEmpty()) co_return;
+    // Nobody waits for the previews: the repository may go while they load.
+    const AliveToken alive = _alive.token();
+    const LoggerService logger = _logger;
 
     // The deals whose cached row has no preview, in the given order; a failed
     // read counts as no row.
@@ -624,12 +627,13 @@ QCoro::Task<> PactoraRepository::batchFetchLastMessages(QStringList paIDs) {
         try {
             row = co_await checks[size_t(i)];
         } catch (const std::exception& e) {
-            _logger.warning(QStringLiteral("Cache check failed for ") + paIDs[i] +
-                            QStringLiteral(": ") + failureText(e));
+            logger.warning(QStringLiteral("Cache check failed for ") + paIDs[i] +
+                           QStringLiteral(": ") + failureText(e));
         }
         if (!row || !row->lastMessageContent || row->lastMessageContent->isEmpty())
             candidates << paIDs[i];
     }
+    if (!alive) co_return;
 
     std::vector<LastMessage> found;
     for (qsizetype start = 0; start < candidates.size(); start += previewChunk) {
@@ -640,6 +644,7 @@ QCoro::Task<> PactoraRepository::batchFetchLastMessages(QStringList paIDs) {
             std::optional<LastMessage> last = co_await fetch;
             if (last) found.push_back(std::move(*last));
         }
+        if (!alive) co_return;
     }
 
     for (size_t start = 0; start < found.size(); start += size_t(previewChunk)) {
@@ -647,11 +652,14 @@ QCoro::Task<> PactoraRepository::batchFetchLastMessages(QStringList paIDs) {
         const size_t end = std::min(found.size(), start + size_t(previewChunk));
         for (size_t i = start; i < end; ++i) writes.push_back(_writeLastMessage(found[i]));
         for (auto& write : writes) co_await write;
+        if (!alive) co_return;
     }
 }
 
 QCoro::Task<std::optional<PactoraRepository::LastMessage>> PactoraRepository::_fetchLastMessage(
     QString paID) {
+    const AliveToken alive = _alive.token();
+    const LoggerService logger = _logger;
     try {
         auto read = _database.connection().run([paID](platform::Database& db) {
             platform::Statement s =
@@ -661,6 +669,7 @@ QCoro::Task<std::optional<PactoraRepository::LastMessage>> PactoraRepository::_f
             return db::readFirst<db::PactoraMessage>(s);
         });
         const std::optional<db::PactoraMessage> cached = co_await std::move(read);
+        if (!alive) co_return std::nullopt;
 
         PactoraMessage newest;
         if (cached) {
@@ -672,7 +681,7 @@ QCoro::Task<std::optional<PactoraRepository::LastMessage>> PactoraRepository::_f
                                                .orderBy(QStringLiteral("timestamp"), true)
                                                .limit(1);
             const firestore::QuerySnapshot snapshot = co_await query.get();
-            if (snapshot.empty()) co_return std::nullopt;
+            if (snapshot.empty() || !alive) co_return std::nullopt;
             newest = PactoraMessage::fromFirestore(snapshot.docs.front(), _clock);
             newest.paID = paID;
             std::vector<db::PactoraMessagesCompanion> rows{
@@ -683,8 +692,8 @@ QCoro::Task<std::optional<PactoraRepository::LastMessage>> PactoraRepository::_f
         LastMessage last{paID, previewOf(newest), newest.senderType, newest.timestamp};
         co_return last;
     } catch (const std::exception& e) {
-        _logger.warning(QStringLiteral("Failed to fetch last message for ") + paID +
-                        QStringLiteral(": ") + failureText(e));
+        logger.warning(QStringLiteral("Failed to fetch last message for ") + paID +
+                       QStringLiteral(": ") + failureText(e));
     }
     co_return std::nullopt;
 }
