@@ -300,7 +300,8 @@ QCoro::Task<> WalletDetailsModal::_save() {
 void WalletDetailsModal::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = rect();
+    // The border sits inside the card, as the kit's sheets draw theirs.
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0);
     const qreal r = st::cornerRadius;
     // Rounded at the top only: the sheet rises from the window's bottom edge.
     QPainterPath card;
@@ -311,7 +312,9 @@ void WalletDetailsModal::paintEvent(QPaintEvent*) {
     card.quadTo(box.topRight(), {box.right(), box.top() + r});
     card.lineTo(box.bottomRight());
     card.closeSubpath();
-    p.fillPath(card, zuva(this).panel.color());
+    p.setPen(QPen(zuva(this).line.color(), 1));
+    p.setBrush(zuva(this).panel.color());
+    p.drawPath(card);
 }
 
 }  // namespace vornex
