@@ -144,6 +144,11 @@ private:
     HttpResponse endAuctionAdmin(Call& call);
     HttpResponse endAuctions(Call& call);
     HttpResponse autoRelistAuctions(Call& call);
+    // Payout details and settling a won auction: sample_backend_auctions.cpp.
+    HttpResponse walletDetails(Call& call);
+    HttpResponse updateWalletDetails(Call& call);
+    HttpResponse auctionWinnerInfo(Call& call);
+    HttpResponse markDirectDeal(Call& call);
     // Sellers' reviews: sample_backend_market.cpp.
     HttpResponse reviewPage(Call& call);
     HttpResponse createReview(Call& call);

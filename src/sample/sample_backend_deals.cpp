@@ -455,6 +455,8 @@ HttpResponse SampleBackend::createPactora(Call& call) {
     if (auction && auction->is_boolean() && auction->get<bool>()) {
         const SampleAuction& won =
             auctionFor(call.optionalText("auctionID").value_or(call.nonEmptyText("productID")));
+        if (_world.settlements().count(won.id)) refuse(409, QStringLiteral("Already initiated"));
+        _world.settlements()[won.id] = QStringLiteral("pactora_initiated");
         deal.productId = won.id;
         deal.productTitle = won.name;
         deal.productImageUrl = won.pictures.value(0);

@@ -241,6 +241,11 @@ public:
     // The listings a user bookmarked, the latest first, by id.
     QStringList& bookmarksOf(const QString& userId) { return _bookmarks[userId]; }
     QStringList bookmarksOf(const QString& userId) const;
+    // A user's payout details as the wallet operations keep them: their JSON
+    // form, made from the pilot's profile on the first read.
+    Json& walletOf(const SamplePilot& pilot);
+    // How each ended auction was settled: "direct_confirmed" or "pactora_initiated".
+    std::map<QString, QString>& settlements() { return _settlements; }
     SampleNewsfeed& newsfeed() { return _newsfeed; }
     const SampleNewsfeed& newsfeed() const { return _newsfeed; }
     SampleDeal* deal(qint64 paID);
@@ -295,6 +300,8 @@ private:
     std::vector<SampleSellerGroup> _sellerGroups;
     std::vector<SampleReview> _reviews;
     std::map<QString, QStringList> _bookmarks;  // user id → listing ids, the latest first
+    std::map<QString, Json> _wallets;           // user id → payout details
+    std::map<QString, QString> _settlements;    // auction id → how it was settled
     SampleNewsfeed _newsfeed;
 };
 

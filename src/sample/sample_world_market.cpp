@@ -67,13 +67,22 @@ public:
         a.category = text(item, "category", _where);
         a.condition = text(item, "condition", _where);
         a.location = optionalText(item, "location", _where).value_or(QString());
+        a.wa = optionalText(item, "wa", _where);
         a.startingPrice = number(item, "startingPrice", _where);
         if (jsonMember(item, "minIncrement")) a.minIncrement = number(item, "minIncrement", _where);
         if (jsonMember(item, "buyNow")) a.buyNowPrice = number(item, "buyNow", _where);
         a.startDate = minutesBefore(_now, item, "startedMinutesAgo", _where);
-        const qint64 endsIn = integer(item, "endsInMinutes", _where);
-        if (endsIn <= 0) fail(_where, QStringLiteral("\"endsInMinutes\" must be in the future"));
-        a.endDate = _now.addSecs(60 * endsIn);
+        if (jsonMember(item, "endedMinutesAgo")) {
+            // Ended and dealt with by the end-auctions job: a won auction to settle.
+            a.endDate = minutesBefore(_now, item, "endedMinutesAgo", _where);
+            if (a.endDate <= a.startDate) fail(_where, QStringLiteral("it ends before it starts"));
+            a.closed = true;
+        } else {
+            const qint64 endsIn = integer(item, "endsInMinutes", _where);
+            if (endsIn <= 0)
+                fail(_where, QStringLiteral("\"endsInMinutes\" must be in the future"));
+            a.endDate = _now.addSecs(60 * endsIn);
+        }
         a.scheduledEndDate = a.endDate;
         a.extended = flag(item, "extended", _where);
         if (jsonMember(item, "extensionCount"))

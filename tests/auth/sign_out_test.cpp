@@ -14,10 +14,11 @@ namespace {
 
 const AuthState signedOut{.isLoading = false, .authLoading = false};
 
-// A user-scoped holder whose reset fails while a test says so.
-bool walletResetFails = false;
-const UserScopedRegistration failingWallet(UserScopedSlot::walletProvider, [](ProviderContainer&) {
-    if (walletResetFails) throw std::runtime_error("wallet reset failed");
+// A user-scoped holder whose reset fails while a test says so, in a slot no
+// holder of the app fills yet.
+bool resetFails = false;
+const UserScopedRegistration failingHolder(UserScopedSlot::myBidsProvider, [](ProviderContainer&) {
+    if (resetFails) throw std::runtime_error("bids reset failed");
 });
 
 class SignOut : public OverFirebaseAuth<SessionTest> {
@@ -131,11 +132,11 @@ TEST_P(SignOut, TheDocumentListenerEndsBeforeTheDatabaseIsEmptied) {
 TEST_P(SignOut, AFailedResetStillEmptiesTheDatabaseAndEndsTheFirebaseSession) {
     signInAndSettle();
     container->notifier(homeTabIndexProvider).set(2);
-    walletResetFails = true;
+    resetFails = true;
     await(notifier().signOut());
-    walletResetFails = false;
+    resetFails = false;
 
-    EXPECT_TRUE(printed("[Auth] signOut error (will force-clear session): wallet reset failed"));
+    EXPECT_TRUE(printed("[Auth] signOut error (will force-clear session): bids reset failed"));
     EXPECT_EQ(backend.requestsTo("POST", unregisterPath.toByteArray()).size(), 1);
     EXPECT_EQ(rowsOfAllTables(), 0);
     EXPECT_FALSE(auth.currentUser());

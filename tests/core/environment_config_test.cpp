@@ -56,8 +56,8 @@ TEST(AppConfig, TheUpiPayeeAddressComesFromTheFileOrTheEnvironment) {
 
 TEST(AppConfig, DefaultsArePlaceholdersUnderReservedDomain) {
     const AppConfig c = AppConfig::defaults();
-    for (const QString& url :
-         {c.backendUrl, c.imageCdnUrl, c.publicWebUrl, c.appStorePageUrl, c.razorpayCheckoutUrl})
+    for (const QString& url : {c.backendUrl, c.imageCdnUrl, c.publicWebUrl, c.appStorePageUrl,
+                               c.razorpayCheckoutUrl, c.whatsappChatUrl})
         EXPECT_TRUE(QUrl(url).host().endsWith(QStringLiteral(".example"))) << url.toStdString();
 }
 
@@ -150,5 +150,19 @@ TEST(AppConfig, TheReviewPagesAreAFolderAddress) {
         QProcessEnvironment env;
         env.insert(QStringLiteral("VORNEX_REVIEW_PAGE_URL"), QString::fromLatin1(c.given));
         EXPECT_EQ(AppConfig::load({}, env).reviewPageUrl, c.kept) << c.given;
+    }
+}
+
+TEST(AppConfig, TheChatLinkIsAFolderAddressTheDigitsFollow) {
+    const struct {
+        const char* given;
+        const char* kept;
+    } cases[] = {{"https://wa.me/", "https://wa.me/"},
+                 {"https://wa.me", "https://wa.me/"},
+                 {"http://wa.me/", "https://chat.vornex.example/"}};
+    for (const auto& c : cases) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("VORNEX_WHATSAPP_CHAT_URL"), QString::fromLatin1(c.given));
+        EXPECT_EQ(AppConfig::load({}, env).whatsappChatUrl, c.kept) << c.given;
     }
 }

@@ -150,7 +150,11 @@ TEST_F(SampleMarketTest, AuctionsEndAsTheServicesClockMovesOn) {
         }
     };
     const qsizetype atStart = running().size();
-    EXPECT_EQ(atStart, qsizetype(service.world().auctions().size()));
+    // All but the one that ended before the start (the buyer won it).
+    const auto& auctions = service.world().auctions();
+    EXPECT_EQ(atStart, std::count_if(auctions.begin(), auctions.end(),
+                                     [&](const auto& a) { return a.endDate > clock.now(); }));
+    EXPECT_LT(atStart, qsizetype(auctions.size()));
     clock.advance(6min);
     const QList<AuctionPublicView> later = running();
     EXPECT_LT(later.size(), atStart);

@@ -242,6 +242,11 @@ TEST_F(WorldTest, TheMarketShowsEachStateItsCardsDraw) {
         SCOPED_TRACE(a.key.toStdString());
         const AuctionPublicView auction =
             AuctionPublicView::fromJson(world.auctionJson(a, buyer, clock.now()), clock);
+        if (a.closed) {  // ended before the start, waiting to be settled
+            EXPECT_FALSE(auction.isBiddable(clock));
+            seen.insert("ended");
+            continue;
+        }
         EXPECT_TRUE(auction.isBiddable(clock));
         EXPECT_TRUE(marketCategories.contains(auction.category));
         for (const QString& url : auction.allImageUrls()) EXPECT_TRUE(isServedPicture(url));
@@ -258,9 +263,9 @@ TEST_F(WorldTest, TheMarketShowsEachStateItsCardsDraw) {
         if (auction.vezazAzev.value_or(false)) seen.insert("vezazAzev auction");
     }
     EXPECT_GE(world.auctions().size(), 15u);
-    for (const char* state :
-         {"ends within five minutes", "ends within the hour", "ends within a day", "ends in days",
-          "bids", "no bids", "extended", "buy now", "wanted", "buyer leads", "vezazAzev auction"})
+    for (const char* state : {"ends within five minutes", "ends within the hour",
+                              "ends within a day", "ends in days", "bids", "no bids", "extended",
+                              "buy now", "wanted", "buyer leads", "vezazAzev auction", "ended"})
         EXPECT_TRUE(seen.count(state)) << state;
 
     std::set<std::string> layouts;

@@ -85,4 +85,8 @@ Clock& SampleSession::clock() {
     return _app.services().clock();
 }
 
+sample::SampleWorld& SampleSession::world() {
+    return _app.service().world();
+}
+
 }  // namespace vornex::gallery

@@ -32,6 +32,8 @@ public:
 
     ProviderContainer& container();
     Clock& clock();
+    // The world the sample service answers from (its records' ids).
+    sample::SampleWorld& world();
 
 private:
     sample::SampleApp _app;

@@ -42,6 +42,8 @@ constexpr Entry entries[] = {
     {"pages/publicWebUrl", "VORNEX_PUBLIC_WEB_URL", &AppConfig::publicWebUrl, Kind::Url},
     {"pages/reviewPageUrl", "VORNEX_REVIEW_PAGE_URL", &AppConfig::reviewPageUrl, Kind::Folder},
     {"pages/appStorePageUrl", "VORNEX_APP_STORE_PAGE_URL", &AppConfig::appStorePageUrl, Kind::Url},
+    {"pages/whatsappChatUrl", "VORNEX_WHATSAPP_CHAT_URL", &AppConfig::whatsappChatUrl,
+     Kind::Folder},
     {"razorpay/keyIdTest", "VORNEX_RAZORPAY_KEY_ID_TEST", &AppConfig::razorpayKeyIdTest,
      Kind::Text},
     {"razorpay/keyIdLive", "VORNEX_RAZORPAY_KEY_ID_LIVE", &AppConfig::razorpayKeyIdLive,
@@ -125,6 +127,7 @@ AppConfig AppConfig::defaults() {
     c.publicWebUrl = QStringLiteral("https://vornex.example");
     c.reviewPageUrl = QStringLiteral("https://reviews.vornex.example/");
     c.appStorePageUrl = QStringLiteral("https://play.vornex.example/store/apps/vornex");
+    c.whatsappChatUrl = QStringLiteral("https://chat.vornex.example/");
     c.razorpayKeyIdTest = QStringLiteral("rzp_test_placeholder");
     c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
     c.razorpayCheckoutUrl =

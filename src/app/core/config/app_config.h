@@ -50,6 +50,8 @@ struct AppConfig {
     // "review/" and its number under it.
     QString reviewPageUrl;
     QString appStorePageUrl;  // the app's store page (invitations)
+    // WhatsApp's click-to-chat address, ending in "/": a phone's digits follow it.
+    QString whatsappChatUrl;
     QString razorpayKeyIdTest;
     QString razorpayKeyIdLive;
     QString razorpayCheckoutUrl;  // the gateway's hosted checkout page

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QString>
+#include <optional>
+
+#include "core/widgets/zuva/zuva_page_frame.h"
+#include "platform/json/json.h"
+
+class QScrollArea;
+class QStackedWidget;
+
+namespace vornex {
+
+class ButtonLoader;
+class ProviderContainer;
+class ZuvaButton;
+class ZuvaDroneLoaderCentered;
+class ZuvaText;
+
+// The page on which a won auction is settled: the result, the seller's
+// contact details, and three ways on: an escrow deal, a direct deal without
+// escrow, or a WhatsApp chat with the seller.
+class AuctionWinnerScreen : public ZuvaPageFrame {
+    Q_OBJECT
+public:
+    AuctionWinnerScreen(ProviderContainer& container, QString auctionId, QString auctionName,
+                        double winningBid, QWidget* parent = nullptr);
+    ~AuctionWinnerScreen() override;
+
+    // What the page shows now: its loader, its error view or its content.
+    QWidget* currentBody() const;
+    ZuvaDroneLoaderCentered* loader() const { return _loader; }
+    QWidget* errorView() const { return _errorView; }
+    QString errorText() const;
+    ZuvaButton* retryButton() const { return _retry; }
+    // Null until the content is built.
+    QWidget* content() const { return _content; }
+    ZuvaButton* pactoraButton() const { return _pactora; }
+    ZuvaButton* directDealButton() const { return _direct; }
+    ZuvaButton* whatsAppButton() const { return _whatsApp; }
+    bool isProcessing() const { return _processing; }
+
+    // The seller's user id for a deal: the lister's "_id" in its text form.
+    static std::optional<QString> sellerIdOf(const Json& lister);
+    // A contact value of any kind as shown; none for a missing or null one.
+    static std::optional<QString> contactText(const Json& lister, std::string_view key);
+
+private:
+    // The gallery's stills of each state.
+    friend struct AuctionWinnerPreview;
+
+    QCoro::Task<> _loadWinnerInfo();
+    QWidget* _buildContent();
+    QWidget* _buildInfoRow(const QString& label, const QString& value);
+    QCoro::Task<> _initiatePactora();
+    QCoro::Task<> _directDeal();
+    void _openWhatsApp(const QString& phone);
+    const Json* _lister() const;
+    void _showState();
+    void _setProcessing(bool processing);
+    void _snackBar(const QString& message);
+
+    ProviderContainer& _container;
+    QString _auctionId;
+    QString _auctionName;
+    double _winningBid;
+
+    std::optional<Json> _winnerInfo;
+    bool _loading = true;
+    bool _processing = false;
+    std::optional<QString> _error;
+    quint64 _generation = 0;  // counts loads: a later one wins
+
+    QStackedWidget* _stack;
+    ZuvaDroneLoaderCentered* _loader;
+    QWidget* _errorView;
+    ZuvaText* _errorLabel = nullptr;
+    ZuvaButton* _retry = nullptr;
+    QScrollArea* _scroll;
+    QWidget* _content = nullptr;
+    ZuvaButton* _pactora = nullptr;
+    ButtonLoader* _pactoraLoader = nullptr;
+    ZuvaButton* _direct = nullptr;
+    ZuvaButton* _whatsApp = nullptr;
+};
+
+}  // namespace vornex
