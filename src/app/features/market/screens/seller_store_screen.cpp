@@ -56,7 +56,8 @@ SellerStoreScreen::SellerStoreScreen(ProviderContainer& container, QString slug,
       _errorPlace(new QWidget),
       _list(new CardRowList(container, [this](const QString& key) { return makeRow(key); })),
       _refresh(new ZuvaAppBarIcon(ZuvaIcons::refresh, {}, sst::refreshBox, sst::refreshIconSize,
-                                  ZuvaIconTone::mute, QStringLiteral("Refresh"))) {
+                                  ZuvaIconTone::mute, QStringLiteral("Refresh"))),
+      _shown(std::make_unique<SellerProfileState>()) {
     setObjectName(QStringLiteral("SellerStoreScreen"));
     setProperty("slug", _slug);
     _errorPlace->setObjectName(QStringLiteral("seller_store_error"));
@@ -78,9 +79,14 @@ SellerStoreScreen::SellerStoreScreen(ProviderContainer& container, QString slug,
     _watch = container.watch(sellerProfileProvider(_slug),
                              [this](const SellerProfileState& state) { apply(state); });
     apply(container.read(sellerProfileProvider(_slug)));
-    // Once the screen and its first build are done.
+    // Once the screen and its first build are done; the placeholder until then.
     QMetaObject::invokeMethod(
-        this, [this] { ignored(refresh(), "Seller store load"); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            _started = true;
+            ignored(refresh(), "Seller store load");
+        },
+        Qt::QueuedConnection);
 }
 
 SellerStoreScreen::~SellerStoreScreen() {
@@ -101,7 +107,7 @@ QCoro::Task<> SellerStoreScreen::refresh() {
 }
 
 QWidget* SellerStoreScreen::makeRow(const QString& key) {
-    const SellerProfileState state = _container.read(sellerProfileProvider(_slug));
+    const SellerProfileState& state = *_shown;
     if (key == QLatin1String(headerKey)) {
         auto* header = new SellerStoreHeader(_slug, {.openLevels = [this] { openLevels(); },
                                                      .openReviews = [this] { openReviews(); }});
@@ -142,8 +148,10 @@ QWidget* SellerStoreScreen::makeRow(const QString& key) {
 }
 
 void SellerStoreScreen::apply(const SellerProfileState& state) {
+    // Row widgets made while this applies show this state.
+    *_shown = state;
     setTitle(u'@' + state.callSign.value_or(_slug));
-    if (state.isLoading) {
+    if (state.isLoading || !_started) {
         _stack->setCurrentWidget(_skeleton);
         return;
     }
@@ -181,10 +189,10 @@ void SellerStoreScreen::apply(const SellerProfileState& state) {
             rows << FeedRow::part(QString::fromLatin1(loadingMoreKey), FeedRowKind::loadingMore);
     }
     rows << FeedRow::part(bottomKey, FeedRowKind::space, sst::listBottomSpace);
-    if (_header) _header->apply(state);
-    if (_count) _count->setText(countText(state.listings.size()));
     _list->setRows(std::move(rows));
     _stack->setCurrentWidget(_list);
+    if (_header) _header->apply(state);
+    if (_count) _count->setText(countText(state.listings.size()));
 }
 
 void SellerStoreScreen::openLevels() {

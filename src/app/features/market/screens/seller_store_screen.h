@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "platform/async/subscription.h"
@@ -65,6 +66,8 @@ private:
     QPointer<SellerStoreHeader> _header;
     QPointer<ZuvaText> _count;
     ZuvaIconButton* _refresh;
+    std::unique_ptr<SellerProfileState> _shown;
+    bool _started = false;  // the first load was asked for  // the state last applied
     Subscription _watch;
 };
 
