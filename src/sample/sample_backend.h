@@ -119,6 +119,7 @@ private:
     HttpResponse endingSoonAuctions(Call& call);
     HttpResponse trendingSearches(Call& call);
     HttpResponse bookmarkPage(Call& call);
+    HttpResponse sellerStorePage(Call& call);
     HttpResponse toggleBookmark(Call& call);
     // The owner's and the administrator's operations: sample_backend_store.cpp.
     HttpResponse marketListing(Call& call);
