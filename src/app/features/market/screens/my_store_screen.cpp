@@ -194,6 +194,7 @@ QCoro::Task<> MyStoreScreen::refresh() {
 }
 
 void MyStoreScreen::apply(const MyStoreState& state) {
+    if (!_placed) return;
     const bool active = state.activeTab == MyStoreTab::active;
     _tabs->setSelected(active ? 0 : 1);
     _tabs->setCounts(int(state.activeListings.size()), int(state.inactiveListings.size()));
@@ -388,6 +389,13 @@ void MyStoreScreen::placeFab() {
 bool MyStoreScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == body() && event->type() == QEvent::Resize) placeFab();
     return ZuvaPageFrame::eventFilter(watched, event);
+}
+
+void MyStoreScreen::showEvent(QShowEvent* event) {
+    ZuvaPageFrame::showEvent(event);
+    if (_placed) return;
+    _placed = true;
+    apply(_container.read(myStoreProvider));
 }
 
 void MyStoreScreen::keyPressEvent(QKeyEvent* event) {

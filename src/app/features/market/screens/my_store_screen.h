@@ -64,6 +64,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -91,7 +92,8 @@ private:
     ZuvaIconButton* _add;
     ZuvaIconButton* _refresh;
     ZuvaCreateFab* _fab;
-    QSet<QString> _gone;  // ids of rows taken away while their deletion runs
+    QSet<QString> _gone;   // ids of rows taken away while their deletion runs
+    bool _placed = false;  // shown once: the views below read the window's catalogue
     Subscription _watch;
 };
 

@@ -148,6 +148,7 @@ QWidget* SellerStoreScreen::makeRow(const QString& key) {
 }
 
 void SellerStoreScreen::apply(const SellerProfileState& state) {
+    if (!_placed) return;
     // Row widgets made while this applies show this state.
     *_shown = state;
     setTitle(u'@' + state.callSign.value_or(_slug));
@@ -206,6 +207,13 @@ void SellerStoreScreen::openLevels() {
 void SellerStoreScreen::openReviews() {
     const SellerProfileState state = _container.read(sellerProfileProvider(_slug));
     openSellerReviews(this, _container, state.callSign.value_or(QString()), _slug);
+}
+
+void SellerStoreScreen::showEvent(QShowEvent* event) {
+    ZuvaPageFrame::showEvent(event);
+    if (_placed) return;
+    _placed = true;
+    apply(_container.read(sellerProfileProvider(_slug)));
 }
 
 void SellerStoreScreen::keyPressEvent(QKeyEvent* event) {

@@ -48,6 +48,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* makeRow(const QString& key);
@@ -68,6 +69,7 @@ private:
     ZuvaIconButton* _refresh;
     std::unique_ptr<SellerProfileState> _shown;
     bool _started = false;  // the first load was asked for  // the state last applied
+    bool _placed = false;   // shown once: the views below read the window's catalogue
     Subscription _watch;
 };
 
