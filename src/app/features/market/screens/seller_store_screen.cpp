@@ -152,7 +152,8 @@ void SellerStoreScreen::apply(const SellerProfileState& state) {
     // Row widgets made while this applies show this state.
     *_shown = state;
     setTitle(u'@' + state.callSign.value_or(_slug));
-    if (state.isLoading || !_started) {
+    // Before the first load a fresh store has nothing to show but the placeholder.
+    if (state.isLoading || (!_started && state == SellerProfileState())) {
         _stack->setCurrentWidget(_skeleton);
         return;
     }
