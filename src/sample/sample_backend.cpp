@@ -285,6 +285,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::bookmarkPage, true},
         Route{"PATCH", "api/v7/bookmark/market/*", Bearer::Session, Shape::Plain,
               &SampleBackend::toggleBookmark},
+        Route{"POST", "api/v7/market/listings", Bearer::Session, Shape::Plain,
+              &SampleBackend::createListing},
         Route{"PATCH", "api/v7/market/listings/repost/*", Bearer::Session, Shape::Plain,
               &SampleBackend::repostListing},
         Route{"PATCH", "api/v7/market/listings/*", Bearer::Session, Shape::Plain,

@@ -121,6 +121,8 @@ private:
     HttpResponse bookmarkPage(Call& call);
     HttpResponse sellerStorePage(Call& call);
     HttpResponse toggleBookmark(Call& call);
+    HttpResponse createListing(Call& call);
+    HttpResponse editListing(Call& call);
     // The owner's and the administrator's operations: sample_backend_store.cpp.
     HttpResponse marketListing(Call& call);
     HttpResponse repostListing(Call& call);

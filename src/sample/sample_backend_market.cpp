@@ -43,6 +43,43 @@ QString trimmedText(const SampleBackend::Call& call, const char* key) {
     return call.optionalText(key).value_or(QString()).trimmed();
 }
 
+// The listing form's fields, as a new listing and the owner's edit send them.
+// The seller's name and store come from the seller's profile, not the body.
+void applyListingForm(SampleListing& l, const SampleBackend::Call& call) {
+    l.type = call.boolean("type");
+    l.isExchange = optionalBool(call, "isExchange").value_or(false);
+    l.name = call.nonEmptyText("name");
+    l.desc = call.text("desc");
+    const Json* price = jsonMember(call.body, "price");
+    if (!price || !(price->is_string() || price->is_number()))
+        refuse(400, QStringLiteral("\"price\" must be text or a number"));
+    l.price = *price;
+    l.qty = call.optionalInteger("qty");
+    if (l.qty && *l.qty < 1) refuse(400, QStringLiteral("Quantity must be at least 1"));
+    l.category = call.nonEmptyText("category");
+    l.condition = call.text("condition");
+    l.location = call.text("location");
+    l.shipping = call.text("shipping");
+    const QString wa = call.optionalText("wa").value_or(QString()).trimmed();
+    l.wa = wa.isEmpty() ? std::nullopt : std::optional(wa);
+    l.allowDirectContact = optionalBool(call, "allowDirectContact").value_or(true);
+    // "images" holds every photo, the cover first; "imgURL" repeats the cover.
+    QStringList pictures;
+    if (const Json* images = jsonMember(call.body, "images"); images && !images->is_null()) {
+        if (!images->is_array()) refuse(400, QStringLiteral("\"images\" must be a list"));
+        for (const Json& image : *images) {
+            const Json* picture = image.is_object() ? jsonMember(image, "picture") : nullptr;
+            const std::optional<QString> uri =
+                picture && picture->is_object() ? jsonText(*picture, "uri") : std::nullopt;
+            if (!uri) refuse(400, QStringLiteral("\"images\" must hold picture uris"));
+            if (!uri->isEmpty()) pictures << *uri;
+        }
+    }
+    const QString cover = call.optionalText("imgURL").value_or(QString());
+    if (pictures.isEmpty() && !cover.isEmpty()) pictures << cover;
+    l.pictures = pictures;
+}
+
 // Newest first, as the feeds list them.
 std::vector<const SampleListing*> newestFirst(const std::vector<SampleListing>& listings) {
     std::vector<const SampleListing*> sorted;
@@ -316,6 +353,36 @@ HttpResponse SampleBackend::toggleBookmark(Call& call) {
     bookmarks.removeAll(postID);
     if (bookmark) bookmarks.prepend(postID);
     return HttpResponse::json(200, {{"s", "d"}});
+}
+
+// A new listing of the caller's, at the top of the feeds and the store.
+HttpResponse SampleBackend::createListing(Call& call) {
+    const SamplePilot& seller = call.actingFor("uid", _world);
+    SampleListing l;
+    l.sellerId = seller.id;
+    applyListingForm(l, call);
+    l.createdAt = _clock.now();
+    const qint64 stamp = l.createdAt.toMSecsSinceEpoch();
+    l.id = QStringLiteral("listing-%1").arg(stamp);
+    const auto taken = [this](const QString& id) {
+        return std::any_of(_world.listings().begin(), _world.listings().end(),
+                           [&](const SampleListing& other) { return other.id == id; });
+    };
+    for (int n = 2; taken(l.id); ++n) l.id = QStringLiteral("listing-%1-%2").arg(stamp).arg(n);
+    l.key = l.id;
+    _world.listings().push_back(l);
+    return HttpResponse::json(201, {{"success", true}, {"listing", _world.listingJson(l)}});
+}
+
+// The owner's (or an administrator's) edit from the listing form, in place:
+// the listing keeps its place in the feeds and its sold flag.
+HttpResponse SampleBackend::editListing(Call& call) {
+    call.actingFor("uid", _world);
+    SampleListing& listing = ownListing(call);
+    SampleListing edited = listing;
+    applyListingForm(edited, call);
+    listing = edited;
+    return HttpResponse::json(200, {{"success", true}, {"listing", _world.listingJson(listing)}});
 }
 
 }  // namespace vornex::sample

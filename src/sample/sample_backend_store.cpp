@@ -120,7 +120,7 @@ SampleAuction& SampleBackend::auctionFor(const QString& id) {
 }
 
 // One listing for its viewer; with changes besides "uid", the owner's (or an
-// administrator's) edit. The sample takes the sold flag.
+// administrator's) edit: the listing form's fields, or the sold flag.
 HttpResponse SampleBackend::marketListing(Call& call) {
     const SamplePilot& viewer = call.actingFor("uid", _world);
     const bool edits = std::any_of(call.body.items().begin(), call.body.items().end(),
@@ -132,6 +132,7 @@ HttpResponse SampleBackend::marketListing(Call& call) {
         if (found == listings.end()) listingNotFound();
         return HttpResponse::json(200, _world.listingJson(*found, viewer.id));
     }
+    if (jsonMember(call.body, "name")) return editListing(call);
     SampleListing& listing = ownListing(call);
     for (const auto& item : call.body.items())
         if (item.key() != "uid" && item.key() != "sold")

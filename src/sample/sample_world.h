@@ -147,7 +147,8 @@ struct SampleListing {
     QString location;
     QString shipping;
     bool sold = false;
-    bool whatsApp = false;  // the seller's phone is given as its WhatsApp contact
+    bool whatsApp = false;      // the seller's phone is given as its WhatsApp contact
+    std::optional<QString> wa;  // a number of its own, given in the listing form
     bool allowDirectContact = true;
     bool moreFromSeller = false;  // the card stands for the seller's other listings too
     QStringList pictures;         // the first is the main picture

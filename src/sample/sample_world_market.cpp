@@ -242,7 +242,10 @@ Json SampleWorld::listingJson(const SampleListing& l, const QString& viewerId) c
     json["shipping"] = toStd(l.shipping);
     json["sold"] = l.sold;
     json["bookmarked"] = !viewerId.isEmpty() && bookmarksOf(viewerId).contains(l.id);
-    if (l.whatsApp) json["wa"] = toStd(seller.phone);
+    if (l.wa)
+        json["wa"] = toStd(*l.wa);
+    else if (l.whatsApp)
+        json["wa"] = toStd(seller.phone);
     if (seller.sellerLevel) json["seller_level"] = toStd(*seller.sellerLevel);
     // The seller's rating, as the service sends it with each listing.
     const Json stats = reviewStatsJson(seller.reviewKey());

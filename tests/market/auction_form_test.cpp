@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "core/utils/iso_date.h"
 #include "features/market/providers/auction_form_provider.h"
+#include "market/form_photos_fixture.h"
 #include "market/market_state_fixture.h"
 #include "platform/firebase/local_firebase_storage.h"
 
@@ -40,7 +36,7 @@ class AuctionFormTest : public MarketStateTest {
 protected:
     void SetUp() override {
         MarketStateTest::SetUp();
-        ASSERT_TRUE(bucketDir.isValid() && photosDir.isValid());
+        ASSERT_TRUE(photoFiles.isValid());
         container->overrideWith(auctionPhotoStorageProvider,
                                 [this](Ref&) -> firebase::FirebaseStorage* { return &bucket; });
     }
@@ -48,19 +44,8 @@ protected:
     AuctionFormNotifier& form() { return container->notifier(auctionFormProvider); }
     AuctionFormState formState() { return container->read(auctionFormProvider); }
 
-    QString photo(const QString& name) {
-        const QString path = photosDir.filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(QByteArray(1000, 'p'));
-        return path;
-    }
-    QStringList storedObjects() const {
-        QStringList objects;
-        QDirIterator it(bucketDir.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) objects << QDir(bucketDir.path()).relativeFilePath(it.next());
-        return objects;
-    }
+    QString photo(const QString& name) { return photoFiles.photo(name); }
+    QStringList storedObjects() const { return photoFiles.storedObjects(); }
 
     // A form that passes every step.
     void fillValid(QStringList photos) {
@@ -82,9 +67,8 @@ protected:
         return isodate::write(at(secondsFromNow).toUTC()).toStdString();
     }
 
-    QTemporaryDir bucketDir;
-    QTemporaryDir photosDir;
-    FlakyBucket bucket{bucketDir.path()};
+    FormPhotos photoFiles;
+    FlakyBucket bucket{photoFiles.bucketDir.path()};
 };
 
 }  // namespace

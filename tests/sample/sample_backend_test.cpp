@@ -73,7 +73,7 @@ TEST_F(SampleTest, RefusesWhatIsNotARequestItCanReadAndKeepsAnswering) {
             << path;
 
     ConsoleCapture console;
-    const RawReply unknown = send("POST", "api/v7/market/listings", Json::object());
+    const RawReply unknown = send("POST", "api/v7/market/drafts", Json::object());
     EXPECT_EQ(unknown.status, 501);
     EXPECT_EQ(unknown.body, (Json{{"error", "not available in the sample service"}}));
     EXPECT_EQ(console.lines.filter(QStringLiteral("[SampleService]")).size(), 1);

@@ -268,3 +268,78 @@ TEST_F(SampleMarketTest, SellerStoresServeTheirListingsByTen) {
 
     EXPECT_FALSE(await(api.getSellerStoreListings(1, QStringLiteral("nobody"), buyer)).success);
 }
+
+// The listing form's create and edit: the new listing leads the feeds, the
+// owner's store and searches; an edit changes it in place.
+TEST_F(SampleMarketTest, AListingIsCreatedFromTheFormAndItsOwnerEditsIt) {
+    clock.advance(1min);
+    const size_t before = service.world().listings().size();
+    const std::string photo = "file:///data/uploads/market/u/1_0.jpg";
+    Json body{{"uid", buyer.toStdString()},
+              {"callSign", "ignored"},
+              {"slug", "ignored"},
+              {"type", true},
+              {"isExchange", false},
+              {"name", "Zorblax VTX"},
+              {"desc", "Boxed"},
+              {"price", "2500"},
+              {"category", "Frame"},
+              {"condition", "Like New"},
+              {"location", "Pune"},
+              {"shipping", "Pickup only"},
+              {"wa", "+91 1"},
+              {"allowDirectContact", false},
+              {"qty", 2},
+              {"imgURL", photo},
+              {"images", Json::array({{{"picture", {{"uri", photo}}}}})},
+              {"appv", "34.0.0"}};
+    ASSERT_TRUE(await(api.createListing(body)).success);
+
+    const MarketListingsResponse feed =
+        await(api.getMarketListings(1, std::nullopt, false, buyer));
+    ASSERT_TRUE(feed.success && feed.listings && !feed.listings->isEmpty());
+    const MarketListing created = feed.listings->front();
+    EXPECT_EQ(created.name, "Zorblax VTX");
+    EXPECT_EQ(created.author, buyer);
+    EXPECT_EQ(created.price, "2500");
+    EXPECT_EQ(created.qty, 2);
+    EXPECT_EQ(created.wa, "+91 1");
+    EXPECT_EQ(created.allowDirectContact, false);
+    EXPECT_EQ(created.allImageUrls(), QStringList{QString::fromStdString(photo)});
+    EXPECT_NE(created.callSign, "ignored") << "the seller's own name";
+    bool more = false;
+    for (const MarketFeedItem& item : combinedPage(1, std::nullopt, std::nullopt, more)) {
+        if (!item.listing()) continue;
+        EXPECT_EQ(item.listing()->id, created.id) << "the first listing of the feed";
+        break;
+    }
+    const MarketListingsResponse store = await(api.getMyStoreActive(buyer));
+    ASSERT_TRUE(store.listings && !store.listings->isEmpty());
+    EXPECT_EQ(store.listings->front().id, created.id);
+    const MarketListingsResponse found =
+        await(api.getMarketListings(1, QStringLiteral("zorblax"), false, buyer));
+    ASSERT_TRUE(found.listings);
+    ASSERT_EQ(found.listings->size(), 1);
+    EXPECT_EQ(found.listings->front().id, created.id);
+
+    body["name"] = "Zorblax VTX v2";
+    body["images"] = Json::array();
+    body["imgURL"] = "";
+    body.erase("wa");
+    ASSERT_TRUE(await(api.editListing(created.id, body)).success);
+    const MarketListing edited = *await(api.getMarketListing(created.id, buyer)).listing;
+    EXPECT_EQ(edited.name, "Zorblax VTX v2");
+    EXPECT_TRUE(edited.allImageUrls().isEmpty());
+    EXPECT_EQ(edited.date, created.date) << "an edit keeps the listing's place";
+    EXPECT_EQ(service.world().listings().size(), before + 1);
+
+    for (const char* missing : {"uid", "name"}) {
+        SCOPED_TRACE(missing);
+        Json bad = body;
+        bad.erase(missing);
+        const ApiResponse refused = await(api.createListing(bad));
+        EXPECT_FALSE(refused.success);
+        EXPECT_TRUE(refused.error && refused.error->contains(QLatin1String(missing)))
+            << refused.error.value_or(QString()).toStdString();
+    }
+}

@@ -3,6 +3,7 @@
 #include "core/navigation/screen_table.h"
 #include "data/models/market_listing.h"
 #include "features/market/screens/bookmarks_screen.h"
+#include "features/market/screens/listing_form_screens.h"
 #include "features/market/screens/market_listing_detail_screen.h"
 #include "features/market/screens/my_store_screen.h"
 #include "features/market/screens/review_screen.h"
@@ -35,6 +36,35 @@ MarketListingItem listingOf(const QVariant& listing) {
     return {};
 }
 
+// The listing as stored, from the service's record or from the market's
+// list entry, which holds every field the form edits.
+MarketListing storedListingOf(const QVariant& listing) {
+    if (listing.metaType() == QMetaType::fromType<MarketListing>())
+        return listing.value<MarketListing>();
+    MarketListing stored;
+    if (listing.metaType() != QMetaType::fromType<MarketListingItem>()) return stored;
+    const auto item = listing.value<MarketListingItem>();
+    stored.id = item.id;
+    stored.author = item.author;
+    stored.callSign = item.callSign;
+    stored.slug = item.slug;
+    stored.type = item.type;
+    stored.isExchange = item.isExchange;
+    stored.name = item.name;
+    stored.desc = item.desc;
+    stored.imgURL = item.imgURL;
+    stored.images = item.images;
+    stored.price = item.price;
+    stored.qty = item.qty;
+    stored.category = item.category;
+    stored.condition = item.condition;
+    stored.location = item.location;
+    stored.shipping = item.shipping;
+    stored.wa = item.wa;
+    stored.allowDirectContact = item.allowDirectContact;
+    return stored;
+}
+
 }  // namespace
 
 void registerMarketScreens(ScreenTable& table) {
@@ -60,6 +90,17 @@ void registerMarketScreens(ScreenTable& table) {
     };
     table.sellerLevels = [](ProviderContainer&, const QString& level) {
         return new SellerLevelsScreen(level.isEmpty() ? std::nullopt : std::optional(level));
+    };
+    table.newListing = [](ProviderContainer& container, bool isSell, bool isExchange) {
+        auto* screen = new NewListingScreen(container, isSell, isExchange);
+        screen->setProperty("isSell", isSell);
+        screen->setProperty("isExchange", isExchange);
+        return screen;
+    };
+    table.editListing = [](ProviderContainer& container, const QVariant& listing) {
+        auto* screen = new EditListingScreen(container, storedListingOf(listing));
+        screen->setProperty("listing", listing);  // as it was handed over
+        return screen;
     };
 }
 

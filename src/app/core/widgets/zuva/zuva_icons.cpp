@@ -28,6 +28,7 @@ std::span<const Entry> all() {
         {"microphone", microphone},
         {"send", send},
         {"plus", plus},
+        {"minus", minus},
         {"silverTier", silverTier},
         {"goldTier", goldTier},
         {"platinumTier", platinumTier},

@@ -38,6 +38,7 @@ inline constexpr ZuvaIcon paperclip{0xE39A};   // paperclip
 inline constexpr ZuvaIcon microphone{0xE326};  // microphone
 inline constexpr ZuvaIcon send{0xE398};        // paper plane tilt
 inline constexpr ZuvaIcon plus{0xE3D4};        // plus
+inline constexpr ZuvaIcon minus{0xE32A};       // minus
 
 // The seller levels' glyphs.
 inline constexpr ZuvaIcon silverTier{0xE6A4};

@@ -7,7 +7,7 @@
 #include "core/utils/iso_date.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/providers/session_invalidation.h"
-#include "platform/firebase/firebase_exception.h"
+#include "features/market/providers/market_photos.h"
 
 namespace vornex {
 namespace {
@@ -27,11 +27,8 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-// A failure as the screens show it.
 QString failureText(const std::exception& e) {
-    if (const auto* storage = dynamic_cast<const firebase::FirebaseException*>(&e))
-        return QStringLiteral("[firebase_storage/%1] %2").arg(storage->code(), storage->message());
-    return QString::fromUtf8(e.what());
+    return photoFailureText(e);
 }
 
 // Removes what a failed submission already stored; a failure is only logged.

@@ -23,6 +23,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/market/widgets/auction_form_style.h"
+#include "features/market/widgets/market_form_parts.h"
 
 namespace vornex {
 namespace {
@@ -42,174 +43,57 @@ int durationDays(int hours) {
     return int(std::ceil(hours / 24.0));
 }
 
-ZuvaFormField* field(const char* name, const QString& label, QWidget* child,
-                     ZuvaFormFieldOptions options = {}) {
-    auto* row = new ZuvaFormField(label, child, std::move(options));
-    row->setObjectName(QString::fromLatin1(name));
-    return row;
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// A tile showing a chosen value, or a softer placeholder, with a chevron;
-// a tap runs its action.
-// A tappable box drawn as the kit's panel, holding one content widget
-// inset by `padding`; Enter and Space tap it too.
-class PanelBox : public ZuvaInkWell {
-protected:
-    PanelBox(const QMargins& padding, std::function<void()> onTap) {
-        setOnTap(std::move(onTap));
-        setFocusPolicy(Qt::StrongFocus);
-        _layout = new QVBoxLayout(this);
-        _layout->setContentsMargins(padding);
-    }
-    void setContent(QWidget* content) {
-        content->setAttribute(Qt::WA_TransparentForMouseEvents);
-        _layout->addWidget(content);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const ZuvaDecoration look = ZuvaPanel::inactiveLook(zuva(this));
-        look.paintBox(painter, box, ZuvaPanel::radius);
-        paintInk(painter, box, ZuvaPanel::radius);
-        look.paintBorder(painter, box, ZuvaPanel::radius);
-        paintFocusRing(painter, box, ZuvaPanel::radius, look.fill);
-    }
-
-private:
-    QVBoxLayout* _layout;
-};
-
-class PickerTile : public PanelBox {
-public:
-    PickerTile(const QString& placeholder, std::function<void()> onTap)
-        : PanelBox(st::pickerPadding, std::move(onTap)), _placeholder(placeholder) {
-        auto* content = new QWidget;
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        _text = named(new ZuvaText(QString(), &ZuvaTextStyles::body), "pickerValue");
-        row->addWidget(_text, 1);
-        row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, st::chevronSize, &ZuvaTokens::inkMute));
-        setContent(content);
-    }
-
-    void setValue(const QString& value) {
-        _text->setText(value.isEmpty() ? _placeholder : value);
-        _text->setColor(value.isEmpty() ? std::optional<ZuvaColor>(&ZuvaTokens::inkMute)
-                                        : std::nullopt);
-    }
-
-private:
-    QString _placeholder;
-    ZuvaText* _text;
-};
-
 // A tappable summary of one step: its title, an optional figure with its
 // label, its lines and a chevron. Enter or Space on it taps too.
-class ReviewBlock : public PanelBox {
+class ReviewBlock : public FormReviewBlock {
 public:
     ReviewBlock(const QString& title, std::function<void()> onTap, const QString& figureLabel)
-        : PanelBox(QMargins(st::reviewInset, st::reviewInset, st::reviewInset, st::reviewInset),
-                   std::move(onTap)) {
-        auto* content = new QWidget;
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(st::reviewChevronGap);
-        auto* text = new QWidget;
-        _column = new QVBoxLayout(text);
-        _column->setContentsMargins(0, 0, 0, 0);
-        _column->setSpacing(st::reviewLineGap);
-        _column->addWidget(named(new ZuvaEyebrow(title), "reviewTitle"));
-        _figureLabel = named(new ZuvaEyebrow(figureLabel), "reviewFigureLabel");
-        _figureLabel->setColor(&ZuvaTokens::inkMute);
-        _figure = named(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "reviewFigure");
-        _column->addWidget(_figureLabel);
-        _column->addWidget(_figure);
-        _column->addSpacing(st::reviewFigureGap);
-        row->addWidget(text, 1);
-        row->addWidget(new ZuvaIconView(ZuvaIcons::chevron, st::chevronSize, &ZuvaTokens::inkMute),
-                       0, Qt::AlignVCenter);
-        setContent(content);
-    }
+        : ReviewBlock(title, std::move(onTap), figureLabel, new QWidget) {}
 
     void apply(const QStringList& lines, std::optional<qint64> figure) {
-        _figureLabel->setVisible(figure.has_value());
-        _figure->setVisible(figure.has_value());
+        _figure->parentWidget()->setVisible(figure.has_value());
         if (figure) _figure->setText(QStringLiteral("₹") + numbers::groupIndian(*figure));
-        if (lines == _lineTexts) return;
-        qDeleteAll(_lines);
-        _lines.clear();
-        for (const QString& text : lines) {
-            auto* line = named(new ZuvaText(text, &ZuvaTextStyles::body), "reviewLine");
-            _column->addWidget(line);
-            _lines << line;
-        }
-        _lineTexts = lines;
+        setLines(lines);
     }
 
-    QStringList lines() const { return _lineTexts; }
-
 private:
-    QVBoxLayout* _column;
+    ReviewBlock(const QString& title, std::function<void()> onTap, const QString& figureLabel,
+                QWidget* figure)
+        : FormReviewBlock(title, std::move(onTap), figure, st::reviewFigureGap) {
+        auto* column = new QVBoxLayout(figure);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(st::reviewLineGap);
+        _figureLabel = formNamed(new ZuvaEyebrow(figureLabel), "reviewFigureLabel");
+        _figureLabel->setColor(&ZuvaTokens::inkMute);
+        _figure = formNamed(new ZuvaNumeric(QString(), ZuvaNumSize::lg), "reviewFigure");
+        column->addWidget(_figureLabel);
+        column->addWidget(_figure);
+    }
+
     ZuvaEyebrow* _figureLabel;
     ZuvaNumeric* _figure;
-    QList<ZuvaText*> _lines;
-    QStringList _lineTexts;
 };
 
-// One step's widgets, updated in place from each new state.
-class StepBase : public QWidget {
-public:
-    virtual void apply(const AuctionFormState& state) = 0;
-
-protected:
-    explicit StepBase(QWidget* parent) : QWidget(parent) {
-        _layout = new QVBoxLayout(this);
-        _layout->setContentsMargins(0, 0, 0, 0);
-        _layout->setSpacing(st::sectionGap);
-    }
-    void addSection(const QString& title, const QString& description,
-                    const std::vector<QWidget*>& children, int spacing = 16) {
-        _layout->addWidget(new ZuvaFormSection(title, description, children, spacing));
-    }
-    void finish() { _layout->addStretch(); }
-
-private:
-    QVBoxLayout* _layout;
-};
+using StepBase = FormStep<AuctionFormState>;
 
 class StepItem : public StepBase {
 public:
     StepItem(AuctionFormControllers* c, const AuctionFormActions& actions, QWidget* parent)
         : StepBase(parent) {
         setObjectName(QStringLiteral("auctionStepItem"));
-        _photos = named(new ZuvaImageGridField(
-                            {},
-                            [onChanged = actions.imagesChanged](const QList<ZuvaImageRef>& refs) {
-                                if (onChanged) onChanged(refs);
-                            },
-                            {.maxCount = st::maxPhotos,
-                             .imageQuality = st::photoQuality,
-                             .maxSide = st::photoMaxSide}),
-                        "auctionPhotos");
+        _photos = formPhotoGrid("auctionPhotos", actions.imagesChanged);
         _photosMessage =
-            named(new ZuvaText(QString(), &ZuvaTextStyles::caption, &ZuvaTokens::magma),
-                  "auctionPhotosMessage");
+            formNamed(new ZuvaText(QString(), &ZuvaTextStyles::caption, &ZuvaTokens::magma),
+                      "auctionPhotosMessage");
         addSection(tr("Photos"), tr("Up to 10. First photo is the cover."),
                    {_photos, _photosMessage}, st::photoMessageGap);
 
-        _title =
-            field("auctionTitleField", tr("Title"),
-                  new ZuvaInput(c->titleText, {.hint = tr("e.g. Vintage Beta95X — single owner"),
-                                               .density = ZuvaInputDensity::comfortable}),
-                  {.required = true});
-        _description = field(
+        _title = namedFormField(
+            "auctionTitleField", tr("Title"),
+            new ZuvaInput(c->titleText, {.hint = tr("e.g. Vintage Beta95X — single owner"),
+                                         .density = ZuvaInputDensity::comfortable}),
+            {.required = true});
+        _description = namedFormField(
             "auctionDescriptionField", tr("Description"),
             new ZuvaInput(c->descriptionText, {.hint = tr("Tell bidders what makes this special."),
                                                .keyboardType = ZuvaKeyboardType::multiline,
@@ -217,23 +101,14 @@ public:
                                                .minLines = st::descriptionMinLines,
                                                .density = ZuvaInputDensity::comfortable}),
             {.required = true});
-        _category = named(new PickerTile(tr("Select category"), actions.pickCategory),
-                          "auctionCategoryTile");
+        _category = formNamed(new FormPickerTile(tr("Select category"), actions.pickCategory),
+                              "auctionCategoryTile");
         _categoryField =
-            field("auctionCategoryField", tr("Category"), _category, {.required = true});
-        _condition = named(
-            new ZuvaDropdownField({{QStringLiteral("New"), tr("New")},
-                                   {QStringLiteral("Like New"), tr("Like new")},
-                                   {QStringLiteral("Used"), tr("Used")},
-                                   {QStringLiteral("Pre-Order"), tr("Pre-order")}},
-                                  QVariant(), tr("Select condition"),
-                                  [onChosen = actions.conditionChosen](const QVariant& value) {
-                                      if (onChosen) onChosen(value.toString());
-                                  }),
-            "auctionCondition");
+            namedFormField("auctionCategoryField", tr("Category"), _category, {.required = true});
+        _condition = conditionDropdown("auctionCondition", actions.conditionChosen);
         addSection(tr("Item details"), QString(),
                    {_title, _description, _categoryField,
-                    field("auctionConditionField", tr("Condition"), _condition)});
+                    namedFormField("auctionConditionField", tr("Condition"), _condition)});
         finish();
     }
 
@@ -258,7 +133,7 @@ private:
     ZuvaText* _photosMessage;
     ZuvaFormField* _title;
     ZuvaFormField* _description;
-    PickerTile* _category;
+    FormPickerTile* _category;
     ZuvaFormField* _categoryField;
     ZuvaDropdownField* _condition;
 };
@@ -269,22 +144,23 @@ public:
               const AuctionFormActions& actions, QWidget* parent)
         : StepBase(parent), _actions(actions) {
         setObjectName(QStringLiteral("auctionStepTerms"));
-        _startingPrice = named(
+        _startingPrice = formNamed(
             new ZuvaCurrencyField(c->startingPriceText, {.hint = QStringLiteral("0"),
                                                          .onChanged = actions.startingPriceChanged,
                                                          .size = ZuvaCurrencySize::lg}),
             "auctionStartingPrice");
-        _startingPriceField = field("auctionStartingPriceField", tr("Starting price"),
-                                    _startingPrice, {.required = true});
-        _buyNow = named(new ZuvaCurrencyField(c->buyNowText, {.hint = QStringLiteral("—"),
-                                                              .onChanged = actions.buyNowChanged,
-                                                              .size = ZuvaCurrencySize::md}),
-                        "auctionBuyNow");
+        _startingPriceField = namedFormField("auctionStartingPriceField", tr("Starting price"),
+                                             _startingPrice, {.required = true});
+        _buyNow =
+            formNamed(new ZuvaCurrencyField(c->buyNowText, {.hint = QStringLiteral("—"),
+                                                            .onChanged = actions.buyNowChanged,
+                                                            .size = ZuvaCurrencySize::md}),
+                      "auctionBuyNow");
         _buyNowField =
-            field("auctionBuyNowField", tr("Buy Now price"), _buyNow, {.optional = true});
+            namedFormField("auctionBuyNowField", tr("Buy Now price"), _buyNow, {.optional = true});
         addSection(tr("Pricing"), QString(), {_startingPriceField, _buyNowField});
 
-        _increment = named(
+        _increment = formNamed(
             new ZuvaDropdownField({{10.0, QStringLiteral("₹10")},
                                    {50.0, QStringLiteral("₹50")},
                                    {100.0, QStringLiteral("₹100")},
@@ -295,14 +171,15 @@ public:
                                       if (onChosen) onChosen(value.toDouble());
                                   }),
             "auctionIncrement");
-        _duration = named(new ZuvaDateDurationField(1,
-                                                    [onChosen = actions.durationChosen](int days) {
-                                                        if (onChosen) onChosen(days);
-                                                    }),
-                          "auctionDuration");
+        _duration =
+            formNamed(new ZuvaDateDurationField(1,
+                                                [onChosen = actions.durationChosen](int days) {
+                                                    if (onChosen) onChosen(days);
+                                                }),
+                      "auctionDuration");
         _durationField =
-            field("auctionDurationField", tr("Duration"), _duration, {.required = true});
-        _autoRelist = named(
+            namedFormField("auctionDurationField", tr("Duration"), _duration, {.required = true});
+        _autoRelist = formNamed(
             new ZuvaToggleField(tr("Auto-relist if no winner"),
                                 tr("Relist automatically when the auction ends without a winner."),
                                 s.autoRelist,
@@ -310,38 +187,38 @@ public:
                                     if (onToggled) onToggled(on);
                                 }),
             "auctionAutoRelist");
-        _maxRelists = named(
+        _maxRelists = formNamed(
             new ZuvaDropdownField({{1, tr("1 time")}, {2, tr("2 times")}, {3, tr("3 times")}},
                                   QVariant(), tr("Pick limit"),
                                   [onChosen = actions.relistLimitChosen](const QVariant& value) {
                                       if (onChosen) onChosen(value.toInt());
                                   }),
             "auctionMaxRelists");
-        _maxRelistsField = field("auctionMaxRelistsField", tr("Max relists"), _maxRelists);
+        _maxRelistsField = namedFormField("auctionMaxRelistsField", tr("Max relists"), _maxRelists);
 
         auto* schedule = new QWidget;
         auto* row = new QHBoxLayout(schedule);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(st::scheduleGap);
         _scheduleText =
-            named(new ZuvaText(QString(), &ZuvaTextStyles::body), "auctionScheduleText");
+            formNamed(new ZuvaText(QString(), &ZuvaTextStyles::body), "auctionScheduleText");
         row->addWidget(_scheduleText, 1);
-        row->addWidget(named(
+        row->addWidget(formNamed(
             new ZuvaButton(
                 tr("Pick"), [this] { pickStart(); }, ZuvaButtonVariant::ghost, ZuvaButtonSize::sm),
             "auctionSchedulePick"));
         _clearSchedule =
-            named(new ZuvaIconView(ZuvaIcons::close, st::clearIconSize, &ZuvaTokens::inkMute),
-                  "auctionScheduleClear");
+            formNamed(new ZuvaIconView(ZuvaIcons::close, st::clearIconSize, &ZuvaTokens::inkMute),
+                      "auctionScheduleClear");
         _clearSchedule->setAccessibleName(tr("Clear"));
         _clearSchedule->setOnTap([onCleared = actions.startCleared] {
             if (onCleared) onCleared();
         });
         row->addWidget(_clearSchedule);
-        _scheduleField =
-            field("auctionScheduleField", tr("Scheduled start"), schedule, {.optional = true});
+        _scheduleField = namedFormField("auctionScheduleField", tr("Scheduled start"), schedule,
+                                        {.optional = true});
         addSection(tr("Auction settings"), QString(),
-                   {field("auctionIncrementField", tr("Min bid increment"), _increment),
+                   {namedFormField("auctionIncrementField", tr("Min bid increment"), _increment),
                     _durationField, _autoRelist, _maxRelistsField, _scheduleField});
         finish();
     }
@@ -432,21 +309,14 @@ public:
                const AuctionFormActions& actions, QWidget* parent)
         : StepBase(parent) {
         setObjectName(QStringLiteral("auctionStepReview"));
-        _whatsapp =
-            field("auctionWhatsappField", tr("WhatsApp number"),
-                  new ZuvaInput(c->whatsappText,
-                                {.hint = QStringLiteral("+91 …"),
-                                 .leadingIcon = new ZuvaIconView(
-                                     ZuvaIcons::phone, st::phoneIconSize, &ZuvaTokens::inkMute),
-                                 .keyboardType = ZuvaKeyboardType::phone,
-                                 .density = ZuvaInputDensity::comfortable}),
-                  {.required = true});
-        auto* location =
-            field("auctionLocationField", tr("Location"),
-                  new ZuvaInput(c->locationText,
-                                {.hint = tr("City"), .density = ZuvaInputDensity::comfortable}),
-                  {.optional = true});
-        _directContact = named(
+        _whatsapp = namedFormField("auctionWhatsappField", tr("WhatsApp number"),
+                                   whatsappInput(c->whatsappText), {.required = true});
+        auto* location = namedFormField(
+            "auctionLocationField", tr("Location"),
+            new ZuvaInput(c->locationText,
+                          {.hint = tr("City"), .density = ZuvaInputDensity::comfortable}),
+            {.optional = true});
+        _directContact = formNamed(
             new ZuvaToggleField(tr("Allow direct contact"),
                                 tr("Let the winner reach you outside Pactora."), s.directContact,
                                 [onToggled = actions.directContactToggled](bool on) {
@@ -460,8 +330,9 @@ public:
                 if (onJump) onJump(step);
             };
         };
-        _item = named(new ReviewBlock(tr("Item"), jump(0), QString()), "auctionReviewItem");
-        _terms = named(new ReviewBlock(tr("Terms"), jump(1), tr("Starting")), "auctionReviewTerms");
+        _item = formNamed(new ReviewBlock(tr("Item"), jump(0), QString()), "auctionReviewItem");
+        _terms =
+            formNamed(new ReviewBlock(tr("Terms"), jump(1), tr("Starting")), "auctionReviewTerms");
         addSection(tr("Review"), tr("Tap any block to jump back and edit."), {_item, _terms},
                    st::reviewBlockGap);
         finish();
@@ -545,26 +416,18 @@ void AuctionFormStepView::setState(const AuctionFormState& state) {
 }
 
 void AuctionFormStepView::showStep() {
-    if (_state.currentStep != _shownStep) {
-        delete _step;
-        _step = nullptr;
-        switch (_state.currentStep) {
+    showFormStep<AuctionFormState>(this, _step, _shownStep, _state, [this](int step) -> StepBase* {
+        switch (step) {
             case 0:
-                _step = new StepItem(_controllers, _actions, this);
-                break;
+                return new StepItem(_controllers, _actions, this);
             case 1:
-                _step = new StepTerms(_state, _controllers, _actions, this);
-                break;
+                return new StepTerms(_state, _controllers, _actions, this);
             case 2:
-                _step = new StepReview(_state, _controllers, _actions, this);
-                break;
+                return new StepReview(_state, _controllers, _actions, this);
             default:
-                break;
+                return nullptr;
         }
-        if (_step) layout()->addWidget(_step);
-        _shownStep = _state.currentStep;
-    }
-    if (auto* step = static_cast<StepBase*>(_step)) step->apply(_state);
+    });
 }
 
 QString AuctionFormStepView::formatSchedule(const QDateTime& start) {

@@ -5,21 +5,12 @@
 // Metrics of the auction form's step views. Sizes are logical pixels.
 namespace vornex::auction_form_style {
 
-// Between the sections of a step.
-inline constexpr int sectionGap = 24;
 // Between the photo grid and its message.
 inline constexpr int photoMessageGap = 6;
 
 // The item step's inputs.
 inline constexpr int descriptionMinLines = 4;
 inline constexpr int descriptionMaxLines = 8;
-inline constexpr int maxPhotos = 10;
-inline constexpr int photoQuality = 85;
-inline constexpr int photoMaxSide = 1920;
-
-// The category picker tile.
-inline constexpr QMargins pickerPadding{14, 12, 12, 12};
-inline constexpr double chevronSize = 16;
 
 // A locked starting price.
 inline constexpr double lockedOpacity = 0.55;
@@ -28,14 +19,9 @@ inline constexpr double lockedOpacity = 0.55;
 inline constexpr int scheduleGap = 8;
 inline constexpr double clearIconSize = 14;
 
-// The WhatsApp field's leading icon.
-inline constexpr double phoneIconSize = 16;
-
 // A review block.
-inline constexpr int reviewInset = 16;
 inline constexpr int reviewBlockGap = 12;
 inline constexpr int reviewLineGap = 4;
 inline constexpr int reviewFigureGap = 6;
-inline constexpr int reviewChevronGap = 12;
 
 }  // namespace vornex::auction_form_style
