@@ -297,6 +297,8 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::marketListing},
         Route{"DELETE", "api/v7/market/listings/*", Bearer::Session, Shape::Plain,
               &SampleBackend::deleteListing},
+        Route{"PATCH", "api/v7/market/store/listings/slug/page/", Bearer::Session, Shape::Plain,
+              &SampleBackend::sellerStorePage, true},
         Route{"PATCH", "api/v7/market/store/active/page/", Bearer::Session, Shape::Plain,
               &SampleBackend::myStoreActive, true},
         Route{"PATCH", "api/v7/market/store/inactive/page/", Bearer::Session, Shape::Plain,

@@ -127,6 +127,7 @@ private:
     HttpResponse endingSoonAuctions(Call& call);
     HttpResponse trendingSearches(Call& call);
     HttpResponse bookmarkPage(Call& call);
+    HttpResponse sellerStorePage(Call& call);
     HttpResponse toggleBookmark(Call& call);
     HttpResponse createListing(Call& call);
     HttpResponse editListing(Call& call);

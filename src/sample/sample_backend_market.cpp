@@ -321,6 +321,22 @@ HttpResponse SampleBackend::bookmarkPage(Call& call) {
     return HttpResponse::json(200, pageOf(all, call.page));
 }
 
+// A seller's public store by slug: the seller's unsold listings, newest first,
+// as the asking user sees them.
+HttpResponse SampleBackend::sellerStorePage(Call& call) {
+    const SamplePilot& viewer = call.actingFor("uid", _world);
+    const SamplePilot* seller = _world.pilotBySlug(call.nonEmptyText("slug"));
+    if (!seller) refuse(404, QStringLiteral("Seller not found"));
+    std::vector<const SampleListing*> own;
+    for (const SampleListing& l : _world.listings())
+        if (l.sellerId == seller->id && !l.sold) own.push_back(&l);
+    std::stable_sort(own.begin(), own.end(),
+                     [](const auto* a, const auto* b) { return a->createdAt > b->createdAt; });
+    Json all = Json::array();
+    for (const SampleListing* l : own) all.push_back(_world.listingJson(*l, viewer.id));
+    return HttpResponse::json(200, pageOf(all, call.page));
+}
+
 // Bookmarks a listing for the user the path names ("bookmark" true) or
 // forgets it (false).
 HttpResponse SampleBackend::toggleBookmark(Call& call) {

@@ -256,6 +256,12 @@ Json SampleWorld::listingJson(const SampleListing& l, const QString& viewerId) c
     else if (l.whatsApp)
         json["wa"] = toStd(seller.phone);
     if (seller.sellerLevel) json["seller_level"] = toStd(*seller.sellerLevel);
+    // The seller's rating, as the service sends it with each listing.
+    const Json stats = reviewStatsJson(seller.reviewKey());
+    if (stats["totalRatings"].get<qint64>() > 0) {
+        json["avg_rating"] = stats["avgRating"];
+        json["total_ratings"] = stats["totalRatings"];
+    }
     json["allowDirectContact"] = l.allowDirectContact;
     json["test"] = false;
     json["date"] = l.createdAt.toMSecsSinceEpoch();

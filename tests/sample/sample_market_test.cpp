@@ -242,6 +242,37 @@ TEST_F(SampleMarketTest, EndingSoonServesTheNextDaysAuctionsSoonestFirst) {
     EXPECT_FALSE(other.success);
 }
 
+// A seller's store pages by ten, by slug in any case; a seller without
+// listings has an empty first page, and an unknown slug fails.
+TEST_F(SampleMarketTest, SellerStoresServeTheirListingsByTen) {
+    QStringList ids;
+    bool more = true;
+    int page = 0;
+    while (more) {
+        const MarketListingsResponse reply =
+            await(api.getSellerStoreListings(++page, QStringLiteral("RotorVik"), buyer));
+        ASSERT_TRUE(reply.success) << reply.error.value_or(QString()).toStdString();
+        for (const MarketListing& listing : *reply.listings) {
+            EXPECT_EQ(listing.slug, "rotorvik");
+            EXPECT_EQ(listing.sellerLevel, "gold");
+            EXPECT_FALSE(listing.sold);
+            ids << listing.id;
+        }
+        EXPECT_EQ(reply.listings->size(), page < 3 ? 10 : 5);
+        more = reply.hasMore;
+    }
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 25);
+
+    const MarketListingsResponse none =
+        await(api.getSellerStoreListings(1, QStringLiteral("freshprop"), buyer));
+    ASSERT_TRUE(none.success);
+    EXPECT_TRUE(none.listings->isEmpty());
+    EXPECT_FALSE(none.hasMore);
+
+    EXPECT_FALSE(await(api.getSellerStoreListings(1, QStringLiteral("nobody"), buyer)).success);
+}
+
 // The listing form's create and edit: the new listing leads the feeds, the
 // owner's store and searches; an edit changes it in place.
 TEST_F(SampleMarketTest, AListingIsCreatedFromTheFormAndItsOwnerEditsIt) {

@@ -5,7 +5,10 @@
 #include "features/market/screens/bookmarks_screen.h"
 #include "features/market/screens/listing_form_screens.h"
 #include "features/market/screens/market_listing_detail_screen.h"
+#include "features/market/screens/my_store_screen.h"
 #include "features/market/screens/review_screen.h"
+#include "features/market/screens/seller_levels_screen.h"
+#include "features/market/screens/seller_store_screen.h"
 #include "features/market/screens/unified_search_screen.h"
 #include "features/market/screens/zerudi_zer_screen.h"
 
@@ -81,6 +84,13 @@ void registerMarketScreens(ScreenTable& table) {
         return screen;
     };
     table.bookmarks = [](ProviderContainer& container) { return new BookmarksScreen(container); };
+    table.myStore = [](ProviderContainer& container) { return new MyStoreScreen(container); };
+    table.sellerStore = [](ProviderContainer& container, const QString& slug) {
+        return new SellerStoreScreen(container, slug);
+    };
+    table.sellerLevels = [](ProviderContainer&, const QString& level) {
+        return new SellerLevelsScreen(level.isEmpty() ? std::nullopt : std::optional(level));
+    };
     table.newListing = [](ProviderContainer& container, bool isSell, bool isExchange) {
         auto* screen = new NewListingScreen(container, isSell, isExchange);
         screen->setProperty("isSell", isSell);
