@@ -68,6 +68,14 @@ protected:
         signInAs(QStringLiteral("a"));
         directChat();
     }
+    void TearDown() override {
+        window.reset();
+        settle();
+        // Lookups the screens left running in the store end before the store.
+        await(chats->getMessageById(QStringLiteral("none")));
+        settle();
+        ChatViewTest::TearDown();
+    }
     ChatScreen* open(const QString& chatId = QStringLiteral("direct_a_b")) {
         if (!window) openWindow();
         auto* screen = push(new ChatScreen(*container, chatId, std::nullopt));
