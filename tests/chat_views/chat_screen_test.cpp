@@ -69,11 +69,17 @@ protected:
         directChat();
     }
     void TearDown() override {
+        // The sends' drain ends before the store; then the repository goes
+        // first, so nothing it left running resumes into a closed store.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            settle();
+            return await(store->getPendingOutboundMessages()).empty();
+        }));
         window.reset();
         settle();
-        // Lookups the screens left running in the store end before the store.
         await(chats->getMessageById(QStringLiteral("none")));
         settle();
+        chats.reset();
         ChatViewTest::TearDown();
     }
     ChatScreen* open(const QString& chatId = QStringLiteral("direct_a_b")) {
