@@ -340,4 +340,38 @@ inline constexpr quint32 wallpaperPink = 0xFFFCE4EC;
 inline constexpr quint32 wallpaperTeal = 0xFFE0F2F1;
 inline constexpr quint32 wallpaperIndigo = 0xFFE8EAF6;
 
+// Chat screen.
+inline constexpr ZuvaIcon sparkleIcon{0xE6A2};  // sparkle
+inline constexpr int screenListTop = 100;       // free above the list, behind the header
+inline constexpr int screenListBottom = 20;
+inline constexpr int screenLoaderSize = 72;
+inline constexpr int loadMoreLoaderSize = 22;
+inline constexpr int loadMoreThreshold = 200;  // px from the oldest end
+inline constexpr qreal glowRadius = 260;
+inline constexpr double glowOpacity = 0.08;
+inline constexpr qreal emptyBadgeSide = 88;
+inline constexpr qreal emptyBadgeIcon = 40;
+inline constexpr double emptyBadgeOpacity = 0.12;
+inline constexpr double emptyTitleSize = 20;
+inline constexpr int emptyTitleWeight = 700;
+inline constexpr double emptyTextSize = 14;
+inline constexpr qreal separatorHeight = 36;
+inline constexpr qreal separatorLineInset = 16;
+inline constexpr qreal separatorChipPadX = 10;
+inline constexpr qreal separatorChipHeight = 22;
+inline constexpr double separatorSize = 11;
+inline constexpr int separatorWeight = 700;
+inline constexpr double separatorLineOpacity = 0.25;
+inline constexpr double separatorChipOpacity = 0.8;
+inline constexpr qreal previewStripe = 4;
+inline constexpr QMargins previewPadding{12, 8, 4, 8};
+inline constexpr double previewLabelSize = 12;
+inline constexpr int previewLabelWeight = 700;
+inline constexpr double previewContentSize = 13;
+inline constexpr quint32 editColour = 0xFFFF9800;  // orange
+inline constexpr auto toBottomDuration = std::chrono::milliseconds(300);
+inline constexpr auto toMessageDuration = std::chrono::milliseconds(500);
+inline constexpr auto highlightFor = std::chrono::milliseconds(2000);
+inline constexpr int avatarRunMinutes = 5;  // a longer gap starts a new run
+
 }  // namespace vornex::chat_style

@@ -842,11 +842,46 @@ void MessageBubble::paintEvent(QPaintEvent*) {
                            _highlight->value());
 }
 
-QStringList MessageBubble::optionLabels() const {
+QStringList messageOptionLabels(const BubbleItem& item) {
     QStringList labels{QStringLiteral("Copy"), QStringLiteral("Reply")};
-    if (_item.isMe && _item.message.type == MessageType::text) labels << QStringLiteral("Edit");
+    if (item.isMe && item.message.type == MessageType::text) labels << QStringLiteral("Edit");
     labels << QStringLiteral("Delete");
     return labels;
+}
+
+QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, MessageBubble::Action onReply,
+                                 MessageBubble::Action onEdit, MessageBubble::Action onDelete) {
+    KeyboardUtils::dismissKeyboard(context);
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host) co_return;
+    const QPointer<QWidget> self = context;
+    const QVariant chosen =
+        co_await host->showModalBottomSheet(new MessageOptionsSheet(messageOptionLabels(item)));
+    if (!self || !chosen.isValid()) co_return;
+    const QString label = chosen.toString();
+    const MessageModel message = item.message;
+    if (label == QLatin1String("Copy")) {
+        platform::Clipboard::instance().setText(message.content.value_or(QString()));
+    } else if (label == QLatin1String("Reply")) {
+        if (onReply) onReply(message);
+    } else if (label == QLatin1String("Edit")) {
+        if (onEdit) onEdit(message);
+    } else if (label == QLatin1String("Delete")) {
+        co_await confirmMessageDelete(context, message, onDelete);
+    }
+}
+
+QCoro::Task<> confirmMessageDelete(QWidget* context, MessageModel message,
+                                   MessageBubble::Action onDelete) {
+    KeyboardUtils::dismissKeyboard(context);
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host) co_return;
+    const QVariant answer = co_await host->showDialog(deleteMessageDialog());
+    if (answer.toBool() && onDelete) onDelete(message);
+}
+
+QStringList MessageBubble::optionLabels() const {
+    return messageOptionLabels(_item);
 }
 
 void MessageBubble::_copy() {
@@ -854,35 +889,11 @@ void MessageBubble::_copy() {
 }
 
 QCoro::Task<> MessageBubble::showOptions() {
-    KeyboardUtils::dismissKeyboard(this);
-    OverlayHost* host = OverlayHost::of(this);
-    if (!host) co_return;
-    const QPointer<MessageBubble> self = this;
-    const QVariant chosen =
-        co_await host->showModalBottomSheet(new MessageOptionsSheet(optionLabels()));
-    if (!self || !chosen.isValid()) co_return;
-    const QString label = chosen.toString();
-    const MessageModel message = _item.message;
-    if (label == QLatin1String("Copy")) {
-        _copy();
-    } else if (label == QLatin1String("Reply")) {
-        if (_onReply) _onReply(message);
-    } else if (label == QLatin1String("Edit")) {
-        if (_onEdit) _onEdit(message);
-    } else if (label == QLatin1String("Delete")) {
-        co_await confirmDelete();
-    }
+    return showMessageOptions(this, _item, _onReply, _onEdit, _onDelete);
 }
 
 QCoro::Task<> MessageBubble::confirmDelete() {
-    KeyboardUtils::dismissKeyboard(this);
-    OverlayHost* host = OverlayHost::of(this);
-    if (!host) co_return;
-    const QPointer<MessageBubble> self = this;
-    const MessageModel message = _item.message;
-    const Action onDelete = _onDelete;
-    const QVariant answer = co_await host->showDialog(deleteMessageDialog());
-    if (answer.toBool() && onDelete) onDelete(message);
+    return confirmMessageDelete(this, _item.message, _onDelete);
 }
 
 void MessageBubble::contextMenuEvent(QContextMenuEvent* event) {

@@ -172,4 +172,12 @@ QWidget* confirmDialog(const QString& objectName, const QString& title, const QS
 // "Delete Message?": closes with true for "Delete", false for "Cancel".
 QWidget* deleteMessageDialog();
 
+// The options of a message, for its bubble and for a timeline's row alike:
+// the sheet's rows, then the chosen action; "Delete" asks first.
+QStringList messageOptionLabels(const BubbleItem& item);
+QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, MessageBubble::Action onReply,
+                                 MessageBubble::Action onEdit, MessageBubble::Action onDelete);
+QCoro::Task<> confirmMessageDelete(QWidget* context, MessageModel message,
+                                   MessageBubble::Action onDelete);
+
 }  // namespace vornex

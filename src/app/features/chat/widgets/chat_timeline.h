@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "features/chat/widgets/message_bubble.h"
+
+namespace vornex {
+
+// The rules of the open chat's timeline, over the messages newest first.
+namespace chat_timeline {
+
+// Above the oldest loaded message, and above a message whose calendar day
+// differs from the next older one's.
+bool shouldShowDateSeparator(int index, const std::vector<MessageModel>& messages);
+// "Today", "Yesterday", else d/M/yyyy.
+QString formatDate(const QDateTime& timestamp, const QDateTime& now);
+// The last message of a run of incoming messages: the newest, one whose
+// newer neighbour has another sender, or a gap of more than 5 whole minutes.
+bool shouldShowAvatar(int index, const std::vector<MessageModel>& messages, bool isMe);
+
+}  // namespace chat_timeline
+
+// One row of the timeline: the bubble and, when it heads a day, its date.
+struct TimelineItem {
+    BubbleItem bubble;
+    std::optional<QString> separator;
+};
+
+// The timeline's rows, oldest first. A new list of messages is applied by
+// id: rows are inserted, changed or removed, the list is never rebuilt
+// unless its order changed.
+class ChatTimelineModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // `items` oldest first.
+    void apply(std::vector<TimelineItem> items);
+    const TimelineItem* itemAt(int row) const;
+    int rowOf(const QString& messageId) const;
+    int resets() const { return _resets; }
+
+private:
+    std::vector<TimelineItem> _items;
+    int _resets = 0;
+};
+
+// Paints a row: the date chip between two lines, above the message bubble.
+class ChatTimelineDelegate final : public QStyledItemDelegate {
+public:
+    ChatTimelineDelegate(QListView* view, const ChatTimelineModel* model);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    MessageBubbleDelegate& bubbles() { return _bubbles; }
+
+private:
+    QListView* _view;
+    const ChatTimelineModel* _model;
+    MessageBubbleDelegate _bubbles;
+};
+
+// The timeline's list: exposes its delayed layout so the screen can keep the
+// rows in view in place, and reports a right-click or the menu key on a row.
+class ChatTimelineView final : public QListView {
+public:
+    explicit ChatTimelineView(QWidget* parent = nullptr);
+    using QListView::executeDelayedItemsLayout;
+    // Room kept clear above and below the rows.
+    void setClearance(int top, int bottom) { setViewportMargins(0, top, 0, bottom); }
+
+    std::function<void(const QModelIndex&)> onOptions;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace vornex

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+#include "chat_views/chat_views_fixture.h"
+#include "core/navigation/screen_table.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/zuva/text_editing_controller.h"
+#include "core/widgets/zuva/zuva_loaders.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/chat/chat_screens.h"
+#include "features/chat/providers/chat_wallpaper.h"
+#include "features/chat/screens/chat_screen.h"
+#include "features/chat/widgets/chat_timeline.h"
+
+namespace vornex::test {
+namespace {
+
+namespace ct = chat_timeline;
+using Shown = ChatScreen::Shown;
+
+MessageModel at(const QString& id, const QString& sender, const QDateTime& when) {
+    MessageModel m;
+    m.id = id;
+    m.senderId = sender;
+    m.timestamp = when;
+    return m;
+}
+
+TEST(ChatTimelineRules, DateSeparatorsAndTheirText) {
+    const QDateTime morning(QDate(2025, 3, 8), QTime(0, 30));
+    // Newest first: two of one day 23 hours apart, then one of the day before.
+    const std::vector<MessageModel> messages{at("c", "b", morning.addSecs(23 * 3600)),
+                                             at("b", "b", morning),
+                                             at("a", "b", morning.addSecs(-3600))};
+    EXPECT_FALSE(ct::shouldShowDateSeparator(0, messages)) << "same day, 23 hours apart";
+    EXPECT_TRUE(ct::shouldShowDateSeparator(1, messages)) << "first of its day";
+    EXPECT_TRUE(ct::shouldShowDateSeparator(2, messages)) << "the oldest loaded";
+
+    const QDateTime now(QDate(2025, 3, 8), QTime(12, 0));
+    EXPECT_EQ(ct::formatDate(now.addSecs(-3600), now), "Today");
+    EXPECT_EQ(ct::formatDate(QDateTime(QDate(2025, 3, 7), QTime(23, 59)), now), "Yesterday");
+    EXPECT_EQ(ct::formatDate(QDateTime(QDate(2025, 3, 5), QTime(10, 0)), now), "5/3/2025");
+}
+
+TEST(ChatTimelineRules, AvatarMarksTheLastOfARun) {
+    const QDateTime t(QDate(2025, 3, 8), QTime(10, 0));
+    struct Case {
+        int gapSeconds;
+        bool olderShowsAvatar;
+    } cases[] = {{5 * 60, false}, {5 * 60 + 59, false}, {6 * 60, true}};
+    for (const Case& c : cases) {
+        const std::vector<MessageModel> messages{at("2", "b", t.addSecs(c.gapSeconds)),
+                                                 at("1", "b", t)};
+        EXPECT_TRUE(ct::shouldShowAvatar(0, messages, false)) << c.gapSeconds;
+        EXPECT_EQ(ct::shouldShowAvatar(1, messages, false), c.olderShowsAvatar) << c.gapSeconds;
+    }
+    const std::vector<MessageModel> mixed{at("2", "a", t.addSecs(10)), at("1", "b", t)};
+    EXPECT_TRUE(ct::shouldShowAvatar(1, mixed, false)) << "the next newer is another sender's";
+    EXPECT_FALSE(ct::shouldShowAvatar(0, mixed, true)) << "own messages never";
+}
+
+class ChatScreenTest : public ChatViewTest {
+protected:
+    void SetUp() override {
+        ChatViewTest::SetUp();
+        signInAs(QStringLiteral("a"));
+        directChat();
+    }
+    void TearDown() override {
+        // The sends' drain ends before the store; then the repository goes
+        // first, so nothing it left running resumes into a closed store.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            settle();
+            return await(store->getPendingOutboundMessages()).empty();
+        }));
+        window.reset();
+        settle();
+        await(chats->getMessageById(QStringLiteral("none")));
+        settle();
+        chats.reset();
+        ChatViewTest::TearDown();
+    }
+    ChatScreen* open(const QString& chatId = QStringLiteral("direct_a_b")) {
+        if (!window) openWindow();
+        auto* screen = push(new ChatScreen(*container, chatId, std::nullopt));
+        loaded(screen);
+        return screen;
+    }
+    void loaded(ChatScreen* screen) {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            settle();
+            return screen->shown() != Shown::loading && !container->read(messageProvider).isLoading;
+        }));
+    }
+    // `count` text messages of b, a minute apart, the newest a minute ago.
+    void conversation(int count, const QString& chatId = QStringLiteral("direct_a_b")) {
+        for (int i = 0; i < count; ++i)
+            message(QStringLiteral("%1-%2").arg(chatId).arg(i, 3, 10, QLatin1Char('0')),
+                    MessageType::text, QStringLiteral("hello %1").arg(i), 60 * (count - i), chatId);
+    }
+    std::vector<MessageModel> held() { return container->read(messageProvider).messages; }
+    bool arrived(int count) {
+        return QTest::qWaitFor([&] {
+            settle();
+            return int(held().size()) == count;
+        });
+    }
+};
+
+TEST_F(ChatScreenTest, RegisteredAsTheChatEntryWithItsPlaceName) {
+    ScreenTable table = ScreenTable::defaults();
+    registerChatScreens(table);
+    std::unique_ptr<QWidget> screen(table.chat(*container, QStringLiteral("direct_a_b"), "Ravi"));
+    ASSERT_TRUE(dynamic_cast<ChatScreen*>(screen.get()));
+    EXPECT_EQ(screen->objectName(), "ChatScreen");
+    EXPECT_EQ(screen->property("chatId").toString(), "direct_a_b");
+    EXPECT_EQ(screen->property("title").toString(), "Ravi");
+}
+
+TEST_F(ChatScreenTest, ShowsEmptyThenTheMessagesOldestFirst) {
+    ChatScreen* screen = open();
+    EXPECT_EQ(screen->shown(), Shown::empty);
+    conversation(3);
+    loadMessages();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        settle();
+        return screen->shown() == Shown::list;
+    }));
+    ASSERT_EQ(screen->model()->rowCount(), 3);
+    EXPECT_EQ(screen->model()->itemAt(0)->bubble.message.id, "direct_a_b-000");
+    EXPECT_TRUE(screen->model()->itemAt(0)->separator) << "the oldest loaded";
+    EXPECT_FALSE(screen->model()->itemAt(2)->bubble.isMe);
+}
+
+TEST_F(ChatScreenTest, LoginRequiredWithoutAUserAndNothingSends) {
+    ChatScreen* screen = open();
+    AuthState state = container->read(authProvider);
+    state.user.reset();
+    notifier().setState(state);
+    settle();
+    settle();
+    EXPECT_EQ(screen->shown(), Shown::loginRequired);
+    screen->controller()->setText(QStringLiteral("hi"));
+    screen->_sendMessage(QStringLiteral("hi"));
+    screen->_sendMediaMessage(QStringLiteral("/tmp/p.png"), MessageType::image);
+    settle();
+    EXPECT_TRUE(held().empty());
+    EXPECT_EQ(screen->controller()->text(), "hi");
+}
+
+TEST_F(ChatScreenTest, SendingEditingAndTheBars) {
+    ChatScreen* screen = open();
+    TextEditingController* field = screen->controller();
+
+    field->setText(QStringLiteral("   "));
+    screen->_sendMessage(field->text());
+    settle();
+    EXPECT_EQ(field->text(), "   ") << "nothing sent, the field as it was";
+    EXPECT_TRUE(held().empty());
+
+    screen->_sendMessage(QStringLiteral("  first  "));
+    ASSERT_TRUE(arrived(1));
+    const MessageModel first = held().front();
+    EXPECT_EQ(first.content, "first");
+    EXPECT_TRUE(field->text().isEmpty());
+
+    screen->_handleReply(first);
+    screen->_handleEdit(first);
+    settle();
+    EXPECT_EQ(field->text(), "first");
+    ASSERT_TRUE(screen->replyBar() && screen->editBar());
+    screen->_sendMessage(QStringLiteral("first, edited"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        settle();
+        return held().front().content == QStringLiteral("first, edited");
+    }));
+    EXPECT_EQ(held().size(), 1u) << "an edit, not a new message";
+    EXPECT_FALSE(screen->editTarget());
+    ASSERT_TRUE(screen->replyTarget()) << "the reply target stays";
+
+    field->setText(QStringLiteral("draft"));
+    screen->_closeReply();
+    EXPECT_EQ(field->text(), "draft") << "closing the reply bar keeps the field";
+    screen->_handleEdit(first);
+    screen->_closeEdit();
+    EXPECT_TRUE(field->text().isEmpty()) << "closing the edit bar empties it";
+
+    screen->_handleReply(first);
+    screen->_handleEdit(first);
+    clock.advance(std::chrono::seconds(1));
+    screen->_sendMediaMessage(QStringLiteral("/tmp/picture.png"), MessageType::image);
+    ASSERT_TRUE(arrived(2));
+    const MessageModel media = held().front().id == first.id ? held().back() : held().front();
+    EXPECT_EQ(media.type, MessageType::image);
+    EXPECT_EQ(media.replyToId, first.id);
+    EXPECT_FALSE(media.content);
+    EXPECT_FALSE(screen->replyTarget());
+    settle();
+    EXPECT_FALSE(screen->replyBar());
+}
+
+TEST_F(ChatScreenTest, OlderPagesLoadOnceAndKeepTheRowsInView) {
+    conversation(120);
+    ChatScreen* screen = open();
+    ASSERT_EQ(screen->model()->rowCount(), 50);
+    ChatTimelineView* list = screen->list();
+    QScrollBar* bar = list->verticalScrollBar();
+    list->executeDelayedItemsLayout();
+    const int resets = screen->model()->resets();
+    bar->setValue(bar->minimum() + 300);
+    settle();
+    EXPECT_FALSE(screen->isLoadingMore()) << "farther than 200 px";
+    const QModelIndex anchor = list->indexAt(QPoint(1, 40));
+    ASSERT_TRUE(anchor.isValid());
+    const QString anchorId = anchor.data(Qt::UserRole).toString();
+    const int anchorY = list->visualRect(anchor).top();
+
+    bar->setValue(bar->minimum() + 150);
+    const int y = list->visualRect(screen->model()->index(screen->model()->rowOf(anchorId))).top();
+    EXPECT_TRUE(screen->isLoadingMore());
+    EXPECT_TRUE(screen->loadMoreLoader()->isVisible());
+    bar->setValue(bar->minimum() + 100);  // a second scroll during the load
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        settle();
+        return !screen->isLoadingMore();
+    }));
+    settle();
+    EXPECT_EQ(held().size(), 100u) << "one page, not two";
+    EXPECT_EQ(screen->model()->rowCount(), 100);
+    EXPECT_EQ(screen->model()->resets(), resets) << "rows inserted, never rebuilt";
+    EXPECT_FALSE(screen->loadMoreLoader()->isVisible());
+    const int after =
+        list->visualRect(screen->model()->index(screen->model()->rowOf(anchorId))).top();
+    EXPECT_EQ(y, anchorY + 150);
+    EXPECT_EQ(after, y + 50) << "the row stays where the second scroll left it";
+}
+
+TEST_F(ChatScreenTest, JumpHighlightsForTwoSecondsAndAClosedScreenIsLeftAlone) {
+    conversation(30);
+    loadMessages();
+    ChatScreen* screen = open();
+    screen->scrollToMessage(QStringLiteral("nowhere"));
+    EXPECT_TRUE(screen->highlightedId().isEmpty());
+
+    const QString target = QStringLiteral("direct_a_b-002");
+    screen->scrollToMessage(target);
+    EXPECT_EQ(screen->highlightedId(), target);
+    EXPECT_TRUE(screen->model()->itemAt(screen->model()->rowOf(target))->bubble.isHighlighted);
+    screen->scrollAnimation()->setCurrentTime(screen->scrollAnimation()->duration());
+    settle();
+    const QRect row =
+        screen->list()->visualRect(screen->model()->index(screen->model()->rowOf(target)));
+    EXPECT_TRUE(screen->list()->viewport()->rect().intersects(row)) << "in view";
+    clock.advance(std::chrono::milliseconds(1999));
+    EXPECT_EQ(screen->highlightedId(), target);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(screen->highlightedId().isEmpty());
+    EXPECT_FALSE(screen->model()->itemAt(screen->model()->rowOf(target))->bubble.isHighlighted);
+
+    screen->scrollToMessage(target);
+    clock.advance(std::chrono::milliseconds(1000));
+    screen->scrollToMessage(QStringLiteral("direct_a_b-010"));
+    clock.advance(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(screen->highlightedId().isEmpty()) << "the first jump's timer clears the second";
+
+    screen->scrollToMessage(target);
+    navigator->pop();
+    settle();
+    clock.advance(std::chrono::milliseconds(2000));  // under asan: no use after free
+}
+
+TEST_F(ChatScreenTest, WallpaperPaintsTheBase) {
+    chat_wallpaper::store(container->read(appPreferencesProvider), QStringLiteral("direct_a_b"),
+                          0xFFE3F2FD);
+    ChatScreen* screen = open();
+    EXPECT_EQ(screen->baseColour().rgba(), 0xFFE3F2FDu);
+    const QImage shot = screen->grab().toImage();
+    EXPECT_EQ(shot.pixel(2, shot.height() / 2), 0xFFE3F2FDu);
+    auto* plain = push(new ChatScreen(*container, QStringLiteral("other"), std::nullopt));
+    EXPECT_EQ(plain->baseColour(), appTheme(plain).colorScheme.surfaceContainerLowest.color());
+}
+
+TEST_F(ChatScreenTest, ShownAgainItLoadsItsOwnChat) {
+    conversation(3);
+    await(chats->createDirectChat(QStringLiteral("a"), QStringLiteral("c")));
+    conversation(2, QStringLiteral("direct_a_c"));
+    ChatScreen* first = open();
+    ASSERT_EQ(first->model()->rowCount(), 3);
+    ChatScreen* second = open(QStringLiteral("direct_a_c"));
+    ASSERT_EQ(second->model()->rowCount(), 2);
+    EXPECT_EQ(first->model()->rowCount(), 0) << "never another chat's messages";
+    navigator->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        settle();
+        return first->model()->rowCount() == 3;
+    }));
+    EXPECT_EQ(container->notifier(messageProvider).currentChatId(), "direct_a_b");
+    first->_sendMessage(QStringLiteral("back home"));
+    ASSERT_TRUE(arrived(4));
+    EXPECT_EQ(held().front().chatId, "direct_a_b");
+}
+
+}  // namespace
+}  // namespace vornex::test
