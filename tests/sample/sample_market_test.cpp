@@ -299,8 +299,7 @@ TEST_F(SampleMarketTest, AListingIsCreatedFromTheFormAndItsOwnerEditsIt) {
               {"appv", "34.0.0"}};
     ASSERT_TRUE(await(api.createListing(body)).success);
 
-    const MarketListingsResponse feed =
-        await(api.getMarketListings(1, std::nullopt, false, buyer));
+    const MarketListingsResponse feed = await(api.getMarketListings(1, std::nullopt, false, buyer));
     ASSERT_TRUE(feed.success && feed.listings && !feed.listings->isEmpty());
     const MarketListing created = feed.listings->front();
     EXPECT_EQ(created.name, "Zorblax VTX");
