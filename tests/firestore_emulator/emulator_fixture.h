@@ -22,7 +22,7 @@ protected:
     }
 
     // A client of the emulator (or of another host:port in front of it), with
-    // short reconnection delays.
+    // short reconnection delays and a patient wait for a quiet stream.
     std::unique_ptr<firestore::GrpcFirestore> client(
         QString hostAndPort = {}, firebase::FirebaseAuth* auth = nullptr,
         std::chrono::milliseconds callTimeout = std::chrono::seconds(10)) {
@@ -32,6 +32,8 @@ protected:
         endpoint.callTimeout = callTimeout;
         endpoint.firstReconnectDelay = std::chrono::milliseconds(50);
         endpoint.maxReconnectDelay = std::chrono::milliseconds(400);
+        // Tests that count streams must not see a restart of a slow answer.
+        endpoint.quietListenLimit = std::chrono::seconds(10);
         return std::make_unique<firestore::GrpcFirestore>(endpoint, auth, Clock::system());
     }
 
