@@ -33,4 +33,18 @@ void ZerudiZerNotifier::setFilterDialogOpen(bool open) {
     setState(state().copyWith(std::nullopt, open, std::nullopt));
 }
 
+QString searchHintFor(MarketTab tab) {
+    switch (tab) {
+        case MarketTab::listings:
+            return QStringLiteral("Search Market…");
+        case MarketTab::auctions:
+            return QStringLiteral("Search Auctions…");
+        case MarketTab::vezazazev:
+            return QStringLiteral("Search VezazAzev…");
+        case MarketTab::all:
+            break;
+    }
+    return QStringLiteral("Search All…");
+}
+
 }  // namespace vornex

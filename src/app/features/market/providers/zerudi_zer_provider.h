@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 
 #include "platform/state/notifier.h"
@@ -8,6 +9,10 @@ namespace vornex {
 
 // The market hub's tab, also the scope of unified search.
 enum class MarketTab { all, listings, auctions, vezazazev };
+
+// The search hint of a tab, on the hub's bar and the search screen's field:
+// "Search All…", "Search Market…" and so on.
+QString searchHintFor(MarketTab tab);
 
 // What the hub shows about itself.
 struct ZerudiZerState {

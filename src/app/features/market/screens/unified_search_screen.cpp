@@ -169,7 +169,7 @@ UnifiedSearchScreen::UnifiedSearchScreen(ProviderContainer& container, MarketTab
                                       [this](const QString& term) { searchTerm(term); })) {
     setObjectName(QStringLiteral("UnifiedSearchScreen"));
     setProperty("tab", QVariant::fromValue(tab));
-    _field->setPlaceholderText(hintFor(tab));
+    _field->setPlaceholderText(searchHintFor(tab));
     setTitleWidget(_field);
     _clear->setObjectName(QStringLiteral("search_clear"));
     _clear->setOnTap([this] { clear(); });
@@ -191,20 +191,6 @@ UnifiedSearchScreen::UnifiedSearchScreen(ProviderContainer& container, MarketTab
 }
 
 UnifiedSearchScreen::~UnifiedSearchScreen() = default;
-
-QString UnifiedSearchScreen::hintFor(MarketTab tab) {
-    switch (tab) {
-        case MarketTab::listings:
-            return QStringLiteral("Search Market…");
-        case MarketTab::auctions:
-            return QStringLiteral("Search Auctions…");
-        case MarketTab::vezazazev:
-            return QStringLiteral("Search VezazAzev…");
-        case MarketTab::all:
-            break;
-    }
-    return QStringLiteral("Search All…");
-}
 
 QWidget* UnifiedSearchScreen::currentBody() const {
     return _stack->currentWidget() == _errorPlace ? _error : _stack->currentWidget();

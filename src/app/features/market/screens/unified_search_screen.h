@@ -58,9 +58,6 @@ public:
     // The error view of the last failure, if one was shown.
     QWidget* errorView() const { return _error; }
 
-    // The "tab" hint: "Search All…", "Search Market…", ...
-    static QString hintFor(MarketTab tab);
-
     // An edit by the user: the pause starts again.
     void _onSearchChanged(const QString& text);
     QCoro::Task<> _performSearch(QString text);

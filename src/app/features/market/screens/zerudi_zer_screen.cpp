@@ -56,20 +56,6 @@ QWidget* feedBodyFor(MarketTab tab, ProviderContainer& container) {
 
 }  // namespace
 
-QString ZerudiZerScreen::hintFor(MarketTab tab) {
-    switch (tab) {
-        case MarketTab::listings:
-            return QStringLiteral("Search Market…");
-        case MarketTab::auctions:
-            return QStringLiteral("Search Auctions…");
-        case MarketTab::vezazazev:
-            return QStringLiteral("Search VezazAzev…");
-        case MarketTab::all:
-            break;
-    }
-    return QStringLiteral("Search All…");
-}
-
 ZerudiZerScreen::ZerudiZerScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       _container(container),
@@ -116,7 +102,7 @@ void ZerudiZerScreen::apply() {
     const MarketTab tab = hub.activeTab;
     const bool vezazAzev = tab == MarketTab::vezazazev;
     ZuvaMarketSearchBarConfig bar{
-        .hintText = hintFor(tab),
+        .hintText = searchHintFor(tab),
         .onSearch =
             [this, tab] {
                 push([this, tab] {

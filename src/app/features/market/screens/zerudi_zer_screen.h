@@ -41,9 +41,6 @@ public:
     QWidget* body() const { return _body; }
     ZuvaFabGroup* fabGroup() const { return _fabGroup; }
 
-    // The search hint of a tab: "Search All…" and so on.
-    static QString hintFor(MarketTab tab);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
