@@ -296,10 +296,11 @@ SampleDirectChat SampleDirectChat::of(const SampleWorld& world, const QDateTime&
     return seeded;
 }
 
-QCoro::Task<bool> seedDirectChat(AppDatabase& db, const ServerCommit& commit,
-                                 SampleDirectChat seeded) {
+QCoro::Task<bool> seedDirectChat(AppDatabase& db, ServerCommit commit, SampleDirectChat seeded,
+                                 AliveToken alive) {
     const ChatModel& chat = seeded.chat;
-    if (co_await db.getChatById(chat.id)) co_return false;
+    const bool stored = (co_await db.getChatById(chat.id)).has_value();
+    if (stored || !alive) co_return false;
     for (const QString& userId : seeded.members) {
         db::ChatMembersCompanion member{.chatId = chat.id,
                                         .userId = userId,
@@ -309,10 +310,12 @@ QCoro::Task<bool> seedDirectChat(AppDatabase& db, const ServerCommit& commit,
                                         .hasLeft = false,
                                         .leftAt = std::optional<QDateTime>()};
         co_await db.addChatMember(std::move(member));
+        if (!alive) co_return false;
     }
     for (const MessageModel& m : seeded.messages) {
         db::MessagesCompanion row = rowOf(m);
         co_await db.insertMessage(std::move(row));
+        if (!alive) co_return false;
     }
     // Written last: a chat in the store means the whole conversation is there.
     db::ChatsCompanion row{.id = chat.id,
@@ -330,6 +333,7 @@ QCoro::Task<bool> seedDirectChat(AppDatabase& db, const ServerCommit& commit,
                            .isPinned = chat.isPinned,
                            .isArchived = chat.isArchived};
     co_await db.insertOrUpdateChat(std::move(row));
+    if (!alive) co_return false;
 
     // The copies the app's writes left in the documents, and the calls.
     std::vector<firestore::Write> writes;

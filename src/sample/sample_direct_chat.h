@@ -7,6 +7,7 @@
 
 #include "data/models/chat_model.h"
 #include "data/models/message_model.h"
+#include "platform/async/alive_token.h"
 #include "platform/firebase/firestore.h"
 #include "sample/server_commit.h"
 
@@ -38,8 +39,10 @@ struct SampleDirectChat {
 
 // Writes the chat, its members and messages into the store and their copies
 // and the calls into the documents. A chat already in the store (a kept data
-// folder) is left as it is; then nothing is written and it gives false.
-QCoro::Task<bool> seedDirectChat(AppDatabase& db, const ServerCommit& commit,
-                                 SampleDirectChat chat);
+// folder) is left as it is; then nothing is written and it gives false. The
+// store and the documents are not touched once `alive` has ended: the writes
+// resume after their owner may be gone.
+QCoro::Task<bool> seedDirectChat(AppDatabase& db, ServerCommit commit, SampleDirectChat chat,
+                                 AliveToken alive);
 
 }  // namespace vornex::sample

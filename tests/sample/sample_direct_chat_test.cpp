@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/widgets/zuva/text_editing_controller.h"
@@ -13,10 +16,13 @@
 #include "features/home/home_screen.h"
 #include "main.h"
 #include "main_window.h"
+#include "platform/async/manual_clock.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/plugins/channels.h"
 #include "platform/state/provider_container.h"
 #include "sample/program/sample_program.h"
+#include "sample/sample_direct_chat.h"
+#include "sample/sample_service.h"
 #include "sample/sample_world.h"
 #include "support/async.h"
 
@@ -133,4 +139,58 @@ TEST_F(SampleDirectChatTest, TheBuyerOpensTheSeededChatFromTheMenuAndSends) {
     ASSERT_TRUE(document.exists);
     EXPECT_EQ(document.data.at(QStringLiteral("chatId")), firestore::Value(chatId));
     EXPECT_EQ(document.data.at(QStringLiteral("senderId")), firestore::Value(buyer.userId));
+}
+
+TEST(SampleDirectChatData, SixtyMessagesOverFourDaysWithEveryKindAndTheirFiles) {
+    ManualClock clock(QDateTime(QDate(2025, 3, 8), QTime(18, 0)));
+    firestore::LocalFirestore documents{clock};
+    sample::SampleService service{documents, {.clock = &clock}};
+    QTemporaryDir pictures;
+    const QString address = QStringLiteral("http://127.0.0.1:1/sample/pictures/");
+    const sample::SampleDirectChat seeded =
+        sample::SampleDirectChat::of(service.world(), clock.now(), pictures.path(), address);
+
+    const auto& messages = seeded.messages;
+    EXPECT_GE(messages.size(), 55u);
+    EXPECT_LE(messages.size(), 65u);
+    QSet<QDate> days;
+    QSet<QString> ids;
+    std::map<MessageType, int> kinds;
+    int edited = 0;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        const MessageModel& m = messages[i];
+        EXPECT_EQ(m.chatId, seeded.chat.id);
+        EXPECT_TRUE(seeded.members.contains(m.senderId));
+        if (i > 0) EXPECT_LT(messages[i - 1].timestamp, m.timestamp);  // oldest first
+        EXPECT_LT(m.timestamp, clock.now());
+        if (m.replyToId) EXPECT_TRUE(ids.contains(*m.replyToId)) << "quotes an older message";
+        ids.insert(m.id);
+        days.insert(m.timestamp.date());
+        ++kinds[m.type];
+        edited += m.isEdited;
+        // Every picture, clip and document is served by the sample service.
+        QStringList addresses;
+        if (m.type == MessageType::image)
+            for (const Json& url : m.metadata->extra["imageUrls"])
+                addresses << QString::fromStdString(url.get<std::string>());
+        else if (m.type != MessageType::text)
+            addresses << *m.content;
+        for (const QString& url : addresses) {
+            ASSERT_TRUE(url.startsWith(address)) << url.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(pictures.filePath(url.mid(address.size()))));
+        }
+    }
+    EXPECT_EQ(days.size(), 4);
+    EXPECT_EQ(edited, 1);
+    EXPECT_GE(kinds[MessageType::image], 2);
+    EXPECT_EQ(kinds[MessageType::video], 1);
+    EXPECT_EQ(kinds[MessageType::audio], 1);
+    ASSERT_EQ(kinds[MessageType::file], 1);
+    const auto file = std::find_if(messages.begin(), messages.end(), [](const MessageModel& m) {
+        return m.type == MessageType::file;
+    });
+    EXPECT_EQ(file->metadata->fileName, "battery-report.pdf");
+    EXPECT_GT(file->metadata->fileSize.value_or(0), 0);
+    EXPECT_EQ(seeded.chat.lastMessageId, messages.back().id);
+    EXPECT_EQ(seeded.calls.size(), 4u);
 }

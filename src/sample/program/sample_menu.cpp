@@ -37,7 +37,8 @@ QCoro::Task<> SampleApp::_seedDirectChat() {
         SampleDirectChat chat = SampleDirectChat::of(
             _service->world(), _services->clock().now(), _folder.folder(QStringLiteral("pictures")),
             _service->baseUrl() + QString::fromLatin1(SampleBackend::picturesPath));
-        co_await seedDirectChat(_services->databaseService().database(), _commit, std::move(chat));
+        co_await seedDirectChat(_services->databaseService().database(), _commit, std::move(chat),
+                                alive);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
