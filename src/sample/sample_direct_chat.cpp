@@ -210,24 +210,6 @@ Map callDocument(const QString& chatId, const QString& callerId, const QString& 
     return call;
 }
 
-db::MessagesCompanion rowOf(const MessageModel& m) {
-    return {.id = m.id,
-            .chatId = m.chatId,
-            .senderId = m.senderId,
-            .replyToId = m.replyToId,
-            .type = storedString(m.type),
-            .content = m.content,
-            .metadata = m.metadata ? std::optional(m.metadata->toJsonString()) : std::nullopt,
-            .timestamp = m.timestamp,
-            .status = storedString(m.status),
-            .serverTimestamp = m.serverTimestamp,
-            .isEdited = m.isEdited,
-            .editedAt = m.editedAt,
-            .isDeleted = false,
-            .deletedAt = std::optional<QDateTime>(),
-            .localPath = std::optional<QString>()};
-}
-
 }  // namespace
 
 SampleDirectChat SampleDirectChat::of(const SampleWorld& world, const QDateTime& now,
@@ -313,25 +295,12 @@ QCoro::Task<bool> seedDirectChat(AppDatabase& db, ServerCommit commit, SampleDir
         if (!alive) co_return false;
     }
     for (const MessageModel& m : seeded.messages) {
-        db::MessagesCompanion row = rowOf(m);
+        db::MessagesCompanion row = ChatRepository::toMessageRow(m);
         co_await db.insertMessage(std::move(row));
         if (!alive) co_return false;
     }
     // Written last: a chat in the store means the whole conversation is there.
-    db::ChatsCompanion row{.id = chat.id,
-                           .name = chat.name,
-                           .description = chat.description,
-                           .photoUrl = chat.photoUrl,
-                           .type = storedString(chat.type),
-                           .createdBy = chat.createdBy,
-                           .createdAt = chat.createdAt,
-                           .updatedAt = chat.updatedAt,
-                           .lastMessageId = chat.lastMessageId,
-                           .lastMessageAt = chat.lastMessageAt,
-                           .unreadCount = chat.unreadCount,
-                           .isMuted = chat.isMuted,
-                           .isPinned = chat.isPinned,
-                           .isArchived = chat.isArchived};
+    db::ChatsCompanion row = ChatRepository::toChatRow(chat);
     co_await db.insertOrUpdateChat(std::move(row));
     if (!alive) co_return false;
 
