@@ -18,6 +18,7 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/theme/design_kit.h"
+#include "data/repositories/chat_repository.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/providers/chat_sources.h"
 #include "features/chat/providers/message_provider.h"
@@ -126,9 +127,14 @@ int main(int argc, char** argv) {
     container.overrideWith(messageProvider, [held](Ref&) {
         return std::make_unique<MessageNotifier>(std::make_unique<HeldMessages>(held));
     });
+    // Reply quotes are looked up in a store; these messages quote none.
+    gallery::OfflineWorld& world = gallery::OfflineWorld::shared();
+    wait(world.databaseService.initialize());
+    const std::unique_ptr<ChatDealSource> deals = ChatRepository::dealsOf(world.pactoras);
+    ChatRepository chats({world.databaseService, world.firestore, world.auth, *deals, world.clock});
+    container.overrideWith(chatRepositoryProvider, [&chats](Ref&) { return &chats; });
     container.overrideWith(chatUserLookupProvider, [](Ref&) { return ChatUserLookup(otherUser); });
-    container.overrideWith(authProvider, [](Ref&) {
-        gallery::OfflineWorld& world = gallery::OfflineWorld::shared();
+    container.overrideWith(authProvider, [&world](Ref&) {
         return std::make_unique<AuthNotifier>(
             AuthNotifier::Collaborators{world.users, world.api, world.notifications});
     });

@@ -19,7 +19,9 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_popup.h"
+#include "data/repositories/chat_repository.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/chat/chat_style.h"
 #include "features/chat/providers/chat_sources.h"
 #include "features/chat/providers/chat_wallpaper.h"
 #include "features/chat/providers/message_provider.h"
@@ -32,6 +34,7 @@
 #include "features/chat/screens/wallpaper_selection_screen.h"
 #include "features/chat/widgets/chat_app_bar.h"
 #include "features/chat/widgets/chat_list_item.h"
+#include "features/chat/widgets/chat_timeline.h"
 #include "features/chat/widgets/message_bubble.h"
 #include "features/chat/widgets/message_input.h"
 #include "gallery.h"
@@ -772,9 +775,10 @@ std::vector<MessageModel> conversation() {
     std::vector<MessageModel> oldestFirst;
     const QDateTime now = sceneClock().now();
     for (int i = 0; i < ChatMessages::pageSize; ++i) {
-        // Seventeen a day, three minutes apart, with a longer pause mid-day.
-        const int day = 2 - i / 17;
-        const int step = i % 17;
+        // Two days of talk, then the last five today, three minutes apart
+        // with a longer pause now and then.
+        const int day = i < 25 ? 2 : i < 45 ? 1 : 0;
+        const int step = i < 25 ? i : i < 45 ? i - 25 : i - 45;
         QDateTime at = now.addDays(-day);
         at.setTime(QTime(day == 0 ? 16 : 11, 0).addSecs(60 * (3 * step + (step > 8 ? 9 : 0))));
         const bool mine = (i / 2) % 3 == 1;
@@ -792,6 +796,28 @@ std::vector<MessageModel> conversation() {
 
 QCoro::Task<OtherUser> theOtherUser() {
     co_return otherUser(true, false);
+}
+
+// The chat repository of the screens, over the chat pages' store, which holds
+// the one message the conversation quotes (under a chat of its own, so that
+// no other page lists it).
+ChatRepository* screenRepository() {
+    static ChatRepository* repository = [] {
+        OfflineWorld& world = chatWorld();
+        static const std::unique_ptr<ChatDealSource> deals =
+            ChatRepository::dealsOf(world.pactoras);
+        for (const MessageModel& m : conversation()) {
+            if (!m.replyToId) continue;
+            for (MessageModel quoted : conversation()) {
+                if (quoted.id != *m.replyToId) continue;
+                quoted.chatId = QStringLiteral("gallery-quotes");
+                QCoro::waitFor(world.database.insertMessage(ChatRepository::toMessageRow(quoted)));
+            }
+        }
+        return new ChatRepository(
+            {world.databaseService, world.firestore, world.auth, *deals, world.clock});
+    }();
+    return repository;
 }
 
 struct ScreenCase {
@@ -822,6 +848,7 @@ QWidget* screenStage(const QString& name, ScreenCase c) {
                     std::make_unique<SceneMessages>(c.messages, c.first, c.older));
             });
             otherUserIs(container, theOtherUser);
+            container.overrideWith(chatRepositoryProvider, [](Ref&) { return screenRepository(); });
             container.overrideWith(appPreferencesProvider,
                                    [preferences](Ref&) { return preferences; });
             container.overrideWith(authProvider, [](Ref&) {
@@ -842,6 +869,19 @@ QWidget* screenStage(const QString& name, ScreenCase c) {
                 settleScene([screen] { return screen->shown() != ChatScreen::Shown::loading; });
             else
                 QCoreApplication::processEvents();
+            // The quoted message's text arrives from the store, and the list
+            // lays its rows out again after that.
+            const auto quoted = [screen] {
+                ChatTimelineModel* model = screen->model();
+                for (int row = 0; row < model->rowCount(); ++row)
+                    if (model->itemAt(row)->bubble.message.replyToId &&
+                        !model->itemAt(row)->bubble.quote)
+                        return false;
+                return true;
+            };
+            settleScene(quoted);
+            screen->list()->doItemsLayout();
+            screen->list()->scrollToBottom();
             if (c.open) c.open(*screen);
             // The scrolls land before the picture is taken.
             if (QVariantAnimation* scroll = screen->scrollAnimation();
@@ -887,8 +927,8 @@ QWidget* buildChatScreen() {
                                                            QStringLiteral("gallery"), {});
                                                    }})},
         {"login required", screenStage(QStringLiteral("login"), {.signedIn = false})},
-        {"wallpaper",
-         screenStage(QStringLiteral("wallpaper"), {.messages = talk, .wallpaper = 0xffe3f2fd})},
+        {"wallpaper", screenStage(QStringLiteral("wallpaper"),
+                                  {.messages = talk, .wallpaper = chat_style::wallpaperBlue})},
     }));
     return scene;
 }
