@@ -200,6 +200,7 @@ private:
 class CopyLine : public ZuvaInkWell {
 public:
     CopyLine(ZuvaText* text, std::function<void()> onCopy) : _text(text) {
+        text->setObjectName(QStringLiteral("buyNowUpiLine"));
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
@@ -295,8 +296,10 @@ QWidget* BuyNowCheckoutScreen::_buildBody() {
     column->setContentsMargins({});
     column->setSpacing(0);
 
-    _soldNotice = new WarningNotice(
-        noticeText(QStringLiteral("This item has been sold and is no longer available.")));
+    ZuvaText* sold =
+        noticeText(QStringLiteral("This item has been sold and is no longer available."));
+    sold->setObjectName(QStringLiteral("buyNowSoldNoticeText"));
+    _soldNotice = new WarningNotice(sold);
     _soldNotice->setObjectName(QStringLiteral("buyNowSoldNotice"));
     column->addWidget(_soldNotice);
     column->addSpacing(st::sectionGap);
