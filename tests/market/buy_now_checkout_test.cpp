@@ -18,7 +18,7 @@ const Json savedWallet{{"firstName", "Asha"}, {"lastName", "Rao"}, {"phone", "+9
                        {"address", ""},       {"city", ""},        {"pinCode", ""}};
 const QString auctionId = QStringLiteral("665f1c2e9b1d4a0012ab34cd");
 
-AuctionPublicView record(double price = 1000) {
+AuctionPublicView buyNowRecord(double price = 1000) {
     AuctionPublicView a;
     a.id = auctionId;
     a.name = QStringLiteral("Beta95X whoop");
@@ -88,7 +88,7 @@ protected:
         container->notifier(authProvider).setState({.user = user});
     }
 
-    BuyNowCheckoutScreen* open(const AuctionPublicView& auction = record()) {
+    BuyNowCheckoutScreen* open(const AuctionPublicView& auction = buyNowRecord()) {
         if (!navigator->currentPage()) showRoot();
         page = new BuyNowCheckoutScreen(*container, auction);
         navigator->push(page);
@@ -120,8 +120,15 @@ protected:
         auto* amount = line ? line->findChild<ZuvaText*>(QStringLiteral("buyNowAmount")) : nullptr;
         return amount && line->isVisibleTo(page) ? amount->text() : QString();
     }
-    QUrlQuery launched(int index) const {
-        return QUrlQuery(launcher.urls.value(index).query(QUrl::FullyDecoded));
+    // The opened address's query, decoded.
+    QHash<QString, QString> launched(int index) const {
+        // A form-encoded query: "+" stands for a space.
+        QString query = launcher.urls.value(index).query(QUrl::FullyEncoded);
+        query.replace(u'+', QStringLiteral("%20"));
+        QHash<QString, QString> items;
+        for (const auto& [key, value] : QUrlQuery(query).queryItems(QUrl::FullyDecoded))
+            items.insert(key, value);
+        return items;
     }
 
     bool testMode = false;
@@ -150,7 +157,7 @@ TEST_F(BuyNowCheckoutTest, TheMethodChangesTheBreakdownTheTotalAndTheButton) {
     EXPECT_FALSE(page->upiPanel()->isVisibleTo(page));
     navigator->pop();
 
-    open(record(5000));
+    open(buyNowRecord(5000));
     EXPECT_EQ(texts("buyNowOptionSubtitle"), "2% fee (₹100) | 2% + 3% PG (₹253)");
 }
 
@@ -174,7 +181,7 @@ TEST_F(BuyNowCheckoutTest, TheUpiDetailsAreCopiedAsTheyArePaid) {
 
 TEST_F(BuyNowCheckoutTest, AFresherRecordShowsTheItemSoldAtOnce) {
     open();
-    AuctionPublicView live = record(9999);
+    AuctionPublicView live = buyNowRecord(9999);
     live.name = QStringLiteral("Beta95X whoop (renamed)");
     live.listerCallSign = QStringLiteral("Kabir2");
     live.buyNowPending = true;
@@ -219,7 +226,7 @@ TEST_F(BuyNowCheckoutTest, UpiReportsOnlyTheAuctionAndTheBuyerAndHandsOnTheDeal)
 TEST_F(BuyNowCheckoutTest, UpiWithoutADealClosesThePageWithTrue) {
     backend.on("POST", payPath.toByteArray(), {FakeReply::json(200, {{"success", true}})});
     showRoot();
-    auto* checkout = new BuyNowCheckoutScreen(*container, record());
+    auto* checkout = new BuyNowCheckoutScreen(*container, buyNowRecord());
     page = checkout;
     QVariant result;
     bool closed = false;
@@ -250,15 +257,15 @@ TEST_F(BuyNowCheckoutTest, CardOpensTheGatewayWithTheOrdersAmountThenTheOrderPag
                                                        {"adminTestMode", false},
                                                        {"paymentMethod", "card"}}));
     ASSERT_EQ(launcher.urls.size(), 1);
-    const QUrlQuery first = launched(0);
-    EXPECT_EQ(first.queryItemValue("amount"), "105100") << "the order's amount, cut";
-    EXPECT_EQ(first.queryItemValue("key_id"), "rzp_test_key");
-    EXPECT_EQ(first.queryItemValue("order_id"), "order_X");
-    EXPECT_EQ(first.queryItemValue("name"), "Vorn Buy Now");
-    EXPECT_EQ(first.queryItemValue("description"), "Beta95X whoop");
-    EXPECT_EQ(first.queryItemValue("prefill[name]"), "SkyWren");
-    EXPECT_EQ(first.queryItemValue("prefill[email]"), "asha@vornex.test");
-    EXPECT_EQ(first.queryItemValue("prefill[contact]"), "+919845000000");
+    const QHash<QString, QString> first = launched(0);
+    EXPECT_EQ(first.value("amount"), "105100") << "the order's amount, cut";
+    EXPECT_EQ(first.value("key_id"), "rzp_test_key");
+    EXPECT_EQ(first.value("order_id"), "order_X");
+    EXPECT_EQ(first.value("name"), "Vorn Buy Now");
+    EXPECT_EQ(first.value("description"), "Beta95X whoop");
+    EXPECT_EQ(first.value("prefill[name]"), "SkyWren");
+    EXPECT_EQ(first.value("prefill[email]"), "asha@vornex.test");
+    EXPECT_EQ(first.value("prefill[contact]"), "+919845000000");
     ASSERT_TRUE(QTest::qWaitFor([&] { return sent("GET", lookupPath).size() == 1; }));
 
     navigator->pop();
@@ -271,7 +278,7 @@ TEST_F(BuyNowCheckoutTest, CardOpensTheGatewayWithTheOrdersAmountThenTheOrderPag
     container->invalidate(razorpayTestModeProvider);
     pay();
     ASSERT_TRUE(QTest::qWaitFor([&] { return topPage() == "OrderResultScreen"; }));
-    EXPECT_EQ(launched(1).queryItemValue("key_id"), "rzp_live_key");
+    EXPECT_EQ(launched(1).value("key_id"), "rzp_live_key");
     EXPECT_EQ(page->checkoutService(), checkout);
 }
 

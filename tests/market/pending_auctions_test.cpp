@@ -1,4 +1,5 @@
 #include "core/navigation/screen_table.h"
+#include "features/auth/providers/session_invalidation.h"
 #include "features/market/auction_screens.h"
 #include "features/market/providers/pending_auctions_provider.h"
 #include "features/market/screens/auction_winner_screen.h"
@@ -99,8 +100,8 @@ TEST_F(PendingAuctionsTest, DocumentsOfTheWrongKindAreLeftOutAndLogged) {
     signIn();
     status("good", "winner");
     auction("good", {{"listingType", "sell"}, {"winningBid", 2500}, {"buyNowPAID", 77.0}});
-    status("badRole", "winner", {{"role", 5}});
-    auction("badRole");
+    status("badName", "winner", {{"auctionName", 5}});
+    auction("badName");
     status("badAuction", "winner");
     auction("badAuction", {{"winningBid", "lots"}});
     const Subscription kept = follow();
