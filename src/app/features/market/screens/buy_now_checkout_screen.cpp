@@ -506,19 +506,28 @@ void BuyNowCheckoutScreen::_onSubmit() {
     }
 }
 
-QCoro::Task<> BuyNowCheckoutScreen::_submitUpiPayment() {
+// The payout details first; then the signed-in buyer, with processing on.
+// Nothing when the sheet was not saved, the page went or nobody is signed in.
+QCoro::Task<std::optional<UserModel>> BuyNowCheckoutScreen::_beginPayment() {
     const QPointer<BuyNowCheckoutScreen> self(this);
     const std::optional<bool> saved = co_await WalletDetailsModal::show(this, _container);
-    if (!self || saved != true || _processing) co_return;
-    const std::optional<UserModel> user = _container.read(authProvider).user;
+    if (!self || saved != true || _processing) co_return std::nullopt;
+    std::optional<UserModel> user = _container.read(authProvider).user;
     if (!user) {
         _error = QStringLiteral("Not authenticated");
         _refresh();
-        co_return;
+        co_return std::nullopt;
     }
     _processing = true;
     _error.reset();
     _refresh();
+    co_return user;
+}
+
+QCoro::Task<> BuyNowCheckoutScreen::_submitUpiPayment() {
+    const QPointer<BuyNowCheckoutScreen> self(this);
+    const std::optional<UserModel> user = co_await _beginPayment();
+    if (!self || !user) co_return;
     const QString auctionId = _auction.id;
     const QString buyerId = user->id;
     VornApiService* api = _container.read(vornApiServiceProvider);
@@ -552,17 +561,8 @@ QCoro::Task<> BuyNowCheckoutScreen::_submitUpiPayment() {
 
 QCoro::Task<> BuyNowCheckoutScreen::_submitCardPayment() {
     const QPointer<BuyNowCheckoutScreen> self(this);
-    const std::optional<bool> saved = co_await WalletDetailsModal::show(this, _container);
-    if (!self || saved != true || _processing) co_return;
-    const std::optional<UserModel> user = _container.read(authProvider).user;
-    if (!user) {
-        _error = QStringLiteral("Not authenticated");
-        _refresh();
-        co_return;
-    }
-    _processing = true;
-    _error.reset();
-    _refresh();
+    const std::optional<UserModel> user = co_await _beginPayment();
+    if (!self || !user) co_return;
     const QString auctionId = _auction.id;
     const QString buyerId = user->id;
     VornApiService* api = _container.read(vornApiServiceProvider);

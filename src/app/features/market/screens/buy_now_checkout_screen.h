@@ -17,6 +17,7 @@ class ZuvaButton;
 class ZuvaFormScaffold;
 class ZuvaInkWell;
 class ZuvaText;
+struct UserModel;
 
 // Buys an auction's item at its buy-now price: the order, the price
 // breakdown with the platform fee, and payment by UPI (reported once paid)
@@ -69,6 +70,7 @@ private:
     void _refresh();
     void _copy(const QString& text, const QString& label);
     void _onSubmit();
+    QCoro::Task<std::optional<UserModel>> _beginPayment();
     QCoro::Task<> _submitUpiPayment();
     QCoro::Task<> _submitCardPayment();
     RazorpayService& _getOrCreateRazorpayService();
