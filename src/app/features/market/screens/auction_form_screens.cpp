@@ -124,11 +124,15 @@ void AuctionFormScreen::apply(const AuctionFormState& state) {
     _state = state;
     _indicator->setCurrent(state.currentStep);
     _view->setState(state);
-    _bar->setState({.current = state.currentStep,
+    refreshBar();
+}
+
+void AuctionFormScreen::refreshBar() {
+    _bar->setState({.current = _state.currentStep,
                     .count = st::formStepCount,
-                    .canContinue = canContinue(state),
+                    .canContinue = canContinue(_state),
                     .finalLabel = _finalLabel,
-                    .busy = state.isSubmitting});
+                    .busy = _state.isSubmitting});
 }
 
 void AuctionFormScreen::setImagesFromRefs(const QList<ZuvaImageRef>& refs) {
@@ -160,7 +164,11 @@ void AuctionFormScreen::handleBack() {
 }
 
 void AuctionFormScreen::commitControllers() {
-    AuctionFormState::Changes changes{
+    form().updateField(committedChanges());
+}
+
+AuctionFormState::Changes AuctionFormScreen::committedChanges() const {
+    return {
         .name = _controllers->titleText->text().trimmed(),
         .description = _controllers->descriptionText->text().trimmed(),
         .location = _controllers->locationText->text().trimmed(),
@@ -169,7 +177,6 @@ void AuctionFormScreen::commitControllers() {
         .clearBuyNowPrice = !_controllers->buyNowValue,
         .whatsappNumber = _controllers->whatsappText->text().trimmed(),
     };
-    form().updateField(std::move(changes));
 }
 
 void AuctionFormScreen::toast(const QString& text) {
@@ -248,10 +255,16 @@ EditAuctionScreen::EditAuctionScreen(ProviderContainer& container, AuctionPublic
 void EditAuctionScreen::prepare() {
     form().loadFromExisting(_auction);
     controllers()->syncFromState(formState());
+    for (TextEditingController* text : {controllers()->titleText, controllers()->descriptionText,
+                                        controllers()->locationText, controllers()->whatsappText})
+        connect(text, &TextEditingController::changed, this, [this] { refreshBar(); });
 }
 
 bool EditAuctionScreen::canContinue(const AuctionFormState& state) const {
-    return state.currentStep == st::formStepCount - 1 || AuctionFormScreen::canContinue(state);
+    if (state.currentStep == st::formStepCount - 1 || AuctionFormScreen::canContinue(state))
+        return true;
+    const AuctionFormState committed = state.copyWith(committedChanges());
+    return committed.isStepValid(state.currentStep);
 }
 
 void EditAuctionScreen::handleContinue() {

@@ -48,6 +48,10 @@ protected:
     // Copies the controllers into the state: the texts trimmed, the two
     // whole-rupee values, no Buy Now price without one.
     void commitControllers();
+    // What commitControllers would give.
+    AuctionFormState::Changes committedChanges() const;
+    // The step bar again, for a change that is not in the state.
+    void refreshBar();
     // Submits; on success reloads the market, says `done` and closes with
     // `result`; a failure says the state's error or `fallback`. Nothing shows
     // once the page is gone.
@@ -106,6 +110,8 @@ public:
 
 protected:
     void prepare() override;
+    // Also open when what is typed would pass: typed text reaches the state
+    // only on Continue, so a step refused once must open again by typing.
     bool canContinue(const AuctionFormState& state) const override;
     void handleContinue() override;
 
