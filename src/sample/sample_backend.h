@@ -145,6 +145,8 @@ private:
     HttpResponse endAuctionAdmin(Call& call);
     HttpResponse endAuctions(Call& call);
     HttpResponse autoRelistAuctions(Call& call);
+    // The status documents of a sold auction: sample_backend_my_auctions.cpp.
+    void writeSaleStatus(const SampleAuction& auction);
     // Payout details and settling a won auction: sample_backend_auctions.cpp.
     HttpResponse walletDetails(Call& call);
     HttpResponse updateWalletDetails(Call& call);
