@@ -203,7 +203,6 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
     placeFab();
 
     _watch = container.watch(myAuctionsProvider, [this](const MyAuctionsState& s) { apply(s); });
-    apply(_state);
     // After the first frame.
     QMetaObject::invokeMethod(
         this, [this] { firstLoad(); }, Qt::QueuedConnection);
@@ -240,6 +239,8 @@ void MyAuctionsScreen::apply(const MyAuctionsState& state) {
             _moreFailedAt.reset();
     }
     if (!state.isLoadingMore && !state.error && state.currentPage == 1) _moreFailedAt.reset();
+    // Shown once: the views below read the window's catalogue.
+    if (!_placed) return;
     _tabs->setSelectedIndex(indexOf(state.activeTab));
     if (state.isLoading && state.auctions.isEmpty()) {
         _stack->setCurrentWidget(_loader);
@@ -451,7 +452,7 @@ void MyAuctionsScreen::showEvent(QShowEvent* event) {
     ZuvaPageFrame::showEvent(event);
     if (_placed) return;
     _placed = true;
-    apply(_state);
+    apply(MyAuctionsState(_state));  // a copy: apply replaces _state
 }
 
 void MyAuctionsScreen::keyPressEvent(QKeyEvent* event) {

@@ -255,11 +255,15 @@ void AuctionCardPainter::paint(QPainter& painter, const QRectF& row,
     painter.save();
     painter.translate(row.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(s.line.withOpacity(st::cardBorderOpacity)), 1));
+    const QRectF outline = laid.card.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(appTheme(themeSource).colorScheme.surface));
-    painter.drawRoundedRect(laid.card.adjusted(0.5, 0.5, -0.5, -0.5), st::cardRadius,
-                            st::cardRadius);
+    painter.drawRoundedRect(outline, st::cardRadius, st::cardRadius);
     paintCover(painter, laid.cover, auction, s, image);
+    // The border over the cover's edges too.
+    painter.setPen(QPen(QColor(s.line.withOpacity(st::cardBorderOpacity)), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(outline, st::cardRadius, st::cardRadius);
 
     const QSizeF badge = AuctionStatusBadge::measure(auction.status, themeSource);
     AuctionStatusBadge::paint(
