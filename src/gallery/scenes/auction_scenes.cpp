@@ -32,8 +32,7 @@
 #include "l10n/app_localizations.h"
 #include "market_world.h"
 #include "no_network.h"
-#include "offline_world.h"
-#include "platform/state/provider_container.h"
+#include "screen_stage.h"
 
 // The auction page's parts on fixed records: the place-bid sheet, the status
 // pills, the bid history and the picture pager. The user's own auctions from
@@ -239,23 +238,6 @@ QWidget* buildAuctionGallery() {
 
 constexpr QSize pageSize{480, 860};
 
-QCoro::Task<bool> answerAdmin(bool admin) {
-    co_return admin;
-}
-
-// A signed-out container at the market's time; nothing loads by itself.
-ProviderContainer& pagesContainer() {
-    static std::deque<ProviderContainer> containers;
-    ProviderContainer& container = containers.emplace_back(marketClock());
-    container.overrideWith(isAdminProvider, [](Ref&) { return answerAdmin(false); });
-    container.overrideWith(authProvider, [](Ref&) {
-        OfflineWorld& world = OfflineWorld::shared();
-        return std::make_unique<AuthNotifier>(
-            AuthNotifier::Collaborators{world.users, world.api, world.notifications});
-    });
-    return container;
-}
-
 // The sample world's auctions as the service sends them, the ended ones too;
 // covers drawn by the scene, not fetched.
 QList<AuctionPublicView> sampleAuctions() {
@@ -343,28 +325,8 @@ private:
     MyAuctionsState _state;
 };
 
-// The screen pushed over a blank page, with its overlay host, settled.
-QWidget* stagePage(QWidget* screen) {
-    auto* root = new QWidget;
-    root->setFixedSize(pageSize);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* navigator = new Navigator;
-    layout->addWidget(navigator);
-    navigator->push(new QWidget);
-    navigator->push(screen);
-    new OverlayHost(root, navigator);
-    root->ensurePolished();
-    layout->activate();
-    root->show();
-    return root;
-}
-
 QWidget* still(QWidget* root) {
-    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-    for (auto* tween : root->findChildren<ZuvaTween*>()) tween->finish();
-    for (auto* loader : root->findChildren<ZuvaDroneLoader*>()) loader->pin(0.35);
+    settleScreen(root);
     for (auto* field : root->findChildren<ZuvaFormField*>()) {
         QVariantAnimation* fade = field->supportAnimation();
         fade->setCurrentTime(fade->duration());
@@ -373,11 +335,11 @@ QWidget* still(QWidget* root) {
 }
 
 QWidget* myAuctions(MyAuctionsState state, bool menu = false) {
-    ProviderContainer& container = pagesContainer();
+    ProviderContainer& container = signedOutContainer();
     container.overrideWith(myAuctionsProvider,
                            [state](Ref&) { return std::make_unique<SceneAuctions>(state); });
     auto* screen = new MyAuctionsScreen(container);
-    QWidget* root = still(stagePage(screen));
+    QWidget* root = still(stageScreen(screen, pageSize));
     if (menu && !state.auctions.isEmpty())
         FutureExtensions::logIgnored(screen->_showActions(state.auctions.first()),
                                      QStringLiteral("gallery auction actions"), LoggerService());
@@ -401,7 +363,7 @@ MyAuctionsState listed() {
 // A form page after its first frame, the form then set as `change` says.
 QWidget* formPage(QWidget* screen, ProviderContainer& container,
                   const std::function<void(AuctionFormNotifier&)>& change) {
-    QWidget* root = still(stagePage(screen));
+    QWidget* root = still(stageScreen(screen, pageSize));
     if (change) change(container.notifier(auctionFormProvider));
     return still(root);
 }
@@ -417,7 +379,7 @@ void fill(AuctionFormNotifier& form, int step) {
 }
 
 QWidget* newPage(int step, bool busy = false) {
-    ProviderContainer& container = pagesContainer();
+    ProviderContainer& container = signedOutContainer();
     return formPage(new NewAuctionScreen(container), container,
                     [step, busy](AuctionFormNotifier& form) {
                         fill(form, step);
@@ -426,7 +388,7 @@ QWidget* newPage(int step, bool busy = false) {
 }
 
 QWidget* editPage() {
-    ProviderContainer& container = pagesContainer();
+    ProviderContainer& container = signedOutContainer();
     AuctionPublicView auction = running().first();
     return formPage(new EditAuctionScreen(container, auction), container, {});
 }
