@@ -4,6 +4,7 @@
 #include "data/models/auction_listing.h"
 #include "features/market/screens/auction_form_screens.h"
 #include "features/market/screens/my_auctions_screen.h"
+#include "features/market/widgets/pending_auctions_banner.h"
 
 namespace vornex {
 
@@ -15,6 +16,9 @@ void registerAuctionScreens(ScreenTable& table) {
         return screen;
     };
     table.myAuctions = [](ProviderContainer& container) { return new MyAuctionsScreen(container); };
+    table.pendingAuctionsBanner = [](ProviderContainer& container) -> QWidget* {
+        return new PendingAuctionsBanner(container);
+    };
 }
 
 }  // namespace vornex
