@@ -146,13 +146,14 @@ private:
     HttpResponse endAuctions(Call& call);
     HttpResponse autoRelistAuctions(Call& call);
     // Buy-now purchases, their gateway orders and the users' auction status
-    // documents: sample_backend_buy_now.cpp.
+    // documents (also of an auction housekeeping sold): sample_backend_buy_now.cpp.
     HttpResponse buyNowOrder(Call& call);
     HttpResponse buyNowPay(Call& call);
     HttpResponse orderById(Call& call);
     bool isBuyNowOrder(const QString& orderId) const { return _buyNowOrders.count(orderId) > 0; }
     HttpResponse confirmBuyNowOrder(const QString& orderId);
     void seedAuctionStatus();
+    void writeSaleStatus(const SampleAuction& auction);
     SampleAuction& buyableAuction(const Call& call, const SamplePilot& buyer);
     qint64 openBuyNowDeal(SampleAuction& auction, const SamplePilot& buyer);
     // Payout details and settling a won auction: sample_backend_auctions.cpp.

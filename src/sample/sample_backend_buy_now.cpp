@@ -67,6 +67,16 @@ void SampleBackend::seedAuctionStatus() {
     if (!writes.empty()) _commit(std::move(writes));
 }
 
+// An auction the end-auctions job sold waits for its winner and its seller.
+void SampleBackend::writeSaleStatus(const SampleAuction& auction) {
+    const SampleBid* winning = auction.leadingBid();
+    if (!winning) return;
+    std::vector<firestore::Write> writes =
+        statusWrites(auction, winning->bidderId, _clock.now(), {});
+    writes.push_back(auctionFields(auction, winning->amount));
+    _commit(std::move(writes));
+}
+
 // A running auction whose buy-now price is still on offer, bought by
 // someone other than its lister.
 SampleAuction& SampleBackend::buyableAuction(const Call& call, const SamplePilot& buyer) {

@@ -310,7 +310,10 @@ Json SampleWorld::auctionJson(const SampleAuction& a, const QString& viewerId,
     json["location"] = toStd(a.location);
     json["shipping"] = toStd(a.shipping);
     if (a.wa) json["wa"] = toStd(*a.wa);
-    json["status"] = a.startDate > now ? "scheduled" : a.endDate > now ? "active" : "ended";
+    json["status"] = a.startDate > now             ? "scheduled"
+                     : a.endDate > now             ? "active"
+                     : a.closed && !a.bids.empty() ? "sold"
+                                                   : "ended";
     json["startDate"] = toStd(isoText(a.startDate));
     json["endDate"] = toStd(isoText(a.endDate));
     json["extended"] = a.extended;

@@ -14,12 +14,24 @@ namespace {
 
 const AuthState signedOut{.isLoading = false, .authLoading = false};
 
-// A user-scoped holder whose reset fails while a test says so, in a slot no
-// holder of the app fills yet.
-bool resetFails = false;
-const UserScopedRegistration failingHolder(UserScopedSlot::myBidsProvider, [](ProviderContainer&) {
-    if (resetFails) throw std::runtime_error("bids reset failed");
-});
+// For its lifetime, the reset of the bids' slot fails after doing its work;
+// the slot's own reset is put back when it ends.
+class FailingBidsReset {
+public:
+    FailingBidsReset() {
+        _own = UserScopedProviders::instance().replace(
+            UserScopedSlot::myBidsProvider, [this](ProviderContainer& container) {
+                if (_own) _own(container);
+                throw std::runtime_error("bids reset failed");
+            });
+    }
+    ~FailingBidsReset() {
+        UserScopedProviders::instance().replace(UserScopedSlot::myBidsProvider, std::move(_own));
+    }
+
+private:
+    UserScopedProviders::Invalidate _own;
+};
 
 class SignOut : public OverFirebaseAuth<SessionTest> {
 protected:
@@ -132,9 +144,10 @@ TEST_P(SignOut, TheDocumentListenerEndsBeforeTheDatabaseIsEmptied) {
 TEST_P(SignOut, AFailedResetStillEmptiesTheDatabaseAndEndsTheFirebaseSession) {
     signInAndSettle();
     container->notifier(homeTabIndexProvider).set(2);
-    resetFails = true;
-    await(notifier().signOut());
-    resetFails = false;
+    {
+        const FailingBidsReset failing;
+        await(notifier().signOut());
+    }
 
     EXPECT_TRUE(printed("[Auth] signOut error (will force-clear session): bids reset failed"));
     EXPECT_EQ(backend.requestsTo("POST", unregisterPath.toByteArray()).size(), 1);

@@ -192,3 +192,30 @@ TEST_F(MyAuctionsTest, TheAdministratorsControlsNeedTheClaim) {
     }
     EXPECT_EQ(sentTo("GET", myAuctions), 0) << "the controls reload nothing";
 }
+
+// A further page asked before a refresh and answered after it belongs to the
+// list the refresh replaced: it is dropped, and the refresh's outcome stands.
+TEST_F(MyAuctionsTest, AFurtherPageOfAnOlderLoadIsDropped) {
+    bool holdPage2 = true;
+    backend.on("GET", myAuctions.toByteArray(), [&holdPage2](const RecordedRequest& request) {
+        const bool page2 =
+            QUrlQuery(QString::fromLatin1(request.query)).queryItemValue(QStringLiteral("page")) ==
+            "2";
+        FakeReply reply = FakeReply::json(200, auctionPage(10, page2 ? "P" : "A"));
+        if (page2 && holdPage2) reply.held();
+        return reply;
+    });
+    auctions().userId = QStringLiteral("u-1");
+    await(auctions().loadAuctions());
+    auto more = auctions().loadMore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.inFlight() == 1; }));
+    ASSERT_TRUE(auctionsState().isLoadingMore);
+    await(auctions().refresh());
+    EXPECT_FALSE(auctionsState().isLoading || auctionsState().isLoadingMore);
+    backend.release();
+    await(std::move(more));
+    const MyAuctionsState s = auctionsState();
+    EXPECT_EQ(s.auctions.size(), 10);
+    EXPECT_EQ(s.currentPage, 1);
+    EXPECT_FALSE(s.isLoading || s.isLoadingMore);
+}

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPainter>
@@ -5,23 +6,37 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <deque>
 
+#include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
+#include "core/services/logger_service.h"
+#include "core/utils/future_extensions.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_form.h"
+#include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/market/providers/my_auctions_provider.h"
+#include "features/market/screens/auction_form_screens.h"
+#include "features/market/screens/my_auctions_screen.h"
+#include "features/market/widgets/auction_card.h"
 #include "features/market/widgets/auction_status_badge.h"
 #include "features/market/widgets/bid_history_list.h"
 #include "features/market/widgets/image_gallery.h"
 #include "features/market/widgets/place_bid_sheet.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
+#include "market_world.h"
 #include "no_network.h"
+#include "screen_stage.h"
 
 // The auction page's parts on fixed records: the place-bid sheet, the status
-// pills, the bid history and the picture pager.
+// pills, the bid history and the picture pager. The user's own auctions from
+// the sample world: the list card, my auctions and the new and edit pages.
 namespace vornex::gallery {
 namespace {
 
@@ -218,6 +233,188 @@ QWidget* buildAuctionGallery() {
     add(scene, "A picture that failed", failedPager(width));
     return scene;
 }
+
+// The user's auctions.
+
+constexpr QSize pageSize{480, 860};
+
+// The sample world's auctions as the service sends them, the ended ones too;
+// covers drawn by the scene, not fetched.
+QList<AuctionPublicView> sampleAuctions() {
+    QList<AuctionPublicView> all;
+    const QDateTime now = marketClock().now();
+    for (const sample::SampleAuction& a : marketWorld().auctions())
+        all << AuctionPublicView::fromJson(marketWorld().auctionJson(a, QString(), now),
+                                           marketClock());
+    return all;
+}
+
+AuctionPublicView firstWhere(const std::function<bool(const AuctionPublicView&)>& fits) {
+    for (const AuctionPublicView& a : sampleAuctions())
+        if (fits(a)) return a;
+    return sampleAuctions().first();
+}
+
+// One painted card at its own height, for a fixed viewer.
+class CardPreview : public QWidget {
+public:
+    CardPreview(AuctionPublicView auction, MarketCardContext viewer, bool cover)
+        : _auction(std::move(auction)), _viewer(std::move(viewer)), _cover(cover) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return int(std::ceil(AuctionCardPainter::rowHeight(_auction, _viewer, width, this)));
+    }
+    QSize sizeHint() const override { return {396, heightForWidth(396)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const bool cover = _cover;
+        AuctionCardPainter::paint(
+            painter, QRectF(rect()), _auction, _viewer, marketClock().now(),
+            [cover](const QString&, const QSizeF& size) -> std::optional<QImage> {
+                if (!cover) return std::nullopt;
+                return picture(size.toSize(), QColor(0x3A6EA5), QColor(0xF2B880));
+            },
+            this);
+    }
+
+private:
+    AuctionPublicView _auction;
+    MarketCardContext _viewer;
+    bool _cover;
+};
+
+QWidget* buildAuctionCards() {
+    QWidget* scene = column(8);
+    const MarketCardContext member{.viewerId = QStringLiteral("member")};
+    AuctionPublicView withBids = firstWhere([](const AuctionPublicView& a) {
+        return a.status == AuctionStatus::active && a.bidCount > 0 && a.buyNowPrice;
+    });
+    add(scene, "Active, with bids and Buy Now", new CardPreview(withBids, member, true));
+    AuctionPublicView scheduled = withBids;
+    scheduled.status = AuctionStatus::scheduled;
+    scheduled.bidCount = 0;
+    scheduled.currentBid.reset();
+    scheduled.buyNowPrice.reset();
+    add(scene, "Scheduled", new CardPreview(scheduled, member, true));
+    AuctionPublicView ended = firstWhere([&](const AuctionPublicView& a) {
+        return a.id != withBids.id && a.status == AuctionStatus::active;
+    });
+    ended.status = AuctionStatus::ended;
+    ended.endDate = marketClock().now().addSecs(-3600);
+    ended.imgURL.reset();
+    add(scene, "Ended, no cover", new CardPreview(ended, member, false));
+    const MarketCardContext admin{.viewerId = QStringLiteral("admin"), .isAdmin = true};
+    withBids.vezazAzev = true;
+    add(scene, "An administrator's view", new CardPreview(withBids, admin, true));
+    return scene;
+}
+
+// My auctions holding a fixed state.
+class SceneAuctions : public MyAuctionsNotifier {
+public:
+    explicit SceneAuctions(MyAuctionsState state) : _state(std::move(state)) {}
+
+protected:
+    MyAuctionsState build() override { return _state; }
+
+private:
+    MyAuctionsState _state;
+};
+
+QWidget* still(QWidget* root) {
+    settleScreen(root);
+    for (auto* field : root->findChildren<ZuvaFormField*>()) {
+        QVariantAnimation* fade = field->supportAnimation();
+        fade->setCurrentTime(fade->duration());
+    }
+    return root;
+}
+
+QWidget* myAuctions(MyAuctionsState state, bool menu = false) {
+    ProviderContainer& container = signedOutContainer();
+    container.overrideWith(myAuctionsProvider,
+                           [state](Ref&) { return std::make_unique<SceneAuctions>(state); });
+    auto* screen = new MyAuctionsScreen(container);
+    QWidget* root = still(stageScreen(screen, pageSize));
+    if (menu && !state.auctions.isEmpty())
+        FutureExtensions::logIgnored(screen->_showActions(state.auctions.first()),
+                                     QStringLiteral("gallery auction actions"), LoggerService());
+    return still(root);
+}
+
+QList<AuctionPublicView> running() {
+    QList<AuctionPublicView> found;
+    for (AuctionPublicView a : sampleAuctions()) {
+        if (a.status != AuctionStatus::active) continue;
+        a.imgURL.reset();
+        found << a;
+    }
+    return found;
+}
+
+MyAuctionsState listed() {
+    return {.auctions = running().mid(0, 3), .hasMore = true};
+}
+
+// A form page after its first frame, the form then set as `change` says.
+QWidget* formPage(QWidget* screen, ProviderContainer& container,
+                  const std::function<void(AuctionFormNotifier&)>& change) {
+    QWidget* root = still(stageScreen(screen, pageSize));
+    if (change) change(container.notifier(auctionFormProvider));
+    return still(root);
+}
+
+void fill(AuctionFormNotifier& form, int step) {
+    form.updateField({.name = QStringLiteral("T-Motor F60 Pro IV, set of four"),
+                      .description = QStringLiteral("Two flights, bearings smooth."),
+                      .category = QStringLiteral("Motors"),
+                      .startingPrice = 6500,
+                      .buyNowPrice = 9800,
+                      .whatsappNumber = QStringLiteral("+91 98765 43210")});
+    form.setStep(step);
+}
+
+QWidget* newPage(int step, bool busy = false) {
+    ProviderContainer& container = signedOutContainer();
+    return formPage(new NewAuctionScreen(container), container,
+                    [step, busy](AuctionFormNotifier& form) {
+                        fill(form, step);
+                        if (busy) form.updateField({.isSubmitting = true});
+                    });
+}
+
+QWidget* editPage() {
+    ProviderContainer& container = signedOutContainer();
+    AuctionPublicView auction = running().first();
+    return formPage(new EditAuctionScreen(container, auction), container, {});
+}
+
+const SceneRegistration auctionCards{"auction-list-card", 420, buildAuctionCards};
+const SceneRegistration myAuctionsLoading{"my-auctions-loading", pageSize.width(),
+                                          [] { return myAuctions({.isLoading = true}); }};
+const SceneRegistration myAuctionsError{
+    "my-auctions-error", pageSize.width(),
+    [] { return myAuctions({.error = QStringLiteral("Network error: connection refused")}); }};
+const SceneRegistration myAuctionsEmpty{
+    "my-auctions-empty-scheduled", pageSize.width(),
+    [] { return myAuctions({.activeTab = MyAuctionsTab::scheduled, .hasMore = false}); }};
+const SceneRegistration myAuctionsList{"my-auctions-list", pageSize.width(),
+                                       [] { return myAuctions(listed()); }};
+const SceneRegistration myAuctionsMenu{"my-auctions-menu", pageSize.width(),
+                                       [] { return myAuctions(listed(), true); }};
+const SceneRegistration formItem{"auction-form-pages-item", pageSize.width(),
+                                 [] { return newPage(0); }};
+const SceneRegistration formTerms{"auction-form-pages-terms", pageSize.width(),
+                                  [] { return newPage(1); }};
+const SceneRegistration formReview{"auction-form-pages-review", pageSize.width(),
+                                   [] { return newPage(2); }};
+const SceneRegistration formBusy{"auction-form-pages-busy", pageSize.width(),
+                                 [] { return newPage(2, true); }};
+const SceneRegistration formEdit{"auction-form-pages-edit", pageSize.width(), editPage};
 
 const SceneRegistration placeBid{"place-bid-sheet", 420, buildPlaceBidSheets};
 const SceneRegistration statusBadges{"auction-status", 420, buildStatusBadges};

@@ -27,6 +27,7 @@
 #include "offline_world.h"
 #include "platform/state/provider_container.h"
 #include "sample_session.h"
+#include "screen_stage.h"
 
 // The user's store (loading, a list, an empty tab, a failure, a row dragged
 // halfway, the row actions, the delete question) on fixed states; seller
@@ -37,10 +38,6 @@ namespace vornex::gallery {
 namespace {
 
 constexpr QSize windowSize{1280, 820};
-
-QCoro::Task<bool> notAdmin() {
-    co_return false;
-}
 
 // Listings of the sample world without their pictures (the cards show their
 // fallbacks; nothing is fetched).
@@ -69,50 +66,18 @@ private:
     MyStoreState _state;
 };
 
-// A signed-out container at the market's time.
-ProviderContainer& offlineContainer() {
-    static std::deque<ProviderContainer> containers;
-    ProviderContainer& container = containers.emplace_back(marketClock());
-    container.overrideWith(isAdminProvider, [](Ref&) { return notAdmin(); });
-    container.overrideWith(authProvider, [](Ref&) {
-        OfflineWorld& world = OfflineWorld::shared();
-        return std::make_unique<AuthNotifier>(
-            AuthNotifier::Collaborators{world.users, world.api, world.notifications});
-    });
-    return container;
-}
-
-// The screen pushed in a window of the app's size with its overlay host.
 QWidget* stage(QWidget* screen) {
-    auto* root = new QWidget;
-    root->setFixedSize(windowSize);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* navigator = new Navigator;
-    layout->addWidget(navigator);
-    navigator->push(new QWidget);
-    navigator->push(screen);
-    new OverlayHost(root, navigator);
-    root->ensurePolished();
-    layout->activate();
-    root->show();
-    return root;
+    return stageScreen(screen, windowSize);
 }
 
-// Queued work done, animations at their end, loaders and scans standing still.
 QWidget* settled(QWidget* root) {
-    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-    for (auto* tween : root->findChildren<ZuvaTween*>()) tween->finish();
-    for (auto* loader : root->findChildren<ZuvaDroneLoader*>()) loader->pin(0.35);
-    for (auto* scan : root->findChildren<ZuvaLoadingScan*>()) scan->pin(0.5);
-    return root;
+    return settleScreen(root);
 }
 
 enum class After { nothing, drag, actions, confirm };
 
 QWidget* myStore(MyStoreState state, After after = After::nothing) {
-    ProviderContainer& container = offlineContainer();
+    ProviderContainer& container = signedOutContainer();
     container.overrideWith(myStoreProvider,
                            [state](Ref&) { return std::make_unique<SceneStore>(state); });
     auto* screen = new MyStoreScreen(container);
@@ -192,7 +157,7 @@ const SceneRegistration sellerEmpty{"store-seller-no-listings", windowSize.width
                                     }};
 const SceneRegistration sellerError{
     "store-seller-error", windowSize.width(),
-    [] { return sellerStore(offlineContainer(), QStringLiteral("rotorvik"), true); }};
+    [] { return sellerStore(signedOutContainer(), QStringLiteral("rotorvik"), true); }};
 
 const SceneRegistration levelsGold{"store-levels-gold", windowSize.width(),
                                    [] { return levels(QStringLiteral("Gold")); }};

@@ -587,4 +587,15 @@ void ZuvaImageGridField::leaveEvent(QEvent* event) {
     QFrame::leaveEvent(event);
 }
 
+ZuvaImageRefsSplit splitImageRefs(const QList<ZuvaImageRef>& refs) {
+    ZuvaImageRefsSplit split;
+    for (const ZuvaImageRef& ref : refs) {
+        if (ref.file)
+            split.files << *ref.file;
+        else if (ref.url)
+            split.stored << ref.url->toString();
+    }
+    return split;
+}
+
 }  // namespace vornex

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -30,6 +31,14 @@ struct ZuvaImageRef {
     static ZuvaImageRef remote(const QUrl& url) { return {std::nullopt, url}; }
     friend bool operator==(const ZuvaImageRef&, const ZuvaImageRef&) = default;
 };
+
+// A grid's list split, each in its order: the stored photos' addresses and
+// the files picked since.
+struct ZuvaImageRefsSplit {
+    QStringList stored;
+    QStringList files;
+};
+ZuvaImageRefsSplit splitImageRefs(const QList<ZuvaImageRef>& refs);
 
 struct ZuvaImageGridOptions {
     int maxCount = 10;

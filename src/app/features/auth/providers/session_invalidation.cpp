@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/providers/home_tab_provider.h"
 #include "core/providers/quick_launch_provider.h"
@@ -31,6 +32,11 @@ void UserScopedProviders::fill(UserScopedSlot slot, Invalidate invalidate) {
         throw std::logic_error("user-scoped slot " + std::to_string(static_cast<int>(slot)) +
                                " is filled twice");
     entry = std::move(invalidate);
+}
+
+UserScopedProviders::Invalidate UserScopedProviders::replace(UserScopedSlot slot,
+                                                             Invalidate invalidate) {
+    return std::exchange(_slots.at(static_cast<size_t>(slot) - 1), std::move(invalidate));
 }
 
 bool UserScopedProviders::isFilled(UserScopedSlot slot) const {

@@ -61,6 +61,10 @@ public:
         fill(slot, [&provider](ProviderContainer& container) { container.invalidate(provider); });
     }
     bool isFilled(UserScopedSlot slot) const;
+    // Puts another reset in a slot and gives back the one it held (none when
+    // it was free), so that a test can wrap a reset for its duration and then
+    // put it back.
+    Invalidate replace(UserScopedSlot slot, Invalidate invalidate);
 
     // Invalidates the filled slots in slot order. One that fails does not stop
     // the others; the first failure is rethrown at the end.

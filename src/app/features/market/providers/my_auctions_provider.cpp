@@ -13,6 +13,7 @@ namespace vornex {
 namespace {
 
 const UserScopedRegistration registration(UserScopedSlot::myAuctionsProvider, myAuctionsProvider);
+const UserScopedRegistration bidsRegistration(UserScopedSlot::myBidsProvider, myBidsProvider);
 
 // Each id once, at the place it first appeared, with the record read last for it.
 QList<AuctionPublicView> eachIdOnce(const QList<AuctionPublicView>& auctions) {
@@ -86,7 +87,11 @@ QList<AuctionPublicView> MyAuctionsNotifier::_readPage(const std::vector<Json>& 
 QCoro::Task<> MyAuctionsNotifier::loadAuctions(bool append) {
     const std::optional<QString> uid = _userId();
     if (!uid) co_return;
-    if (append && (!state().hasMore || state().isLoadingMore)) co_return;
+    // A further page waits for the first page that loads now: it would
+    // belong to the list that page replaces.
+    if (append && (!state().hasMore || state().isLoadingMore || state().isLoading)) co_return;
+    if (!append) ++_generation;
+    const quint64 generation = _generation;
     const int page = append ? state().currentPage + 1 : 1;
     setState(state().copyWith({.isLoading = !append,
                                .isLoadingMore = append,
@@ -100,7 +105,7 @@ QCoro::Task<> MyAuctionsNotifier::loadAuctions(bool append) {
     } catch (const std::exception& e) {
         reply = AuctionListingsResponse::failed(QString::fromUtf8(e.what()));
     }
-    if (!alive) co_return;
+    if (!alive || generation != _generation) co_return;
     if (!reply.success || !reply.auctions) {
         setState(state().copyWith(
             {.isLoading = false,

@@ -46,6 +46,9 @@ struct MyAuctionsState {
 // controls. Callers store the signed-in user's id in `userId` first; the
 // operations answer false without one, on any failure, and (the
 // administrator's) unless the signed-in user holds the administrator claim.
+// Loads may overlap (a tab change, a refresh or a retry while a page loads):
+// each first-page load starts a new generation, and a reply of an older one,
+// first page or further page, changes nothing.
 class MyAuctionsNotifier : public Notifier<MyAuctionsState> {
 public:
     std::optional<QString> userId;
@@ -69,10 +72,23 @@ protected:
 
 private:
     std::optional<QString> _userId() const;
+    quint64 _generation = 0;
     bool _isAdmin() const;
     QList<AuctionPublicView> _readPage(const std::vector<Json>& auctions) const;
 };
 
 inline const NotifierProvider<MyAuctionsNotifier> myAuctionsProvider;
+
+// The user's bids: declared for sign-out's reset list, with nothing in it yet.
+struct MyBidsState {
+    bool operator==(const MyBidsState&) const = default;
+};
+
+class MyBidsNotifier : public Notifier<MyBidsState> {
+protected:
+    MyBidsState build() override { return {}; }
+};
+
+inline const NotifierProvider<MyBidsNotifier> myBidsProvider;
 
 }  // namespace vornex

@@ -127,15 +127,8 @@ void ListingFormScreen::apply(const ListingFormState& state) {
 }
 
 void ListingFormScreen::setImagesFromRefs(const QList<ZuvaImageRef>& refs) {
-    QStringList stored;
-    QStringList files;
-    for (const ZuvaImageRef& ref : refs) {
-        if (ref.file)
-            files << *ref.file;
-        else if (ref.url)
-            stored << ref.url->toString();
-    }
-    form().setImages(std::move(stored), std::move(files));
+    ZuvaImageRefsSplit split = splitImageRefs(refs);
+    form().setImages(std::move(split.stored), std::move(split.files));
 }
 
 void ListingFormScreen::pickCategory() {
