@@ -54,12 +54,12 @@ QCoro::Task<> CallService::endCall() {
 
 QCoro::Task<std::vector<CallModel>> CallService::getCallHistory(QString chatId) {
     try {
-        const std::optional<firebase::AuthUser> user = _c.auth.currentUser();
-        if (!user) throw std::runtime_error("No signed-in user");
+        const std::optional<QString> uid = signedInUid();
+        if (!uid) throw std::runtime_error("No signed-in user");
         const firestore::Query query =
             _c.firestore.collection(QStringLiteral("calls"))
                 .where(QStringLiteral("callerId"), firestore::FilterOperator::EqualTo,
-                       firestore::Value(user->uid))
+                       firestore::Value(*uid))
                 .where(QStringLiteral("chatId"), firestore::FilterOperator::EqualTo,
                        firestore::Value(chatId))
                 .orderBy(QStringLiteral("startTime"), true)
@@ -74,6 +74,12 @@ QCoro::Task<std::vector<CallModel>> CallService::getCallHistory(QString chatId) 
         print(QStringLiteral("Error getting call history: ") + QString::fromUtf8(e.what()));
     }
     co_return {};
+}
+
+std::optional<QString> CallService::signedInUid() const {
+    const std::optional<firebase::AuthUser> user = _c.auth.currentUser();
+    if (!user) return std::nullopt;
+    return user->uid;
 }
 
 void CallService::dispose() {

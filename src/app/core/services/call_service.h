@@ -55,7 +55,9 @@ public:
     // most 100. Any failure (none signed in, a document of the wrong form)
     // is printed and gives an empty list: the whole history, not only the
     // faulty document.
-    QCoro::Task<std::vector<CallModel>> getCallHistory(QString chatId);
+    virtual QCoro::Task<std::vector<CallModel>> getCallHistory(QString chatId);
+    // The identity service's signed-in uid; none when signed out.
+    virtual std::optional<QString> signedInUid() const;
     // Drops the incoming-call handler and every listener.
     void dispose();
 

@@ -454,5 +454,6 @@ inline constexpr qreal detailsAvatarIcon = 32;
 inline constexpr int detailsGap = 12;
 inline constexpr int detailsLabelWidth = 96;
 inline constexpr int detailsButtonGap = 12;
+inline constexpr QMargins detailsPadding{16, 0, 16, 8};
 
 }  // namespace vornex::chat_style

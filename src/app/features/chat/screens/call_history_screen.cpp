@@ -16,7 +16,6 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
-#include "features/auth/providers/auth_provider.h"
 #include "features/chat/chat_style.h"
 #include "features/chat/providers/chat_provider.h"
 #include "features/chat/screens/chat_screen.h"
@@ -48,12 +47,6 @@ QWidget* emptyPage() {
     column->addWidget(text);
     column->addStretch(1);
     return page;
-}
-
-std::optional<QString> signedInId(ProviderContainer& container) {
-    const AuthState auth = container.read(authProvider);
-    if (!auth.user) return std::nullopt;
-    return auth.user->id;
 }
 
 }  // namespace
@@ -90,7 +83,8 @@ CallHistoryScreen::CallHistoryScreen(ProviderContainer& container, QString chatI
     _list->setUniformItemSizes(true);
     _list->setMouseTracking(true);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _model = new CallHistoryModel(_container.read(chatUserLookupProvider), signedInId(_container),
+    _model = new CallHistoryModel(_container.read(chatUserLookupProvider),
+                                  _container.read(callServiceProvider)->signedInUid(),
                                   _container.clock(), _list);
     _list->setModel(_model);
     _list->setItemDelegate(new CallHistoryDelegate(_list->viewport(), _model));

@@ -205,7 +205,7 @@ CallDetailsSheet::CallDetailsSheet(const CallModel& call, const std::optional<Us
     : QWidget(parent), _name(party ? party->displayName : QStringLiteral("Unknown")) {
     setObjectName(QStringLiteral("callDetailsSheet"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins({});
+    column->setContentsMargins(st::detailsPadding);
     column->setSpacing(st::detailsGap);
     auto* avatar = new ChatAvatar(st::detailsAvatarSide, st::detailsAvatarIcon);
     const bool photo = party && party->photoUrl && !party->photoUrl->isEmpty();

@@ -275,6 +275,7 @@ void CallPage::setStatusColour(QColor colour) {
 }
 
 void CallPage::settle() {
+    _shown = true;  // a later show starts nothing
     _slide->stop();
     _pulse->stop();
     _offset = 0;
