@@ -146,24 +146,29 @@ QCoro::Task<> CallHistoryScreen::showDetails(int row) {
 }
 
 QCoro::Task<> CallHistoryScreen::_callBack(std::optional<UserModel> party) {
-    if (!party) {
-        _report(QStringLiteral("Unable to make call"));
-        co_return;
-    }
-    const QPointer<CallHistoryScreen> self = this;
-    try {
-        const std::optional<ChatModel> chat =
-            co_await _container.notifier(chatProvider).createDirectChat(party->id);
-        if (!chat || !self) co_return;
-        co_await _container.read(callServiceProvider)->startCall(chat->id, party->id);
-    } catch (const std::exception& e) {
-        if (self) _report(QStringLiteral("Failed to start call: ") + QString::fromUtf8(e.what()));
-    }
+    co_await _withDirectChat(
+        std::move(party), QStringLiteral("Unable to make call"),
+        QStringLiteral("Failed to start call: "),
+        [this](const ChatModel& chat, const UserModel& party) -> QCoro::Task<> {
+            co_await _container.read(callServiceProvider)->startCall(chat.id, party.id);
+        });
 }
 
 QCoro::Task<> CallHistoryScreen::_navigateToChat(std::optional<UserModel> party) {
+    co_await _withDirectChat(
+        std::move(party), QStringLiteral("Unable to start chat"),
+        QStringLiteral("Failed to start chat: "),
+        [this](const ChatModel& chat, const UserModel& party) -> QCoro::Task<> {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->push(new ChatScreen(_container, chat.id, party.displayName));
+            co_return;
+        });
+}
+
+QCoro::Task<> CallHistoryScreen::_withDirectChat(std::optional<UserModel> party, QString noParty,
+                                                 QString failed, DirectChatAction action) {
     if (!party) {
-        _report(QStringLiteral("Unable to start chat"));
+        _report(noParty);
         co_return;
     }
     const QPointer<CallHistoryScreen> self = this;
@@ -171,10 +176,9 @@ QCoro::Task<> CallHistoryScreen::_navigateToChat(std::optional<UserModel> party)
         const std::optional<ChatModel> chat =
             co_await _container.notifier(chatProvider).createDirectChat(party->id);
         if (!chat || !self) co_return;
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->push(new ChatScreen(_container, chat->id, party->displayName));
+        co_await action(*chat, *party);
     } catch (const std::exception& e) {
-        if (self) _report(QStringLiteral("Failed to start chat: ") + QString::fromUtf8(e.what()));
+        if (self) _report(failed + QString::fromUtf8(e.what()));
     }
 }
 

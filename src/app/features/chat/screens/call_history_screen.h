@@ -2,10 +2,12 @@
 
 #include <qcoro/qcorotask.h>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "data/models/call_model.h"
+#include "data/models/chat_model.h"
 #include "data/models/user_model.h"
 
 class QStackedLayout;
@@ -41,6 +43,12 @@ public:
     QCoro::Task<> _navigateToChat(std::optional<UserModel> party);
 
 private:
+    using DirectChatAction = std::function<QCoro::Task<>(const ChatModel&, const UserModel&)>;
+    // Without a party, says `noParty`; else opens or creates the direct chat
+    // with the party and, while the screen is shown, acts on it. A failure
+    // is reported after `failed`.
+    QCoro::Task<> _withDirectChat(std::optional<UserModel> party, QString noParty, QString failed,
+                                  DirectChatAction action);
     void _show(Shown shown);
     void _report(const QString& message);
 
