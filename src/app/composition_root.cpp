@@ -15,6 +15,7 @@
 #include "core/providers/quick_launch_provider.h"
 #include "core/providers/shell_services_provider.h"
 #include "core/providers/theme_provider.h"
+#include "core/services/call_service.h"
 #include "core/services/deep_link_handler.h"
 #include "core/services/notification_service.h"
 #include "core/services/retry_queue_service.h"
@@ -219,6 +220,8 @@ AppServices::AppServices(platform::PluginRegistry& registry, AppEnvironment envi
     _deepLinks = std::make_unique<DeepLinkHandler>(_appLinks);
     _share = std::make_unique<ShareService>(_shareSheet);
     _academy = std::make_unique<AcademyRepository>(*_api);
+    _calls =
+        std::make_unique<CallService>(CallService::Collaborators{*_firestore, *_auth, *_clock});
 
     _installInstances();
     _container = std::make_unique<ProviderContainer>(*_clock);
@@ -237,6 +240,7 @@ AppServices::~AppServices() {
     uninstall<NotificationService>(_notifications.get());
     uninstall<DeepLinkHandler>(_deepLinks.get());
     uninstall<AcademyRepository>(_academy.get());
+    uninstall<CallService>(_calls.get());
 }
 
 void AppServices::_installInstances() {
@@ -249,6 +253,7 @@ void AppServices::_installInstances() {
     NotificationService::setInstance(_notifications.get());
     DeepLinkHandler::setInstance(_deepLinks.get());
     AcademyRepository::setInstance(_academy.get());
+    CallService::setInstance(_calls.get());
 }
 
 void AppServices::_overrideProviders() {
@@ -261,6 +266,7 @@ void AppServices::_overrideProviders() {
     c.overrideWith(deepLinkHandlerProvider,
                    [deepLinks = _deepLinks.get()](Ref&) { return deepLinks; });
     c.overrideWith(shareServiceProvider, [share = _share.get()](Ref&) { return share; });
+    c.overrideWith(callServiceProvider, [calls = _calls.get()](Ref&) { return calls; });
     c.overrideWith(documentPickerProvider, [picker = _documentPicker](Ref&) { return picker; });
     c.overrideWith(locationProvider, [location = _location](Ref&) { return location; });
     c.overrideWith(packageInfoProvider, [info = _packageInfo](Ref&) { return info; });

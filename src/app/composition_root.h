@@ -33,6 +33,7 @@ namespace vornex {
 
 class AcademyRepository;
 class AppDatabase;
+class CallService;
 class ChatDealSource;
 class ChatRepository;
 class Clock;
@@ -150,6 +151,7 @@ public:
     DeepLinkHandler& deepLinks() const { return *_deepLinks; }
     ShareService& share() const { return *_share; }
     AcademyRepository& academy() const { return *_academy; }
+    CallService& calls() const { return *_calls; }
 
 private:
     AppServices(platform::PluginRegistry& registry, AppEnvironment environment);
@@ -189,6 +191,7 @@ private:
     std::unique_ptr<DeepLinkHandler> _deepLinks;
     std::unique_ptr<ShareService> _share;
     std::unique_ptr<AcademyRepository> _academy;
+    std::unique_ptr<CallService> _calls;
     std::unique_ptr<ProviderContainer> _container;
 };
 

@@ -18,12 +18,12 @@
 #include "core/navigation/overlay_host.h"
 #include "core/providers/language_provider.h"
 #include "core/services/app_update_service.h"
-#include "core/services/call_manager.h"
 #include "core/services/notification_service.h"
 #include "core/theme/locale_fonts.h"
 #include "core/theme/theme_host.h"
 #include "core/utils/future_extensions.h"
 #include "features/auth/screens/auth_wrapper.h"
+#include "features/chat/widgets/call_manager.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider_container.h"
 
@@ -101,7 +101,7 @@ MyApp::MyApp(ProviderContainer& container, Clock& clock, platform::UrlLauncher& 
     }));
 
     _authWrapper = new AuthWrapper({container, launcher, clock});
-    _navigator->push(new CallManager(_authWrapper));
+    _navigator->push(new CallManager(_authWrapper, container));
 
     // Ctrl+Q closes the window, which ends the app.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), _window);

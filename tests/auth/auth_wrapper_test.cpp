@@ -8,7 +8,6 @@
 #include "core/providers/app_services_provider.h"
 #include "core/providers/shell_services_provider.h"
 #include "core/services/app_lifecycle.h"
-#include "core/services/call_manager.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_sheet.h"
@@ -16,6 +15,7 @@
 #include "features/auth/screens/login_screen.h"
 #include "features/auth/screens/sign_up_screen.h"
 #include "features/auth/widgets/auth_session_sync.h"
+#include "features/chat/widgets/call_manager.h"
 #include "features/home/home_screen.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "l10n/app_localizations.h"
@@ -62,7 +62,7 @@ protected:
         host = new OverlayHost(window.get(), navigator, clock);
         AppLocalizations::install(*window, lookupAppLocalizations(QStringLiteral("en")));
         wrapper = new AuthWrapper({*container, launcher, clock});
-        navigator->push(new CallManager(wrapper));
+        navigator->push(new CallManager(wrapper, *container));
         window->resize(900, 900);
         window->show();
         QApplication::setActiveWindow(window.get());

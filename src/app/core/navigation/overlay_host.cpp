@@ -63,6 +63,7 @@ public:
     }
 
     void setScrollControlled(bool scrollControlled) { _scrollControlled = scrollControlled; }
+    void setFullWindow(bool fullWindow) { _fullWindow = fullWindow; }
     void setScrim(Argb scrim) { _scrim = scrim; }
     void setHeights(SheetHeights heights) {
         _heights = normalised(heights);
@@ -225,6 +226,7 @@ private:
     }
 
     void layoutDialog(const QRect& area) {
+        if (_fullWindow) return _content->setGeometry(area);
         const int width =
             std::clamp(_content->sizeHint().width(), 0,
                        std::min(OverlayHost::maxDialogWidth, area.width() - 2 * dialogInset));
@@ -307,6 +309,7 @@ private:
     QWidget* _content;
     bool _dismissible;
     bool _scrollControlled = false;
+    bool _fullWindow = false;
     Argb _scrim = scrimColor;
     std::optional<SheetHeights> _heights;
     double _extent = 0;  // a draggable sheet's height now, as a share of the window's
@@ -379,7 +382,9 @@ QCoro::Task<QVariant> OverlayHost::showModalBottomSheet(QWidget* sheet, SheetOpt
 }
 
 QCoro::Task<QVariant> OverlayHost::showDialog(QWidget* dialog, DialogOptions options) {
-    return open(new OverlayEntry(this, OverlayEntry::Kind::dialog, dialog, options.dismissible));
+    auto* entry = new OverlayEntry(this, OverlayEntry::Kind::dialog, dialog, options.dismissible);
+    entry->setFullWindow(options.fullWindow);
+    return open(entry);
 }
 
 QCoro::Task<QVariant> OverlayHost::showPopup(QWidget* anchor, QWidget* popup) {

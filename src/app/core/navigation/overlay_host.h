@@ -51,6 +51,9 @@ struct SheetOptions {
 
 struct DialogOptions {
     bool dismissible = true;
+    // The dialog covers the whole window (a full-window page such as an
+    // incoming call) instead of sitting centred at its size.
+    bool fullWindow = false;
 };
 
 // A snack bar's role: the snack-bar record's look, or the alert colour for

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/call_service.h"
 #include "core/services/deep_link_handler.h"
 #include "core/services/notification_service.h"
 #include "core/services/razorpay_service.h"
@@ -24,6 +25,12 @@ inline const Provider<DeepLinkHandler*> deepLinkHandlerProvider([](Ref&) {
 // or the real one over a RecordingClipboard).
 inline const Provider<ShareService*> shareServiceProvider([](Ref&) {
     return &ShareService::desktop();
+});
+
+// The calls of direct chats; tests put their own (or the real one driven
+// through its test seam) behind it.
+inline const Provider<CallService*> callServiceProvider([](Ref&) {
+    return &CallService::instance();
 });
 
 // Where pages outside the app open (the external browser); tests record instead.

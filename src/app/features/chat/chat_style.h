@@ -374,4 +374,86 @@ inline constexpr auto toMessageDuration = std::chrono::milliseconds(500);
 inline constexpr auto highlightFor = std::chrono::milliseconds(2000);
 inline constexpr int avatarRunMinutes = 5;  // a longer gap starts a new run
 
+// Calls: the call screens.
+inline constexpr ZuvaIcon phoneIcon{0xE3B8};         // phone
+inline constexpr ZuvaIcon endCallIcon{0xE3BC};       // phone disconnect
+inline constexpr ZuvaIcon callReceivedIcon{0xE3BE};  // phone incoming
+inline constexpr ZuvaIcon callMadeIcon{0xE3C0};      // phone outgoing
+inline constexpr ZuvaIcon callErrorIcon{0xE4E2};     // warning circle
+inline constexpr ZuvaIcon callVideoIcon{0xE4DA};     // video camera
+inline constexpr ZuvaIcon refreshIcon{0xE094};       // arrows clockwise
+inline constexpr quint32 callPageFill = 0xDE000000;  // black at 87 %
+inline constexpr quint32 callInk = 0xFFFFFFFF;
+inline constexpr quint32 callInkSoft = 0xB3FFFFFF;       // white at 70 %
+inline constexpr quint32 callInitialsFill = 0xFF424242;  // dark grey
+inline constexpr quint32 callGreen = 0xFF4CAF50;
+inline constexpr quint32 callBlue = 0xFF2196F3;
+inline constexpr quint32 callOrange = 0xFFFF9800;
+inline constexpr quint32 callYellow = 0xFFFFEB3B;
+inline constexpr quint32 callRed = 0xFFF44336;
+inline constexpr quint32 callGrey = 0xFF9E9E9E;
+inline constexpr QMargins callPagePadding{24, 24, 24, 48};
+inline constexpr qreal callChipPadX = 12;
+inline constexpr qreal callChipHeight = 32;
+inline constexpr qreal callChipIconSize = 16;
+inline constexpr qreal callChipGap = 6;
+inline constexpr double callChipFillOpacity = 0.2;
+inline constexpr double callChipTextSize = 13;
+inline constexpr int callChipTextWeight = 600;
+inline constexpr double callCornerTextSize = 14;
+inline constexpr qreal callAvatarSide = 150;
+inline constexpr qreal callHaloWidth = 12;
+inline constexpr double callHaloOpacity = 0.3;
+inline constexpr double callPulseMax = 1.2;
+inline constexpr auto callPulseHalf = std::chrono::milliseconds(2000);  // each way
+inline constexpr auto callSlideDuration = std::chrono::milliseconds(300);
+inline constexpr auto callTick = std::chrono::milliseconds(1000);
+inline constexpr double callInitialsSize = 48;
+inline constexpr int callInitialsWeight = 700;
+inline constexpr double callNameSize = 28;
+inline constexpr int callNameWeight = 700;
+inline constexpr double callStatusSize = 16;
+inline constexpr int callStatusWeight = 500;
+inline constexpr int callNameGap = 12;
+inline constexpr int callAvatarGap = 32;
+inline constexpr qreal callDotSide = 8;
+inline constexpr qreal callDotGap = 6;
+inline constexpr int callDotsGap = 12;
+inline constexpr qreal declineSide = 60;
+inline constexpr qreal acceptSide = 80;
+inline constexpr qreal endCallSide = 70;
+inline constexpr double callButtonIconShare = 0.45;  // the icon's size over the button's side
+inline constexpr int callButtonGap = 64;
+
+// Calls: the history and its details sheet.
+inline constexpr int historyLoaderSize = 72;
+inline constexpr qreal historyEmptyIcon = 64;
+inline constexpr int historyEmptyGap = 12;
+inline constexpr qreal historyRowPadX = 16;
+inline constexpr qreal historyRowPadY = 10;
+inline constexpr qreal historyRowHeight = 72;
+inline constexpr qreal historyAvatarSide = 44;
+inline constexpr quint32 historyAvatarFill = 0xFFE0E0E0;  // light grey
+inline constexpr quint32 historyAvatarInk = 0xFF424242;
+inline constexpr double historyInitialsSize = 16;
+inline constexpr int historyInitialsWeight = 600;
+inline constexpr qreal historyBadgeSide = 18;
+inline constexpr qreal historyBadgeIcon = 11;
+inline constexpr qreal historyBadgeRing = 2;
+inline constexpr qreal historyAvatarGap = 14;
+inline constexpr double historyTitleSize = 15;
+inline constexpr int historyTitleWeight = 600;
+inline constexpr double historySubtitleSize = 12;
+inline constexpr qreal historyLineGap = 3;
+inline constexpr qreal historyStatusIcon = 20;
+inline constexpr double historyDurationSize = 12;
+inline constexpr qreal historyTrailingWidth = 64;
+inline constexpr double historyHoverOpacity = 0.06;
+inline constexpr int detailsAvatarSide = 72;
+inline constexpr qreal detailsAvatarIcon = 32;
+inline constexpr int detailsGap = 12;
+inline constexpr int detailsLabelWidth = 96;
+inline constexpr int detailsButtonGap = 12;
+inline constexpr QMargins detailsPadding{16, 0, 16, 8};
+
 }  // namespace vornex::chat_style

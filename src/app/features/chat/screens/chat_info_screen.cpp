@@ -19,6 +19,7 @@
 #include "data/database/app_database.h"
 #include "features/chat/chat_style.h"
 #include "features/chat/providers/other_user_provider.h"
+#include "features/chat/screens/call_history_screen.h"
 #include "features/chat/screens/media_gallery_screen.h"
 #include "features/chat/widgets/chat_avatar.h"
 #include "platform/state/widget_watch.h"
@@ -99,6 +100,13 @@ ChatInfoScreen::ChatInfoScreen(ProviderContainer& container, QString chatId,
     column->addWidget(_buildChatHeader());
     column->addWidget(_buildChatDetails());
     column->addWidget(_buildActionsSection());
+    auto* calls = new ActionRow(st::phoneIcon, QStringLiteral("Call History"),
+                                QStringLiteral("View recent calls"), [this] {
+                                    if (Navigator* navigator = Navigator::of(this))
+                                        navigator->push(new CallHistoryScreen(_container, _chatId));
+                                });
+    calls->setObjectName(QStringLiteral("chatInfoCallHistory"));
+    setCallHistoryRow(calls);
     column->addWidget(_buildMembersSection());
     column->addStretch(1);
     auto* scroll = new QScrollArea;

@@ -7,6 +7,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/providers/shell_services_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
@@ -20,6 +21,7 @@
 #include "features/chat/screens/chat_info_screen.h"
 #include "features/chat/screens/chat_search_screen.h"
 #include "features/chat/screens/media_gallery_screen.h"
+#include "features/chat/screens/outgoing_call_screen.h"
 #include "features/chat/screens/wallpaper_selection_screen.h"
 #include "platform/state/widget_watch.h"
 
@@ -173,6 +175,23 @@ ChatAppBar::ChatAppBar(ProviderContainer& container, QString chatId,
     _calls->setContentsMargins(0, 0, 0, 0);
     _calls->setSpacing(0);
     row->addLayout(_calls);
+    const auto callButton = [this](ZuvaIcon icon, CallType type, const char* name,
+                                   const QString& label) {
+        auto* button = new ZuvaIconButton(
+            icon,
+            [this, type] {
+                FutureExtensions::logIgnored(startCall(type), QStringLiteral("start call"), {});
+            },
+            st::headerButtonBox, st::headerButtonIcon);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAccessibleName(label);
+        addCallButton(button);
+        return button;
+    };
+    _videoCall = callButton(st::callVideoIcon, CallType::video, "chatVideoCall",
+                            QStringLiteral("Video call"));
+    _voiceCall =
+        callButton(st::phoneIcon, CallType::voice, "chatVoiceCall", QStringLiteral("Voice call"));
 
     _menu = new ZuvaIconButton(
         st::moreIcon,
@@ -264,6 +283,28 @@ QCoro::Task<> ChatAppBar::handleMenuAction(QString value) {
             co_await navigator->pushForResult(new ChatSearchScreen(_container, _chatId));
         if (self && picked.isValid() && !picked.toString().isEmpty() && onSelected)
             onSelected(picked.toString());
+    }
+}
+
+QCoro::Task<> ChatAppBar::startCall(CallType) {
+    const AsyncValue<std::optional<UserModel>> other = _container.read(otherUserProvider(_chatId));
+    if (!other.hasValue() || !other.value()) co_return;
+    const UserModel user = *other.value();
+    const QString chatId = _chatId;
+    const QPointer<ChatAppBar> self = this;
+    CallService* service = _container.read(callServiceProvider);
+    try {
+        co_await service->startCall(chatId, user.id);
+        if (!self || !service->currentCall()) co_return;
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->push(new OutgoingCallScreen(_container, *service->currentCall(), user));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        if (OverlayHost* host = OverlayHost::of(this))
+            FutureExtensions::logIgnored(
+                host->showSnackBar(
+                    {.message = QStringLiteral("Call failed: ") + QString::fromUtf8(e.what())}),
+                QStringLiteral("call snack bar"), {});
     }
 }
 

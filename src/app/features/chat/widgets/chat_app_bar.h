@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/models/call_model.h"
 #include "data/models/user_model.h"
 #include "features/chat/widgets/chat_avatar.h"
 #include "platform/state/async_value.h"
@@ -54,6 +55,8 @@ public:
     ZuvaIconButton* backButton() const { return _back; }
     ZuvaIconButton* menuButton() const { return _menu; }
     ZuvaInkWell* titleArea() const { return _titleArea; }
+    ZuvaIconButton* videoCallButton() const { return _videoCall; }
+    ZuvaIconButton* voiceCallButton() const { return _voiceCall; }
 
     // The calls put their buttons here, between the title and the menu, in
     // the order given; empty, the place takes no space.
@@ -62,6 +65,9 @@ public:
     QCoro::Task<> openMenu();
     QCoro::Task<> handleMenuAction(QString value);
     QCoro::Task<> showClearChatDialog();
+    // Asks the call service to call the other user; nothing without one. An
+    // outgoing call screen follows only when the service then holds a call.
+    QCoro::Task<> startCall(CallType type);
 
     QSize sizeHint() const override;
 
@@ -83,6 +89,8 @@ private:
     ZuvaText* _title;
     ZuvaText* _subtitle;
     QHBoxLayout* _calls;
+    ZuvaIconButton* _videoCall;
+    ZuvaIconButton* _voiceCall;
     ZuvaIconButton* _menu;
 };
 
