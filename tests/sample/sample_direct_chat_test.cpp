@@ -11,7 +11,9 @@
 #include "data/models/call_model.h"
 #include "data/repositories/chat_repository.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/chat/screens/call_history_screen.h"
 #include "features/chat/screens/chat_screen.h"
+#include "features/chat/widgets/call_history_rows.h"
 #include "features/chat/widgets/chat_timeline.h"
 #include "features/home/home_screen.h"
 #include "main.h"
@@ -141,6 +143,12 @@ TEST_F(SampleDirectChatTest, TheBuyerOpensTheSeededChatFromTheMenuAndSends) {
     ASSERT_TRUE(document.exists);
     EXPECT_EQ(document.data.at(QStringLiteral("chatId")), firestore::Value(chatId));
     EXPECT_EQ(document.data.at(QStringLiteral("senderId")), firestore::Value(buyer.userId));
+
+    // The chat's call history lists the seeded calls, newest first.
+    CallHistoryScreen history(app->services().container(), chatId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history.shown() == CallHistoryScreen::Shown::list; }));
+    ASSERT_EQ(history.model()->rowCount(), 4);
+    EXPECT_GE(history.model()->callAt(0).startTime, history.model()->callAt(3).startTime);
 }
 
 TEST(SampleDirectChatData, SixtyMessagesOverFourDaysWithEveryKindAndTheirFiles) {
