@@ -341,14 +341,16 @@ QCoro::Task<> AuctionDetailScreen::_placeBid() {
     const AuctionDetailState s = state();
     if (!s.auction) co_return;
     const QPointer<AuctionDetailScreen> self(this);
-    co_await PlaceBidSheet::show(*s.auction, this, s.bidError, s.isPlacingBid,
-                                 [self](double amount) {
-                                     if (!self) return;
-                                     // The sheet goes first; the bid follows.
-                                     if (OverlayHost* host = OverlayHost::of(self))
-                                         host->dismissTop();
-                                     ignored(self->_submitBid(amount), "Submit bid");
-                                 });
+    // Named, not built inside the awaited call: such temporaries are freed twice.
+    PlaceBidSheet::OnSubmit submit = [self](double amount) {
+        if (!self) return;
+        // The sheet goes first; the bid follows.
+        if (OverlayHost* host = OverlayHost::of(self)) host->dismissTop();
+        ignored(self->_submitBid(amount), "Submit bid");
+    };
+    AuctionPublicView auction = *s.auction;
+    co_await PlaceBidSheet::show(std::move(auction), this, s.bidError, s.isPlacingBid,
+                                 std::move(submit));
 }
 
 QCoro::Task<> AuctionDetailScreen::_submitBid(double amount) {
@@ -370,7 +372,9 @@ QCoro::Task<> AuctionDetailScreen::_withdrawBid() {
     if (!host) co_return;
     const QString bidId = bid->id;
     const QPointer<AuctionDetailScreen> self(this);
-    const QVariant answer = co_await host->showDialog(_withdrawDialog(bid->amount));
+    QWidget* dialog = _withdrawDialog(bid->amount);
+    DialogOptions options;
+    const QVariant answer = co_await host->showDialog(dialog, std::move(options));
     if (!self || !answer.toBool() || !isShownOnTop()) co_return;
     const AuthState auth = _container.read(authProvider);
     if (!auth.user) co_return;
