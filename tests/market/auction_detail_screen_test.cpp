@@ -110,6 +110,12 @@ TEST_F(AuctionDetailScreenTest, TheStatusDecidesTheCountdownTheBarAndTheWithdraw
     ASSERT_TRUE(page->withdrawButton());
     EXPECT_EQ(shown("auctionWithdrawNote"),
               "You are not the highest bidder. You can withdraw your bid if eligible.");
+
+    // The end passes while the page is open.
+    clock.advance(std::chrono::seconds(3601));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !barShown(); }));
+    EXPECT_FALSE(page->withdrawButton());
+    EXPECT_EQ(page->countdown()->text(), "Ended");
 }
 
 TEST_F(AuctionDetailScreenTest, ThePricePanelReadsTheStartingPriceOrTheCurrentBid) {

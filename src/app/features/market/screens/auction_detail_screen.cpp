@@ -283,7 +283,19 @@ void AuctionDetailScreen::showAuction(const AuctionDetailState& s,
         .viewer = {.administrator = claim.hasValue() && claim.value(),
                    .lister = auth.user && auth.user->id == auction.listerID}};
     _parts->apply(auction, look);
-    _bottomBar->setVisible(auction.isBiddable(_container.clock()));
+    const bool biddable = auction.isBiddable(_container.clock());
+    _bottomBar->setVisible(biddable);
+    if (!biddable) {
+        _atEnd = {};
+        _atEndFor = {};
+    } else if (_atEndFor != auction.endDate) {
+        _atEndFor = auction.endDate;
+        _atEnd = _container.clock().schedule(auction.timeRemaining(_container.clock()), [this] {
+            // Not inside the timer that refresh() ends.
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
+        });
+    }
     setPlacing(s.isPlacingBid);
     _pages->setCurrentWidget(_auctionPage);
     updateToolbar();

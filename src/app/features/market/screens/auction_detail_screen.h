@@ -1,10 +1,13 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
+
+#include "platform/async/subscription.h"
 
 class QScrollArea;
 class QStackedLayout;
@@ -116,6 +119,10 @@ private:
     ZuvaButton* _placeBidButton = nullptr;
     ZuvaDroneLoader* _placingLoader = nullptr;
     QWidget* _buyNowPlace = nullptr;
+    // Shows the page again when the auction's end passes: the bar and the
+    // withdraw button go.
+    Subscription _atEnd;
+    QDateTime _atEndFor;
 };
 
 }  // namespace vornex
