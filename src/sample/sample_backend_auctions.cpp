@@ -127,15 +127,15 @@ HttpResponse SampleBackend::markDirectDeal(Call& call) {
 void SampleBackend::publishAuction(const SampleAuction& auction) {
     const QDateTime now = _clock.now();
     const SampleBid* leading = auction.leadingBid();
-    firestore::Map fields{
-        {QStringLiteral("bidCount"), auction.activeBidCount()},
-        {QStringLiteral("status"), auction.statusAt(now)},
-        {QStringLiteral("endDate"), isodate::write(auction.endDate.toUTC())},
-        {QStringLiteral("extended"), auction.extended},
-        {QStringLiteral("extensionCount"), auction.extensionCount},
-        {QStringLiteral("buyNowAvailable"),
-         auction.buyNowPrice.has_value() && (!leading || leading->amount < *auction.buyNowPrice)},
-        {QStringLiteral("buyNowPending"), false}};
+    firestore::Map fields{{QStringLiteral("bidCount"), auction.activeBidCount()},
+                          {QStringLiteral("status"), auction.statusAt(now)},
+                          {QStringLiteral("endDate"), isodate::write(auction.endDate.toUTC())},
+                          {QStringLiteral("extended"), auction.extended},
+                          {QStringLiteral("extensionCount"), auction.extensionCount},
+                          {QStringLiteral("buyNowAvailable"),
+                           auction.buyNowPrice.has_value() && !auction.buyNowPending &&
+                               (!leading || leading->amount < *auction.buyNowPrice)},
+                          {QStringLiteral("buyNowPending"), auction.buyNowPending}};
     if (leading) fields[QStringLiteral("currentBid")] = leading->amount;
     _commit({{firestore::Write::Kind::Merge, QStringLiteral("auctions/") + auction.id,
               std::move(fields)}});

@@ -194,6 +194,9 @@ struct SampleAuction {
     QStringList pictures;
     std::vector<SampleBid> bids;  // oldest first, each higher than the last
     bool sold = false;            // settled after its end
+    // Bought at the buy-now price: the deal the purchase opened.
+    bool buyNowPending = false;
+    std::optional<qint64> buyNowPAID;
 
     // The highest bid that was not withdrawn.
     const SampleBid* leadingBid() const {

@@ -2,12 +2,16 @@
 
 #include "core/navigation/screen_table.h"
 #include "features/market/screens/auction_detail_screen.h"
+#include "features/market/widgets/pending_auctions_banner.h"
 
 namespace vornex {
 
 void registerAuctionScreens(ScreenTable& table) {
     table.auctionDetail = [](ProviderContainer& container, const QString& auctionId) -> QWidget* {
         return new AuctionDetailScreen(container, auctionId);
+    };
+    table.pendingAuctionsBanner = [](ProviderContainer& container) -> QWidget* {
+        return new PendingAuctionsBanner(container);
     };
 }
 
