@@ -49,14 +49,17 @@ std::optional<int> pageIn(const QByteArray& path, const char* prefix) {
     return number.toInt();
 }
 
-// Whether a route that is not paged takes the path: as it is, or, ending in
+// Whether a route that is not paged takes the path: as it is, or, with a
 // "*", with one segment of its own there, given decoded.
 bool takes(const Route& route, const QByteArray& path, QString* segment) {
     const QByteArray pattern(route.path);
-    if (!pattern.endsWith('*')) return path == pattern;
-    const QByteArray stem = pattern.chopped(1);
-    if (!path.startsWith(stem)) return false;
-    const QByteArray rest = path.mid(stem.size());
+    const qsizetype star = pattern.indexOf('*');
+    if (star < 0) return path == pattern;
+    const QByteArray stem = pattern.left(star);
+    const QByteArray tail = pattern.mid(star + 1);
+    if (!path.startsWith(stem) || !path.endsWith(tail)) return false;
+    if (path.size() < stem.size() + tail.size()) return false;
+    const QByteArray rest = path.mid(stem.size(), path.size() - stem.size() - tail.size());
     if (rest.isEmpty() || rest.contains('/')) return false;
     *segment = QUrl::fromPercentEncoding(rest);
     return true;
@@ -310,6 +313,12 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::endingSoonAuctions},
         Route{"GET", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,
               &SampleBackend::auctionDetails},
+        Route{"GET", "api/v7/auctions/listings/*/bids", Bearer::Session, Shape::Plain,
+              &SampleBackend::auctionBids},
+        Route{"POST", "api/v7/auctions/place", Bearer::Session, Shape::Plain,
+              &SampleBackend::placeBid},
+        Route{"POST", "api/v7/auctions/withdraw", Bearer::Session, Shape::Plain,
+              &SampleBackend::withdrawBid},
         Route{"POST", "api/v7/auctions/listings", Bearer::Session, Shape::Plain,
               &SampleBackend::createAuction},
         Route{"PATCH", "api/v7/auctions/listings/*", Bearer::Session, Shape::Plain,

@@ -161,6 +161,12 @@ private:
     HttpResponse updateWalletDetails(Call& call);
     HttpResponse auctionWinnerInfo(Call& call);
     HttpResponse markDirectDeal(Call& call);
+    // An auction's bids, placing and withdrawing one: sample_backend_auctions.cpp.
+    HttpResponse auctionBids(Call& call);
+    HttpResponse placeBid(Call& call);
+    HttpResponse withdrawBid(Call& call);
+    // The live fields of `auctions/<id>` after a change.
+    void publishAuction(const SampleAuction& auction);
     // Sellers' reviews: sample_backend_market.cpp.
     HttpResponse reviewPage(Call& call);
     HttpResponse createReview(Call& call);

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 
+#include "core/utils/iso_date.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
 
@@ -21,6 +23,29 @@ const SamplePilot& walletOwner(const SampleBackend::Call& call, const SampleWorl
 
 bool hasEnded(const SampleAuction& auction, const QDateTime& now) {
     return auction.endDate <= now;
+}
+
+bool takesBids(const SampleAuction& auction, const QDateTime& now) {
+    return auction.startDate <= now && now < auction.endDate;
+}
+
+// The next bid's least amount: the leading bid, or the starting price, and the increment.
+double minimumBid(const SampleAuction& auction) {
+    const SampleBid* leading = auction.leadingBid();
+    return (leading ? leading->amount : auction.startingPrice) + auction.minIncrement;
+}
+
+Json bidJson(const SampleBid& bid, const SamplePilot* bidder, bool highest, const QString& uid) {
+    Json json{{"_id", toStd(bid.id)},
+              {"bidderCallSign", toStd(bidder ? bidder->callSign : QStringLiteral("Anonymous"))},
+              {"amount", bid.amount},
+              {"timestamp", toStd(isodate::write(bid.at.toUTC()))},
+              {"isAutoBid", false},
+              {"isHighest", highest},
+              {"status", bid.withdrawn ? "withdrawn" : "active"},
+              {"isOwnBid", !uid.isEmpty() && bid.bidderId == uid}};
+    if (bidder && !bidder->photoUrl.isEmpty()) json["bidderDP"] = toStd(bidder->photoUrl);
+    return json;
 }
 
 }  // namespace
@@ -95,6 +120,79 @@ HttpResponse SampleBackend::markDirectDeal(Call& call) {
         refuse(409, QStringLiteral("This auction is already settled"));
     _world.settlements()[auction.id] = QStringLiteral("direct_confirmed");
     return HttpResponse::json(200, Json{{"success", true}, {"message", "Direct deal confirmed"}});
+}
+
+// The fields every viewer of the auction reads live; the leading-bidder flag
+// belongs to one user and stays out.
+void SampleBackend::publishAuction(const SampleAuction& auction) {
+    const QDateTime now = _clock.now();
+    const SampleBid* leading = auction.leadingBid();
+    firestore::Map fields{{QStringLiteral("bidCount"), auction.activeBidCount()},
+                          {QStringLiteral("status"), auction.statusAt(now)},
+                          {QStringLiteral("endDate"), isodate::write(auction.endDate.toUTC())},
+                          {QStringLiteral("extended"), auction.extended},
+                          {QStringLiteral("extensionCount"), auction.extensionCount},
+                          {QStringLiteral("buyNowAvailable"),
+                           auction.buyNowPrice.has_value() && !auction.buyNowPending &&
+                               (!leading || leading->amount < *auction.buyNowPrice)},
+                          {QStringLiteral("buyNowPending"), auction.buyNowPending}};
+    if (leading) fields[QStringLiteral("currentBid")] = leading->amount;
+    _commit({{firestore::Write::Kind::Merge, QStringLiteral("auctions/") + auction.id,
+              std::move(fields)}});
+}
+
+// The bids, newest first, as the user the query names sees them.
+HttpResponse SampleBackend::auctionBids(Call& call) {
+    const QString uid = call.queryValue("uid").value_or(QString());
+    if (uid != call.caller->id && !call.caller->admin)
+        refuse(403, QStringLiteral("Not allowed for another user"));
+    const SampleAuction& auction = auctionFor(call.segment);
+    const SampleBid* leading = auction.leadingBid();
+    Json bids = Json::array();
+    for (auto bid = auction.bids.rbegin(); bid != auction.bids.rend(); ++bid)
+        bids.push_back(bidJson(*bid, _world.pilotById(bid->bidderId), &*bid == leading, uid));
+    return HttpResponse::json(200, Json{{"bids", bids}});
+}
+
+// A bid of at least the minimum on a running auction of someone else.
+HttpResponse SampleBackend::placeBid(Call& call) {
+    SampleAuction& auction = auctionFor(call.nonEmptyText("auctionID"));
+    const SamplePilot& bidder = call.actingFor("bidderID", _world);
+    const Json* amountValue = jsonMember(call.body, "amount");
+    if (!amountValue || !amountValue->is_number())
+        refuse(400, QStringLiteral("\"amount\" must be a number"));
+    const double amount = amountValue->get<double>();
+    const QDateTime now = _clock.now();
+    if (!takesBids(auction, now)) refuse(400, QStringLiteral("This auction is not taking bids"));
+    if (bidder.id == auction.sellerId)
+        refuse(403, QStringLiteral("You cannot bid on your own auction"));
+    const double minimum = minimumBid(auction);
+    if (!std::isfinite(amount) || amount < minimum)
+        refuse(400, QStringLiteral("Bid must be at least ₹%1").arg(qint64(std::ceil(minimum))));
+    SampleBid bid{bidder.id, amount, now};
+    bid.id = QStringLiteral("%1-bid-%2").arg(auction.id).arg(auction.bids.size() + 1);
+    auction.bids.push_back(bid);
+    publishAuction(auction);
+    return HttpResponse::json(200, Json{{"success", true}, {"bidID", toStd(bid.id)}});
+}
+
+// Only the user's own active bid on a running auction, and not the leading one.
+HttpResponse SampleBackend::withdrawBid(Call& call) {
+    SampleAuction& auction = auctionFor(call.nonEmptyText("auctionID"));
+    const SamplePilot& user = call.actingFor("userID", _world);
+    const QString bidId = call.nonEmptyText("auctionBidID");
+    const auto found = std::find_if(auction.bids.begin(), auction.bids.end(),
+                                    [&](const SampleBid& bid) { return bid.id == bidId; });
+    if (found == auction.bids.end()) refuse(404, QStringLiteral("Bid not found"));
+    if (found->bidderId != user.id) refuse(403, QStringLiteral("This is not your bid"));
+    if (found->withdrawn) refuse(400, QStringLiteral("This bid is already withdrawn"));
+    if (!takesBids(auction, _clock.now()))
+        refuse(400, QStringLiteral("This auction is not taking bids"));
+    if (&*found == auction.leadingBid())
+        refuse(400, QStringLiteral("The highest bid cannot be withdrawn"));
+    found->withdrawn = true;
+    publishAuction(auction);
+    return HttpResponse::json(200, Json{{"success", true}});
 }
 
 }  // namespace vornex::sample

@@ -285,6 +285,7 @@ HttpResponse SampleBackend::endAuctions(Call& call) {
     for (SampleAuction& a : _world.auctions()) {
         if (a.closed || a.endDate > now) continue;
         a.closed = true;
+        a.sold = a.leadingBid() != nullptr;
         writeSaleStatus(a);
         ++processed;
     }

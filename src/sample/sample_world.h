@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -159,6 +160,8 @@ struct SampleBid {
     QString bidderId;
     double amount = 0;
     QDateTime at;
+    QString id;
+    bool withdrawn = false;
 };
 
 // An auction as the backend keeps it. Its times are set from the clock at
@@ -190,11 +193,27 @@ struct SampleAuction {
     std::optional<qint64> maxRelists;
     QStringList pictures;
     std::vector<SampleBid> bids;  // oldest first, each higher than the last
+    bool sold = false;            // settled after its end
     // Bought at the buy-now price: the deal the purchase opened.
     bool buyNowPending = false;
     std::optional<qint64> buyNowPAID;
 
-    const SampleBid* leadingBid() const { return bids.empty() ? nullptr : &bids.back(); }
+    // The highest bid that was not withdrawn.
+    const SampleBid* leadingBid() const {
+        for (auto bid = bids.rbegin(); bid != bids.rend(); ++bid)
+            if (!bid->withdrawn) return &*bid;
+        return nullptr;
+    }
+    qint64 activeBidCount() const {
+        return qint64(std::count_if(bids.begin(), bids.end(),
+                                    [](const SampleBid& bid) { return !bid.withdrawn; }));
+    }
+    // "scheduled", "active", "ended" or "sold" at `now`.
+    QString statusAt(const QDateTime& now) const {
+        if (startDate > now) return QStringLiteral("scheduled");
+        if (endDate > now) return QStringLiteral("active");
+        return sold ? QStringLiteral("sold") : QStringLiteral("ended");
+    }
 };
 
 // Several listings and auctions of one seller, shown as one card of the combined feed.

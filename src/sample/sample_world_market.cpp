@@ -67,6 +67,7 @@ public:
         a.category = text(item, "category", _where);
         a.condition = text(item, "condition", _where);
         a.location = optionalText(item, "location", _where).value_or(QString());
+        a.shipping = optionalText(item, "shipping", _where).value_or(QString());
         a.wa = optionalText(item, "wa", _where);
         a.startingPrice = number(item, "startingPrice", _where);
         if (jsonMember(item, "minIncrement")) a.minIncrement = number(item, "minIncrement", _where);
@@ -77,6 +78,7 @@ public:
             a.endDate = minutesBefore(_now, item, "endedMinutesAgo", _where);
             if (a.endDate <= a.startDate) fail(_where, QStringLiteral("it ends before it starts"));
             a.closed = true;
+            a.sold = flag(item, "sold", _where);
         } else {
             const qint64 endsIn = integer(item, "endsInMinutes", _where);
             if (endsIn <= 0)
@@ -93,6 +95,7 @@ public:
         for (const Json& bid : list(item, "bids", _where)) {
             SampleBid b{pilotId(text(bid, "by", _where)), number(bid, "amount", _where),
                         minutesBefore(_now, bid, "minutesAgo", _where)};
+            b.id = QStringLiteral("%1-bid-%2").arg(a.id).arg(a.bids.size() + 1);
             if (b.bidderId == a.sellerId) fail(_where, QStringLiteral("the seller bids"));
             const bool raises =
                 a.bids.empty() ? b.amount >= a.startingPrice : b.amount > a.bids.back().amount;
@@ -299,7 +302,7 @@ Json SampleWorld::auctionJson(const SampleAuction& a, const QString& viewerId,
     json["images"] = images;
     json["startingPrice"] = a.startingPrice;
     if (leading) json["currentBid"] = leading->amount;
-    json["bidCount"] = qint64(a.bids.size());
+    json["bidCount"] = a.activeBidCount();
     if (a.buyNowPrice) json["buyNowPrice"] = *a.buyNowPrice;
     json["buyNowAvailable"] = a.buyNowPrice && !a.buyNowPending &&
                               (!leading || leading->amount < *a.buyNowPrice);
@@ -310,10 +313,7 @@ Json SampleWorld::auctionJson(const SampleAuction& a, const QString& viewerId,
     json["location"] = toStd(a.location);
     json["shipping"] = toStd(a.shipping);
     if (a.wa) json["wa"] = toStd(*a.wa);
-    json["status"] = a.startDate > now             ? "scheduled"
-                     : a.endDate > now             ? "active"
-                     : a.closed && !a.bids.empty() ? "sold"
-                                                   : "ended";
+    json["status"] = toStd(a.statusAt(now));
     json["startDate"] = toStd(isoText(a.startDate));
     json["endDate"] = toStd(isoText(a.endDate));
     json["extended"] = a.extended;

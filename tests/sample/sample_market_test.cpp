@@ -158,7 +158,8 @@ TEST_F(SampleMarketTest, AuctionsEndAsTheServicesClockMovesOn) {
     clock.advance(6min);
     const QList<AuctionPublicView> later = running();
     EXPECT_LT(later.size(), atStart);
-    for (const AuctionPublicView& auction : later) EXPECT_TRUE(auction.isBiddable(clock));
+    for (const AuctionPublicView& auction : later)
+        EXPECT_TRUE(auction.isBiddable(clock) || auction.status == AuctionStatus::scheduled);
 }
 
 // The auction form's two requests: a new auction, then the owner's edit of it.

@@ -244,7 +244,13 @@ TEST_F(WorldTest, TheMarketShowsEachStateItsCardsDraw) {
             AuctionPublicView::fromJson(world.auctionJson(a, buyer, clock.now()), clock);
         if (a.closed) {  // ended before the start, waiting to be settled
             EXPECT_FALSE(auction.isBiddable(clock));
-            seen.insert("ended");
+            seen.insert(a.sold ? "sold" : "ended");
+            continue;
+        }
+        if (a.startDate > clock.now()) {  // opens for bids later
+            EXPECT_EQ(auction.status, AuctionStatus::scheduled);
+            EXPECT_FALSE(auction.isBiddable(clock));
+            seen.insert("scheduled");
             continue;
         }
         EXPECT_TRUE(auction.isBiddable(clock));
@@ -263,9 +269,10 @@ TEST_F(WorldTest, TheMarketShowsEachStateItsCardsDraw) {
         if (auction.vezazAzev.value_or(false)) seen.insert("vezazAzev auction");
     }
     EXPECT_GE(world.auctions().size(), 15u);
-    for (const char* state : {"ends within five minutes", "ends within the hour",
-                              "ends within a day", "ends in days", "bids", "no bids", "extended",
-                              "buy now", "wanted", "buyer leads", "vezazAzev auction", "ended"})
+    for (const char* state :
+         {"ends within five minutes", "ends within the hour", "ends within a day", "ends in days",
+          "bids", "no bids", "extended", "buy now", "wanted", "buyer leads", "vezazAzev auction",
+          "ended", "sold", "scheduled"})
         EXPECT_TRUE(seen.count(state)) << state;
 
     std::set<std::string> layouts;

@@ -2,6 +2,7 @@
 
 #include "core/navigation/screen_table.h"
 #include "data/models/auction_listing.h"
+#include "features/market/screens/auction_detail_screen.h"
 #include "features/market/screens/auction_form_screens.h"
 #include "features/market/screens/my_auctions_screen.h"
 #include "features/market/widgets/pending_auctions_banner.h"
@@ -16,6 +17,9 @@ void registerAuctionScreens(ScreenTable& table) {
         return screen;
     };
     table.myAuctions = [](ProviderContainer& container) { return new MyAuctionsScreen(container); };
+    table.auctionDetail = [](ProviderContainer& container, const QString& auctionId) -> QWidget* {
+        return new AuctionDetailScreen(container, auctionId);
+    };
     table.pendingAuctionsBanner = [](ProviderContainer& container) -> QWidget* {
         return new PendingAuctionsBanner(container);
     };
