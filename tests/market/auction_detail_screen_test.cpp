@@ -6,6 +6,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/auction_screens.h"
 #include "features/market/screens/auction_detail_screen.h"
+#include "features/market/screens/buy_now_checkout_screen.h"
 #include "features/market/widgets/auction_countdown.h"
 #include "features/market/widgets/auction_detail_parts.h"
 #include "features/market/widgets/auction_status_badge.h"
@@ -106,7 +107,7 @@ TEST_F(AuctionDetailScreenTest, TheStatusDecidesTheCountdownTheBarAndTheWithdraw
     EXPECT_NE(page->countdown()->text(), "Ended");
     EXPECT_TRUE(barShown());
     EXPECT_EQ(page->placeBidButton()->label(), "Place Bid");
-    EXPECT_FALSE(page->buyNowPlace()->isVisibleTo(page)) << "no buy-now button yet";
+    EXPECT_FALSE(page->buyNowPlace()->isVisibleTo(page)) << "no buy-now price";
     ASSERT_TRUE(page->withdrawButton());
     EXPECT_EQ(shown("auctionWithdrawNote"),
               "You are not the highest bidder. You can withdraw your bid if eligible.");
@@ -116,6 +117,32 @@ TEST_F(AuctionDetailScreenTest, TheStatusDecidesTheCountdownTheBarAndTheWithdraw
     ASSERT_TRUE(QTest::qWaitFor([&] { return !barShown(); }));
     EXPECT_FALSE(page->withdrawButton());
     EXPECT_EQ(page->countdown()->text(), "Ended");
+}
+
+TEST_F(AuctionDetailScreenTest, TheBuyNowButtonOpensTheCheckoutAndBothFollowTheLiveDocument) {
+    signIn();
+    answer(listing({{"buyNowPrice", 30000.75}, {"buyNowAvailable", true}}));
+    open();
+    ASSERT_TRUE(page->buyNowPlace()->isVisibleTo(page));
+    ZuvaButton* buyNow = page->buyNowButton();
+    EXPECT_EQ(buyNow->label(), "Buy ₹30000");
+    EXPECT_NEAR(buyNow->width(), page->placeBidButton()->width(), 1);
+    ASSERT_TRUE(buyNow->isEnabled());
+
+    click(buyNow);
+    auto* checkout = qobject_cast<BuyNowCheckoutScreen*>(navigator->currentPage());
+    ASSERT_TRUE(checkout);
+    EXPECT_TRUE(checkout->isAvailable());
+    EXPECT_FALSE(checkout->soldNotice()->isVisibleTo(checkout));
+
+    // Sold while the buyer looks at the checkout: both pages say so at once.
+    live({{"buyNowPending", true}});
+    flush();
+    EXPECT_FALSE(checkout->isAvailable());
+    EXPECT_TRUE(checkout->soldNotice()->isVisibleTo(checkout));
+    EXPECT_EQ(checkout->submitButton()->label(), "Item sold");
+    EXPECT_FALSE(checkout->submitButton()->isEnabled());
+    EXPECT_FALSE(buyNow->isEnabled());
 }
 
 TEST_F(AuctionDetailScreenTest, ThePricePanelReadsTheStartingPriceOrTheCurrentBid) {

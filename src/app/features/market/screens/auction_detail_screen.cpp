@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_app_bar.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
@@ -28,6 +29,7 @@
 #include "features/market/market_navigation.h"
 #include "features/market/providers/auction_detail_provider.h"
 #include "features/market/screens/auction_detail_style.h"
+#include "features/market/screens/buy_now_checkout_screen.h"
 #include "features/market/widgets/auction_detail_parts.h"
 #include "features/market/widgets/confirm_buttons.h"
 #include "features/market/widgets/image_gallery.h"
@@ -249,6 +251,12 @@ void AuctionDetailScreen::buildAuctionPage() {
     _buyNowPlace->setObjectName(QStringLiteral("auctionBuyNowPlace"));
     auto* buyNow = new QHBoxLayout(_buyNowPlace);
     buyNow->setContentsMargins(0, 0, 0, 0);
+    _buyNowButton = new ZuvaButton(
+        QString(), [this] { _openBuyNow(); }, ZuvaButtonVariant::secondary, ZuvaButtonSize::lg);
+    _buyNowButton->setObjectName(QStringLiteral("auctionBuyNow"));
+    _buyNowButton->setLeadingIcon(ZuvaIcons::bolt);
+    _buyNowButton->setFullWidth(true);
+    buyNow->addWidget(_buyNowButton);
     _buyNowPlace->hide();
     bar->addWidget(_buyNowPlace, 1);
     column->addWidget(_bottomBar);
@@ -297,8 +305,21 @@ void AuctionDetailScreen::showAuction(const AuctionDetailState& s,
         });
     }
     setPlacing(s.isPlacingBid);
+    _buyNowPlace->setVisible(auction.buyNowPrice.has_value());
+    if (auction.buyNowPrice) {
+        _buyNowButton->setLabel(QStringLiteral("Buy ") +
+                                numbers::plainRupeesCut(*auction.buyNowPrice));
+        _buyNowButton->setEnabled(auction.buyNowAvailable && !auction.buyNowPending);
+    }
     _pages->setCurrentWidget(_auctionPage);
     updateToolbar();
+}
+
+void AuctionDetailScreen::_openBuyNow() {
+    const std::optional<AuctionPublicView> auction = state().auction;
+    if (!auction || !auction->buyNowAvailable || auction->buyNowPending) return;
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->push(new BuyNowCheckoutScreen(_container, *auction));
 }
 
 void AuctionDetailScreen::setPlacing(bool placing) {

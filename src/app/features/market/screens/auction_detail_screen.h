@@ -51,6 +51,8 @@ public:
     QCoro::Task<> _loadAuction();
     // "Place Bid": the sheet, then the bid it hands back.
     QCoro::Task<> _placeBid();
+    // The buy-now button: the checkout of the item as the page holds it.
+    void _openBuyNow();
     QCoro::Task<> _submitBid(double amount);
     // "Withdraw my bid": the confirmation, then the withdrawal.
     QCoro::Task<> _withdrawBid();
@@ -83,9 +85,10 @@ public:
     QWidget* bidErrorBox() const;
     QWidget* bottomBar() const { return _bottomBar; }
     ZuvaButton* placeBidButton() const { return _placeBidButton; }
-    // Where the bar's buy-now button goes, beside "Place Bid" and as wide;
-    // hidden (taking no width) while it holds nothing.
+    // The bar's buy-now button, beside "Place Bid" and as wide; hidden
+    // (taking no width) for an auction without a buy-now price.
     QWidget* buyNowPlace() const { return _buyNowPlace; }
+    ZuvaButton* buyNowButton() const { return _buyNowButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -119,6 +122,7 @@ private:
     ZuvaButton* _placeBidButton = nullptr;
     ZuvaDroneLoader* _placingLoader = nullptr;
     QWidget* _buyNowPlace = nullptr;
+    ZuvaButton* _buyNowButton = nullptr;
     // Shows the page again when the auction's end passes: the bar and the
     // withdraw button go.
     Subscription _atEnd;

@@ -31,11 +31,13 @@
 #include "data/models/model_reading.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/market_pactora_launcher.h"
+#include "features/market/providers/auction_detail_provider.h"
 #include "features/market/screens/buy_now_style.h"
 #include "features/market/screens/order_result_screen.h"
 #include "features/market/widgets/wallet_details_modal.h"
 #include "features/settings/providers/settings_provider.h"
 #include "platform/state/provider_container.h"
+#include "platform/state/widget_watch.h"
 
 namespace vornex {
 
@@ -285,10 +287,23 @@ BuyNowCheckoutScreen::BuyNowCheckoutScreen(ProviderContainer& container, Auction
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
     layout->addWidget(_scaffold);
-    _refresh();
+    // The auction page below keeps its state live; the item can sell meanwhile.
+    (new WidgetWatch(this, container, [this] {
+        _followLiveAuction();
+    }))->watch(auctionDetailProvider(_auction.id));
+    _followLiveAuction();
 }
 
 BuyNowCheckoutScreen::~BuyNowCheckoutScreen() = default;
+
+void BuyNowCheckoutScreen::_followLiveAuction() {
+    const AuctionDetailState state = _container.read(auctionDetailProvider(_auction.id));
+    if (state.auction) {
+        applyLiveAuction(*state.auction);
+    } else {
+        _refresh();
+    }
+}
 
 QWidget* BuyNowCheckoutScreen::_buildBody() {
     auto* body = new QWidget;

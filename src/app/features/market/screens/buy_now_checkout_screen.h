@@ -68,6 +68,7 @@ private:
     QWidget* _buildUpiPanel();
     void _rebuildThumb();
     void _refresh();
+    void _followLiveAuction();
     void _copy(const QString& text, const QString& label);
     void _onSubmit();
     QCoro::Task<std::optional<UserModel>> _beginPayment();
