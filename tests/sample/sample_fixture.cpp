@@ -36,7 +36,7 @@ QString SampleTest::idToken() {
     return await(auth.getIdToken());
 }
 
-RawReply SampleTest::sendBytes(const QByteArray& bytes) {
+RawReply sendRaw(const QString& baseUrl, const QByteArray& bytes) {
     QTcpSocket socket;
     QEventLoop loop;
     QByteArray reply;
@@ -50,7 +50,7 @@ RawReply SampleTest::sendBytes(const QByteArray& bytes) {
     QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, read);
     // Only a guard against a hang: every case ends long before.
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    socket.connectToHost(QStringLiteral("127.0.0.1"), QUrl(service.baseUrl()).port());
+    socket.connectToHost(QStringLiteral("127.0.0.1"), QUrl(baseUrl).port());
     loop.exec();
     if (!isComplete(reply)) return {};
     const qsizetype headEnd = reply.indexOf("\r\n\r\n");
@@ -58,6 +58,10 @@ RawReply SampleTest::sendBytes(const QByteArray& bytes) {
             Json::parse(reply.begin() + headEnd + 4, reply.end(), nullptr,
                         /*allow_exceptions=*/false),
             reply.mid(headEnd + 4)};
+}
+
+RawReply SampleTest::sendBytes(const QByteArray& bytes) {
+    return sendRaw(service.baseUrl(), bytes);
 }
 
 RawReply SampleTest::send(const QByteArray& method, const QByteArray& path, const Json& body,

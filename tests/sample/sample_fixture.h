@@ -22,6 +22,9 @@ struct RawReply {
     QByteArray text;  // the body as it came
 };
 
+// Bytes as they are, to the sample service at `baseUrl` on 127.0.0.1.
+RawReply sendRaw(const QString& baseUrl, const QByteArray& bytes);
+
 // The sample service on the manual clock with the app's own REST client and
 // the local identity service in front of it, as the sample program wires them.
 class SampleTest : public ::testing::Test {
