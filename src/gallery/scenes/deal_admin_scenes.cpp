@@ -7,6 +7,7 @@
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_popup.h"
 #include "core/widgets/zuva/zuva_sheet.h"
+#include "deal_world.h"
 #include "features/pactoras/providers/return_actions_provider.h"
 #include "features/pactoras/widgets/admin_controls.h"
 #include "features/pactoras/widgets/deal_closing.h"
@@ -26,16 +27,8 @@ ProviderContainer& container() {
 }
 
 PactoraGroup deal(qint64 step = 3) {
-    PactoraGroup d;
-    d.id = QStringLiteral("1042");
-    d.paID = 1042;
-    d.buyerMongoId = QStringLiteral("m1");
-    d.sellerMongoId = QStringLiteral("m-seller");
-    d.buyerCallSign = QStringLiteral("skyhawk");
-    d.sellerCallSign = QStringLiteral("fpvking");
-    d.productTitle = QStringLiteral("DJI Mini 4 Pro Fly More Combo");
+    PactoraGroup d = chatDeal();
     d.step = step;
-    d.status = QStringLiteral("active");
     return d;
 }
 

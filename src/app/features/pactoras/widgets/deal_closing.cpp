@@ -261,24 +261,30 @@ QCoro::Task<> runDelete(QWidget* context, ProviderContainer& container, PactoraG
     });
 }
 
-QCoro::Task<> confirmAndDelete(QWidget* context, ProviderContainer& container, PactoraGroup deal,
-                               std::function<void()> onAfterDelete) {
+namespace {
+
+QCoro::Task<> confirmThenDelete(DealEnding ending, QWidget* context, ProviderContainer& container,
+                                PactoraGroup deal, std::function<void()> onAfterDelete) {
     const QPointer<QWidget> alive(context);
-    auto asking = ask(context, DealEnding::adminDelete, deal);
+    auto asking = ask(context, ending, deal);
     const bool yes = co_await std::move(asking);
     if (!yes || !alive) co_return;
     auto running = runDelete(alive, container, deal, std::move(onAfterDelete));
     co_await std::move(running);
 }
 
+}  // namespace
+
+QCoro::Task<> confirmAndDelete(QWidget* context, ProviderContainer& container, PactoraGroup deal,
+                               std::function<void()> onAfterDelete) {
+    return confirmThenDelete(DealEnding::adminDelete, context, container, std::move(deal),
+                             std::move(onAfterDelete));
+}
+
 QCoro::Task<> confirmAndParticipantDelete(QWidget* context, ProviderContainer& container,
                                           PactoraGroup deal, std::function<void()> onAfterDelete) {
-    const QPointer<QWidget> alive(context);
-    auto asking = ask(context, DealEnding::participantDelete, deal);
-    const bool yes = co_await std::move(asking);
-    if (!yes || !alive) co_return;
-    auto running = runDelete(alive, container, deal, std::move(onAfterDelete));
-    co_await std::move(running);
+    return confirmThenDelete(DealEnding::participantDelete, context, container, std::move(deal),
+                             std::move(onAfterDelete));
 }
 
 QCoro::Task<> confirmAndClose(QWidget* context, ProviderContainer& container, PactoraGroup deal,
