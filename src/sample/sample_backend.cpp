@@ -177,6 +177,7 @@ void SampleBackend::seed() {
     }
     for (const SampleDeal& deal : _world.deals())
         if (deal.isDeletionPending()) scheduleRemoval(deal);
+    seedAuctionStatus();
 }
 
 void SampleBackend::handle(const HttpRequest& request, const HttpExchange& exchange) {
@@ -323,6 +324,12 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
               &SampleBackend::auctionWinnerInfo},
         Route{"POST", "api/v7/auctions/mark-direct", Bearer::Session, Shape::Plain,
               &SampleBackend::markDirectDeal},
+        Route{"POST", "api/v7/auctions/buy-now/order", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::buyNowOrder},
+        Route{"POST", "api/v7/auctions/buy-now/pay", Bearer::Session, Shape::SuccessFalse,
+              &SampleBackend::buyNowPay},
+        Route{"GET", "api/v7/orders/order_id/*", Bearer::Session, Shape::Plain,
+              &SampleBackend::orderById},
         Route{"GET", "api/v7/wallet/*", Bearer::Session, Shape::Plain,
               &SampleBackend::walletDetails},
         Route{"PATCH", "api/v7/wallet/*", Bearer::Session, Shape::Plain,

@@ -147,6 +147,16 @@ private:
     HttpResponse endAuctionAdmin(Call& call);
     HttpResponse endAuctions(Call& call);
     HttpResponse autoRelistAuctions(Call& call);
+    // Buy-now purchases, their gateway orders and the users' auction status
+    // documents: sample_backend_buy_now.cpp.
+    HttpResponse buyNowOrder(Call& call);
+    HttpResponse buyNowPay(Call& call);
+    HttpResponse orderById(Call& call);
+    bool isBuyNowOrder(const QString& orderId) const { return _buyNowOrders.count(orderId) > 0; }
+    HttpResponse confirmBuyNowOrder(const QString& orderId);
+    void seedAuctionStatus();
+    SampleAuction& buyableAuction(const Call& call, const SamplePilot& buyer);
+    qint64 openBuyNowDeal(SampleAuction& auction, const SamplePilot& buyer);
     // Payout details and settling a won auction: sample_backend_auctions.cpp.
     HttpResponse walletDetails(Call& call);
     HttpResponse updateWalletDetails(Call& call);
@@ -221,6 +231,13 @@ private:
     QHash<QString, qint64> _orders;  // gateway order id → deal number, until paid
     qint64 _lastOrder = 0;
     QSet<QString> _payouts;  // "<paID>/<userType>" paid out
+    struct BuyNowOrder {
+        QString auctionId;
+        QString buyerId;
+        qint64 amount = 0;  // whole rupees
+        QString status;     // "created", then "paid"
+    };
+    std::map<QString, BuyNowOrder> _buyNowOrders;  // gateway order id → order
 };
 
 }  // namespace vornex::sample

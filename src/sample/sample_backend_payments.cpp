@@ -69,7 +69,7 @@ HttpResponse SampleBackend::checkoutPage(const HttpRequest& request) const {
     const QString amount = formValue(request.query, QStringLiteral("amount"));
     const QString name = formValue(request.query, QStringLiteral("name"));
     const QString description = formValue(request.query, QStringLiteral("description"));
-    if (!_orders.contains(orderId))
+    if (!_orders.contains(orderId) && !isBuyNowOrder(orderId))
         return htmlPage(404, QStringLiteral("Unknown order"),
                         QStringLiteral("<p>The sample service has no such order.</p>"));
     bool whole = false;
@@ -93,6 +93,7 @@ HttpResponse SampleBackend::checkoutPage(const HttpRequest& request) const {
 // payment step to the next, once.
 HttpResponse SampleBackend::confirmCheckout(const HttpRequest& request) {
     const QString orderId = formValue(request.body, QStringLiteral("order_id"));
+    if (isBuyNowOrder(orderId)) return confirmBuyNowOrder(orderId);
     const auto order = _orders.find(orderId);
     if (order == _orders.end())
         return htmlPage(404, QStringLiteral("Unknown order"),

@@ -190,6 +190,9 @@ struct SampleAuction {
     std::optional<qint64> maxRelists;
     QStringList pictures;
     std::vector<SampleBid> bids;  // oldest first, each higher than the last
+    // Bought at the buy-now price: the deal the purchase opened.
+    bool buyNowPending = false;
+    std::optional<qint64> buyNowPAID;
 
     const SampleBid* leadingBid() const { return bids.empty() ? nullptr : &bids.back(); }
 };

@@ -301,8 +301,9 @@ Json SampleWorld::auctionJson(const SampleAuction& a, const QString& viewerId,
     if (leading) json["currentBid"] = leading->amount;
     json["bidCount"] = qint64(a.bids.size());
     if (a.buyNowPrice) json["buyNowPrice"] = *a.buyNowPrice;
-    json["buyNowAvailable"] = a.buyNowPrice && (!leading || leading->amount < *a.buyNowPrice);
-    json["buyNowPending"] = false;
+    json["buyNowAvailable"] = a.buyNowPrice && !a.buyNowPending &&
+                              (!leading || leading->amount < *a.buyNowPrice);
+    json["buyNowPending"] = a.buyNowPending;
     json["minIncrement"] = a.minIncrement;
     json["category"] = toStd(a.category);
     json["condition"] = toStd(a.condition);

@@ -40,18 +40,30 @@ TEST(AppConfig, EnvironmentOverridesFileAndFileOverridesDefaults) {
     EXPECT_EQ(c.supportEmail, AppConfig::defaults().supportEmail);
 }
 
-TEST(AppConfig, TheUpiPayeeAddressComesFromTheFileOrTheEnvironment) {
-    EXPECT_TRUE(AppConfig::defaults().upiPayeeAddress.endsWith(QStringLiteral(".example")));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("vornex.ini"));
-    {
-        QSettings s(file, QSettings::IniFormat);
-        s.setValue(QStringLiteral("payments/upiPayeeAddress"), QStringLiteral("vorn@file"));
+TEST(AppConfig, TheUpiPayeeAddressesComeFromTheFileOrTheEnvironment) {
+    const struct {
+        const char* key;
+        const char* variable;
+        QString AppConfig::*field;
+    } cases[] = {
+        {"payments/upiPayeeAddress", "VORNEX_UPI_PAYEE_ADDRESS", &AppConfig::upiPayeeAddress},
+        {"payments/buyNowUpiPayeeAddress", "VORNEX_BUY_NOW_UPI_PAYEE_ADDRESS",
+         &AppConfig::buyNowUpiPayeeAddress},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE((AppConfig::defaults().*c.field).endsWith(QStringLiteral(".example")));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("vornex.ini"));
+        {
+            QSettings s(file, QSettings::IniFormat);
+            s.setValue(QString::fromLatin1(c.key), QStringLiteral("vorn@file"));
+        }
+        EXPECT_EQ(AppConfig::load(file, {}).*c.field, QStringLiteral("vorn@file"));
+        QProcessEnvironment env;
+        env.insert(QString::fromLatin1(c.variable), QStringLiteral("vorn@env"));
+        EXPECT_EQ(AppConfig::load(file, env).*c.field, QStringLiteral("vorn@env"));
     }
-    EXPECT_EQ(AppConfig::load(file, {}).upiPayeeAddress, QStringLiteral("vorn@file"));
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("VORNEX_UPI_PAYEE_ADDRESS"), QStringLiteral("vorn@env"));
-    EXPECT_EQ(AppConfig::load(file, env).upiPayeeAddress, QStringLiteral("vorn@env"));
 }
 
 TEST(AppConfig, DefaultsArePlaceholdersUnderReservedDomain) {

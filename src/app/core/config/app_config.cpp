@@ -50,6 +50,8 @@ constexpr Entry entries[] = {
      Kind::Text},
     {"razorpay/checkoutUrl", "VORNEX_RAZORPAY_CHECKOUT_URL", &AppConfig::razorpayCheckoutUrl,
      Kind::Url},
+    {"payments/buyNowUpiPayeeAddress", "VORNEX_BUY_NOW_UPI_PAYEE_ADDRESS",
+     &AppConfig::buyNowUpiPayeeAddress, Kind::Text},
     {"airspace/mapLibrary", "VORNEX_AIRSPACE_MAP_LIBRARY", &AppConfig::airspaceMapLibrary,
      Kind::MapLibrary},
     {"airspace/mapScriptUrl", "VORNEX_AIRSPACE_MAP_SCRIPT_URL", &AppConfig::airspaceMapScriptUrl,
@@ -132,6 +134,7 @@ AppConfig AppConfig::defaults() {
     c.razorpayKeyIdLive = QStringLiteral("rzp_live_placeholder");
     c.razorpayCheckoutUrl =
         QStringLiteral("https://checkout.payments.example/v1/checkout/embedded");
+    c.buyNowUpiPayeeAddress = QStringLiteral("buynow@vornex.example");
     // The vendor's build of its web map library 3.6.0, as its npm package
     // mapbox-gl@3.6.0 holds it (dist/mapbox-gl.js and dist/mapbox-gl.css).
     c.airspaceMapLibrary = QString::fromLatin1(vendorLibrary);

@@ -54,7 +54,8 @@ struct AppConfig {
     QString whatsappChatUrl;
     QString razorpayKeyIdTest;
     QString razorpayKeyIdLive;
-    QString razorpayCheckoutUrl;  // the gateway's hosted checkout page
+    QString razorpayCheckoutUrl;    // the gateway's hosted checkout page
+    QString buyNowUpiPayeeAddress;  // the UPI address buy-now purchases are paid to
     // The airspace page's map library: "vendor" or "offline", and the vendor's files.
     QString airspaceMapLibrary;
     QString airspaceMapScriptUrl;

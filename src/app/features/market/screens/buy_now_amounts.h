@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace vornex {
+
+// The amounts of a buy-now purchase, in rupees, from the buy-now price. They
+// are shown only: neither payment sends an amount.
+struct BuyNowAmounts {
+    qint64 itemPrice = 0;  // the price with its fraction cut off
+    double vornFee = 0;    // the larger of 2 % of the item price and 20
+    double pgFee = 0;      // 3 % of item price and fee
+    double upiTotal = 0;   // item price and fee
+    double cardTotal = 0;  // item price, fee and gateway charges
+
+    static BuyNowAmounts of(double buyNowPrice);
+
+    double priceWithVornFee() const { return double(itemPrice) + vornFee; }
+    double total(bool card) const { return card ? cardTotal : upiTotal; }
+
+    // An amount as shown: rounded on its own, halves away from zero, grouped
+    // the Indian way, without the rupee sign ("1,051").
+    static QString shown(double rupees);
+    // The same without grouping, as the amount is copied ("1051").
+    static QString bare(double rupees);
+};
+
+// "Vorn-BN-" and the last six characters of the auction id (the whole id
+// when it is shorter).
+QString buyNowReference(const QString& auctionId);
+
+}  // namespace vornex
