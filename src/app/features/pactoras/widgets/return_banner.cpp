@@ -288,7 +288,8 @@ ReturnActionBanner::ReturnActionBanner(ProviderContainer& container, const Pacto
                                        const std::optional<QString>& role, QWidget* parent)
     : QWidget(parent), _container(container), _deal(deal), _role(role) {
     setObjectName(QStringLiteral("ReturnActionBanner"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Never shorter than its rows: its texts wrap and its buttons keep their height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(bannerPadding);
     column->setSpacing(6);
@@ -350,7 +351,11 @@ ReturnButton* ReturnActionBanner::button(const QString& label) const {
 
 void ReturnActionBanner::_refresh() {
     _model = ReturnBannerModel::of(_deal, _role);
-    setVisible(_model.shown);
+    // Shown only inside its place: shown on its own it would open as a window.
+    if (!_model.shown)
+        hide();
+    else if (parentWidget())
+        show();
     static_cast<StatusPill*>(_pill)->set(_model.pill, _model.tone);
     _headline->setText(_model.headline);
     _subline->setText(_model.subline.value_or(QString()));
