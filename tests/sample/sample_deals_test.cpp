@@ -167,9 +167,9 @@ TEST_F(SampleDealsTest, TotalsFollowFromTheSampleDeals) {
         QString role;
         PaTotalsResponse totals;
     } cases[] = {
-        {buyerRole, {0.0, 109118.0, 2118.0, 12, 2}},
-        {sellerRole, {156800.0, 0.0, 3112.0, 10, 2}},
-        {adminRole, {186000.0, 189688.0, 3688.0, 14, 3}},
+        {buyerRole, {0.0, 123344.0, 2394.0, 13, 2}},
+        {sellerRole, {170750.0, 0.0, 3388.0, 11, 2}},
+        {adminRole, {199950.0, 203914.0, 3964.0, 15, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.role.toStdString());
@@ -605,6 +605,7 @@ TEST_F(SampleDealsTest, OnlyAnAdministratorClosesOrDeletesADealAtOnce) {
     clock.advance(7h);
     EXPECT_TRUE(document(QStringLiteral("pactora_groups/1213")).exists);
 
+    ASSERT_TRUE(signIn(adminRole).success);
     EXPECT_TRUE(await(api.adminDeletePactora(1202)));
     EXPECT_FALSE(document(QStringLiteral("pactora_groups/1202")).exists);
     EXPECT_TRUE(collection(QStringLiteral("pactora_groups/1202/messages")).empty());
