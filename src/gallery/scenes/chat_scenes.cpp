@@ -2,12 +2,16 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSettings>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/providers/app_services_provider.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
@@ -15,16 +19,22 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_popup.h"
+#include "data/repositories/chat_repository.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/chat/chat_style.h"
 #include "features/chat/providers/chat_sources.h"
+#include "features/chat/providers/chat_wallpaper.h"
 #include "features/chat/providers/message_provider.h"
 #include "features/chat/providers/other_user_provider.h"
 #include "features/chat/screens/chat_info_screen.h"
+#include "features/chat/screens/chat_screen.h"
 #include "features/chat/screens/chat_search_screen.h"
 #include "features/chat/screens/media_gallery_screen.h"
 #include "features/chat/screens/media_preview_screen.h"
 #include "features/chat/screens/wallpaper_selection_screen.h"
 #include "features/chat/widgets/chat_app_bar.h"
 #include "features/chat/widgets/chat_list_item.h"
+#include "features/chat/widgets/chat_timeline.h"
 #include "features/chat/widgets/message_bubble.h"
 #include "features/chat/widgets/message_input.h"
 #include "gallery.h"
@@ -699,6 +709,231 @@ const SceneRegistration wallpaper{
             return new WallpaperSelectionScreen(c, QStringLiteral("direct_a_b"));
         });
     }};
+
+}  // namespace
+}  // namespace vornex::gallery
+
+// --- the chat screen ------------------------------------------------------------
+
+namespace vornex::gallery {
+namespace {
+
+// The open chat's messages as the scene wants them: an answer, an error, or
+// a load that never ends; older pages likewise.
+class SceneMessages : public ChatMessages {
+public:
+    enum class Answer { page, fail, never };
+
+    SceneMessages(std::vector<MessageModel> newest, Answer first, Answer older)
+        : _newest(std::move(newest)), _first(first), _older(older) {}
+
+    QCoro::Task<std::vector<MessageModel>> getMessages(QString, int offset) override {
+        const Answer answer = offset == 0 ? _first : _older;
+        if (answer == Answer::never) co_await Completer<>().future();
+        if (answer == Answer::fail)
+            throw AppException(QStringLiteral("SocketException: Failed host lookup"));
+        co_return offset == 0 ? _newest : std::vector<MessageModel>();
+    }
+    Stream<std::vector<MessageModel>> messagesStream(const QString&) override {
+        return _stream.stream();
+    }
+    QCoro::Task<MessageModel> sendMessage(QString, std::optional<QString>, std::optional<QString>,
+                                          std::optional<QString>, QString, MessageType) override {
+        throw AppException(QStringLiteral("The gallery sends nothing"));
+    }
+    QCoro::Task<> editMessage(QString, QString) override { co_return; }
+    QCoro::Task<> deleteMessage(QString) override { co_return; }
+    QCoro::Task<std::optional<MessageModel>> getMessageById(QString id) override {
+        for (const MessageModel& m : _newest)
+            if (m.id == id) co_return m;
+        co_return std::nullopt;
+    }
+
+private:
+    std::vector<MessageModel> _newest;
+    Answer _first;
+    Answer _older;
+    StreamController<std::vector<MessageModel>> _stream =
+        StreamController<std::vector<MessageModel>>::broadcast();
+};
+
+// A full page of talk between a (the viewer) and b over three days up to the
+// scene's moment, newest first.
+std::vector<MessageModel> conversation() {
+    static const char* const lines[] = {
+        "Is the Avata 2 still available?",
+        "Yes, barely 20 flights on it.",
+        "Any crashes or repairs?",
+        "One soft landing in grass, frame is clean.",
+        "What's your best price with three batteries?",
+        "₹75,000 and I'll add spare props.",
+        "Deal, if the battery health looks fine.",
+        "All three are above 95%.",
+        "Can you ship to Bengaluru?",
+        "Insured courier, two days.",
+    };
+    std::vector<MessageModel> oldestFirst;
+    const QDateTime now = sceneClock().now();
+    for (int i = 0; i < ChatMessages::pageSize; ++i) {
+        // Two days of talk, then the last five today, three minutes apart
+        // with a longer pause now and then.
+        const int day = i < 25 ? 2 : i < 45 ? 1 : 0;
+        const int step = i < 25 ? i : i < 45 ? i - 25 : i - 45;
+        QDateTime at = now.addDays(-day);
+        at.setTime(QTime(day == 0 ? 16 : 11, 0).addSecs(60 * (3 * step + (step > 8 ? 9 : 0))));
+        const bool mine = (i / 2) % 3 == 1;
+        MessageModel m = chatMessage(MessageType::text, QString::fromUtf8(lines[i % 10]),
+                                     mine ? MessageStatus::read : MessageStatus::sent);
+        m.id = QStringLiteral("talk-%1").arg(i);
+        m.senderId = QLatin1String(mine ? "a" : "b");
+        m.timestamp = at;
+        oldestFirst.push_back(m);
+    }
+    oldestFirst[ChatMessages::pageSize - 3].replyToId = oldestFirst[ChatMessages::pageSize - 6].id;
+    oldestFirst[ChatMessages::pageSize - 2].isEdited = true;
+    return {oldestFirst.rbegin(), oldestFirst.rend()};
+}
+
+QCoro::Task<OtherUser> theOtherUser() {
+    co_return otherUser(true, false);
+}
+
+// The chat repository of the screens, over the chat pages' store, which holds
+// the one message the conversation quotes (under a chat of its own, so that
+// no other page lists it).
+ChatRepository* screenRepository() {
+    static ChatRepository* repository = [] {
+        OfflineWorld& world = chatWorld();
+        static const std::unique_ptr<ChatDealSource> deals =
+            ChatRepository::dealsOf(world.pactoras);
+        for (const MessageModel& m : conversation()) {
+            if (!m.replyToId) continue;
+            for (MessageModel quoted : conversation()) {
+                if (quoted.id != *m.replyToId) continue;
+                quoted.chatId = QStringLiteral("gallery-quotes");
+                QCoro::waitFor(world.database.insertMessage(ChatRepository::toMessageRow(quoted)));
+            }
+        }
+        return new ChatRepository(
+            {world.databaseService, world.firestore, world.auth, *deals, world.clock});
+    }();
+    return repository;
+}
+
+struct ScreenCase {
+    std::vector<MessageModel> messages;
+    SceneMessages::Answer first = SceneMessages::Answer::page;
+    SceneMessages::Answer older = SceneMessages::Answer::page;
+    bool signedIn = true;
+    std::optional<QRgb> wallpaper;
+    std::function<void(ChatScreen&)> open;
+};
+
+// The preferences of the wallpaper's page, in the offline world's folder.
+PreferencesFactory scenePreferences(const QString& name) {
+    const QString path =
+        OfflineWorld::shared().folder.filePath(QStringLiteral("chat-screen-%1.ini").arg(name));
+    return PreferencesFactory(
+        [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
+}
+
+QWidget* screenStage(const QString& name, ScreenCase c) {
+    const PreferencesFactory preferences = scenePreferences(name);
+    preferences()->clear();
+    if (c.wallpaper) chat_wallpaper::store(preferences, QStringLiteral("direct_a_b"), *c.wallpaper);
+    return new ChatStage(
+        [c, preferences](ProviderContainer& container) {
+            container.overrideWith(messageProvider, [c](Ref&) {
+                return std::make_unique<MessageNotifier>(
+                    std::make_unique<SceneMessages>(c.messages, c.first, c.older));
+            });
+            otherUserIs(container, theOtherUser);
+            container.overrideWith(chatRepositoryProvider, [](Ref&) { return screenRepository(); });
+            container.overrideWith(appPreferencesProvider,
+                                   [preferences](Ref&) { return preferences; });
+            container.overrideWith(authProvider, [](Ref&) {
+                OfflineWorld& world = OfflineWorld::shared();
+                return std::make_unique<AuthNotifier>(
+                    AuthNotifier::Collaborators{world.users, world.api, world.notifications});
+            });
+            if (c.signedIn)
+                container.notifier(authProvider)
+                    .setState(AuthState{.user = ChatStage::sceneUser()});
+        },
+        [](ProviderContainer& container) -> QWidget* {
+            return new ChatScreen(container, QStringLiteral("direct_a_b"), std::nullopt);
+        },
+        [c](QWidget* page, OverlayHost*) {
+            auto* screen = static_cast<ChatScreen*>(page);
+            if (c.first != SceneMessages::Answer::never)
+                settleScene([screen] { return screen->shown() != ChatScreen::Shown::loading; });
+            else
+                QCoreApplication::processEvents();
+            // The quoted message's text arrives from the store, and the list
+            // lays its rows out again after that.
+            const auto quoted = [screen] {
+                ChatTimelineModel* model = screen->model();
+                for (int row = 0; row < model->rowCount(); ++row)
+                    if (model->itemAt(row)->bubble.message.replyToId &&
+                        !model->itemAt(row)->bubble.quote)
+                        return false;
+                return true;
+            };
+            settleScene(quoted);
+            screen->list()->doItemsLayout();
+            screen->list()->scrollToBottom();
+            if (c.open) c.open(*screen);
+            // The scrolls land before the picture is taken.
+            if (QVariantAnimation* scroll = screen->scrollAnimation();
+                scroll && scroll->state() == QAbstractAnimation::Running)
+                scroll->setCurrentTime(scroll->duration());
+        });
+}
+
+QWidget* buildChatScreen() {
+    using Answer = SceneMessages::Answer;
+    const std::vector<MessageModel> talk = conversation();
+    const MessageModel& replied = talk[4];
+    const MessageModel& edited = talk[1];
+    const QString highlighted = talk[7].id;
+    auto* scene = new QWidget;
+    auto* rows = new QVBoxLayout(scene);
+    rows->setContentsMargins({});
+    rows->setSpacing(0);
+    rows->addWidget(sideBySide({
+        {"loading", screenStage(QStringLiteral("loading"), {.first = Answer::never})},
+        {"error", screenStage(QStringLiteral("error"), {.first = Answer::fail})},
+        {"empty", screenStage(QStringLiteral("empty"), {})},
+        {"conversation, highlighted",
+         screenStage(QStringLiteral("conversation"),
+                     {.messages = talk,
+                      .open = [highlighted](ChatScreen& s) { s.scrollToMessage(highlighted); }})},
+    }));
+    rows->addWidget(sideBySide({
+        {"reply and edit bars",
+         screenStage(QStringLiteral("bars"), {.messages = talk,
+                                              .open =
+                                                  [replied, edited](ChatScreen& s) {
+                                                      s._handleReply(replied);
+                                                      s._handleEdit(edited);
+                                                  }})},
+        {"loading older",
+         screenStage(QStringLiteral("older"), {.messages = talk,
+                                               .older = Answer::never,
+                                               .open =
+                                                   [](ChatScreen& s) {
+                                                       FutureExtensions::logIgnored(
+                                                           s._loadMoreMessages(),
+                                                           QStringLiteral("gallery"), {});
+                                                   }})},
+        {"login required", screenStage(QStringLiteral("login"), {.signedIn = false})},
+        {"wallpaper", screenStage(QStringLiteral("wallpaper"),
+                                  {.messages = talk, .wallpaper = chat_style::wallpaperBlue})},
+    }));
+    return scene;
+}
+
+const SceneRegistration chatScreen{"chat-screen", 4 * pageWidth + 80, buildChatScreen};
 
 }  // namespace
 }  // namespace vornex::gallery

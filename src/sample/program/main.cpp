@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         sample::SampleApp sample(options.dataFolder);
         sample::printSampleAccounts(out, sample.service(), sample.folder());
         MainWindow window;
+        sample::addSampleMenu(window, sample);
         window.placeOnScreen();
         // The window shows once the root view runs.
         launchApp(window, sample.services());

@@ -211,6 +211,7 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
         commit = commitInto(*store);
     }
     const bool authEmulator = !environment.firebaseEmulators.auth.isEmpty();
+    _commit = commit;
     _service = std::make_unique<SampleService>(
         std::move(commit),
         SampleService::Options{.imagesFolder = _folder.folder(QStringLiteral("pictures")),
@@ -233,6 +234,7 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
     environment.preferencesFile = QDir(_folder.path()).filePath(QStringLiteral("preferences.ini"));
     environment.windowTitle += QString::fromUtf8(titleSuffix);
     _services = composeApp(_registry, std::move(environment));
+    _followSignIns();
 }
 
 SampleApp::~SampleApp() = default;

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <memory>
 
 #include "composition_root.h"
+#include "platform/async/alive_token.h"
+#include "platform/async/subscription.h"
 #include "platform/plugins/plugin_registry.h"
 #include "plugins.h"
 #include "sample/sample_service.h"
 
+class QMainWindow;
 class QTemporaryDir;
 class QTextStream;
 
@@ -79,12 +83,30 @@ public:
     SampleService& service() { return *_service; }
     AppServices& services() { return *_services; }
 
+    // Whether the buyer's direct conversation and calls are in place: they
+    // are seeded (sample_direct_chat.h) once the buyer has signed in.
+    bool directChatSeeded() const { return _directChatSeeded; }
+
 private:
+    void _followSignIns();
+    QCoro::Task<> _seedDirectChat();
+
     SampleDataFolder _folder;
     platform::PluginRegistry _registry;
+    ServerCommit _commit;
     std::unique_ptr<SampleService> _service;
     std::unique_ptr<AppServices> _services;
+    Subscription _signIns;
+    bool _directChatSeeding = false;
+    bool _directChatSeeded = false;
+    AliveGuard _alive;
 };
+
+// The sample program's own "Sample" menu in the window's menu bar: "Open
+// direct chat with …" for each sample pilot other than the signed-in one,
+// which opens (or first creates) the direct chat and shows its screen. The
+// home list shows only deals, so this is the way into a direct chat.
+void addSampleMenu(QMainWindow& window, SampleApp& app);
 
 // The service's address, the data folder and each account with its password,
 // for the user's terminal only.

@@ -46,24 +46,6 @@ QDateTime activityOf(const ChatModel& entry) {
     return entry.createdAt;
 }
 
-db::MessagesCompanion rowOf(const MessageModel& m) {
-    return {.id = m.id,
-            .chatId = m.chatId,
-            .senderId = m.senderId,
-            .replyToId = m.replyToId,
-            .type = storedString(m.type),
-            .content = m.content,
-            .metadata = m.metadata ? std::optional(m.metadata->toJsonString()) : std::nullopt,
-            .timestamp = m.timestamp,
-            .status = storedString(m.status),
-            .serverTimestamp = m.serverTimestamp,
-            .isEdited = m.isEdited,
-            .editedAt = m.editedAt,
-            .isDeleted = m.isDeleted,
-            .deletedAt = m.deletedAt,
-            .localPath = m.localPath};
-}
-
 std::vector<MessageModel> modelsOf(const std::vector<db::Message>& rows) {
     std::vector<MessageModel> models;
     models.reserve(rows.size());
@@ -323,20 +305,7 @@ QCoro::Task<ChatModel> ChatRepository::createDirectChat(QString currentUserId,
     chat.createdBy = currentUserId;
     chat.createdAt = _now();
     chat.updatedAt = chat.createdAt;
-    db::ChatsCompanion row{.id = chat.id,
-                           .name = chat.name,
-                           .description = chat.description,
-                           .photoUrl = chat.photoUrl,
-                           .type = storedString(chat.type),
-                           .createdBy = chat.createdBy,
-                           .createdAt = chat.createdAt,
-                           .updatedAt = chat.updatedAt,
-                           .lastMessageId = chat.lastMessageId,
-                           .lastMessageAt = chat.lastMessageAt,
-                           .unreadCount = chat.unreadCount,
-                           .isMuted = chat.isMuted,
-                           .isPinned = chat.isPinned,
-                           .isArchived = chat.isArchived};
+    db::ChatsCompanion row = toChatRow(chat);
     co_await db.insertOrUpdateChat(std::move(row));
     co_await _firestore.doc(chatPath(id)).set(chat.toFirestore());
     QStringList members;  // the current user first
@@ -396,7 +365,7 @@ QCoro::Task<MessageModel> ChatRepository::sendMessage(QString chatId,
                                      .retryCount = qint64(0),
                                      .createdAt = message.timestamp,
                                      .nextRetryAt = std::optional<QDateTime>()};
-    co_await _db().insertMessageWithOutboundEntry(rowOf(message), std::move(entry));
+    co_await _db().insertMessageWithOutboundEntry(toMessageRow(message), std::move(entry));
     co_await _refreshMessages(chatId);
     FutureExtensions::logIgnored(_processOutboundQueue(), QStringLiteral("processOutboundQueue"),
                                  _logger);
@@ -601,6 +570,41 @@ QCoro::Task<> ChatRepository::clearAllData() {
 
 QCoro::Task<> ChatRepository::clearCache() {
     co_await _db().removeSettledOutboundEntries();
+}
+
+db::ChatsCompanion ChatRepository::toChatRow(const ChatModel& chat) {
+    return {.id = chat.id,
+            .name = chat.name,
+            .description = chat.description,
+            .photoUrl = chat.photoUrl,
+            .type = storedString(chat.type),
+            .createdBy = chat.createdBy,
+            .createdAt = chat.createdAt,
+            .updatedAt = chat.updatedAt,
+            .lastMessageId = chat.lastMessageId,
+            .lastMessageAt = chat.lastMessageAt,
+            .unreadCount = chat.unreadCount,
+            .isMuted = chat.isMuted,
+            .isPinned = chat.isPinned,
+            .isArchived = chat.isArchived};
+}
+
+db::MessagesCompanion ChatRepository::toMessageRow(const MessageModel& m) {
+    return {.id = m.id,
+            .chatId = m.chatId,
+            .senderId = m.senderId,
+            .replyToId = m.replyToId,
+            .type = storedString(m.type),
+            .content = m.content,
+            .metadata = m.metadata ? std::optional(m.metadata->toJsonString()) : std::nullopt,
+            .timestamp = m.timestamp,
+            .status = storedString(m.status),
+            .serverTimestamp = m.serverTimestamp,
+            .isEdited = m.isEdited,
+            .editedAt = m.editedAt,
+            .isDeleted = m.isDeleted,
+            .deletedAt = m.deletedAt,
+            .localPath = m.localPath};
 }
 
 }  // namespace vornex

@@ -28,6 +28,7 @@ class DatabaseService;
 class PactoraRepository;
 namespace db {
 struct Chat;
+struct ChatsCompanion;
 struct Message;
 struct MessagesCompanion;
 }  // namespace db
@@ -143,6 +144,8 @@ public:
 
     static ChatModel toChatModel(const db::Chat& row);
     static MessageModel toMessageModel(const db::Message& row);
+    static db::ChatsCompanion toChatRow(const ChatModel& chat);
+    static db::MessagesCompanion toMessageRow(const MessageModel& message);
 
 private:
     struct ChatList;

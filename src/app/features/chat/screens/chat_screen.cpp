@@ -121,6 +121,9 @@ ChatScreen::ChatScreen(ProviderContainer& container, QString chatId,
     column->setContentsMargins({});
     column->setSpacing(0);
     _timeline = new QStackedLayout;
+    // In the column before its pages come: a page of a stack with no widget
+    // yet would be shown as a window of its own.
+    column->addLayout(_timeline, 1);
     _loader = new ZuvaDroneLoaderCentered(cs::screenLoaderSize);
     _loader->setObjectName(QStringLiteral("chatLoader"));
     _timeline->addWidget(_loader);
@@ -133,7 +136,6 @@ ChatScreen::ChatScreen(ProviderContainer& container, QString chatId,
     _list->setItemDelegate(new ChatTimelineDelegate(_list, _model));
     _list->onOptions = [this](const QModelIndex& index) { _showOptions(index); };
     _timeline->addWidget(_list);
-    column->addLayout(_timeline, 1);
     _bars = new QVBoxLayout;
     _bars->setContentsMargins({});
     _bars->setSpacing(0);
