@@ -109,6 +109,8 @@ private:
     HttpResponse requestDeletion(Call& call);
     HttpResponse setStep(Call& call);
     HttpResponse resumeDeletion(Call& call);
+    HttpResponse openClose(Call& call);
+    HttpResponse adminDelete(Call& call);
     HttpResponse mute(Call& call);
     HttpResponse recordJoin(Call& call);
     HttpResponse requestReturn(Call& call);

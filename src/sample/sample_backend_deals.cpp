@@ -558,6 +558,32 @@ HttpResponse SampleBackend::resumeDeletion(Call& call) {
     return HttpResponse::json(200, Json{{"s", 1}, {"success", true}});
 }
 
+// An administrator's close of a deal: marked complete, or cancelled.
+HttpResponse SampleBackend::openClose(Call& call) {
+    SampleDeal& deal = dealFor(call);
+    if (!call.caller->admin) refuse(403, QStringLiteral("Admin only"));
+    if (!call.boolean("closed")) refuse(400, QStringLiteral("A Pactora is only closed here"));
+    const bool complete = call.boolean("complete");
+    if (deal.closed) refuse(409, QStringLiteral("This Pactora is closed"));
+    _removals.erase(deal.paID);
+    deal.deletionBy.clear();
+    deal.deletionAt.reset();
+    deal.closed = true;
+    deal.complete = complete;
+    deal.status = complete ? QStringLiteral("completed") : QStringLiteral("cancelled");
+    SampleWorld::touch(deal, _clock.now());
+    publish(deal);
+    return HttpResponse::json(200, Json{{"s", 1}, {"status", toStd(deal.status)}});
+}
+
+// An administrator's deletion: the deal and its messages go at once.
+HttpResponse SampleBackend::adminDelete(Call& call) {
+    const SampleDeal& deal = dealFor(call);
+    if (!call.caller->admin) refuse(403, QStringLiteral("Admin only"));
+    remove(deal.paID);
+    return HttpResponse::json(200, Json{{"s", 1}, {"message", "Pactora deleted"}});
+}
+
 // The caller's own notifications: their backend id joins or leaves the deal's
 // mutedBy.
 HttpResponse SampleBackend::mute(Call& call) {

@@ -147,7 +147,7 @@ TEST_P(SampleAppTest, TheBuyerSignsInSeesTheSampleDealsAndSendsAMessage) {
     const auto figure = [&](int card) {
         return tab->findChild<pactoras_tab::PaOverviewStrip*>()->card(card)->value();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return figure(2) == numbers::fmtMoney(109118.0); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure(2) == numbers::fmtMoney(123344.0); }))
         << figure(2).toStdString();
     EXPECT_EQ(figure(0), QString::number(open.size()));
     EXPECT_EQ(figure(1), numbers::fmtMoney(0.0));

@@ -167,9 +167,9 @@ TEST_F(SampleDealsTest, TotalsFollowFromTheSampleDeals) {
         QString role;
         PaTotalsResponse totals;
     } cases[] = {
-        {buyerRole, {0.0, 109118.0, 2118.0, 12, 2}},
-        {sellerRole, {156800.0, 0.0, 3112.0, 10, 2}},
-        {adminRole, {186000.0, 189688.0, 3688.0, 14, 3}},
+        {buyerRole, {0.0, 123344.0, 2394.0, 13, 2}},
+        {sellerRole, {170750.0, 0.0, 3388.0, 11, 2}},
+        {adminRole, {199950.0, 203914.0, 3964.0, 15, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.role.toStdString());
@@ -582,4 +582,32 @@ TEST_F(SampleDealsTest, TheChatsDeleteForwardPinAndReactActOnTheDocuments) {
         EXPECT_EQ(answered, r.after);
         EXPECT_EQ(message(1201, "sample-1201-m3").reactions, r.after);
     }
+}
+
+TEST_F(SampleDealsTest, OnlyAnAdministratorClosesOrDeletesADealAtOnce) {
+    ASSERT_TRUE(signIn(buyerRole).success);
+    EXPECT_FALSE(await(api.closePactora(true, 1201)));
+    EXPECT_FALSE(await(api.adminDeletePactora(1201)));
+    EXPECT_FALSE(deal(1201).closed);
+    EXPECT_TRUE(document(QStringLiteral("pactora_groups/1201")).exists);
+
+    ASSERT_TRUE(signIn(adminRole).success);
+    EXPECT_TRUE(await(api.closePactora(true, 1203)));
+    EXPECT_TRUE(deal(1203).closed);
+    EXPECT_TRUE(deal(1203).complete);
+    EXPECT_EQ(deal(1203).status, QStringLiteral("completed"));
+    EXPECT_FALSE(await(api.closePactora(false, 1203))) << "closed already";
+    // A close ends a pending deletion: the deal stays.
+    EXPECT_TRUE(await(api.closePactora(false, 1213)));
+    EXPECT_EQ(deal(1213).status, QStringLiteral("cancelled"));
+    EXPECT_FALSE(deal(1213).complete);
+    EXPECT_TRUE(deal(1213).deletionBy.isEmpty());
+    clock.advance(7h);
+    EXPECT_TRUE(document(QStringLiteral("pactora_groups/1213")).exists);
+
+    ASSERT_TRUE(signIn(adminRole).success);
+    EXPECT_TRUE(await(api.adminDeletePactora(1202)));
+    EXPECT_FALSE(document(QStringLiteral("pactora_groups/1202")).exists);
+    EXPECT_TRUE(collection(QStringLiteral("pactora_groups/1202/messages")).empty());
+    EXPECT_FALSE(await(api.adminDeletePactora(1202)));
 }

@@ -131,6 +131,8 @@ std::span<const Entry> all() {
         {"numberSign", numberSign},
         {"calculator", calculator},
         {"money", money},
+        {"moreVertical", moreVertical},
+        {"cancelCircle", cancelCircle},
         {"allItems", allItems},
         {"allInclusive", allInclusive},
         {"filter", filter},

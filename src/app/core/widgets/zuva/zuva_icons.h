@@ -148,6 +148,10 @@ inline constexpr ZuvaIcon money{0xE588};        // money
 inline constexpr ZuvaIcon info{0xE2CE};         // info
 inline constexpr ZuvaIcon flask{0xE79E};        // flask, the payment test mode
 
+// The deal room's administrator controls.
+inline constexpr ZuvaIcon moreVertical{0xE208};  // dots three vertical, an overflow menu
+inline constexpr ZuvaIcon cancelCircle{0xE4F8};  // x circle, "Cancel & Close"
+
 // The market hub, its sheets and the market categories, one glyph each.
 inline constexpr ZuvaIcon allItems{0xE464};  // squares four, the hub's All chip and the "All" rows
 inline constexpr ZuvaIcon allInclusive{0xE634};     // infinity, the picker's "All Categories"

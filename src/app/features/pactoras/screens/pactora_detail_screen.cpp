@@ -21,8 +21,10 @@
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/pactoras/widgets/admin_controls.h"
 #include "features/pactoras/widgets/chat_tab_view.h"
 #include "features/pactoras/widgets/collapsible_pactora_header.h"
+#include "features/pactoras/widgets/deal_closing.h"
 #include "features/pactoras/widgets/pactora_mute_button.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/widget_watch.h"
@@ -177,6 +179,12 @@ void PactoraDetailScreen::_showDeal(const PactoraGroup& deal, bool live) {
     if (!_content) _buildContent(deal);
     _header->setDeal(deal, _role);
     _mute->setDeal(deal);
+    _adminMenu->setDeal(deal);
+    _adminMenu->setVisible(_controls.adminMenu);
+    _participantDelete->setDeal(deal);
+    _participantDelete->setVisible(!_controls.adminMenu && _controls.participantDelete);
+    _underDeletion->setDeal(deal, _role, _controls.resume);
+    _deletionBanner->setVisible(_controls.underDeletionBanner);
     _chat->setDeal(deal, _role, userTurn, whoseTurn, _controls);
     _stack->setCurrentWidget(_content);
 }
@@ -195,6 +203,12 @@ void PactoraDetailScreen::_buildContent(const PactoraGroup& deal) {
     row->setSpacing(0);
     _mute = new PactoraMuteButton(_container, deal);
     row->addWidget(_mute);
+    _adminMenu = new AdminActionsMenu(_container, deal, [this] { onAfterDelete(); });
+    _adminMenu->hide();
+    row->addWidget(_adminMenu);
+    _participantDelete = new ParticipantDeleteButton(_container, deal, [this] { onAfterDelete(); });
+    _participantDelete->hide();
+    row->addWidget(_participantDelete);
 
     std::function<void()> onBack;
     if (!_embedded)
@@ -209,6 +223,9 @@ void PactoraDetailScreen::_buildContent(const PactoraGroup& deal) {
     _deletionBanner->setObjectName(QStringLiteral("deal_room_deletion_banner"));
     auto* banner = new QVBoxLayout(_deletionBanner);
     banner->setContentsMargins({});
+    _underDeletion = new UnderDeletionBanner(_container);
+    banner->addWidget(_underDeletion);
+    _deletionBanner->hide();
     column->addWidget(_deletionBanner);
 
     _chat = new ChatTabView(_container, deal, _role, false, calculateWhoseTurn(deal.step, deal),
@@ -276,7 +293,10 @@ void PactoraDetailScreen::_celebrate(const ZuvaMilestone& milestone) {
 }
 
 void PactoraDetailScreen::openStepList() {
-    // The step picker sheet comes with the administrator controls.
+    if (!_chat) return;
+    FutureExtensions::logIgnored(
+        showAdminStepPickerSheet(this, _container, _chat->deal(), _controls.adminStepList),
+        QStringLiteral("stepList"), LoggerService());
 }
 
 void PactoraDetailScreen::onAfterDelete() {

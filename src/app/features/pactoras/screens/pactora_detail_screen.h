@@ -17,9 +17,12 @@ class QStackedLayout;
 
 namespace vornex {
 
+class AdminActionsMenu;
 class ChatTabView;
 class CollapsiblePactoraHeader;
 class PactoraMuteButton;
+class ParticipantDeleteButton;
+class UnderDeletionBanner;
 class ProviderContainer;
 
 // The deal room: the screen of one deal, embedded as the deals tab's detail
@@ -52,6 +55,11 @@ public:
 
     CollapsiblePactoraHeader* header() const { return _header; }
     PactoraMuteButton* muteButton() const { return _mute; }
+    // The header's administrator menu and a party's delete button: each is
+    // there only while controls() asks for it.
+    AdminActionsMenu* adminMenu() const { return _adminMenu; }
+    ParticipantDeleteButton* participantDeleteButton() const { return _participantDelete; }
+    UnderDeletionBanner* underDeletionBanner() const { return _underDeletion; }
     // Where the under-deletion banner goes.
     QWidget* deletionBannerPlace() const { return _deletionBanner; }
     ChatTabView* chatView() const { return _chat; }
@@ -61,7 +69,7 @@ public:
     const std::optional<ZuvaMilestone>& milestone() const { return _milestone; }
     int milestoneSeq() const { return _milestoneSeq; }
 
-    // The deal's step list (with the step picker); its administrator form when
+    // The deal's step list; its administrator form when
     // controls().adminStepList holds.
     void openStepList();
     // After the deal was deleted from this room: embedded, the next deal of
@@ -101,6 +109,9 @@ private:
     QWidget* _content = nullptr;
     CollapsiblePactoraHeader* _header = nullptr;
     PactoraMuteButton* _mute = nullptr;
+    AdminActionsMenu* _adminMenu = nullptr;
+    ParticipantDeleteButton* _participantDelete = nullptr;
+    UnderDeletionBanner* _underDeletion = nullptr;
     QWidget* _deletionBanner = nullptr;
     ChatTabView* _chat = nullptr;
     QPointer<ZuvaErrorState> _error;

@@ -33,6 +33,7 @@
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/widgets/deal_chat_attachments.h"
 #include "features/pactoras/widgets/deal_chat_composer.h"
+#include "features/pactoras/widgets/deal_foot_controls.h"
 #include "features/pactoras/widgets/deal_message_actions.h"
 #include "features/pactoras/widgets/deal_step_handlers.h"
 #include "features/pactoras/widgets/deal_timeline.h"
@@ -248,6 +249,7 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
     _attachments = new DealChatAttachments(*this);
     _stepHandlers = new DealStepHandlers(*this);
     _messageActions = new DealMessageActions(*this);
+    _footControls = new DealFootControls(*this);
 }
 
 ChatTabView::~ChatTabView() {

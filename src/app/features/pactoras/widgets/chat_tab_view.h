@@ -23,6 +23,7 @@ namespace vornex {
 
 class DealChatAttachments;
 class DealChatComposer;
+class DealFootControls;
 class DealStepHandlers;
 class DealMessageActions;
 class DealTimeline;
@@ -170,6 +171,8 @@ public:
     // The message actions sheet, selection and its bar, forwarding, pins,
     // reactions and retries.
     DealMessageActions* messageActions() const { return _messageActions; }
+    // The return banner, the return request and the chat's "Delete Pactora".
+    DealFootControls* footControls() const { return _footControls; }
     // Sends a text of its own as the composer sends (reply and mentions in
     // force), leaving the composer's draft as it is.
     void sendText(const QString& text);
@@ -239,6 +242,7 @@ private:
     DealChatAttachments* _attachments = nullptr;
     DealStepHandlers* _stepHandlers = nullptr;
     DealMessageActions* _messageActions = nullptr;
+    DealFootControls* _footControls = nullptr;
     bool _stepBusy = false;
     bool _shown = false;
     qsizetype _lastMessageCount = -1;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "core/theme/theme_host.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
@@ -25,6 +26,19 @@ ZuvaText* label(const QString& content, double size, int weight, std::optional<A
         colour ? std::nullopt : token);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     return text;
+}
+
+SchemeGlyph::SchemeGlyph(ZuvaIcon icon, qreal size, Argb ColorScheme::*colour, QWidget* parent)
+    : QWidget(parent), _icon(icon), _size(size), _colour(colour) {
+    const int side = int(std::ceil(size));
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SchemeGlyph::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintZuvaIcon(painter, rect(), _icon, _size, (appTheme(this).colorScheme.*_colour).color());
 }
 
 Glyph::Glyph(ZuvaIcon icon, qreal size, Argb colour, QWidget* parent)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/theme/app_theme.h"
 #include "core/theme/argb.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_color.h"
@@ -35,6 +36,21 @@ private:
     ZuvaIcon _icon;
     qreal _size;
     Argb _colour;
+};
+
+// An icon in a colour of the theme's colour scheme (its error colour, its
+// primary colour).
+class SchemeGlyph final : public QWidget {
+public:
+    SchemeGlyph(ZuvaIcon icon, qreal size, Argb ColorScheme::*colour, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ZuvaIcon _icon;
+    qreal _size;
+    Argb ColorScheme::*_colour;
 };
 
 // A rounded box tinted with `colour` (at `fill` opacity), with a border of
