@@ -8,6 +8,7 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/providers/auction_detail_provider.h"
+#include "features/market/providers/wallet_provider.h"
 #include "features/market/screens/auction_detail_screen.h"
 #include "features/market/screens/auction_winner_screen.h"
 #include "features/market/screens/buy_now_checkout_screen.h"
@@ -34,6 +35,7 @@ protected:
         container().overrideWith(urlLauncherProvider, [this](Ref&) {
             return static_cast<platform::UrlLauncher*>(&launcher);
         });
+        container().invalidate(urlLauncherProvider);
     }
 
     const sample::SampleAuction& auction(const char* key) {
@@ -59,11 +61,12 @@ TEST_F(SampleBuyNowAppTest, TheBannerOpensTheWonAuction) {
         banner = shown<PendingAuctionsBanner>(QStringLiteral("PendingAuctionsBanner"));
         return banner != nullptr;
     }));
-    tap(banner);
+    tap(banner->childAt(banner->rect().center()));  // its strip
     AuctionWinnerScreen* winner = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (winner = shown<AuctionWinnerScreen>()); }));
-    auto* won = winner->findChild<ZuvaText*>(QStringLiteral("winnerAuction"));
-    ASSERT_TRUE(won);
+    ZuvaText* won = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (won = winner->findChild<ZuvaText*>(QStringLiteral("winnerAuction"))); }));
     EXPECT_EQ(won->text(), "You won \"" + auction("a18").name + '"');
 }
 
@@ -71,6 +74,9 @@ TEST_F(SampleBuyNowAppTest, ACardPurchasePaidOnTheCheckoutPageSucceedsAndSellsTh
     const sample::SampleAuction& tango = auction("a03");  // buy now at 14000
     // Payout details the sheet can save as they stand.
     Json& wallet = app->service().world().walletOf(*app->service().world().pilotByKey("buyer"));
+    wallet["firstName"] = "Asha";
+    wallet["lastName"] = "Rao";
+    wallet["phone"] = "+91 98450 11111";
     wallet["address"] = "12 Lake Road";
     wallet["city"] = "Pune";
     wallet["pinCode"] = "411001";
@@ -92,12 +98,14 @@ TEST_F(SampleBuyNowAppTest, ACardPurchasePaidOnTheCheckoutPageSucceedsAndSellsTh
     WalletDetailsModal* payout = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         payout = shown<WalletDetailsModal>();
-        return payout && payout->saveButton()->isEnabled();
+        return payout && container().read(walletProvider).details.has_value() &&
+               payout->saveButton()->isVisible();
     }));
     tap(payout->saveButton());
 
     // The gateway's page: the sample service's own checkout on 127.0.0.1.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.urls.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.urls.size() == 1; }))
+        << checkout->errorText().value_or("no error").toStdString();
     const QUrl visited = launcher.urls.first();
     EXPECT_EQ(visited.host(), "127.0.0.1");
     EXPECT_TRUE(visited.path().endsWith(QLatin1String(sample::SampleBackend::checkoutPath)));
