@@ -304,8 +304,8 @@ Json SampleWorld::auctionJson(const SampleAuction& a, const QString& viewerId,
     if (leading) json["currentBid"] = leading->amount;
     json["bidCount"] = a.activeBidCount();
     if (a.buyNowPrice) json["buyNowPrice"] = *a.buyNowPrice;
-    json["buyNowAvailable"] = a.buyNowPrice && !a.buyNowPending &&
-                              (!leading || leading->amount < *a.buyNowPrice);
+    json["buyNowAvailable"] =
+        a.buyNowPrice && !a.buyNowPending && (!leading || leading->amount < *a.buyNowPrice);
     json["buyNowPending"] = a.buyNowPending;
     json["minIncrement"] = a.minIncrement;
     json["category"] = toStd(a.category);

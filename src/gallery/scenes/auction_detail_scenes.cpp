@@ -1,22 +1,17 @@
-#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <deque>
 
-#include "core/navigation/navigator.h"
-#include "core/navigation/overlay_host.h"
-#include "core/widgets/zuva/zuva_loaders.h"
-#include "core/widgets/zuva/zuva_motion.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/providers/auction_detail_provider.h"
 #include "features/market/screens/auction_detail_screen.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
 #include "offline_world.h"
 #include "platform/state/provider_container.h"
 #include "sample/sample_world.h"
 #include "sample_session.h"
+#include "screen_stage.h"
 
 // The auction page: its skeleton and the offline error (signed out, the
 // state given), and from the sample service, signed in as the buyer: an
@@ -57,38 +52,13 @@ ProviderContainer& signedOut(bool administrator) {
     return container;
 }
 
-QWidget* stage(QWidget* screen) {
-    auto* root = new QWidget;
-    root->setFixedSize(windowSize);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* navigator = new Navigator;
-    layout->addWidget(navigator);
-    navigator->push(new QWidget);
-    navigator->push(screen);
-    new OverlayHost(root, navigator);
-    root->ensurePolished();
-    layout->activate();
-    root->show();
-    return root;
-}
-
-QWidget* settled(QWidget* root) {
-    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-    for (auto* tween : root->findChildren<ZuvaTween*>()) tween->finish();
-    for (auto* loader : root->findChildren<ZuvaDroneLoader*>()) loader->pin(0.35);
-    for (auto* scan : root->findChildren<ZuvaLoadingScan*>()) scan->pin(0.5);
-    return root;
-}
-
 // The page of a signed-out viewer showing `state`.
 QWidget* given(const QString& id, const AuctionDetailState& state, bool administrator = false) {
     ProviderContainer& container = signedOut(administrator);
     auto* screen = new AuctionDetailScreen(container, id);
-    QWidget* root = stage(screen);
+    QWidget* root = stageScreen(screen, windowSize);
     container.notifier(auctionDetailProvider(id)).setState(state);
-    return settled(root);
+    return settleScreen(root);
 }
 
 // The sample buyer's page of an auction, loaded with its bids.
@@ -113,25 +83,25 @@ QWidget* sample(const char* key, Then then = Then::nothing) {
     const QString id = auctionId(key);
     ProviderContainer& container = SampleSession::shared().container();
     auto* screen = new AuctionDetailScreen(container, id);
-    QWidget* root = stage(screen);
+    QWidget* root = stageScreen(screen, windowSize);
     waitUntil(
         [&container, id] {
             const AuctionDetailState s = container.read(auctionDetailProvider(id));
             return s.auction && !s.isLoading && !s.bids.isEmpty();
         },
         "loaded the auction");
-    settled(root);
+    settleScreen(root);
     if (then == Then::bidError) {
         AuctionDetailNotifier& notifier = container.notifier(auctionDetailProvider(id));
         notifier.setState(
             notifier.state().copyWith({.bidError = QStringLiteral("Bid must be at least ₹57000")}));
-        settled(root);
+        settleScreen(root);
         QScrollBar* scroll = screen->scrollArea()->verticalScrollBar();
         scroll->setValue(scroll->maximum());
     } else if (then == Then::collapse) {
         screen->scrollArea()->verticalScrollBar()->setValue(420);
     }
-    return settled(root);
+    return settleScreen(root);
 }
 
 const SceneRegistration loading{"auction-detail-loading", windowSize.width(),
