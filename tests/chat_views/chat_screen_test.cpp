@@ -7,11 +7,14 @@
 #include "core/navigation/screen_table.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/zuva/text_editing_controller.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/chat_screens.h"
 #include "features/chat/providers/chat_wallpaper.h"
 #include "features/chat/screens/chat_screen.h"
+#include "features/chat/widgets/chat_app_bar.h"
 #include "features/chat/widgets/chat_timeline.h"
 
 namespace vornex::test {
@@ -129,6 +132,13 @@ TEST_F(ChatScreenTest, ShowsEmptyThenTheMessagesOldestFirst) {
         return screen->shown() == Shown::list;
     }));
     ASSERT_EQ(screen->model()->rowCount(), 3);
+    // Each page shown stays under the header, whose buttons take the clicks.
+    for (QWidget* button : {static_cast<QWidget*>(screen->header()->menuButton()),
+                            static_cast<QWidget*>(screen->header()->titleArea())}) {
+        const QPoint centre = button->mapTo(screen, button->rect().center());
+        QWidget* hit = screen->childAt(centre);
+        EXPECT_TRUE(hit == button || button->isAncestorOf(hit));
+    }
     EXPECT_EQ(screen->model()->itemAt(0)->bubble.message.id, "direct_a_b-000");
     EXPECT_TRUE(screen->model()->itemAt(0)->separator) << "the oldest loaded";
     EXPECT_FALSE(screen->model()->itemAt(2)->bubble.isMe);

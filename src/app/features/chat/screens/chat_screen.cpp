@@ -233,6 +233,8 @@ void ChatScreen::_refresh() {
         _shown = Shown::list;
         _timeline->setCurrentWidget(_list);
     }
+    // The stack raises the page it shows, which would then cover the header.
+    _header->raise();
     if (_shown != Shown::error && _errorState) {
         _errorState->deleteLater();
         _errorState = nullptr;
