@@ -317,7 +317,10 @@ QWidget* BuyNowCheckoutScreen::_buildBody() {
     _soldNotice = new WarningNotice(sold);
     _soldNotice->setObjectName(QStringLiteral("buyNowSoldNotice"));
     column->addWidget(_soldNotice);
-    column->addSpacing(st::sectionGap);
+    // Goes with the notice, so that an available item's page starts at "Order".
+    _soldNoticeGap = new QWidget;
+    _soldNoticeGap->setFixedHeight(st::sectionGap);
+    column->addWidget(_soldNoticeGap);
 
     column->addWidget(heading(QStringLiteral("Order")));
     column->addSpacing(st::headingGap);
@@ -478,6 +481,7 @@ void BuyNowCheckoutScreen::_refresh() {
     const bool card = _method == PaymentMethod::card;
     const bool available = isAvailable();
     _soldNotice->setVisible(!available);
+    _soldNoticeGap->setVisible(!available);
     if (auto* subtitle = qobject_cast<ZuvaText*>(_scaffold->subtitleView()))
         subtitle->setText(shown.name);
     _rebuildThumb();

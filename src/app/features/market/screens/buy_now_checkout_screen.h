@@ -89,6 +89,7 @@ private:
     ZuvaFormScaffold* _scaffold = nullptr;
     ZuvaButton* _submit = nullptr;
     QWidget* _soldNotice = nullptr;
+    QWidget* _soldNoticeGap = nullptr;
     QWidget* _errorNotice = nullptr;
     ZuvaText* _errorLabel = nullptr;
     QWidget* _thumbSlot = nullptr;
