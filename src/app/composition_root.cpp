@@ -33,6 +33,7 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/chat_screens.h"
 #include "features/chat/providers/chat_provider.h"
+#include "features/chat/providers/chat_sources.h"
 #include "features/market/auction_screens.h"
 #include "features/market/market_screens.h"
 #include "features/newsfeed/newsfeed_screens.h"
@@ -298,6 +299,9 @@ void AppServices::_overrideProviders() {
         });
     c.overrideWith(chatProvider,
                    [this](Ref&) { return std::make_unique<ChatNotifier>(*_chats, *_users); });
+    // The chat's info page and its other member read the store this app opened.
+    c.overrideWith(chatDatabaseServiceProvider,
+                   [service = _databaseService.get()](Ref&) { return service; });
 }
 
 namespace {

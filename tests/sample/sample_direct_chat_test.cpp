@@ -11,6 +11,7 @@
 #include "data/models/call_model.h"
 #include "data/repositories/chat_repository.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/chat/providers/chat_sources.h"
 #include "features/chat/screens/call_history_screen.h"
 #include "features/chat/screens/chat_screen.h"
 #include "features/chat/widgets/call_history_rows.h"
@@ -143,6 +144,10 @@ TEST_F(SampleDirectChatTest, TheBuyerOpensTheSeededChatFromTheMenuAndSends) {
     ASSERT_TRUE(document.exists);
     EXPECT_EQ(document.data.at(QStringLiteral("chatId")), firestore::Value(chatId));
     EXPECT_EQ(document.data.at(QStringLiteral("senderId")), firestore::Value(buyer.userId));
+
+    // The chat's info page reads the store the conversation is in.
+    DatabaseService* chatStore = app->services().container().read(chatDatabaseServiceProvider);
+    EXPECT_EQ(await(chatStore->database().getChatMembers(chatId)).size(), 2u);
 
     // The chat's call history lists the seeded calls, newest first.
     CallHistoryScreen history(app->services().container(), chatId);
