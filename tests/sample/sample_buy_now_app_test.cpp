@@ -119,13 +119,9 @@ TEST_F(SampleBuyNowAppTest, ACardPurchasePaidOnTheCheckoutPageSucceedsAndSellsTh
     EXPECT_FALSE(order->isPaid()) << "nothing was paid yet";
 
     // The buyer pays on the page, then comes back to the app.
-    const QByteArray form = "order_id=" + orderId.toUtf8();
-    const QString base = app->service().baseUrl();
-    const RawReply paid = sendRaw(
-        base, "POST /" + QByteArray(sample::SampleBackend::checkoutPath) + "/confirm HTTP/1.1\r\n" +
-                  "Host: 127.0.0.1:" + QByteArray::number(QUrl(base).port()) + "\r\n" +
-                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                  QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    const RawReply paid = postFormRaw(app->service().baseUrl(),
+                                      QByteArray(sample::SampleBackend::checkoutPath) + "/confirm",
+                                      "order_id=" + orderId.toUtf8());
     EXPECT_EQ(paid.status, 200);
     AppLifecycle* lifecycle = container().read(appLifecycleProvider);
     lifecycle->handleApplicationState(Qt::ApplicationInactive);

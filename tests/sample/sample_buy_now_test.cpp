@@ -16,11 +16,6 @@ protected:
         throw std::runtime_error("no such auction");
     }
     QString pilotId(const char* key) { return service.world().pilotByKey(key)->id; }
-    RawReply postForm(const QByteArray& path, const QByteArray& form) {
-        return sendBytes("POST /" + path + " HTTP/1.1\r\n" + hostHeader() +
-                         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                         QByteArray::number(form.size()) + "\r\n\r\n" + form);
-    }
     firestore::Map fields(const QString& path) { return document(path).data; }
 };
 

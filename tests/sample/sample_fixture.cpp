@@ -60,6 +60,14 @@ RawReply sendRaw(const QString& baseUrl, const QByteArray& bytes) {
             reply.mid(headEnd + 4)};
 }
 
+RawReply postFormRaw(const QString& baseUrl, const QByteArray& path, const QByteArray& form) {
+    return sendRaw(baseUrl, "POST /" + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                QByteArray::number(QUrl(baseUrl).port()) +
+                                "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                "Content-Length: " +
+                                QByteArray::number(form.size()) + "\r\n\r\n" + form);
+}
+
 RawReply SampleTest::sendBytes(const QByteArray& bytes) {
     return sendRaw(service.baseUrl(), bytes);
 }

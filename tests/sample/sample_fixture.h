@@ -24,6 +24,8 @@ struct RawReply {
 
 // Bytes as they are, to the sample service at `baseUrl` on 127.0.0.1.
 RawReply sendRaw(const QString& baseUrl, const QByteArray& bytes);
+// A form posted as the browser posts the sample checkout page's button.
+RawReply postFormRaw(const QString& baseUrl, const QByteArray& path, const QByteArray& form);
 
 // The sample service on the manual clock with the app's own REST client and
 // the local identity service in front of it, as the sample program wires them.
@@ -40,6 +42,9 @@ protected:
     QByteArray hostHeader() const;
     // Bytes as they are, for requests the app's client would never send.
     RawReply sendBytes(const QByteArray& bytes);
+    RawReply postForm(const QByteArray& path, const QByteArray& form) {
+        return postFormRaw(service.baseUrl(), path, form);
+    }
     RawReply send(const QByteArray& method, const QByteArray& path, const Json& body,
                   const std::optional<QString>& bearer = std::nullopt);
 

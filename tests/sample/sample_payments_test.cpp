@@ -20,11 +20,6 @@ protected:
     RawReply get(const QByteArray& pathAndQuery) {
         return sendBytes("GET /" + pathAndQuery + " HTTP/1.1\r\n" + hostHeader() + "\r\n");
     }
-    RawReply postForm(const QByteArray& path, const QByteArray& form) {
-        return sendBytes("POST /" + path + " HTTP/1.1\r\n" + hostHeader() +
-                         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                         QByteArray::number(form.size()) + "\r\n\r\n" + form);
-    }
 };
 
 }  // namespace
