@@ -12,6 +12,7 @@
 #include "core/providers/tab_reselect_provider.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
+#include "core/widgets/near_end_guard.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_bottom_nav.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
@@ -148,9 +149,9 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
         _scrollToTop = new ScrollToTopButton(_list, this);
     }
 
-    QScrollBar* bar = _list->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] { _onScroll(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] { scheduleNearEndCheck(); });
+    _guard = new NearEndGuard(_list, [this] { _onScroll(); });
+    connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { scheduleNearEndCheck(); });
 
     _subscriptions.push_back(container.watch(
         combinedFeedProvider, [this](const CombinedFeedState& state) { apply(state); }));
@@ -254,7 +255,7 @@ void MarketFeedBodyBase::onReselect() {
 void MarketFeedBodyBase::_onScroll() {
     const CombinedFeedState state = _container.read(combinedFeedProvider);
     // A reload replaces the pages: no further page of them is asked for meanwhile.
-    if (state.isLoading || state.isLoadingMore || !state.hasMore) return;
+    if (state.isLoading || state.isLoadingMore || !state.hasMore || _guard->stalled()) return;
     const QScrollBar* bar = _list->verticalScrollBar();
     if (bar->value() < bar->maximum() - st::loadMoreDistance) return;
     ignored(_container.notifier(combinedFeedProvider).loadMore(), "Feed next page");
@@ -283,6 +284,7 @@ void MarketFeedBodyBase::checkNearEnd() {
 }
 
 void MarketFeedBodyBase::apply(const CombinedFeedState& state) {
+    _guard->follow(state.isLoadingMore, state.items.size());
     QList<FeedRow> rows;
     rows << FeedRow::part(refreshKey, FeedRowKind::space, refreshRowHeight);
     if (_config.endingSoon) {

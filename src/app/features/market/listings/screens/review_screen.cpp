@@ -14,6 +14,7 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
+#include "core/widgets/near_end_guard.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
@@ -201,8 +202,7 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, QString slug, QString c
     _scroll->setWidget(content);
     content->setAutoFillBackground(false);  // setWidget turns it on
     _stack->addWidget(_scroll);
-    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { _maybeLoadMore(); });
+    _guard = new NearEndGuard(_scroll, [this] { _maybeLoadMore(); });
     // A short first page on a tall window leaves nothing to scroll: ask then too.
     connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { _maybeLoadMore(); });
@@ -259,6 +259,7 @@ void ReviewScreen::_placeButton() {
 }
 
 void ReviewScreen::_show(const ReviewState& s) {
+    _guard->follow(s.isLoadingMore, s.reviews.size());
     if (s.isLoading && s.reviews.isEmpty()) {
         _stack->setCurrentIndex(0);
         return;
@@ -281,7 +282,7 @@ void ReviewScreen::_show(const ReviewState& s) {
 }
 
 void ReviewScreen::_maybeLoadMore() {
-    if (_stack->currentIndex() != 2) return;
+    if (_stack->currentIndex() != 2 || _guard->stalled()) return;
     const QScrollBar* bar = _scroll->verticalScrollBar();
     if (bar->value() < bar->maximum() - st::reviewsNearEnd) return;
     ReviewNotifier& reviews = _container.notifier(reviewProvider(_slug));
