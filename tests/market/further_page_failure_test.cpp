@@ -176,8 +176,8 @@ private:
 
 TEST_P(FurtherPageFailure, AsksAgainOnlyWhenTheUserComesToTheEndAgain) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !paging.isLoading && paging.loaded == 20; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar()->maximum() > 600; }));
     settle();
-    ASSERT_GT(bar()->maximum(), 0);
     EXPECT_EQ(sentNext(), 0);  // a full first page asks for nothing by itself
 
     scrollToEnd();
