@@ -47,10 +47,11 @@ struct PagedList {
     std::function<Subscription(ProviderContainer&, std::function<void(const Paging&)>)> watch;
 };
 
-template <typename P, typename Count>
-auto watching(P provider, Count count) {
+// `provider` gives the list's provider.
+template <typename Provider, typename Count>
+auto watching(Provider provider, Count count) {
     return [provider, count](ProviderContainer& container, std::function<void(const Paging&)> on) {
-        return container.listen(provider, [on, count](const auto*, const auto& next) {
+        return container.listen(provider(), [on, count](const auto*, const auto& next) {
             on(pagingOf(next, count(next)));
         });
     };
@@ -78,7 +79,8 @@ PagedList feedBody(std::string name, QByteArray firstPage, Json firstReply, QByt
             .scrollArea = [](QWidget* w) -> QAbstractScrollArea* {
                 return static_cast<MarketFeedBodyBase*>(w)->list();
             },
-            .watch = watching(combinedFeedProvider, feedItems)};
+            .watch = watching(
+                []() -> const auto& { return combinedFeedProvider; }, feedItems)};
 }
 
 QList<PagedList> pagedLists() {
@@ -97,8 +99,9 @@ QList<PagedList> pagedLists() {
          .scrollArea = [](QWidget* w) -> QAbstractScrollArea* {
              return static_cast<BookmarksScreen*>(w)->list()->list();
          },
-         .watch = watching(bookmarksProvider,
-                           [](const BookmarksState& s) { return s.listings.size(); })},
+         .watch = watching(
+             []() -> const auto& { return bookmarksProvider; },
+             [](const BookmarksState& s) { return s.listings.size(); })},
         {.name = "SellerStore",
          .firstPage = "api/v7/market/store/listings/slug/page/1",
          .firstReply = listingPage(20),
@@ -109,7 +112,7 @@ QList<PagedList> pagedLists() {
          .scrollArea = [](QWidget* w) -> QAbstractScrollArea* {
              return static_cast<SellerStoreScreen*>(w)->list()->list();
          },
-         .watch = watching(sellerProfileProvider(QStringLiteral("slug")),
+         .watch = watching([] { return sellerProfileProvider(QStringLiteral("slug")); },
                            [](const SellerProfileState& s) { return s.listings.size(); })},
         {.name = "Reviews",
          .firstPage = "api/v7/market/reviews/page/0",
@@ -122,7 +125,7 @@ QList<PagedList> pagedLists() {
          .scrollArea = [](QWidget* w) -> QAbstractScrollArea* {
              return static_cast<ReviewScreen*>(w)->scrollArea();
          },
-         .watch = watching(reviewProvider(QStringLiteral("slug")),
+         .watch = watching([] { return reviewProvider(QStringLiteral("slug")); },
                            [](const ReviewState& s) { return s.reviews.size(); })},
     };
 }
