@@ -12,8 +12,8 @@ namespace vornex {
 // else the list runs it (its rows or its size changed). After a further page
 // that ended without new items the list is stalled: its check asks for nothing
 // until the user comes toward the end again (a scroll down, a wheel turned down
-// at the end, a taller view). Rows going away when the loader row does move the
-// scroll value back, which is not the user's doing.
+// at the end, a taller view). A list that got shorter (its loader row gone)
+// moves its scroll value back, which is no approach.
 class NearEndGuard : public QObject {
 public:
     NearEndGuard(QAbstractScrollArea* area, std::function<void()> check);
