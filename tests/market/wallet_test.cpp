@@ -133,6 +133,23 @@ TEST_F(WalletTest, ASaveUpdatesTheServiceAndThenMergesTheUsersDocument) {
             EXPECT_FALSE(value.toString().contains("AB12345678901"));
 }
 
+TEST_F(WalletTest, ASaveReplacesTheStoredDetailsWholeAndKeepsTheRestOfTheUsersDocument) {
+    signIn();
+    firestore.serverSet("users/uid-1",
+                        {{"callSign", "HAWK"},
+                         {"walletDetails", firestore::Map{{"upiId", "old@upi"}, {"city", "Old"}}}});
+    backend.on("PATCH", walletPath.toByteArray(), {FakeReply::json(200, {{"success", true}})});
+    wallet().updateField({.firstName = "Asha", .lastName = "Rao", .phone = "+91 98450"});
+    EXPECT_TRUE(await(wallet().saveDetails()));
+
+    const firestore::DocumentSnapshot doc = document("users/uid-1");
+    EXPECT_EQ(doc.data.at("callSign"), firestore::Value("HAWK"));
+    EXPECT_EQ(doc.data.at("walletDetails"),
+              firestore::Value(firestore::Map{
+                  {"firstName", "Asha"}, {"lastName", "Rao"}, {"phone", "+91 98450"}}))
+        << "no removed UPI id or city may stay behind";
+}
+
 TEST_F(WalletTest, AFailedSaveEndsWithItsTextAndAFailedMergeDoesNotHang) {
     signIn();
     wallet().updateField({.firstName = "Asha", .lastName = "Rao", .phone = "1"});

@@ -305,6 +305,9 @@ QCoro::Task<> ProfileEditScreen::_save() {
 void ProfileEditScreen::cancel() {
     if (_saving) return;
     _editing = false;
+    // A held server error is all the e-mail field shows: the refused save
+    // passed every local check.
+    if (_serverEmailError) _emailField->setMessage(std::nullopt);
     _serverEmailError.reset();
     if (const auto user = _container.read(authProvider).user) _fill(*user);
     _applyFlags();
