@@ -55,6 +55,20 @@ TEST(FormStepBar, ShowsTheButtonsOfEachStep) {
     }
 }
 
+TEST(FormStepBar, SaysWhyOnlyWhileTheMainButtonCannotBePressed) {
+    const QString why = QStringLiteral("Add at least one photo");
+    ZuvaFormStepBar bar(
+        {.canContinue = false, .blockedReason = why}, [] {}, [] {});
+    bar.resize(480, bar.sizeHint().height());
+    bar.show();
+    EXPECT_EQ(bar.reasonView()->text(), why);
+    EXPECT_LT(bar.reasonView()->geometry().right(), bar.continueButton()->geometry().left());
+    for (const auto& [open, busy] : {std::pair{true, false}, {false, true}}) {
+        bar.setState({.canContinue = open, .busy = busy, .blockedReason = why});
+        EXPECT_EQ(bar.reasonView()->text(), "") << open << busy;
+    }
+}
+
 TEST(FormStepIndicator, OnlyFinishedStepsTakeClicks) {
     std::vector<int> tapped;
     ZuvaFormStepIndicator indicator({"Item", "Terms", "Review"}, 1,

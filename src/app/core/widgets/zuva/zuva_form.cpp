@@ -223,7 +223,11 @@ ZuvaFormSection::ZuvaFormSection(const QString& title, const QString& descriptio
     auto* heading = new ZuvaEyebrow(title);
     heading->setColor(&ZuvaTokens::inkMute);
     heading->setObjectName(QStringLiteral("sectionTitle"));
-    column->addWidget(heading);
+    _headingRow = new QHBoxLayout;
+    _headingRow->setSpacing(0);
+    _headingRow->addWidget(heading);
+    _headingRow->addStretch();
+    column->addLayout(_headingRow);
     if (!description.isEmpty()) {
         column->addSpacing(4);
         auto* text = new ZuvaText(description, &ZuvaTextStyles::caption, &ZuvaTokens::inkMute);
@@ -237,6 +241,17 @@ ZuvaFormSection::ZuvaFormSection(const QString& title, const QString& descriptio
         if (i > 0) column->addSpacing(spacing);
         column->addWidget(children[i]);
     }
+}
+
+void ZuvaFormSection::markRequired() {
+    if (_requiredMark) return;
+    // As a field's mark: 4 px after the heading, in `voltageDeep`.
+    auto* star = new ZuvaEyebrow(QStringLiteral("*"));
+    star->setObjectName(QStringLiteral("sectionMark"));
+    star->setColor(&ZuvaTokens::voltageDeep);
+    _headingRow->insertSpacing(1, 4);
+    _headingRow->insertWidget(2, star);
+    _requiredMark = star;
 }
 
 ZuvaFormField::ZuvaFormField(const QString& label, QWidget* child, ZuvaFormFieldOptions options,
@@ -439,8 +454,15 @@ ZuvaFormStepBar::ZuvaFormStepBar(ZuvaFormStepBarState state, std::function<void(
     _back->setLeadingIcon(ZuvaIcons::back);
     _continue = new ZuvaButton(QString(), {}, ZuvaButtonVariant::primary, size);
     _continue->setObjectName(QStringLiteral("stepContinue"));
+    _reason = new ZuvaText(QString(), &ZuvaTextStyles::caption, &ZuvaTokens::inkMute);
+    _reason->setObjectName(QStringLiteral("stepBlockedReason"));
+    _reason->setMaxLines(2);
+    _reason->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_back);
-    row->addStretch();
+    row->addSpacing(12);
+    row->addWidget(_reason, 1);
+    row->addSpacing(12);
     row->addWidget(_continue);
     setState(std::move(state));
     // A new bar shows its state at once; only later changes fade.
@@ -459,6 +481,9 @@ void ZuvaFormStepBar::setState(ZuvaFormStepBarState state) {
     _continue->setTrailingIcon(last ? ZuvaIcon{} : ZuvaIcons::forward);
     _continue->setOnPressed(_state.canContinue && !_state.busy ? _onContinue
                                                                : std::function<void()>());
+    // Always in the row, where it holds the buttons apart; empty unless blocked.
+    const bool blocked = !_state.canContinue && !_state.busy;
+    _reason->setText(blocked ? _state.blockedReason : QString());
 }
 
 }  // namespace vornex
