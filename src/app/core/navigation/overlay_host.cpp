@@ -561,8 +561,14 @@ void OverlayHost::placeSnackBar() {
     const QRect area = parentWidget()->rect().marginsRemoved(snackMargins);
     const int width = std::min(area.width(), ZuvaDialogCard::maxWidth);
     const int height = _snackBar->heightForWidth(width);
-    _snackBar->setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - height,
-                           width, height);
+    int bottom = area.bottom() + 1;
+    if (const QWidget* bar = _snackShown ? _snackShown->options.above.data() : nullptr;
+        bar && bar->isVisible()) {
+        const int top = parentWidget()->mapFromGlobal(bar->mapToGlobal(QPoint(0, 0))).y();
+        bottom = std::min(bottom, top - snackMargins.bottom());
+    }
+    _snackBar->setGeometry(area.left() + (area.width() - width) / 2, bottom - height, width,
+                           height);
 }
 
 void popCurrentRoute(QWidget* from, const QVariant& result) {

@@ -71,6 +71,9 @@ struct SnackBarOptions {
     std::chrono::milliseconds duration{4000};
     // Stays until the action, hideCurrentSnackBar() or clearSnackBars().
     bool persistent = false;
+    // A page's bottom bar: while it is shown the snack bar sits above it,
+    // so that it covers none of the bar's buttons.
+    QPointer<QWidget> above;
 };
 
 enum class SnackBarClosedReason { timeout, action, hidden };

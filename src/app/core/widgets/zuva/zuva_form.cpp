@@ -88,8 +88,9 @@ public:
         return base.withColor(error ? tokens.magma : tokens.inkMute);
     }
     int lineHeight(const QString& text, bool error, int width) const {
-        if (text.isEmpty()) return 0;
-        return supportGap + qCeil(measureText(text, style(error), width).height());
+        if (text.isEmpty() && !_field->_options.keepsSupportRoom) return 0;
+        const QString measured = text.isEmpty() ? QStringLiteral(" ") : text;
+        return supportGap + qCeil(measureText(measured, style(error), width).height());
     }
     int currentHeight(int width) const {
         const double t = ZuvaCurves::easeOut().valueForProgress(_field->_progress);

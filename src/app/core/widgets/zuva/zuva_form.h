@@ -84,6 +84,9 @@ struct ZuvaFormFieldOptions {
     bool required = false;
     bool optional = false;
     ZuvaInputDensity density = ZuvaInputDensity::comfortable;
+    // An empty support line keeps one line's room, so that a help text that
+    // comes and goes as the user types does not move the fields below.
+    bool keepsSupportRoom = false;
 };
 
 // One labelled field row: the label with its required and optional marks,

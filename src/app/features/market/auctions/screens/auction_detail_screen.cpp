@@ -17,7 +17,6 @@
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
 #include "core/utils/number_format.h"
-#include "core/widgets/zuva/zuva_app_bar.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_icons.h"
@@ -48,6 +47,26 @@ void ignored(QCoro::Task<>&& task, const char* what) {
     FutureExtensions::logIgnored(std::move(task), QString::fromLatin1(what), LoggerService());
 }
 
+// The back button over the pictures, on its own round shade.
+class PictureBackButton : public ZuvaIconButton {
+public:
+    PictureBackButton(std::function<void()> onBack)
+        : ZuvaIconButton(ZuvaIcons::back, std::move(onBack), st::backBox, st::backIconSize,
+                         ZuvaIconTone::mute, QStringLiteral("Back")) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect box = boxRect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(st::backShade.color());
+        p.drawEllipse(QRectF(box));
+        paintInk(p, box, box.width() / 2.0);
+        paintZuvaIcon(p, box, icon(), st::backIconSize, st::backArrow.color());
+    }
+};
+
 // The pinned toolbar over the header: the back button on the pictures, its
 // background fading in as the header collapses under it.
 class HeaderToolbar : public QWidget {
@@ -56,9 +75,7 @@ public:
         setObjectName(QStringLiteral("auctionToolbar"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(st::toolbarPadding);
-        auto* back =
-            new ZuvaAppBarIcon(ZuvaIcons::back, std::move(onBack), st::backBox, st::backIconSize,
-                               ZuvaIconTone::mute, QStringLiteral("Back"));
+        auto* back = new PictureBackButton(std::move(onBack));
         back->setObjectName(QStringLiteral("auctionBack"));
         row->addWidget(back, 0, Qt::AlignVCenter);
         row->addStretch(1);
@@ -360,6 +377,7 @@ void AuctionDetailScreen::snackBar(const QString& message, bool primary) {
     if (!host) return;
     SnackBarOptions options{.message = message};
     if (primary) options.background = appTheme(this).colorScheme.primary;
+    options.above = _bottomBar;
     (void)host->showSnackBar(std::move(options));
 }
 

@@ -18,6 +18,7 @@
 #include "core/services/share_service.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
 #include "core/utils/number_format.h"
@@ -105,10 +106,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme& scheme = appTheme(this).colorScheme;
+        const auto [from, to] = AuctionWinnerScreen::headerGradient(appTheme(this).colorScheme);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, scheme.primary.color());
-        gradient.setColorAt(1, scheme.tertiary.color());
+        gradient.setColorAt(0, from.color());
+        gradient.setColorAt(1, to.color());
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()), st::cardRadius, st::cardRadius);
         p.fillPath(card, gradient);
@@ -187,6 +188,23 @@ QWidget* AuctionWinnerScreen::currentBody() const {
 
 QString AuctionWinnerScreen::errorText() const {
     return _error.value_or(QString());
+}
+
+std::pair<Argb, Argb> AuctionWinnerScreen::headerGradient(const ColorScheme& scheme) {
+    namespace contrast = zuva_contrast;
+    // The faintest text on the card is the auction line, white at 90 %; a
+    // gradient's colours lie between its ends, and so does its luminance.
+    const Argb faintest = st::onCard.withOpacity(st::wonOpacity);
+    const auto reads = [&](Argb end) {
+        return contrast::ratio(faintest, end) >= contrast::textRatio;
+    };
+    for (int step = 0; step <= 100; ++step) {
+        const Argb shade = Argb(0xFF000000).withOpacity(step / 100.0);
+        const Argb from = contrast::over(shade, scheme.primary.withOpacity(1));
+        const Argb to = contrast::over(shade, scheme.tertiary.withOpacity(1));
+        if (reads(from) && reads(to)) return {from, to};
+    }
+    return {0xFF000000, 0xFF000000};
 }
 
 std::optional<QString> AuctionWinnerScreen::sellerIdOf(const Json& lister) {

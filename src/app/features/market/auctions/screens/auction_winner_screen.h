@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "platform/json/json.h"
@@ -17,6 +18,8 @@ class ProviderContainer;
 class ZuvaButton;
 class ZuvaDroneLoaderCentered;
 class ZuvaText;
+class Argb;
+struct ColorScheme;
 
 // The page on which an ended auction is settled. Its winner sees the result,
 // the lister's contact details and three ways on: an escrow deal, a direct
@@ -60,6 +63,10 @@ public:
     static std::optional<QString> sellerIdOf(const Json& lister);
     // A contact value of any kind as shown; none for a missing or null one.
     static std::optional<QString> contactText(const Json& lister, std::string_view key);
+    // The ends of the header card's gradient: the theme's primary and
+    // tertiary colours under one black shade, as light as lets the card's
+    // white text (its faintest line too) read on both.
+    static std::pair<Argb, Argb> headerGradient(const ColorScheme& scheme);
 
 private:
     // The gallery's stills of each state.

@@ -148,7 +148,10 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
     auto* tabsRow = new QVBoxLayout(tabsPlace);
     tabsRow->setContentsMargins(st::tabsMargins);
     tabsRow->addWidget(_tabs);
-    column->addWidget(tabsPlace);
+    // Over the cards' column.
+    tabsPlace->setMaximumWidth(st::columnMaxWidth);
+    tabsPlace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    column->addWidget(tabsPlace, 0, Qt::AlignHCenter);
     column->addWidget(_stack, 1);
 
     _loader->setObjectName(QStringLiteral("my_auctions_loader"));
@@ -168,6 +171,9 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setSelectionMode(QAbstractItemView::NoSelection);
+    // The current row follows presses and the focus coming back from a sheet;
+    // only the arrow keys scroll to it.
+    _list->setAutoScroll(false);
     _list->setMouseTracking(true);
     _list->setAutoFillBackground(false);
     _list->viewport()->setAutoFillBackground(false);
@@ -411,7 +417,10 @@ bool MyAuctionsScreen::viewportEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::ContextMenu: {
             auto* menu = static_cast<QContextMenuEvent*>(event);
-            actionsAt(_list->indexAt(menu->pos()));
+            const QModelIndex index = _list->indexAt(menu->pos());
+            if (_model->auctionAt(index))
+                _list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            actionsAt(index);
             return true;
         }
         case QEvent::MouseButtonPress: {

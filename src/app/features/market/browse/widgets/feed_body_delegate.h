@@ -15,6 +15,9 @@ class FeedListView : public QListView {
 public:
     using QListView::QListView;
     void layOutPendingRows() { executeDelayedItemsLayout(); }
+    // Room at the end of every row that the rows leave free.
+    void setEndRoom(int room) { setViewportMargins(0, 0, room, 0); }
+    int endRoom() const { return viewportMargins().right(); }
 };
 
 // The card delegate of a FeedListModel's list, giving the rows around the

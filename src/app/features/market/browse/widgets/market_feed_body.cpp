@@ -15,6 +15,7 @@
 #include "core/widgets/near_end_guard.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_bottom_nav.h"
+#include "core/widgets/zuva/zuva_create_fab.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -29,6 +30,7 @@
 #include "features/market/browse/widgets/feed_states.h"
 #include "features/market/cards/market_card_action_runner.h"
 #include "features/market/cards/market_card_delegate.h"
+#include "features/market/market_style.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider_container.h"
 
@@ -135,6 +137,12 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
     _list->setModel(_model);
     _list->setItemDelegate(_delegate);
     _delegate->setOnAction(marketCardActionHandler(_list, container));
+    // The hub's create button stays over the lower right corner while the
+    // list scrolls: the rows keep clear of its column, so no card's buttons
+    // pass under it. The cards keep their own end margin within the rows.
+    static_cast<FeedListView*>(_list)->setEndRoom(
+        std::max(0, ZuvaFabGroup::rightInset + ZuvaCreateFab::side + st::fabClearance -
+                        market_style::rowMargins.right()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_list);
