@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "core/navigation/navigator.h"
+#include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_calendar.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 
@@ -76,6 +78,19 @@ public:
 
     QWidget* content() const { return _content; }
     bool isPopup() const { return _kind == Kind::popup; }
+
+    // A dialog's default button, which Enter presses: its only control, when
+    // that is a button (an "OK" that closes a message); null otherwise.
+    ZuvaButton* defaultButton() const {
+        if (_kind != Kind::dialog) return nullptr;
+        QWidget* only = nullptr;
+        for (QWidget* child : _content->findChildren<QWidget*>()) {
+            if (!takesTabFocus(child, this)) continue;
+            if (only) return nullptr;
+            only = child;
+        }
+        return qobject_cast<ZuvaButton*>(only);
+    }
     bool isClosing() const { return _closing; }
     bool isDismissible() const { return _dismissible; }
     Completer<QVariant>& result() { return _result; }
@@ -119,6 +134,14 @@ protected:
         if (event->key() == Qt::Key_Escape) {
             if (_dismissible) _host->finish(this, {});
             return;
+        }
+        // Enter that no control inside took presses the dialog's default button.
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            if (ZuvaButton* button = defaultButton()) {
+                if (!event->isAutoRepeat()) button->click();
+                return;
+            }
         }
         if (event->modifiers() == Qt::NoModifier && scrollByKey(event->key())) return;
         QWidget::keyPressEvent(event);
@@ -330,7 +353,7 @@ OverlayHost::OverlayHost(QWidget* window, Navigator* navigator, Clock& clock)
     setObjectName(QStringLiteral("overlayHost"));
     hide();
     window->installEventFilter(this);
-    setGeometry(window->rect());
+    follow();
     if (navigator) {
         // Asked only while the host is shown, that is while an overlay is open.
         navigator->addBackHandler(this, [this] {
@@ -355,9 +378,28 @@ OverlayHost* OverlayHost::of(const QWidget* widget) {
     return widget->window()->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+QRect OverlayHost::coveredRect() const {
+    // A main window's menu bar stays usable and undimmed: only its content is covered.
+    if (const auto* main = qobject_cast<const QMainWindow*>(parentWidget()))
+        if (const QWidget* content = main->centralWidget()) return content->geometry();
+    return parentWidget()->rect();
+}
+
+void OverlayHost::follow() {
+    if (const auto* main = qobject_cast<const QMainWindow*>(parentWidget());
+        main && main->centralWidget() != _content) {
+        if (_content) _content->removeEventFilter(this);
+        _content = main->centralWidget();
+        if (_content) _content->installEventFilter(this);
+    }
+    setGeometry(coveredRect());
+}
+
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
+    const auto type = event->type();
+    const bool moved = type == QEvent::Resize || (watched == _content && type == QEvent::Move);
+    if ((watched == parentWidget() || watched == _content) && moved) {
+        follow();
         for (auto* entry : _entries) entry->layoutContent();
         placeSnackBar();
         // The window lays out its own children after this filter: pop-ups
@@ -437,12 +479,15 @@ QCoro::Task<QVariant> OverlayHost::open(OverlayEntry* entry) {
     // The window's focus, which it keeps while another window is active.
     entry->restoreFocus = window()->focusWidget();
     _entries.push_back(entry);
+    follow();
     show();
     raise();
     entry->layoutContent();
     entry->show();
     entry->raise();
     entry->setFocus(Qt::PopupFocusReason);
+    // A dialog's default button has the keyboard from the start, as on every desktop.
+    if (ZuvaButton* button = entry->defaultButton()) button->setFocus(Qt::PopupFocusReason);
     return entry->result().future();
 }
 
@@ -558,7 +603,7 @@ void OverlayHost::clearSnackBars() {
 
 void OverlayHost::placeSnackBar() {
     if (!_snackBar) return;
-    const QRect area = parentWidget()->rect().marginsRemoved(snackMargins);
+    const QRect area = coveredRect().marginsRemoved(snackMargins);
     const int width = std::min(area.width(), ZuvaDialogCard::maxWidth);
     const int height = _snackBar->heightForWidth(width);
     _snackBar->setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - height,

@@ -85,11 +85,13 @@ enum class SnackBarClosedReason { timeout, action, hidden };
 // through its controls only, and the wheel and the scrolling keys move its
 // content, never the page beneath. Closing happens once: a closing overlay
 // leaves at once, takes no more input, and the keyboard focus goes back to
-// where it was before it opened. Snack bars sit under the modal overlays,
-// one at a time, in order.
+// where it was before it opened. A dialog whose only control is a button
+// (a message with "OK") opens with the focus on it, and Enter presses it.
+// Snack bars sit under the modal overlays, one at a time, in order.
 //
-// It covers its parent (the window) and follows its size; it is shown only
-// while a sheet, dialog or pop-up is open.
+// It covers its parent (the window; a main window's central widget, below
+// its menu bar) and follows its size; it is shown only while a sheet, dialog
+// or pop-up is open.
 class OverlayHost : public QWidget {
     Q_OBJECT
 public:
@@ -155,6 +157,10 @@ protected:
 private:
     friend class OverlayEntry;
 
+    // The part of the window covered: all of it, or a main window's central
+    // widget; follow() takes the host there.
+    QRect coveredRect() const;
+    void follow();
     QCoro::Task<QVariant> open(OverlayEntry* entry);
     QCoro::Task<QVariant> openPopup(QWidget* anchor, std::optional<QRect> area, QWidget* popup);
     void finish(OverlayEntry* entry, const QVariant& result);
@@ -168,6 +174,7 @@ private:
     };
 
     Clock& _clock;
+    QPointer<QWidget> _content;  // a main window's central widget, followed
     std::vector<OverlayEntry*> _entries;
     std::deque<PendingSnackBar> _snackQueue;
     std::optional<PendingSnackBar> _snackShown;
