@@ -48,6 +48,26 @@ bool takesTabFocus(const QWidget* widget, const QWidget* scope) {
            !widget->focusProxy();
 }
 
+// The central widget of a main window, whose menu bar stays usable and
+// undimmed: only the content is covered. Null for any other window.
+QWidget* mainContent(const QWidget* window) {
+    const auto* main = qobject_cast<const QMainWindow*>(window);
+    return main ? main->centralWidget() : nullptr;
+}
+
+// What the host covers, in its window: the main window's content, else all.
+QRect coveredRect(const QWidget* window) {
+    const QWidget* content = mainContent(window);
+    return content ? content->geometry() : window->rect();
+}
+
+// Takes the host to what it covers, following a main window's content
+// (installing the filter again changes nothing).
+void follow(OverlayHost* host) {
+    if (QWidget* content = mainContent(host->parentWidget())) content->installEventFilter(host);
+    host->setGeometry(coveredRect(host->parentWidget()));
+}
+
 }  // namespace
 
 // One open sheet, dialog or pop-up: the layer over the whole host and the
@@ -139,7 +159,7 @@ protected:
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
             if (ZuvaButton* button = defaultButton()) {
-                if (!event->isAutoRepeat()) button->click();
+                QCoreApplication::sendEvent(button, event);
                 return;
             }
         }
@@ -353,7 +373,7 @@ OverlayHost::OverlayHost(QWidget* window, Navigator* navigator, Clock& clock)
     setObjectName(QStringLiteral("overlayHost"));
     hide();
     window->installEventFilter(this);
-    follow();
+    follow(this);
     if (navigator) {
         // Asked only while the host is shown, that is while an overlay is open.
         navigator->addBackHandler(this, [this] {
@@ -378,28 +398,16 @@ OverlayHost* OverlayHost::of(const QWidget* widget) {
     return widget->window()->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-QRect OverlayHost::coveredRect() const {
-    // A main window's menu bar stays usable and undimmed: only its content is covered.
-    if (const auto* main = qobject_cast<const QMainWindow*>(parentWidget()))
-        if (const QWidget* content = main->centralWidget()) return content->geometry();
-    return parentWidget()->rect();
-}
-
-void OverlayHost::follow() {
-    if (const auto* main = qobject_cast<const QMainWindow*>(parentWidget());
-        main && main->centralWidget() != _content) {
-        if (_content) _content->removeEventFilter(this);
-        _content = main->centralWidget();
-        if (_content) _content->installEventFilter(this);
-    }
-    setGeometry(coveredRect());
-}
-
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
-    const bool moved = type == QEvent::Resize || (watched == _content && type == QEvent::Move);
-    if ((watched == parentWidget() || watched == _content) && moved) {
-        follow();
+    const bool content = watched == mainContent(parentWidget());
+    const bool moved = type == QEvent::Resize || (content && type == QEvent::Move);
+    if ((watched == parentWidget() || content) && moved) {
+        if (content) {
+            setGeometry(coveredRect(parentWidget()));
+        } else {
+            follow(this);
+        }
         for (auto* entry : _entries) entry->layoutContent();
         placeSnackBar();
         // The window lays out its own children after this filter: pop-ups
@@ -479,7 +487,7 @@ QCoro::Task<QVariant> OverlayHost::open(OverlayEntry* entry) {
     // The window's focus, which it keeps while another window is active.
     entry->restoreFocus = window()->focusWidget();
     _entries.push_back(entry);
-    follow();
+    follow(this);
     show();
     raise();
     entry->layoutContent();
@@ -603,7 +611,7 @@ void OverlayHost::clearSnackBars() {
 
 void OverlayHost::placeSnackBar() {
     if (!_snackBar) return;
-    const QRect area = coveredRect().marginsRemoved(snackMargins);
+    const QRect area = coveredRect(parentWidget()).marginsRemoved(snackMargins);
     const int width = std::min(area.width(), ZuvaDialogCard::maxWidth);
     const int height = _snackBar->heightForWidth(width);
     _snackBar->setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - height,

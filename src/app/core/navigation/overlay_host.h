@@ -157,10 +157,6 @@ protected:
 private:
     friend class OverlayEntry;
 
-    // The part of the window covered: all of it, or a main window's central
-    // widget; follow() takes the host there.
-    QRect coveredRect() const;
-    void follow();
     QCoro::Task<QVariant> open(OverlayEntry* entry);
     QCoro::Task<QVariant> openPopup(QWidget* anchor, std::optional<QRect> area, QWidget* popup);
     void finish(OverlayEntry* entry, const QVariant& result);
@@ -174,7 +170,6 @@ private:
     };
 
     Clock& _clock;
-    QPointer<QWidget> _content;  // a main window's central widget, followed
     std::vector<OverlayEntry*> _entries;
     std::deque<PendingSnackBar> _snackQueue;
     std::optional<PendingSnackBar> _snackShown;

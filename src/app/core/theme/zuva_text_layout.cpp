@@ -34,6 +34,34 @@ struct Block {
     qreal lineBox = 0;   // height of each line box
 };
 
+// The kit's face for the letters of a script that the theme's Latin families
+// cannot shape (the Indian scripts, Devanagari to Malayalam): the system's
+// Noto family of that script; empty for every other script.
+QString scriptFamily(QChar::Script script) {
+    switch (script) {
+        case QChar::Script_Devanagari:
+            return QStringLiteral("Noto Sans Devanagari");
+        case QChar::Script_Bengali:
+            return QStringLiteral("Noto Sans Bengali");
+        case QChar::Script_Gurmukhi:
+            return QStringLiteral("Noto Sans Gurmukhi");
+        case QChar::Script_Gujarati:
+            return QStringLiteral("Noto Sans Gujarati");
+        case QChar::Script_Oriya:
+            return QStringLiteral("Noto Sans Oriya");
+        case QChar::Script_Tamil:
+            return QStringLiteral("Noto Sans Tamil");
+        case QChar::Script_Telugu:
+            return QStringLiteral("Noto Sans Telugu");
+        case QChar::Script_Kannada:
+            return QStringLiteral("Noto Sans Kannada");
+        case QChar::Script_Malayalam:
+            return QStringLiteral("Noto Sans Malayalam");
+        default:
+            return {};
+    }
+}
+
 // Qt shapes a run of an Indian script with the first of the font's families
 // that has tables for the script, and warns about each family before it that
 // has none, as the theme's Latin families have not. So each such run gets the

@@ -27,31 +27,6 @@ qreal ZuvaTextStyle::fontScale() const {
     return platform::fontSizeScale(size);
 }
 
-QString scriptFamily(QChar::Script script) {
-    switch (script) {
-        case QChar::Script_Devanagari:
-            return QStringLiteral("Noto Sans Devanagari");
-        case QChar::Script_Bengali:
-            return QStringLiteral("Noto Sans Bengali");
-        case QChar::Script_Gurmukhi:
-            return QStringLiteral("Noto Sans Gurmukhi");
-        case QChar::Script_Gujarati:
-            return QStringLiteral("Noto Sans Gujarati");
-        case QChar::Script_Oriya:
-            return QStringLiteral("Noto Sans Oriya");
-        case QChar::Script_Tamil:
-            return QStringLiteral("Noto Sans Tamil");
-        case QChar::Script_Telugu:
-            return QStringLiteral("Noto Sans Telugu");
-        case QChar::Script_Kannada:
-            return QStringLiteral("Noto Sans Kannada");
-        case QChar::Script_Malayalam:
-            return QStringLiteral("Noto Sans Malayalam");
-        default:
-            return {};
-    }
-}
-
 ZuvaTextStyle ZuvaTextStyle::withColor(Argb newColor) const {
     ZuvaTextStyle copy = *this;
     copy.color = newColor;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -44,11 +43,5 @@ struct ZuvaTextStyle {
 
     friend bool operator==(const ZuvaTextStyle&, const ZuvaTextStyle&) = default;
 };
-
-// The kit's face for the letters of a script that the theme's Latin families
-// cannot shape (the Indian scripts, Devanagari to Malayalam): the system's
-// Noto family of that script. Empty for every other script. Text laid out by
-// the kit (zuva_text_layout.h) sets runs of such a script in this face.
-QString scriptFamily(QChar::Script script);
 
 }  // namespace vornex

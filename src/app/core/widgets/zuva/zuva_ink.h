@@ -47,8 +47,6 @@ public:
     bool isDown() const { return _down; }
     // Shows the pressed state without tapping, as QAbstractButton::setDown.
     void setDown(bool down);
-    // Taps as a click does; nothing while it is not interactive.
-    void click() { tap(); }
 
     // The widget's rect without its layout overflow.
     QRect boxRect() const;
