@@ -382,6 +382,41 @@ TEST_F(BubbleTest, AQuoteHeaderSumsUpTheQuotedMessage) {
     }
 }
 
+// A quote hugs its two lines, up to the widest a bubble may be, on the
+// bubble's side: over a short reply it stays with the bubble instead of
+// spanning the column; a long preview is cut at that width.
+TEST_F(BubbleTest, AQuoteIsAsWideAsItsLinesUpToTheWidestBubble) {
+    const auto quoteBox = [&](const BubbleLayout& layout) -> std::optional<QRectF> {
+        for (const BubblePiece& piece : layout.pieces)
+            if (const auto* box = std::get_if<BubbleBox>(&piece);
+                box && box->fill == tokens().voltageDim && box->rect.bottom() < layout.bubble.top())
+                return box->rect;
+        return std::nullopt;
+    };
+    const double widest = bubbleMaxWidth(1000, 0.75);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "own" : "the other side's");
+        PactoraMessage m = chatMessage(own ? buyer : seller, own ? "SkyWren" : "RotorVik",
+                                       QStringLiteral("Sure, paying now"));
+        m.replyTo = ReplyToSnapshot{"m0", "FPVKabir", "seller", "Waiting for payment", "text"};
+        const auto layout = layOut(m, buyer);
+        const std::optional<QRectF> quote = quoteBox(*layout);
+        ASSERT_TRUE(quote);
+        EXPECT_LT(quote->width(), widest / 2);
+        EXPECT_GE(quote->width(), layout->text("Waiting for payment")->rect.width());
+        if (own) {
+            EXPECT_DOUBLE_EQ(quote->right(), layout->bubble.right());
+        } else {
+            EXPECT_DOUBLE_EQ(quote->left(), layout->bubble.left());
+        }
+        EXPECT_NEAR(layout->bubble.top() - quote->bottom(), 2, 0.5) << "just above its bubble";
+
+        m.replyTo->contentPreview = QString(300, QLatin1Char('w'));
+        const auto longer = layOut(m, buyer);
+        EXPECT_DOUBLE_EQ(quoteBox(*longer)->width(), widest);
+    }
+}
+
 TEST_F(BubbleTest, NoticesStandAloneAndTakeNoGestures) {
     PactoraMessage join = chatMessage(buyer, "  ");
     join.type = "join";

@@ -58,8 +58,8 @@ QString cachedPhoto(const QString& initials, QColor colour) {
             const auto request = AppImageRequest::of(url, {side, side}, dpr);
             AppImageMemoryCache::shared().insert(
                 request->key,
-                sample::images::avatar(initials, colour)
-                    .scaled(request->decodeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                sample::images::avatar(colour).scaled(request->decodeSize, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation));
         }
     return url;
 }

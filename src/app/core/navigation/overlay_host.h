@@ -88,11 +88,13 @@ enum class SnackBarClosedReason { timeout, action, hidden };
 // through its controls only, and the wheel and the scrolling keys move its
 // content, never the page beneath. Closing happens once: a closing overlay
 // leaves at once, takes no more input, and the keyboard focus goes back to
-// where it was before it opened. Snack bars sit under the modal overlays,
-// one at a time, in order.
+// where it was before it opened. A dialog whose only control is a button
+// (a message with "OK") opens with the focus on it, and Enter presses it.
+// Snack bars sit under the modal overlays, one at a time, in order.
 //
-// It covers its parent (the window) and follows its size; it is shown only
-// while a sheet, dialog or pop-up is open.
+// It covers its parent (the window; a main window's central widget, below
+// its menu bar) and follows its size; it is shown only while a sheet, dialog
+// or pop-up is open.
 class OverlayHost : public QWidget {
     Q_OBJECT
 public:
