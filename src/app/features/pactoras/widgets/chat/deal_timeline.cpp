@@ -21,6 +21,7 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/deal_chat_state_provider.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
@@ -379,11 +380,8 @@ void DealTimeline::_onMessages(const AsyncValue<std::vector<PactoraMessage>>& va
         if (!value.hasError()) return _showState(Shown::loading);
         if (_errorArea) _errorArea->deleteLater();
         // Centred in a scrolling area of its own, as the list would be.
-        _errorArea = new QScrollArea;
+        _errorArea = newZuvaScrollArea(nullptr, Qt::ScrollBarAsNeeded);
         _errorArea->setObjectName(QStringLiteral("chat_timeline_error"));
-        _errorArea->setWidgetResizable(true);
-        _errorArea->setFrameShape(QFrame::NoFrame);
-        _errorArea->viewport()->setAutoFillBackground(false);
         // Placed first: the panel reads its words from the view's language.
         _view.place(ChatTabView::Place::messageArea)->layout()->addWidget(_errorArea);
         _errorState = ZuvaErrorState::from(value.error(), [this] {
