@@ -17,6 +17,7 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -81,16 +82,9 @@ ZuvaText* academyText(const QString& text, const AcademyTextStyle& style, QWidge
 }
 
 AcademyRowList::AcademyRowList(QWidget* parent) : QListView(parent) {
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setUniformItemSizes(false);
+    setUpPaintedList(this);
     setResizeMode(QListView::Adjust);
     setViewportMargins(st::listPadding);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
 }
 
 AcademyStateStack::AcademyStateStack(QWidget* message, QWidget* content, QWidget* parent)

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "features/market/browse/widgets/feed_body_delegate.h"
 #include "features/market/cards/market_card_action_runner.h"
 
@@ -17,12 +18,7 @@ CardRowList::CardRowList(ProviderContainer& container, MakeRow makeRow, QWidget*
       _delegate(new FeedBodyDelegate(_list, container, _model)) {
     _delegate->setParent(this);
     _list->setObjectName(QStringLiteral("card_list"));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setUniformItemSizes(false);
-    _list->viewport()->setAutoFillBackground(false);
+    setUpPaintedList(_list);
     _list->setModel(_model);
     _list->setItemDelegate(_delegate);
     _delegate->setOnAction(marketCardActionHandler(_list, container));

@@ -18,6 +18,7 @@
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/browse/market_feed_style.h"
 #include "features/market/browse/providers/ending_soon_provider.h"
@@ -125,12 +126,7 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
     setObjectName(_config.key);
     _delegate->setParent(this);
     _list->setObjectName(QStringLiteral("feed_list"));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setUniformItemSizes(false);
-    _list->viewport()->setAutoFillBackground(false);
+    setUpPaintedList(_list);
     _list->setModel(_model);
     _list->setItemDelegate(_delegate);
     _delegate->setOnAction(marketCardActionHandler(_list, container));

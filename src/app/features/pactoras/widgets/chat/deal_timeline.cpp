@@ -21,6 +21,7 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "core/widgets/zuva/zuva_scroll_area.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/deal_chat_state_provider.h"
@@ -135,18 +136,11 @@ private:
 TimelineListView::TimelineListView(QWidget* parent)
     : QListView(parent), _gestures(new BubbleGestures(viewport())) {
     setObjectName(QStringLiteral("chat_timeline"));
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(NoSelection);
-    setEditTriggers(NoEditTriggers);
-    setUniformItemSizes(false);
+    setUpPaintedList(this);
     setResizeMode(Adjust);
     setWordWrap(true);  // every width change lays the rows out again
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
     _gestures->setOnAction([this](const BubbleAction& action) { raise(_gestureRow, action); });
     // Where the user left the list, as the next resize finds it.
