@@ -66,7 +66,7 @@ void FeedBodyDelegate::placeRowWidgets(const std::function<QWidget*(const FeedRo
     }
 }
 
-void fillWithFeedList(QWidget* host, FeedListView* list, FeedListModel* model,
+void fillWithFeedList(QWidget* host, QListView* list, FeedListModel* model,
                       FeedBodyDelegate* delegate, ProviderContainer& container) {
     setUpPaintedList(list);
     list->setModel(model);
