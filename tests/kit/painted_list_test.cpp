@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
