@@ -19,6 +19,7 @@
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "core/widgets/zuva/zuva_text.h"
 
@@ -170,13 +171,7 @@ ZuvaFormScaffold::ZuvaFormScaffold(const QString& title, const QString& subtitle
     paddedLayout->setContentsMargins(bodyPadding);
     paddedLayout->addWidget(body);
     paddedLayout->addStretch();
-    _scroll = new QScrollArea;
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidgetResizable(true);
-    _scroll->viewport()->setAutoFillBackground(false);
-    padded->setAutoFillBackground(false);
-    _scroll->setWidget(padded);
+    _scroll = newZuvaScrollArea(padded);
     column->addWidget(_scroll, 1);
 
     _actionBar = new ActionBar;

@@ -23,6 +23,7 @@
 #include "core/widgets/zuva/zuva_calendar.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 
 namespace vornex {
 namespace {
@@ -145,13 +146,8 @@ ZuvaSheetCard::ZuvaSheetCard(QWidget* body, QWidget* heading, QWidget* parent)
     _scroll->setObjectName(QStringLiteral("sheetScroll"));
     // Not a stop of its own for Tab: the overlay scrolls it by keyboard.
     _scroll->setFocusPolicy(Qt::NoFocus);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidgetResizable(true);
     _scroll->setAutoFillBackground(false);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setWidget(_body);
-    _body->setAutoFillBackground(false);
+    setUpZuvaScrollArea(_scroll, _body);
     column->addWidget(_scroll, 1);
 }
 

@@ -18,6 +18,7 @@
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_popup.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_tabs.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/providers/chat_provider.h"
@@ -127,10 +128,8 @@ PactorasTab::PactorasTab(ProviderContainer& container, HomeDealsState& state, QW
     _searchPage->layout()->addWidget(_searchList);
     _body->addWidget(_searchPage);
 
-    _errorPage = new QScrollArea;
+    _errorPage = newZuvaScrollArea(nullptr, Qt::ScrollBarAsNeeded);
     _errorPage->setObjectName(QStringLiteral("paLoadError"));
-    _errorPage->setWidgetResizable(true);
-    _errorPage->setFrameShape(QFrame::NoFrame);
     _body->addWidget(_errorPage);
 
     _loaderPage = new ZuvaDroneLoaderCentered(st::bigLoaderSize);

@@ -22,6 +22,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
@@ -115,14 +116,10 @@ AuctionDetailScreen::AuctionDetailScreen(ProviderContainer& container, QString a
     setProperty("auctionId", _auctionId);
     _loadingPage->setObjectName(QStringLiteral("auctionLoading"));
     _errorPage->setObjectName(QStringLiteral("auctionError"));
-    auto* errorScroll = static_cast<QScrollArea*>(_errorPage->body());
-    errorScroll->setWidgetResizable(true);
-    errorScroll->setFrameShape(QFrame::NoFrame);
-    errorScroll->viewport()->setAutoFillBackground(false);
     auto* errorBody = new QWidget;
-    errorBody->setAutoFillBackground(false);
     new QVBoxLayout(errorBody);
-    errorScroll->setWidget(errorBody);
+    setUpZuvaScrollArea(static_cast<QScrollArea*>(_errorPage->body()), errorBody,
+                        Qt::ScrollBarAsNeeded);
     _pages->addWidget(_loadingPage);
     _pages->addWidget(_errorPage);
 
@@ -219,12 +216,8 @@ void AuctionDetailScreen::buildAuctionPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _scroll = new QScrollArea;
+    _scroll = newZuvaScrollArea();
     _scroll->setObjectName(QStringLiteral("auctionScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
     _scroll->viewport()->installEventFilter(this);
     _content = new QWidget;
     _content->setObjectName(QStringLiteral("auctionScrollContent"));

@@ -26,6 +26,7 @@
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/models/model_reading.h"
@@ -169,10 +170,7 @@ AuctionWinnerScreen::AuctionWinnerScreen(ProviderContainer& container, QString a
     errorColumn->addStretch(1);
 
     _scroll->setObjectName(QStringLiteral("winnerScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
+    setUpZuvaScrollArea(_scroll);
     for (QWidget* page :
          {static_cast<QWidget*>(_loader), _errorView, static_cast<QWidget*>(_scroll)})
         _stack->addWidget(page);

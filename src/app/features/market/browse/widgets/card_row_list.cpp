@@ -3,11 +3,9 @@
 #include <QEvent>
 #include <QListView>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include "core/widgets/near_end_guard.h"
 #include "features/market/browse/widgets/feed_body_delegate.h"
-#include "features/market/cards/market_card_action_runner.h"
 
 namespace vornex {
 CardRowList::CardRowList(ProviderContainer& container, MakeRow makeRow, QWidget* parent)
@@ -18,18 +16,7 @@ CardRowList::CardRowList(ProviderContainer& container, MakeRow makeRow, QWidget*
       _delegate(new FeedBodyDelegate(_list, container, _model)) {
     _delegate->setParent(this);
     _list->setObjectName(QStringLiteral("card_list"));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setUniformItemSizes(false);
-    _list->viewport()->setAutoFillBackground(false);
-    _list->setModel(_model);
-    _list->setItemDelegate(_delegate);
-    _delegate->setOnAction(marketCardActionHandler(_list, container));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_list);
+    fillWithFeedList(this, _list, _model, _delegate, container);
 
     _guard = new NearEndGuard(_list, [this] { checkNearEnd(false); });
     connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this,

@@ -28,7 +28,6 @@
 #include "features/market/browse/widgets/feed_body_delegate.h"
 #include "features/market/browse/widgets/feed_list_model.h"
 #include "features/market/browse/widgets/feed_states.h"
-#include "features/market/cards/market_card_action_runner.h"
 #include "features/market/cards/market_card_delegate.h"
 #include "features/market/market_style.h"
 #include "l10n/app_localizations.h"
@@ -128,24 +127,13 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
     setObjectName(_config.key);
     _delegate->setParent(this);
     _list->setObjectName(QStringLiteral("feed_list"));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setUniformItemSizes(false);
-    _list->viewport()->setAutoFillBackground(false);
-    _list->setModel(_model);
-    _list->setItemDelegate(_delegate);
-    _delegate->setOnAction(marketCardActionHandler(_list, container));
+    fillWithFeedList(this, _list, _model, _delegate, container);
     // The hub's create button stays over the lower right corner while the
     // list scrolls: the rows keep clear of its column, so no card's buttons
     // pass under it. The cards keep their own end margin within the rows.
     static_cast<FeedListView*>(_list)->setEndRoom(
         std::max(0, ZuvaFabGroup::rightInset + ZuvaCreateFab::side + st::fabClearance -
                         market_style::rowMargins.right()));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_list);
 
     if (_config.endingSoon) {
         // Owned by the body until its row takes it, so a body never shown

@@ -21,6 +21,7 @@
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/listings/providers/review_provider.h"
 #include "features/market/listings/widgets/review_list.h"
@@ -177,10 +178,6 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, QString slug, QString c
 
     _scroll = new QScrollArea;
     _scroll->setObjectName(QStringLiteral("ReviewsScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -199,8 +196,7 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, QString slug, QString c
     _loadingMore->setFixedHeight(st::reviewsMoreRowHeight);
     contentColumn->addWidget(_loadingMore);
     contentColumn->addStretch();
-    _scroll->setWidget(content);
-    content->setAutoFillBackground(false);  // setWidget turns it on
+    setUpZuvaScrollArea(_scroll, content);
     _stack->addWidget(_scroll);
     _guard = new NearEndGuard(_scroll, [this] { _maybeLoadMore(); });
     // A short first page on a tall window leaves nothing to scroll: ask then too.
