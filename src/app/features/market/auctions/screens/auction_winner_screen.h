@@ -21,6 +21,13 @@ class ZuvaText;
 class Argb;
 struct ColorScheme;
 
+// The user's side of an ended auction.
+struct AuctionParty {
+    QString role = QStringLiteral("buyer");  // "buyer" or "seller"
+    bool isLister = false;                   // else the winner
+    bool operator==(const AuctionParty&) const = default;
+};
+
 // The page on which an ended auction is settled. Its winner sees the result,
 // the lister's contact details and three ways on: an escrow deal, a direct
 // deal without escrow, or a WhatsApp chat with the lister. Its lister sees
@@ -29,12 +36,7 @@ struct ColorScheme;
 class AuctionWinnerScreen : public ZuvaPageFrame {
     Q_OBJECT
 public:
-    // The user's side of the auction.
-    struct Party {
-        QString role = QStringLiteral("buyer");  // "buyer" or "seller"
-        bool isLister = false;                   // else the winner
-        bool operator==(const Party&) const = default;
-    };
+    using Party = AuctionParty;
 
     AuctionWinnerScreen(ProviderContainer& container, QString auctionId, QString auctionName,
                         double winningBid, Party party = {}, QWidget* parent = nullptr);
