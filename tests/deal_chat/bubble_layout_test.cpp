@@ -212,23 +212,28 @@ TEST_F(BubbleTest, StatusMarksFollowTheSendingStateAndTheDeliveryMark) {
     const struct {
         const char* name;
         QString sending;
-        MessageStatus status;
+        deal_chat::MessageStatus status;
         bool newest;
         bool synced;
         std::optional<ZuvaIcon> icon;
         Argb color;
     } cases[] = {
-        {"uploading", "uploading", MessageStatus::read, true, false, ZuvaIcons::sending, faint},
-        {"still sending", "sending", MessageStatus::sent, true, false, ZuvaIcons::check, faint},
-        {"sent", "sent", MessageStatus::sent, true, false, ZuvaIcons::check, faint},
-        {"delivered", "sent", MessageStatus::delivered, true, false, ZuvaIcons::delivered, faint},
-        {"read", "sent", MessageStatus::read, true, true, ZuvaIcons::delivered, 0xFF2196F3},
-        {"synced", "sent", MessageStatus::delivered, true, true, ZuvaIcons::checkCircle,
+        {"uploading", "uploading", deal_chat::MessageStatus::read, true, false, ZuvaIcons::sending,
+         faint},
+        {"still sending", "sending", deal_chat::MessageStatus::sent, true, false, ZuvaIcons::check,
+         faint},
+        {"sent", "sent", deal_chat::MessageStatus::sent, true, false, ZuvaIcons::check, faint},
+        {"delivered", "sent", deal_chat::MessageStatus::delivered, true, false,
+         ZuvaIcons::delivered, faint},
+        {"read", "sent", deal_chat::MessageStatus::read, true, true, ZuvaIcons::delivered,
+         0xFF2196F3},
+        {"synced", "sent", deal_chat::MessageStatus::delivered, true, true, ZuvaIcons::checkCircle,
          0xFF25D366},
-        {"failed", "failed", MessageStatus::sent, true, false, ZuvaIcons::failure, 0xFFF44336},
-        {"an older failed one", "failed", MessageStatus::sent, false, false, ZuvaIcons::failure,
+        {"failed", "failed", deal_chat::MessageStatus::sent, true, false, ZuvaIcons::failure,
          0xFFF44336},
-        {"an older one", "sent", MessageStatus::read, false, false, std::nullopt, 0},
+        {"an older failed one", "failed", deal_chat::MessageStatus::sent, false, false,
+         ZuvaIcons::failure, 0xFFF44336},
+        {"an older one", "sent", deal_chat::MessageStatus::read, false, false, std::nullopt, 0},
     };
     const ZuvaIcon marks[] = {ZuvaIcons::sending, ZuvaIcons::check, ZuvaIcons::delivered,
                               ZuvaIcons::checkCircle, ZuvaIcons::failure};

@@ -313,7 +313,7 @@ QWidget* buildMessageInputs() {
 const SceneRegistration messageInput{"message-input", 420, buildMessageInputs};
 
 const SceneRegistration attachmentSheet{"message-attachment-sheet", 420,
-                                        [] { return new AttachmentSheet; }};
+                                        [] { return new ChatAttachmentSheet; }};
 
 QWidget* buildMessageOptions() {
     auto* scene = new QWidget;

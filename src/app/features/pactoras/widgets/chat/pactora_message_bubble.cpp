@@ -291,11 +291,11 @@ void addStatusIcon(Row& row, const Context& c, Argb textColor) {
     if (!c.in.isLatestOwn) return;
     if (c.m.status == QLatin1String("uploading"))
         add(ZuvaIcons::sending, faint);
-    else if (c.in.status == MessageStatus::read)
+    else if (c.in.status == deal_chat::MessageStatus::read)
         add(ZuvaIcons::delivered, st::readTicks);
     else if (c.m.syncedToWhatsApp)
         add(ZuvaIcons::checkCircle, st::whatsAppGreen);
-    else if (c.in.status == MessageStatus::delivered)
+    else if (c.in.status == deal_chat::MessageStatus::delivered)
         add(ZuvaIcons::delivered, faint);
     else
         add(ZuvaIcons::check, faint);
