@@ -144,6 +144,29 @@ TEST(PageFrame, ShowsBackOnlyWhenTheNavigatorCanGoBack) {
     EXPECT_EQ(navigator->depth(), 1);
 }
 
+// A page deleted by others while the navigator holds it goes quietly: its
+// own back button does not hear the change its going makes.
+TEST(PageFrame, APageDeletedWhileInTheNavigatorLeavesTheOthersBacksRight) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* navigator = new Navigator(&window);
+    layout->addWidget(navigator);
+    auto* root = new ZuvaPageFrame(QStringLiteral("Home"), new QWidget);
+    auto* middle = new ZuvaPageFrame(QStringLiteral("Deals"), new QWidget);
+    auto* top = new ZuvaPageFrame(QStringLiteral("Deal"), new QWidget);
+    for (ZuvaPageFrame* page : {root, middle, top}) navigator->push(page);
+    window.resize(400, 600);
+    window.show();
+    ASSERT_TRUE(top->backButton()->isVisible());
+
+    delete top;
+    EXPECT_EQ(navigator->currentPage(), middle);
+    EXPECT_TRUE(middle->backButton()->isVisible());
+    delete middle;
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_FALSE(root->backButton()->isVisible());
+}
+
 TEST(Switch, ReportsTheOppositeAndShowsWhatItIsGiven) {
     std::vector<bool> reported;
     ZuvaSwitch toggle(false, [&](bool on) { reported.push_back(on); });

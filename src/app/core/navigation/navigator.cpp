@@ -143,8 +143,10 @@ void Navigator::_remove(Route route, const QVariant& result) {
 }
 
 void Navigator::_forget(QObject* dying) {
-    // The page is half destroyed: it leaves the layout before the layout would
-    // hide it as the outgoing page.
+    // The page is half destroyed: its own slots (a page frame's back button)
+    // must not hear the change its going makes, and it leaves the layout
+    // before the layout would hide it as the outgoing page.
+    disconnect(this, nullptr, dying, nullptr);
     for (int i = 0; i < _layout->count(); ++i) {
         if (_layout->itemAt(i)->widget() == dying) {
             delete _layout->takeAt(i);
