@@ -347,6 +347,45 @@ TEST_F(OverlayHostTest, ASnackBarsActionRunsOnceAndClosesIt) {
     EXPECT_EQ(test::await(std::move(next)), SnackBarClosedReason::timeout);
 }
 
+// A persistent snack bar would hold every later one: the user closes it with
+// its close control or Esc, which an open dialog hears first.
+TEST_F(OverlayHostTest, APersistentSnackBarClosesWithItsCloseControlOrEsc) {
+    auto timed = host->showSnackBar({.message = QStringLiteral("Saved")});
+    EXPECT_EQ(host->currentSnackBar()->closeButton(), nullptr) << "it closes by itself";
+    clock.advance(4s);
+    EXPECT_EQ(test::await(std::move(timed)), SnackBarClosedReason::timeout);
+
+    int retries = 0;
+    const SnackBarOptions failure{.message = QStringLiteral("Failed to send message: offline"),
+                                  .actionLabel = QStringLiteral("Retry"),
+                                  .onAction = [&retries] { ++retries; },
+                                  .persistent = true};
+    auto first = host->showSnackBar(failure);
+    auto second = host->showSnackBar(failure);
+    ZuvaSnackBar* bar = host->currentSnackBar();
+    QWidget* close = bar->closeButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_TRUE(bar->rect().contains(close->geometry()));
+    EXPECT_FALSE(close->geometry().intersects(bar->actionButton()->geometry()));
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_EQ(test::await(std::move(first)), SnackBarClosedReason::dismissed);
+    EXPECT_EQ(retries, 0);
+    ASSERT_NE(host->currentSnackBar(), nullptr) << "the next one shows";
+
+    // Esc closes the dialog above it first, then the bar; the page stays.
+    auto dialog = host->showDialog(new QPushButton(QStringLiteral("OK")));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(test::await(std::move(dialog)).isValid());
+    EXPECT_NE(host->currentSnackBar(), nullptr);
+    editor->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(test::await(std::move(second)), SnackBarClosedReason::dismissed);
+    EXPECT_EQ(host->currentSnackBar(), nullptr);
+    EXPECT_EQ(navigator->depth(), 2);
+    EXPECT_EQ(retries, 0);
+}
+
 TEST_F(OverlayHostTest, ADraggableSheetResizesBetweenItsBoundsAndClosesBelowItsMinimum) {
     // 640 px tall: 320 at first, 160 … 480.
     const SheetHeights heights{.initial = 0.5, .min = 0.25, .max = 0.75};

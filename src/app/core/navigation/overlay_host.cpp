@@ -326,7 +326,7 @@ private:
 };
 
 OverlayHost::OverlayHost(QWidget* window, Navigator* navigator, Clock& clock)
-    : QWidget(window), _clock(clock) {
+    : QWidget(window), _clock(clock), _navigator(navigator) {
     setObjectName(QStringLiteral("overlayHost"));
     hide();
     window->installEventFilter(this);
@@ -521,6 +521,19 @@ void OverlayHost::showNextSnackBar() {
             if (onAction) onAction();
         },
         parentWidget());
+    if (options.persistent) {
+        // Nothing else ends it: the user may, lest it hold every later one.
+        _snackBar->setOnClose([this] { endSnackBar(SnackBarClosedReason::dismissed); });
+        if (_navigator) {
+            _navigator->addBackHandler(_snackBar, [host = QPointer(this)](BackKind kind) {
+                // An open sheet, dialog or pop-up sits above and hears Esc first.
+                if (!host || kind != BackKind::dismiss || host->isVisible())
+                    return BackDecision::allow;
+                host->endSnackBar(SnackBarClosedReason::dismissed);
+                return BackDecision::refuse;
+            });
+        }
+    }
     placeSnackBar();
     _snackBar->show();
     // Modal overlays stay above snack bars.

@@ -69,11 +69,13 @@ struct SnackBarOptions {
     // In place of the tone's background; the texts follow it.
     std::optional<Argb> background;
     std::chrono::milliseconds duration{4000};
-    // Stays until the action, hideCurrentSnackBar() or clearSnackBars().
+    // Stays until the action, its close control, Esc, hideCurrentSnackBar()
+    // or clearSnackBars().
     bool persistent = false;
 };
 
-enum class SnackBarClosedReason { timeout, action, hidden };
+// dismissed: by the user, with the close control or Esc.
+enum class SnackBarClosedReason { timeout, action, hidden, dismissed };
 
 // The window's layer above its content: modal bottom sheets, dialogs,
 // anchored pop-ups and snack bars. Sheets, dialogs and pop-ups stack, each
@@ -86,7 +88,8 @@ enum class SnackBarClosedReason { timeout, action, hidden };
 // content, never the page beneath. Closing happens once: a closing overlay
 // leaves at once, takes no more input, and the keyboard focus goes back to
 // where it was before it opened. Snack bars sit under the modal overlays,
-// one at a time, in order.
+// one at a time, in order; a persistent one has a close control, and Esc
+// closes it when no modal overlay is open (through the navigator).
 //
 // It covers its parent (the window) and follows its size; it is shown only
 // while a sheet, dialog or pop-up is open.
@@ -168,6 +171,7 @@ private:
     };
 
     Clock& _clock;
+    QPointer<Navigator> _navigator;
     std::vector<OverlayEntry*> _entries;
     std::deque<PendingSnackBar> _snackQueue;
     std::optional<PendingSnackBar> _snackShown;
