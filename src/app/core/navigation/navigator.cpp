@@ -84,6 +84,19 @@ bool Navigator::pop(QVariant result) {
     return true;
 }
 
+bool Navigator::remove(QWidget* page, QVariant result) {
+    if (!page || !canPop()) return false;
+    const auto at = std::find_if(_routes.begin() + 1, _routes.end(),
+                                 [page](const Route& r) { return r.page == page; });
+    if (at == _routes.end()) return false;
+    if (at + 1 == _routes.end()) return pop(std::move(result));
+    const Route removed = *at;
+    _routes.erase(at);
+    _remove(removed, result);
+    emit stackChanged();
+    return true;
+}
+
 void Navigator::popToRoot() {
     if (!canPop()) return;
     std::vector<Route> popped(_routes.begin() + 1, _routes.end());
