@@ -3,11 +3,8 @@
 #include <QEvent>
 #include <QListView>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
-#include "core/widgets/zuva/zuva_painted_list.h"
 #include "features/market/browse/widgets/feed_body_delegate.h"
-#include "features/market/cards/market_card_action_runner.h"
 
 namespace vornex {
 CardRowList::CardRowList(ProviderContainer& container, MakeRow makeRow, QWidget* parent)
@@ -18,13 +15,7 @@ CardRowList::CardRowList(ProviderContainer& container, MakeRow makeRow, QWidget*
       _delegate(new FeedBodyDelegate(_list, container, _model)) {
     _delegate->setParent(this);
     _list->setObjectName(QStringLiteral("card_list"));
-    setUpPaintedList(_list);
-    _list->setModel(_model);
-    _list->setItemDelegate(_delegate);
-    _delegate->setOnAction(marketCardActionHandler(_list, container));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_list);
+    fillWithFeedList(this, _list, _model, _delegate, container);
 
     QScrollBar* bar = _list->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { checkNearEnd(false); });

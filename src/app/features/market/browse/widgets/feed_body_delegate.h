@@ -42,4 +42,9 @@ private:
     FeedListModel* _model;
 };
 
+// Fills `host` with `list`, a painted list of `model`'s rows drawn by
+// `delegate`, whose cards act as the market's cards do.
+void fillWithFeedList(QWidget* host, QListView* list, FeedListModel* model,
+                      FeedBodyDelegate* delegate, ProviderContainer& container);
+
 }  // namespace vornex

@@ -18,7 +18,6 @@
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
-#include "core/widgets/zuva/zuva_painted_list.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/browse/market_feed_style.h"
 #include "features/market/browse/providers/ending_soon_provider.h"
@@ -27,7 +26,6 @@
 #include "features/market/browse/widgets/feed_body_delegate.h"
 #include "features/market/browse/widgets/feed_list_model.h"
 #include "features/market/browse/widgets/feed_states.h"
-#include "features/market/cards/market_card_action_runner.h"
 #include "features/market/cards/market_card_delegate.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider_container.h"
@@ -126,13 +124,7 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
     setObjectName(_config.key);
     _delegate->setParent(this);
     _list->setObjectName(QStringLiteral("feed_list"));
-    setUpPaintedList(_list);
-    _list->setModel(_model);
-    _list->setItemDelegate(_delegate);
-    _delegate->setOnAction(marketCardActionHandler(_list, container));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_list);
+    fillWithFeedList(this, _list, _model, _delegate, container);
 
     if (_config.endingSoon) {
         // Owned by the body until its row takes it, so a body never shown
