@@ -820,7 +820,7 @@ TEST_F(DealsTab, ANarrowTabShowsOnePaneAtATime) {
     setActive(loaded(dealEntries(1, 3)));
     ASSERT_TRUE(tab->isSinglePane());
     EXPECT_TRUE(tab->listPane()->isVisible());
-    EXPECT_EQ(tab->listPane()->width(), tab->width());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->listPane()->width() == tab->width(); }));
     EXPECT_FALSE(tab->detailPane()->isVisible());
 
     clickRow(tab->activeList(), 1);
@@ -828,7 +828,7 @@ TEST_F(DealsTab, ANarrowTabShowsOnePaneAtATime) {
     ASSERT_TRUE(room());
     EXPECT_FALSE(tab->listPane()->isVisible());
     EXPECT_TRUE(room()->isVisible());
-    EXPECT_EQ(tab->detailPane()->width(), tab->width());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->detailPane()->width() == tab->width(); }));
     auto* back = tab->findChild<ZuvaButton*>(QStringLiteral("paBackToList"));
     ASSERT_TRUE(back && back->isVisible());
     click(back);
@@ -850,10 +850,9 @@ TEST_F(DealsTab, ANarrowTabShowsOnePaneAtATime) {
     clickRow(tab->activeList(), 0);
     settle();
     window->resize(1280, 800);
-    settle();
-    EXPECT_FALSE(tab->isSinglePane());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->isSinglePane(); }));
     EXPECT_TRUE(tab->listPane()->isVisible());
-    EXPECT_EQ(tab->listPane()->width(), st::listPaneWidth);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->listPane()->width() == st::listPaneWidth; }));
     EXPECT_TRUE(room() && room()->isVisible());
     EXPECT_FALSE(back->isVisible());
 }

@@ -618,7 +618,7 @@ TEST_F(OverlayHostTest, AOneButtonDialogTakesEnterAndEscClosesOnlyIt) {
     {
         // Enter on the dialog's own layer (after a click on its card).
         auto result = host->showDialog(message());
-        host->findChild<QWidget*>(QStringLiteral("dialogOverlay"))->setFocus();
+        host->topOverlay()->parentWidget()->setFocus();
         press(Qt::Key_Return);
         EXPECT_EQ(test::await(std::move(result)), QVariant(QStringLiteral("ok")));
     }
@@ -663,7 +663,8 @@ TEST(OverlayHostMainWindowTest, CoversTheContentNotTheMenuBar) {
     EXPECT_GT(host->currentSnackBar()->geometry().top(), menuBottom);
 
     window.resize(800, 600);
-    EXPECT_EQ(host->geometry(), navigator->geometry());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return navigator->width() == 800 && host->geometry() == navigator->geometry(); }));
     host->dismissTop();
     EXPECT_FALSE(test::await(std::move(result)).isValid());
     host->clearSnackBars();

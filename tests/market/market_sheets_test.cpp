@@ -192,8 +192,10 @@ TEST_F(MarketSheets, TheSheetsOpenOnTheRowInForceAndTheArrowsAndEnterChoose) {
     shown = MarketFilterSheet::show(navigator, container, record(), QStringLiteral("Fixed Wing"));
     MarketSheetRow* last = row(QStringLiteral("Fixed Wing"));
     EXPECT_TRUE(last->hasFocus());
-    const QRect inSheet(last->mapTo(host->topOverlay(), QPoint(0, 0)), last->size());
-    EXPECT_TRUE(host->topOverlay()->rect().contains(inSheet));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QRect inSheet(last->mapTo(host->topOverlay(), QPoint(0, 0)), last->size());
+        return host->topOverlay()->rect().contains(inSheet);
+    }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_TRUE(last->hasFocus()) << "the last row keeps it";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -111,19 +111,26 @@ QList<QTextLayout::FormatRange> scriptRuns(const QString& text, const QFont& fon
 // The text cut to `width` with an ellipsis, as QFontMetricsF::elidedText cuts
 // it, but shaped with the script faces.
 QString elided(const QString& text, const QFont& font, const QFontMetricsF& metrics, qreal width) {
-    const QList<QTextLayout::FormatRange> runs = scriptRuns(text, font);
-    if (runs.isEmpty()) return metrics.elidedText(text, Qt::ElideRight, width);
-    QTextLayout layout(text, font);
-    layout.setFormats(runs);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
+    if (scriptRuns(text, font).isEmpty()) return metrics.elidedText(text, Qt::ElideRight, width);
+    const auto lineOf = [&font](const QString& shown, QTextLayout& layout) {
+        layout.setText(shown);
+        layout.setFont(font);
+        layout.setFormats(scriptRuns(shown, font));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        return line;
+    };
+    QTextLayout whole;
+    const QTextLine line = lineOf(text, whole);
     if (line.naturalTextWidth() <= width) return text;
     const QString ellipsis(QChar(0x2026));
     const qreal room = width - metrics.horizontalAdvance(ellipsis);
     int cut = line.xToCursor(std::max<qreal>(0, room), QTextLine::CursorBetweenCharacters);
-    while (cut > 0 && line.cursorToX(cut) > room) cut = layout.previousCursorPosition(cut);
+    // The ellipsis takes the face of the run it ends, which may be wider.
+    for (QTextLayout shown; cut > 0; cut = whole.previousCursorPosition(cut))
+        if (lineOf(text.left(cut) + ellipsis, shown).naturalTextWidth() <= width) break;
     return text.left(cut) + ellipsis;
 }
 

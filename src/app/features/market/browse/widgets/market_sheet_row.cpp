@@ -41,6 +41,13 @@ void focusRow(MarketSheetRow* row) {
     for (QWidget* at = row->parentWidget(); at; at = at->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(at)) {
             area->ensureWidgetVisible(row, 0, 0);
+            // A sheet just opened lays its rows out once it is shown: again then.
+            QMetaObject::invokeMethod(
+                area,
+                [area, row = QPointer<MarketSheetRow>(row)] {
+                    if (row) area->ensureWidgetVisible(row, 0, 0);
+                },
+                Qt::QueuedConnection);
             return;
         }
 }
