@@ -163,6 +163,11 @@ void oneRound(MainWindow& window, ProviderContainer& container, const std::vecto
 int main(int argc, char** argv) {
     countObjects();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The map's web view cannot sandbox itself in a root process (a container's).
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // As the program does: the airspace map's web view asks for it first.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     std::vector<int> reported = {1, 10, rounds};
