@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -10,6 +11,7 @@
 #include "core/widgets/zuva/zuva_create_fab.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/market/browse/screens/zerudi_zer_screen.h"
+#include "features/market/browse/widgets/feed_body_delegate.h"
 #include "features/market/browse/widgets/market_feed_body.h"
 #include "features/market/browse/widgets/market_sheet_row.h"
 #include "features/market/browse/widgets/zerudi_zer_parts.h"
