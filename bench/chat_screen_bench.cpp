@@ -1,9 +1,13 @@
 // The direct chat's screen offscreen at 420 × 820 over a message state of
-// 2,000 messages (text of mixed lengths between two people, a tenth with
+// many messages (text of mixed lengths between two people, a tenth with
 // pictures): opening the screen up to its first rows painted, one scroll step
 // (a row up and the viewport repainted), and the stream's new newest page of
 // 50 (one new message, one changed, the rest as they were) applied to the
-// 2,000 rows by id. Each figure is the median of its runs.
+// rows by id. Each figure is the median of its runs.
+//
+// Given a count (`chat_screen_bench 2000`) it measures that many messages;
+// without one, 1,000, 2,000 and 10,000, each in a process of its own, side by
+// side with the ratio of 10,000 to 1,000 and the load average.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -27,14 +31,14 @@
 #include "l10n/app_localizations.h"
 #include "platform/async/manual_clock.h"
 #include "platform/state/provider_container.h"
+#include "scaling.h"
 
 using namespace vornex;
 using namespace vornex::bench;
 
 namespace {
 
-constexpr int messageCount = 2'000;
-constexpr int pageSize = 50;
+int messageCount = 2'000;
 constexpr QSize frameSize(420, 820);
 constexpr int openRuns = 15;
 constexpr int scrollSteps = 300;
@@ -117,6 +121,13 @@ struct Stage {
 }  // namespace
 
 int main(int argc, char** argv) {
+    messageCount = countArgument(argc, argv);
+    if (messageCount <= 0)
+        return compareCounts("direct chat screen, messages in the chat", {1'000, 2'000, 10'000},
+                             {{"open", "open the screen, to its first rows painted"},
+                              {"scroll", "one scroll step, repainted"},
+                              {"page", "a newest page of 50 applied to the rows"},
+                              {"resets", "model resets over the pages (a count)"}});
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installDesignKit();
@@ -202,17 +213,16 @@ int main(int argc, char** argv) {
         state.messages = next;
         const int before = screen->model()->rowCount();
         timer.restart();
-        notifier.setState(state);
+        notifier.setState(std::move(state));
         spinUntil([&] { return screen->model()->rowCount() == before + 1; });
         list.viewport()->repaint();
         pages.push_back(timer.nsecsElapsed() / 1e6);
         current = std::move(next);
         QCoreApplication::processEvents();
     }
-    std::printf("open a chat of %d messages to its first rows: median %.2f ms (%d runs)\n",
-                messageCount, median(opens), openRuns);
-    std::printf("one scroll step: median %.3f ms (%d steps)\n", median(steps), scrollSteps);
-    std::printf("a newest page of %d applied to %d rows: median %.3f ms (%d runs, %d resets)\n",
-                pageSize, messageCount, median(pages), pageRuns, screen->model()->resets());
+    report("open", median(opens));
+    report("scroll", median(steps));
+    report("page", median(pages));
+    report("resets", screen->model()->resets());
     return 0;
 }

@@ -1,11 +1,17 @@
-// The deal chat's timeline, offscreen at 1280 × 820, over 10,000 messages of
+// The deal chat's timeline, offscreen at 1280 × 820, over the messages of
 // one deal cached in a temporary store and read back as the app reads them (a
 // third with reactions, a tenth photos and videos (runs of three photos, and
 // videos with their thumbnails, every picture in the memory cache), some with
 // links or replies): opening
 // the chat to its first painted screen (the bubbles' layouts not cached), one
 // scroll step of a row, one new message applied and painted at the bottom,
-// and regrouping the 10,000 messages. Each figure is the median of its runs.
+// the rows updated after one appended message (from the list's arrival at the
+// chat to its row inserted), and regrouping all the messages. Each figure is
+// the median of its runs.
+//
+// Given a count (`deal_timeline_bench 10000`) it measures a chat of that many
+// messages; without one, chats of 1,000 and of 10,000, each in a process of
+// its own, side by side with the ratio and the load average.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -24,6 +30,7 @@
 #include "features/pactoras/widgets/chat/deal_timeline.h"
 #include "features/pactoras/widgets/chat/linkified_text.h"
 #include "l10n/app_localizations.h"
+#include "scaling.h"
 #include "session_world.h"
 
 using namespace vornex;
@@ -32,7 +39,7 @@ using namespace vornex::bench;
 namespace {
 
 constexpr QSize windowSize(1280, 820);
-constexpr int messageCount = 10'000;
+int messageCount = 10'000;
 constexpr int openRuns = 15;
 constexpr int scrollSteps = 100;
 constexpr int newMessages = 30;
@@ -117,6 +124,14 @@ void fillPictures(qreal dpr) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    messageCount = countArgument(argc, argv);
+    if (messageCount <= 0)
+        return compareCounts("deal chat timeline, messages in the chat", {1'000, 10'000},
+                             {{"open", "open the chat, to its first painted screen"},
+                              {"scroll", "one scroll step of a row, repainted"},
+                              {"arrival", "one new message applied and painted at the bottom"},
+                              {"update", "rows updated after one appended message"},
+                              {"regroup", "regroup all the messages"}});
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installDesignKit();
@@ -138,9 +153,18 @@ int main(int argc, char** argv) {
 
     ProviderContainer container;
     world.prepare(container);
-    auto feed = StreamController<std::vector<PactoraMessage>>::seeded(messages);
-    container.overrideWith(pactoraMessagesProvider,
-                           [&feed](Ref&, const QString&) { return feed.stream(); });
+    // One listener's stream holding the list until it listens, as the
+    // repository's is: a list handed on is moved, not copied.
+    StreamController<std::vector<PactoraMessage>> feed;
+    container.overrideWith(pactoraMessagesProvider, [&](Ref&, const QString&) {
+        feed = StreamController<std::vector<PactoraMessage>>();
+        feed.add(messages);
+        return feed.stream();
+    });
+    // Told of each list before the chat is: when it reaches the chat.
+    QElapsedTimer sinceArrival;
+    const Subscription arrivalWatch =
+        container.watch(pactoraMessagesProvider(paID), [&](const auto&) { sinceArrival.start(); });
     container.overrideWith(pactoraRealtimeServiceProvider, [&world](Ref& ref) {
         return std::make_shared<PactoraRealtimeService>(world.firestore, ref.clock());
     });
@@ -197,12 +221,17 @@ int main(int argc, char** argv) {
     list->scrollToBottom();
     QCoreApplication::processEvents();
     std::vector<double> arrivals;
+    std::vector<double> updates;
+    const auto updated =
+        QObject::connect(view->dealTimeline()->model(), &QAbstractItemModel::rowsInserted,
+                         [&] { updates.push_back(sinceArrival.nsecsElapsed() / 1e6); });
     for (int i = 0; i < newMessages; ++i) {
         messages.push_back(message(messageCount + i));
+        std::vector<PactoraMessage> next = messages;
         const int rows = view->dealTimeline()->model()->rowCount();
         QElapsedTimer timer;
         timer.start();
-        feed.add(messages);
+        feed.add(std::move(next));
         spinUntil([&] { return view->dealTimeline()->model()->rowCount() == rows + 1; });
         list->viewport()->repaint();
         arrivals.push_back(timer.nsecsElapsed() / 1e6);
@@ -218,11 +247,12 @@ int main(int argc, char** argv) {
         if (runs.isEmpty()) return 1;
     }
 
-    std::printf("open a chat of %d messages, to its first painted screen: %.1f ms\n", messageCount,
-                median(opens));
-    std::printf("one scroll step of a row, repainted: %.2f ms\n", median(steps));
-    std::printf("one new message applied and painted at the bottom: %.2f ms\n", median(arrivals));
-    std::printf("regroup %d messages: %.2f ms\n", messageCount, median(groupings));
+    QObject::disconnect(updated);
+    report("open", median(opens));
+    report("scroll", median(steps));
+    report("arrival", median(arrivals));
+    report("update", median(updates));
+    report("regroup", median(groupings));
     delete view;
     return 0;
 }
