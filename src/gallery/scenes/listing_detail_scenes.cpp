@@ -1,5 +1,6 @@
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
+#include <QLayout>
 #include <stdexcept>
 
 #include "core/navigation/navigator.h"

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QSize>
 #include <QWidget>
 #include <deque>

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QLayout>
 #include <QListView>
 #include <QScrollBar>
 #include <QSettings>

@@ -1,5 +1,6 @@
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QScrollArea>
 #include <QVariantAnimation>
 #include <stdexcept>
