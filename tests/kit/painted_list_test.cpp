@@ -63,7 +63,7 @@ TEST(ZuvaPaintedList, NeitherEditsNorSelectsUnlessSelectable) {
         QTest::mouseDClick(page.list->viewport(), Qt::LeftButton, {}, page.rowCentre(0));
         EXPECT_EQ(page.list->selectionModel()->hasSelection(), selectable) << selectable;
         EXPECT_EQ(page.list->findChild<QLineEdit*>(), nullptr) << selectable;
-        EXPECT_NE(page.list->state(), QAbstractItemView::EditingState);
+        EXPECT_EQ(page.list->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 }
 
