@@ -2,6 +2,7 @@
 
 #include <QListView>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
