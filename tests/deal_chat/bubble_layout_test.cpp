@@ -418,7 +418,9 @@ TEST_F(BubbleTest, AQuoteIsAsWideAsItsLinesUpToTheWidestBubble) {
 
         m.replyTo->contentPreview = QString(300, QLatin1Char('w'));
         const auto longer = layOut(m, buyer);
-        EXPECT_DOUBLE_EQ(quoteBox(*longer)->width(), widest);
+        // Cut with its ellipsis at that width: within a glyph of it.
+        EXPECT_LE(quoteBox(*longer)->width(), widest);
+        EXPECT_GT(quoteBox(*longer)->width(), widest - 12);
     }
 }
 

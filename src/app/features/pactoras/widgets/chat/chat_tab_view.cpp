@@ -59,7 +59,7 @@ class CenteredRow final : public QWidget {
 public:
     explicit CenteredRow(QWidget* child) : _child(child) {
         child->setParent(this);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Preferred, child->sizePolicy().verticalPolicy());
         policy.setHeightForWidth(child->hasHeightForWidth());
         setSizePolicy(policy);
         child->installEventFilter(this);
