@@ -328,49 +328,6 @@ TEST_F(DealsTab, TheNextPageIsAskedFor400PixelsBeforeTheEnd) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->activeList()->shownEntries().size() == 40; }));
 }
 
-TEST_F(DealsTab, AFailedFurtherPageIsAskedForAgainOnlyByTheNextScrollToTheEnd) {
-    auto* list =
-        new PactorasListView(*state, {.storageKey = QStringLiteral("paging"), .scrollable = true});
-    int asked = 0;
-    // The list's provider as it goes: each further page starts, then fails.
-    list->onNearEnd = [&] {
-        ++asked;
-        list->followPages(true, 30);
-        list->setBottomLoader(true);
-    };
-    const auto fail = [&] {
-        list->followPages(false, 30);
-        list->setBottomLoader(false);
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
-    list->followPages(false, 30);
-    list->setEntries(dealEntries(1, 30));
-    navigator->push(list);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QListView* view = list->listView();
-    QScrollBar* bar = view->verticalScrollBar();
-    view->doItemsLayout();
-    ASSERT_GT(bar->maximum(), 800);
-
-    bar->setValue(bar->maximum());
-    EXPECT_EQ(asked, 1);
-    // On into the loader row: the row going takes the list back up.
-    view->doItemsLayout();
-    bar->setValue(bar->maximum());
-    fail();
-    EXPECT_EQ(asked, 1);
-
-    bar->setValue(bar->maximum() - 500);
-    bar->setValue(bar->maximum());
-    EXPECT_EQ(asked, 2);
-    fail();
-    EXPECT_EQ(asked, 2);
-}
-
 TEST_F(DealsTab, ALinePixelAsTallAsTheTabSplitsTheListFromTheDetail) {
     openTab();
     settle();

@@ -295,8 +295,6 @@ void PactorasTab::_refresh() {
         list->setViewerId(viewer.mongoUserId);
         list->setSelectedDealId(selected);
     }
-    _activeList->followPages(active.isLoadingMore, qsizetype(active.items.size()));
-    _completeList->followPages(completed.isLoadingMore, qsizetype(completed.items.size()));
     _activeList->setEntries(active.items);
     _activeList->setLoading(active.isLoading);
     _activeList->setBottomLoader(active.isLoadingMore && active.hasMore);

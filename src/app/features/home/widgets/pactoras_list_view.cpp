@@ -13,7 +13,6 @@
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/chat_list_rows.h"
-#include "core/widgets/near_end_guard.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -211,7 +210,6 @@ PactorasListView::PactorasListView(HomeDealsState& state, Options options, QWidg
     connect(_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { _list->verticalScrollBar()->setValue(value.toInt()); });
 
-    _guard = new NearEndGuard(_list, [this] { checkNearEnd(); });
     QScrollBar* bar = _list->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &PactorasListView::scrolled);
     connect(bar, &QScrollBar::rangeChanged, this,
@@ -391,21 +389,12 @@ void PactorasListView::scrollToTop(bool animated) {
     _scroll->start();
 }
 
-void PactorasListView::followPages(bool loadingMore, qsizetype loaded) {
-    _guard->follow(loadingMore, loaded);
-}
-
 void PactorasListView::scrolled(int value) {
     if (_restoring) return;
     if (!_restore) _state.setScrollOffset(_options.storageKey, value);
-}
-
-void PactorasListView::checkNearEnd() {
-    if (_restoring || _guard->stalled()) return;
     if (!_options.scrollable || !onNearEnd || _model->entries().empty()) return;
-    const QScrollBar* bar = _list->verticalScrollBar();
-    const int maximum = bar->maximum();
-    if (maximum > 0 && maximum - bar->value() <= st::pageAheadDistance) onNearEnd();
+    const int maximum = _list->verticalScrollBar()->maximum();
+    if (maximum > 0 && maximum - value <= st::pageAheadDistance) onNearEnd();
 }
 
 void PactorasListView::rangeChanged(int maximum) {

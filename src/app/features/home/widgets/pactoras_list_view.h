@@ -18,7 +18,6 @@ namespace vornex {
 
 class ChatListRows;
 class HomeDealsState;
-class NearEndGuard;
 class ScrollToTopButton;
 class ZuvaDroneLoaderCentered;
 class ZuvaText;
@@ -76,10 +75,6 @@ public:
     void setEntries(std::vector<ChatModel> entries);
     void setLoading(bool loading);
     void setBottomLoader(bool on);
-    // Each state of the paged list shown: whether a further page loads and
-    // how many entries it holds. After a page that brought nothing, only the
-    // user's next approach to the end asks again.
-    void followPages(bool loadingMore, qsizetype loaded);
     // The empty view's text, and its text for a search that found nothing.
     void setEmptyTexts(const QString& empty, const QString& noResults);
     // The backend id the rows are drawn for.
@@ -128,7 +123,6 @@ private:
     void contextMenuAt(const QModelIndex& index, const QRect& area);
     void placeBottomLoader();
     void scrolled(int value);
-    void checkNearEnd();
     void rangeChanged(int maximum);
 
     HomeDealsState& _state;
@@ -142,7 +136,6 @@ private:
     QListView* _list;
     PaRowsModel* _model;
     PaRowDelegate* _delegate;
-    NearEndGuard* _guard;
     std::unique_ptr<ChatListRows> _chatRows;
     ZuvaDroneLoaderCentered* _loader;
     QWidget* _empty;
