@@ -149,10 +149,7 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
     auto* tabsRow = new QVBoxLayout(tabsPlace);
     tabsRow->setContentsMargins(st::tabsMargins);
     tabsRow->addWidget(_tabs);
-    // Over the cards' column.
-    tabsPlace->setMaximumWidth(st::columnMaxWidth);
-    tabsPlace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    column->addWidget(tabsPlace, 0, Qt::AlignHCenter);
+    column->addWidget(tabsPlace);
     column->addWidget(_stack, 1);
 
     _loader->setObjectName(QStringLiteral("my_auctions_loader"));
@@ -169,9 +166,6 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
 
     _list->setObjectName(QStringLiteral("my_auctions_list"));
     setUpPaintedList(_list);
-    // The current row follows presses and the focus coming back from a sheet;
-    // only the arrow keys scroll to it.
-    _list->setAutoScroll(false);
     _list->setMouseTracking(true);
     _list->setSpacing(0);
     _list->setModel(_model);
@@ -413,10 +407,7 @@ bool MyAuctionsScreen::viewportEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::ContextMenu: {
             auto* menu = static_cast<QContextMenuEvent*>(event);
-            const QModelIndex index = _list->indexAt(menu->pos());
-            if (_model->auctionAt(index))
-                _list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-            actionsAt(index);
+            actionsAt(_list->indexAt(menu->pos()));
             return true;
         }
         case QEvent::MouseButtonPress: {
