@@ -266,49 +266,6 @@ TEST_F(HubScreenTest, NearTheEndTheNextPageIsAskedForOnce) {
     EXPECT_FALSE(list()->feedModel()->hasLoaderRow());
 }
 
-TEST_F(HubScreenTest, AFailedLaterPageIsFollowedOnlyByTheUsersNextScrollToTheEnd) {
-    Json many = Json::array();
-    for (int i = 0; i < 12; ++i) many.push_back(post(QStringLiteral("p%1").arg(i)));
-    answerPage(2, {FakeReply::json(500, {{"error", "down"}}).held()});
-    answerPage(3, {FakeReply::json(500, {{"error", "down"}})});
-    openWithPosts(many);
-    int started = 0;
-    bool loadingMore = false;
-    const Subscription starts =
-        container->listen(newsfeedProvider, [&](const auto*, const NewsfeedState& next) {
-            if (next.isLoadingMore && !loadingMore) ++started;
-            loadingMore = next.isLoadingMore;
-        });
-    const auto failed = [&](int number) {
-        return pageRequests(number).size() == 1 && backend.inFlight() == 0 && !loadingMore;
-    };
-    const auto spin = [] {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
-    QScrollBar* bar = list()->verticalScrollBar();
-    bar->setValue(bar->maximum());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list()->feedModel()->hasLoaderRow(); }));
-    // Scrolled on into the loader row: the row going takes the list back up.
-    settle();
-    bar->setValue(bar->maximum());
-    backend.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failed(2); }));
-    spin();
-    EXPECT_EQ(started, 1);
-    EXPECT_TRUE(pageRequests(3).isEmpty());
-
-    // The page number moved on: the next scroll to the end asks for page 3.
-    bar->setValue(bar->maximum() - 500);
-    bar->setValue(bar->maximum());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failed(3); }));
-    spin();
-    EXPECT_EQ(started, 2);
-    EXPECT_EQ(pageRequests(2).size(), 1);
-}
-
 TEST_F(HubScreenTest, ALikeKeepsTheScrollPositionAndTheRows) {
     signIn();
     Json many = Json::array();

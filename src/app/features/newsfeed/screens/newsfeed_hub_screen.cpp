@@ -14,7 +14,6 @@
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
-#include "core/widgets/near_end_guard.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
@@ -125,11 +124,8 @@ NewsfeedHubScreen::NewsfeedHubScreen(ProviderContainer& container, QWidget* pare
     _scroll->setEasingCurve(ZuvaCurves::easeOutCubic());
     connect(_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { _list->verticalScrollBar()->setValue(value.toInt()); });
-    _guard = new NearEndGuard(_list, [this] { scrolled(_list->verticalScrollBar()->value()); });
-    // Every state, before the rows follow it.
-    _pages = _container.listen(newsfeedProvider, [this](const auto*, const NewsfeedState& next) {
-        _guard->follow(next.isLoadingMore, next.posts.size());
-    });
+    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &NewsfeedHubScreen::scrolled);
 
     _lastCounter = _container.read(tabReselectProvider).counter;
     _reselect = _container.listen(tabReselectProvider, [this](const auto*, const auto& event) {
@@ -182,7 +178,7 @@ void NewsfeedHubScreen::showError(const QString& error) {
 }
 
 void NewsfeedHubScreen::scrolled(int value) {
-    if (_stack->currentWidget() != _list || _guard->stalled()) return;
+    if (_stack->currentWidget() != _list) return;
     if (value >= _list->verticalScrollBar()->maximum() - st::pageAhead) {
         FutureExtensions::logIgnored(_container.notifier(newsfeedProvider).loadMore(),
                                      QStringLiteral("newsfeed next page"), {});

@@ -10,7 +10,6 @@ class QVariantAnimation;
 
 namespace vornex {
 
-class NearEndGuard;
 class NewsfeedFeedList;
 class ProviderContainer;
 class ScrollToTopButton;
@@ -21,8 +20,7 @@ struct NewsfeedPost;
 
 // The news feed: its own header (back while the page can go back, the title,
 // the new-post button) over the feed's state: the loader, the error with
-// Retry, "No posts yet." or the cards, paged as the list nears its end (after
-// a failed page, when the user comes to the end again). F5
+// Retry, "No posts yet." or the cards, paged as the list nears its end. F5
 // refreshes. Home's tab 4 and a pushed page; choosing tab 4 again scrolls it
 // to the top.
 class NewsfeedHubScreen : public QWidget {
@@ -55,8 +53,6 @@ private:
     QPointer<ZuvaErrorState> _error;
     ZuvaText* _empty;
     NewsfeedFeedList* _list;
-    NearEndGuard* _guard;
-    Subscription _pages;
     ScrollToTopButton* _toTop;
     QVariantAnimation* _scroll;
     Subscription _reselect;
