@@ -507,6 +507,47 @@ TEST_F(MyAuctionsScreenTest, EditFromTheMenuAndCreateReloadTheList) {
     EXPECT_EQ(navigator->currentPage()->property("auctionId").toString(), "A0");
 }
 
+// On a desktop window the cards keep a readable column, centred over the
+// list, so that more than one shows at a time; the right-click sheet leaves
+// the list where it was.
+TEST_F(MyAuctionsScreenTest, OnAWideWindowTheCardsKeepAColumnAndTheSheetKeepsTheScroll) {
+    window->resize(1440, 900);
+    backend.on("GET", myAuctionsPath.toByteArray(), {FakeReply::json(200, auctionPage(9))});
+    MyAuctionsScreen* page = openList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->model()->auctionCount() == 9; }));
+    QListView* view = page->list();
+    const int viewport = view->viewport()->width();
+    ASSERT_GT(viewport, 1200);
+    for (int row = 0; row < 9; ++row) {
+        const QRect box = view->visualRect(page->model()->index(row));
+        const QRect card = AuctionCardDelegate::cardColumn(box);
+        EXPECT_LE(card.width(), 600) << row;
+        EXPECT_NEAR(card.center().x(), box.center().x(), 1) << row;
+        EXPECT_LT(box.height(), view->viewport()->height() / 1.4) << row;
+    }
+    // A narrow window keeps the whole width.
+    EXPECT_EQ(AuctionCardDelegate::cardColumn(QRect(0, 0, 420, 10)), QRect(0, 0, 420, 10));
+
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    flush();
+    const int scrolled = bar->value();
+    const QModelIndex shown = view->indexAt(QPoint(viewport / 2, view->viewport()->height() / 2));
+    ASSERT_TRUE(shown.isValid());
+    ASSERT_GT(shown.row(), 0);
+    const QPoint at = view->visualRect(shown).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menu);
+    flush();
+    ASSERT_EQ(host->openCount(), 1);
+    EXPECT_EQ(bar->value(), scrolled);
+    QTest::keyClick(host->topOverlay(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+    flush();
+    EXPECT_EQ(bar->value(), scrolled);
+}
+
 TEST_F(MyAuctionsScreenTest, APublishedAuctionReloadsTheList) {
     backend.on("GET", myAuctionsPath.toByteArray(), {FakeReply::json(200, auctionPage(1))});
     backend.on("POST", listings.toByteArray(), {FakeReply::json(201, {{"success", true}})});

@@ -18,6 +18,10 @@ inline constexpr int loaderRowInset = 16;
 inline constexpr int listBottomRoom = 80;  // the create button's room
 inline constexpr int fabMargin = 16;
 inline constexpr QMargins tabsMargins{16, 8, 16, 8};
+// On a wide window the tabs and the cards keep a readable column, centred:
+// the cover grows with the card, so a card as wide as the window would fill
+// a screen with its picture.
+inline constexpr int columnMaxWidth = 600;
 inline constexpr QMargins emptyMargins{32, 32, 32, 32};
 inline constexpr auto longPress = std::chrono::milliseconds(500);
 // After a further page failed, its loader row asks again at most this often.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QListView>
@@ -149,7 +150,14 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
     auto* tabsRow = new QVBoxLayout(tabsPlace);
     tabsRow->setContentsMargins(st::tabsMargins);
     tabsRow->addWidget(_tabs);
-    column->addWidget(tabsPlace);
+    // Over the cards' column: as wide as the window up to the column's width.
+    tabsPlace->setMaximumWidth(st::columnMaxWidth);
+    auto* tabsCentre = new QHBoxLayout;
+    tabsCentre->setContentsMargins(0, 0, 0, 0);
+    tabsCentre->addStretch(0);
+    tabsCentre->addWidget(tabsPlace, 1);
+    tabsCentre->addStretch(0);
+    column->addLayout(tabsCentre);
     column->addWidget(_stack, 1);
 
     _loader->setObjectName(QStringLiteral("my_auctions_loader"));
@@ -166,6 +174,9 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
 
     _list->setObjectName(QStringLiteral("my_auctions_list"));
     setUpPaintedList(_list);
+    // The current row follows presses and the focus coming back from a sheet;
+    // only the arrow keys scroll to it.
+    _list->setAutoScroll(false);
     _list->setMouseTracking(true);
     _list->setSpacing(0);
     _list->setModel(_model);
@@ -407,7 +418,10 @@ bool MyAuctionsScreen::viewportEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::ContextMenu: {
             auto* menu = static_cast<QContextMenuEvent*>(event);
-            actionsAt(_list->indexAt(menu->pos()));
+            const QModelIndex index = _list->indexAt(menu->pos());
+            if (_model->auctionAt(index))
+                _list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            actionsAt(index);
             return true;
         }
         case QEvent::MouseButtonPress: {

@@ -400,7 +400,7 @@ void AuctionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QWidget* viewport = _list ? _list->viewport() : nullptr;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     AuctionCardPainter::paint(
-        *painter, QRectF(option.rect), *auction, _viewer, now(),
+        *painter, QRectF(cardColumn(option.rect)), *auction, _viewer, now(),
         [viewport, dpr](const QString& url, const QSizeF& size) {
             return MarketCardPainter::cachedImage(url, size, dpr, viewport, [viewport] {
                 if (viewport) viewport->update();
@@ -409,11 +409,17 @@ void AuctionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         _list);
 }
 
+QRect AuctionCardDelegate::cardColumn(const QRect& row) {
+    const int width = std::min(row.width(), st::columnMaxWidth);
+    return {row.left() + (row.width() - width) / 2, row.top(), width, row.height()};
+}
+
 QSize AuctionCardDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-    const int width = _list ? _list->viewport()->width() : option.rect.width();
+    const int rowWidth = _list ? _list->viewport()->width() : option.rect.width();
     const AuctionPublicView* auction = _auctionAt(index);
-    if (!auction) return {width, _otherHeight ? _otherHeight(index) : 0};
+    if (!auction) return {rowWidth, _otherHeight ? _otherHeight(index) : 0};
+    const int width = cardColumn(QRect(0, 0, rowWidth, 0)).width();
     const QString key = auction->id + QLatin1Char('@') + QString::number(width) + QLatin1Char('@') +
                         auction->name + QLatin1Char('@') +
                         QString::number(auction->buyNowPrice.has_value());
@@ -421,7 +427,7 @@ QSize AuctionCardDelegate::sizeHint(const QStyleOptionViewItem& option,
     if (found == _heights.constEnd())
         found = _heights.insert(
             key, int(std::ceil(AuctionCardPainter::rowHeight(*auction, _viewer, width, _list))));
-    return {width, *found};
+    return {rowWidth, *found};
 }
 
 }  // namespace vornex

@@ -97,6 +97,10 @@ public:
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The part of a row that its card takes: the whole row up to a readable
+    // width, centred beyond it.
+    static QRect cardColumn(const QRect& row);
+
 private:
     QDateTime now() const;
 
