@@ -269,6 +269,48 @@ TEST_F(DealRoomTest, TheRoomIsMarkedRead500MsAfterItIsFirstShown) {
     EXPECT_EQ(sent("PATCH", readPath).size(), 1);
 }
 
+TEST_F(DealRoomTest, AMessageThatArrivesInTheOpenRoomIsRead) {
+    signInAndSettle();
+    liveDeal(1042, callSigns);
+    PactoraDetailScreen* room = open(QStringLiteral("1042"));
+    ASSERT_TRUE(showsLiveDeal(room));
+    clock.advance(500ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent("PATCH", readPath).size() == 1; }));
+
+    // The other side's message counts for the user; the room reads it.
+    // Returns once the room's deal holds the count.
+    const auto unread = [&](int count) {
+        firestore.serverUpdate(QStringLiteral("pactora_groups/1042"),
+                               {{"unreadCounts", firestore::Map{{"uid-1", count}}}});
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const auto deal = container->read(pactoraGroupProvider(QStringLiteral("1042")));
+            return deal.hasValue() && deal.value() &&
+                   deal.value()->getUnreadCountFor(QStringLiteral("uid-1")) == count;
+        }));
+        settle();
+    };
+    unread(1);
+    unread(2);
+    clock.advance(499ms);
+    settle();
+    EXPECT_EQ(sent("PATCH", readPath).size(), 1);
+    clock.advance(1ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent("PATCH", readPath).size() == 2; }))
+        << "two arrivals in a moment, one mark";
+    EXPECT_EQ(sent("PATCH", readPath).back().json(), (Json{{"paID", 1042}, {"uid", "uid-1"}}));
+    unread(0);
+    clock.advance(10s);
+    settle();
+    EXPECT_EQ(sent("PATCH", readPath).size(), 2) << "nothing left to read";
+
+    // A room off screen leaves the count to the deal list.
+    window->hide();
+    unread(3);
+    clock.advance(10s);
+    settle();
+    EXPECT_EQ(sent("PATCH", readPath).size(), 2);
+}
+
 TEST_F(DealRoomTest, ARoomClosedBeforeItsMomentIsNotMarkedRead) {
     signInAndSettle();
     liveDeal(1042, callSigns);

@@ -129,9 +129,28 @@ void PactoraDetailScreen::showEvent(QShowEvent* event) {
     _markedShown = true;
     // Read once the room has been on screen a moment; never after it closed.
     _markRead = _container.clock().schedule(st::markReadDelay, [this] {
-        PactoraRepository* repository = _container.read(pactoraRepositoryProvider);
-        FutureExtensions::logIgnored(repository->markAsRead(_paId),
-                                     QStringLiteral("markPactoraRead"), LoggerService());
+        _openingMarked = true;
+        _markReadNow();
+    });
+}
+
+void PactoraDetailScreen::_markReadNow() {
+    PactoraRepository* repository = _container.read(pactoraRepositoryProvider);
+    FutureExtensions::logIgnored(repository->markAsRead(_paId), QStringLiteral("markPactoraRead"),
+                                 LoggerService());
+}
+
+void PactoraDetailScreen::_markArrivalsRead(const PactoraGroup& deal) {
+    // What arrives while the user reads the room is read: the deal's count
+    // for them goes back to 0 a moment later, as at the opening. A room kept
+    // off screen leaves it to count.
+    const AuthState auth = _container.read(authProvider);
+    if (!_openingMarked || _arrivalMarkDue || !isVisible()) return;
+    if (!auth.user || deal.getUnreadCountFor(auth.user->id) <= 0) return;
+    _arrivalMarkDue = true;
+    _arrivalMark = _container.clock().schedule(st::markReadDelay, [this] {
+        if (isVisible()) _markReadNow();
+        _arrivalMarkDue = false;
     });
 }
 
@@ -188,6 +207,7 @@ void PactoraDetailScreen::_showDeal(const PactoraGroup& deal, bool live) {
     _deletionBanner->setVisible(_controls.underDeletionBanner);
     _chat->setDeal(deal, _role, userTurn, whoseTurn, _controls);
     _stack->setCurrentWidget(_content);
+    if (live) _markArrivalsRead(deal);
 }
 
 void PactoraDetailScreen::_buildContent(const PactoraGroup& deal) {

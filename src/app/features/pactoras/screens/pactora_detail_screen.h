@@ -90,6 +90,8 @@ private:
     void _showNotFound();
     void _buildContent(const PactoraGroup& deal);
     void _celebrate(const ZuvaMilestone& milestone);
+    void _markReadNow();
+    void _markArrivalsRead(const PactoraGroup& deal);
 
     ProviderContainer& _container;
     QString _paId;
@@ -102,7 +104,10 @@ private:
     std::optional<ZuvaMilestone> _milestone;
     int _milestoneSeq = 0;
     bool _markedShown = false;
+    bool _openingMarked = false;
+    bool _arrivalMarkDue = false;
     Subscription _markRead;
+    Subscription _arrivalMark;
     std::exception_ptr _shownError;
 
     QStackedLayout* _stack;
