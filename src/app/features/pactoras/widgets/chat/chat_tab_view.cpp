@@ -96,6 +96,12 @@ protected:
         const int width = std::min(this->width(), st::chatColumnMaxWidth);
         _child->setGeometry((this->width() - width) / 2, 0, width, height());
     }
+    // On a real window a row moved by the foot growing (the reply chips
+    // showing, the typing line) stayed drawn at its old place as well as its
+    // new one; drawing the column again after a move clears it.
+    void moveEvent(QMoveEvent*) override {
+        if (QWidget* column = parentWidget()) column->update();
+    }
 
 private:
     QWidget* _child;
