@@ -140,7 +140,7 @@ size_t inputsHash(const BubbleInputs& in) {
     const QStringList& urls = in.groupedMediaUrls ? *in.groupedMediaUrls : in.message->mediaUrls;
     const QSize shape = urls.size() == 1 ? pictureSizes().value(urls.first()) : QSize();
     return qHashMulti(PactoraMessageBubble::revisionOf(*in.message), flags, int(in.status),
-                      in.role.value_or(QString()), in.seenByNames, in.paId, in.productTitle,
+                      in.role.value_or(QString()), in.seenByNames, in.paID, in.productTitle,
                       in.groupedMediaUrls.value_or(QStringList()),
                       in.currentUserId.value_or(QString()), shape.width(), shape.height());
 }
@@ -330,8 +330,8 @@ bool PactoraMessageBubble::mediaOpens(const PactoraMessage& message, const QStri
     return std::none_of(urls.cbegin(), urls.cend(), isLocalMediaPath);
 }
 
-QString PactoraMessageBubble::heroTagPrefix(const QString& paId, const QString& messageId) {
-    return QStringLiteral("pa:") + paId + QStringLiteral(":msg:") + messageId;
+QString PactoraMessageBubble::heroTagPrefix(const QString& paID, const QString& messageId) {
+    return QStringLiteral("pa:") + paID + QStringLiteral(":msg:") + messageId;
 }
 
 int PactoraMessageBubble::cachedLayoutCount() {
