@@ -73,7 +73,7 @@ std::vector<PactoraMessage> messages(const QString& id) {
 // Until the room of `paID` shows its deal with the role.
 bool roomReady(const PaDetailPane& pane, const QString& paID) {
     const auto* room = qobject_cast<PactoraDetailScreen*>(pane.room());
-    return room && room->paId() == paID && room->shown() == PactoraDetailScreen::Shown::deal &&
+    return room && room->paID() == paID && room->shown() == PactoraDetailScreen::Shown::deal &&
            room->role();
 }
 

@@ -50,7 +50,7 @@ protected:
         BubbleInputs in;
         in.message = &m;
         in.role = std::move(role);
-        in.paId = QStringLiteral("1042");
+        in.paID = QStringLiteral("1042");
         in.productTitle = QStringLiteral("DJI Mini 4 Pro");
         return in;
     }

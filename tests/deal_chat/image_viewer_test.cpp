@@ -71,9 +71,9 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    ImageViewerScreen* open(int n, int index, QString paId = {}, QString subtitle = {}) {
+    ImageViewerScreen* open(int n, int index, QString paID = {}, QString subtitle = {}) {
         auto* viewer =
-            new ImageViewerScreen(container, pictures(n), index, std::move(paId),
+            new ImageViewerScreen(container, pictures(n), index, std::move(paID),
                                   std::move(subtitle), QStringLiteral("pa:7:msg:m1"), &images);
         navigator->push(viewer);
         QCoreApplication::processEvents();
@@ -221,12 +221,12 @@ TEST_F(ImageViewerTest, DraggingAnUnzoomedPicturePages) {
 
 TEST_F(ImageViewerTest, SharesTheCurrentAddress) {
     struct Case {
-        QString paId, subtitle, title, subject;
+        QString paID, subtitle, title, subject;
     };
     for (const Case& c :
          {Case{"", "", "", "Pactora Image"}, Case{"41", "Mavic 3", "PA 41", "Mavic 3"}}) {
         share.shares.clear();
-        ImageViewerScreen* viewer = open(3, 1, c.paId, c.subtitle);
+        ImageViewerScreen* viewer = open(3, 1, c.paID, c.subtitle);
         EXPECT_EQ(viewer->titleText(), c.title);
         click(viewer, viewer->shareButtonRect().center());
         ASSERT_EQ(share.shares.size(), 1u);

@@ -390,7 +390,7 @@ TEST(DealSelection, TheNextSelectionTakesTheRemovedDealsPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.ids.join(",") + " - " + c.removed).toStdString());
-        EXPECT_EQ(pickNextSelectedPaId(deals(c.ids), c.removed), c.next);
+        EXPECT_EQ(pickNextSelectedPaID(deals(c.ids), c.removed), c.next);
     }
 }
 

@@ -67,7 +67,7 @@ TEST_F(RoomInDealsTab, EachSelectedDealGetsItsRoomWhichFollowsTheLiveDealInPlace
     select(QStringLiteral("1042"));
     QPointer<PactoraDetailScreen> room = shownRoom();
     ASSERT_TRUE(room);
-    EXPECT_EQ(room->paId(), QStringLiteral("1042"));
+    EXPECT_EQ(room->paID(), QStringLiteral("1042"));
     EXPECT_TRUE(room->isEmbedded());
     EXPECT_TRUE(QTest::qWaitFor([&] { return room->isVisible(); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return room->chatView()->deal().step == 2; }));
@@ -82,7 +82,7 @@ TEST_F(RoomInDealsTab, EachSelectedDealGetsItsRoomWhichFollowsTheLiveDealInPlace
 
     select(QStringLiteral("1043"));
     ASSERT_TRUE(shownRoom());
-    EXPECT_EQ(shownRoom()->paId(), QStringLiteral("1043"));
+    EXPECT_EQ(shownRoom()->paID(), QStringLiteral("1043"));
     EXPECT_TRUE(room.isNull());
 }
 

@@ -73,7 +73,7 @@ public:
         in.isLatestOwn = item.latestOwn;
         in.status = item.status;
         in.seenByNames = item.seenBy;
-        in.paId = QStringLiteral("1203");
+        in.paID = QStringLiteral("1203");
         in.productTitle = QStringLiteral("iFlight Nazgul5 V3 6S HD");
         in.isSelectionMode = item.selecting;
         in.isSelected = item.selected;

@@ -66,7 +66,7 @@ QStringList addresses(const QString& kind, int n) {
 }
 
 QWidget* viewer(const QString& title, const QStringList& urls, int index, bool hideBars,
-                const QString& paId = {}, const QString& subtitle = {}) {
+                const QString& paID = {}, const QString& subtitle = {}) {
     static ProviderContainer container;
     static SceneImages images;
     auto* cell = new QWidget;
@@ -74,7 +74,7 @@ QWidget* viewer(const QString& title, const QStringList& urls, int index, bool h
     column->setContentsMargins({});
     column->setSpacing(6);
     column->addWidget(new ZuvaEyebrow(title));
-    auto* screen = new ImageViewerScreen(container, urls, index, paId, subtitle,
+    auto* screen = new ImageViewerScreen(container, urls, index, paID, subtitle,
                                          QStringLiteral("gallery"), &images);
     screen->setFixedSize(300, 420);
     QCoreApplication::processEvents();
@@ -129,7 +129,7 @@ public:
         BubbleInputs in;
         in.role = QStringLiteral("buyer");
         in.isLatestOwn = latestOwn;
-        in.paId = QStringLiteral("1203");
+        in.paID = QStringLiteral("1203");
         in.productTitle = QStringLiteral("iFlight Nazgul5 V3 6S HD");
         _layout->addWidget(new PactoraMessageBubbleView(m, in, {}));
         return *this;

@@ -394,12 +394,12 @@ const FutureProvider<std::optional<PaTotalsResponse>> paTotalsProvider(buildPaTo
 
 // Selection.
 
-std::optional<QString> pickNextSelectedPaId(const std::vector<PactoraGroup>& deals,
+std::optional<QString> pickNextSelectedPaID(const std::vector<PactoraGroup>& deals,
                                             const QString& removedId) {
     return pickNext(deals, removedId, [](const PactoraGroup& deal) { return deal.id; });
 }
 
-std::optional<QString> pickNextSelectedPaId(const std::vector<ChatModel>& entries,
+std::optional<QString> pickNextSelectedPaID(const std::vector<ChatModel>& entries,
                                             const QString& removedId) {
     return pickNext(entries, removedId,
                     [](const ChatModel& entry) { return entry.paID.value_or(entry.id); });

@@ -181,9 +181,9 @@ inline const NotifierProvider<SelectedPactoraIdNotifier> selectedPactoraIdProvid
 
 // The deal to select once removedId leaves the list: the one taking its place,
 // else the last; none when nothing remains or the id is not listed.
-std::optional<QString> pickNextSelectedPaId(const std::vector<PactoraGroup>& deals,
+std::optional<QString> pickNextSelectedPaID(const std::vector<PactoraGroup>& deals,
                                             const QString& removedId);
-std::optional<QString> pickNextSelectedPaId(const std::vector<ChatModel>& entries,
+std::optional<QString> pickNextSelectedPaID(const std::vector<ChatModel>& entries,
                                             const QString& removedId);
 
 // Starts a deal's live document and messages before its deal room opens.

@@ -53,14 +53,14 @@ double loaderPhase() {
 }  // namespace
 
 ImageViewerScreen::ImageViewerScreen(ProviderContainer& container, QStringList imageUrls,
-                                     int initialIndex, QString paId, QString subtitle,
+                                     int initialIndex, QString paID, QString subtitle,
                                      QString heroTagPrefix, platform::ImageCache* images,
                                      QWidget* parent)
     : QWidget(parent),
       _container(container),
       _images(images ? images : &platform::ImageCache::shared()),
       _urls(std::move(imageUrls)),
-      _paId(std::move(paId)),
+      _paID(std::move(paID)),
       _subtitle(std::move(subtitle)),
       _heroTagPrefix(std::move(heroTagPrefix)),
       _pages(static_cast<size_t>(_urls.size())),
@@ -120,7 +120,7 @@ QString ImageViewerScreen::positionText() const {
 }
 
 QString ImageViewerScreen::titleText() const {
-    return _paId.isEmpty() ? QString() : QStringLiteral("PA ") + _paId;
+    return _paID.isEmpty() ? QString() : QStringLiteral("PA ") + _paID;
 }
 
 QString ImageViewerScreen::progressText(int index) const {

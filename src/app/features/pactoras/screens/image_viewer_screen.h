@@ -37,7 +37,7 @@ public:
 
     // `images` is the cache pictures come from: the app's when null.
     ImageViewerScreen(ProviderContainer& container, QStringList imageUrls, int initialIndex,
-                      QString paId, QString subtitle, QString heroTagPrefix,
+                      QString paID, QString subtitle, QString heroTagPrefix,
                       platform::ImageCache* images = nullptr, QWidget* parent = nullptr);
     ~ImageViewerScreen() override;
 
@@ -107,7 +107,7 @@ private:
     ProviderContainer& _container;
     platform::ImageCache* _images;
     QStringList _urls;
-    QString _paId;
+    QString _paID;
     QString _subtitle;
     QString _heroTagPrefix;
     std::vector<Page> _pages;

@@ -87,11 +87,11 @@ bool isRealDeal(const PactoraGroup& deal) {
 
 }  // namespace
 
-PactoraGroup PactoraDetailScreen::placeholderDeal(const QString& paId, const QDateTime& now) {
+PactoraGroup PactoraDetailScreen::placeholderDeal(const QString& paID, const QDateTime& now) {
     PactoraGroup deal;
-    deal.id = paId;
+    deal.id = paID;
     bool parsed = false;
-    const qint64 number = paId.toLongLong(&parsed);
+    const qint64 number = paID.toLongLong(&parsed);
     deal.paID = parsed ? number : 0;
     const QString loading = QStringLiteral("Loading...");
     deal.buyerCallSign = loading;
@@ -104,19 +104,19 @@ PactoraGroup PactoraDetailScreen::placeholderDeal(const QString& paId, const QDa
     return deal;
 }
 
-PactoraDetailScreen::PactoraDetailScreen(ProviderContainer& container, const QString& paId,
+PactoraDetailScreen::PactoraDetailScreen(ProviderContainer& container, const QString& paID,
                                          bool embedded, QWidget* parent)
     : QWidget(parent),
       _container(container),
-      _paId(paId),
+      _paID(paID),
       _embedded(embedded),
       _stack(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("PactoraDetailScreen"));
-    setProperty("paID", paId);
+    setProperty("paID", paID);
     setProperty("embedded", embedded);
     (new WidgetWatch(this, container, [this] { _refresh(); }))
-        ->watch(pactoraGroupProvider(paId))
-        .watch(userRoleInPactoraProvider(paId))
+        ->watch(pactoraGroupProvider(paID))
+        .watch(userRoleInPactoraProvider(paID))
         .watch(isAdminProvider);
     _refresh();
 }
@@ -136,7 +136,7 @@ void PactoraDetailScreen::showEvent(QShowEvent* event) {
 
 void PactoraDetailScreen::_markReadNow() {
     PactoraRepository* repository = _container.read(pactoraRepositoryProvider);
-    FutureExtensions::logIgnored(repository->markAsRead(_paId), QStringLiteral("markPactoraRead"),
+    FutureExtensions::logIgnored(repository->markAsRead(_paID), QStringLiteral("markPactoraRead"),
                                  LoggerService());
 }
 
@@ -144,8 +144,8 @@ void PactoraDetailScreen::_markArrivalsRead(const PactoraGroup& deal) {
     // What arrives while the user reads the room is read: the deal's count
     // for them goes back to 0 a moment later, as at the opening. A room kept
     // off screen leaves it to count.
-    const AuthState auth = _container.read(authProvider);
     if (!_openingMarked || _arrivalMarkDue || !isVisible()) return;
+    const AuthState auth = _container.read(authProvider);
     if (!auth.user || deal.getUnreadCountFor(auth.user->id) <= 0) return;
     _arrivalMarkDue = true;
     _arrivalMark = _container.clock().schedule(st::markReadDelay, [this] {
@@ -155,8 +155,8 @@ void PactoraDetailScreen::_markArrivalsRead(const PactoraGroup& deal) {
 }
 
 void PactoraDetailScreen::_refresh() {
-    const auto group = _container.read(pactoraGroupProvider(_paId));
-    const auto role = _container.read(userRoleInPactoraProvider(_paId));
+    const auto group = _container.read(pactoraGroupProvider(_paID));
+    const auto role = _container.read(userRoleInPactoraProvider(_paID));
     // The first role that is known stays for the room's life.
     if (!_roleResolved) {
         if (const std::optional<QString>* known = role.valueOrNull(); known && *known) {
@@ -170,7 +170,7 @@ void PactoraDetailScreen::_refresh() {
         return _showDeal(*deal, !deal->fromCache);
     }
     if (group.hasError()) return _showFailure(group.error());
-    _showDeal(placeholderDeal(_paId, _container.clock().now()), false);
+    _showDeal(placeholderDeal(_paID, _container.clock().now()), false);
 }
 
 void PactoraDetailScreen::_showDeal(const PactoraGroup& deal, bool live) {
@@ -185,7 +185,7 @@ void PactoraDetailScreen::_showDeal(const PactoraGroup& deal, bool live) {
                 this, [this, milestone] { _celebrate(milestone); }, Qt::QueuedConnection);
         }
     }
-    const auto roleNow = _container.read(userRoleInPactoraProvider(_paId));
+    const auto roleNow = _container.read(userRoleInPactoraProvider(_paID));
     const std::optional<QString>* current = roleNow.valueOrNull();
     const bool administrator =
         _role == QLatin1String("admin") || (current && *current == QLatin1String("admin"));
@@ -261,7 +261,7 @@ void PactoraDetailScreen::_showFailure(const std::exception_ptr& error) {
         delete _errorPage;
         _shownError = error;
         _error = ZuvaErrorState::from(
-            error, [this] { _container.invalidate(pactoraGroupProvider(_paId)); });
+            error, [this] { _container.invalidate(pactoraGroupProvider(_paID)); });
         _error->setObjectName(QStringLiteral("deal_room_error"));
         auto* scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("deal_room_error_page"));
@@ -320,7 +320,7 @@ void PactoraDetailScreen::onAfterDelete() {
     if (_embedded) {
         const PactorasState list = _container.read(pactorasProvider);
         _container.notifier(selectedPactoraIdProvider)
-            .setState(pickNextSelectedPaId(list.pactoras, _paId));
+            .setState(pickNextSelectedPaID(list.pactoras, _paID));
         return;
     }
     Navigator* navigator = Navigator::of(this);

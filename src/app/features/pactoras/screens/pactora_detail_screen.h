@@ -42,11 +42,11 @@ class PactoraDetailScreen : public QWidget {
 public:
     enum class Shown { loading, failure, notFound, deal };
 
-    PactoraDetailScreen(ProviderContainer& container, const QString& paId, bool embedded,
+    PactoraDetailScreen(ProviderContainer& container, const QString& paID, bool embedded,
                         QWidget* parent = nullptr);
     ~PactoraDetailScreen() override;
 
-    const QString& paId() const { return _paId; }
+    const QString& paID() const { return _paID; }
     bool isEmbedded() const { return _embedded; }
     Shown shown() const { return _shown; }
     // The role as first known, kept for the room's life.
@@ -78,7 +78,7 @@ public:
     void onAfterDelete();
 
     // The deal shown while the real one loads.
-    static PactoraGroup placeholderDeal(const QString& paId, const QDateTime& now);
+    static PactoraGroup placeholderDeal(const QString& paID, const QDateTime& now);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,7 +94,7 @@ private:
     void _markArrivalsRead(const PactoraGroup& deal);
 
     ProviderContainer& _container;
-    QString _paId;
+    QString _paID;
     bool _embedded;
     Shown _shown = Shown::loading;
     std::optional<QString> _role;

@@ -450,7 +450,7 @@ BubbleInputs DealTimeline::inputsFor(const TimelineRow& row) const {
     BubbleInputs in;
     in.message = &row.run.primaryMessage;
     in.role = _view.role();
-    in.paId = _view.dealId();
+    in.paID = _view.dealId();
     in.productTitle = _view.deal().productTitle;
     in.currentUserId = _currentUserId();
     if (row.isJoin) return in;
@@ -677,9 +677,9 @@ void DealTimeline::_raise(const QModelIndex& index, const BubbleAction& action) 
     callbacks.onShowActions = ops.showMessageActions;
     const BubbleInputs in = inputsFor(*row);
     callbacks.onOpenMedia = [this, urls = in.groupedMediaUrls.value_or(message.mediaUrls),
-                             paId = in.paId, title = in.productTitle,
+                             paID = in.paID, title = in.productTitle,
                              from = _pictureRect(index, action)](const PactoraMessage& m, int at) {
-        openMessageMedia(_list, _view.container(), m, urls, at, paId, title, {}, from);
+        openMessageMedia(_list, _view.container(), m, urls, at, paID, title, {}, from);
     };
     if (row->selectable && ops.toggleMessageSelection)
         callbacks.onSelectToggle = [toggle = ops.toggleMessageSelection, id = message.id] {

@@ -94,10 +94,10 @@ void PactoraListItem::paintEvent(QPaintEvent*) {
 
 // --- ForwardDestinationPicker ------------------------------------------------
 
-ForwardDestinationPicker::ForwardDestinationPicker(ProviderContainer& container, QString sourcePaId,
+ForwardDestinationPicker::ForwardDestinationPicker(ProviderContainer& container, QString sourcePaID,
                                                    QWidget* parent)
     : QWidget(parent),
-      _sourcePaId(std::move(sourcePaId)),
+      _sourcePaID(std::move(sourcePaID)),
       _heading(new QWidget),
       _queryController(new TextEditingController({}, this)) {
     setObjectName(QStringLiteral("ForwardDestinationPicker"));
@@ -153,11 +153,11 @@ ForwardDestinationPicker::~ForwardDestinationPicker() {
 }
 
 std::vector<PactoraGroup> ForwardDestinationPicker::_filterGroups(
-    const std::vector<PactoraGroup>& deals, const QString& sourcePaId, const QString& query) {
+    const std::vector<PactoraGroup>& deals, const QString& sourcePaID, const QString& query) {
     const QString needle = query.toLower();
     std::vector<PactoraGroup> kept;
     for (const PactoraGroup& deal : deals) {
-        if (deal.id == sourcePaId) continue;
+        if (deal.id == sourcePaID) continue;
         if (!needle.isEmpty() && !deal.productTitle.toLower().contains(needle) &&
             !deal.buyerCallSign.toLower().contains(needle) &&
             !deal.sellerCallSign.toLower().contains(needle))
@@ -186,7 +186,7 @@ void ForwardDestinationPicker::_setDeals(std::vector<PactoraGroup> deals) {
 
 void ForwardDestinationPicker::_rebuild() {
     for (PactoraListItem* item : items()) delete item;
-    const std::vector<PactoraGroup> shown = _filterGroups(_deals, _sourcePaId, _query);
+    const std::vector<PactoraGroup> shown = _filterGroups(_deals, _sourcePaID, _query);
     for (const PactoraGroup& deal : shown) {
         auto* item = new PactoraListItem(deal, {});
         item->setOnTap([item, id = deal.id] {

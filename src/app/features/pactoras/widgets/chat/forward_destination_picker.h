@@ -50,14 +50,14 @@ class ForwardDestinationPicker final : public QWidget {
     Q_OBJECT
 
 public:
-    ForwardDestinationPicker(ProviderContainer& container, QString sourcePaId,
+    ForwardDestinationPicker(ProviderContainer& container, QString sourcePaID,
                              QWidget* parent = nullptr);
     ~ForwardDestinationPicker() override;
 
     // The deals offered: all but the source, and with a query only those whose
     // title or call signs hold it, ignoring case.
     static std::vector<PactoraGroup> _filterGroups(const std::vector<PactoraGroup>& deals,
-                                                   const QString& sourcePaId, const QString& query);
+                                                   const QString& sourcePaID, const QString& query);
 
     const QString& query() const { return _query; }
     ZuvaSearchField* searchField() const { return _search; }
@@ -73,7 +73,7 @@ private:
     void _setDeals(std::vector<PactoraGroup> deals);
     void _rebuild();
 
-    QString _sourcePaId;
+    QString _sourcePaID;
     QString _query;
     std::vector<PactoraGroup> _deals;
     bool _built = false;

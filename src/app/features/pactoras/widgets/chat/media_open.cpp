@@ -39,7 +39,7 @@ void openMessageFile(const PactoraMessage& message, platform::UrlLauncher& launc
 }
 
 void openMessageMedia(QWidget* context, ProviderContainer& container, const PactoraMessage& message,
-                      const QStringList& urls, int index, const QString& paId,
+                      const QStringList& urls, int index, const QString& paID,
                       const QString& productTitle, MediaSources sources, const QRectF& from) {
     if (urls.isEmpty() || index < 0 || index >= urls.size()) return;
     if (!PactoraMessageBubble::mediaOpens(message, urls)) return;
@@ -49,8 +49,8 @@ void openMessageMedia(QWidget* context, ProviderContainer& container, const Pact
         navigator->push(new PactoraVideoPlayerScreen(urls.first(), sources.players));
         return;
     }
-    auto* viewer = new ImageViewerScreen(container, urls, index, paId, productTitle,
-                                         PactoraMessageBubble::heroTagPrefix(paId, message.id),
+    auto* viewer = new ImageViewerScreen(container, urls, index, paID, productTitle,
+                                         PactoraMessageBubble::heroTagPrefix(paID, message.id),
                                          sources.images);
     viewer->setHeroOrigin(from);
     navigator->push(viewer);

@@ -44,7 +44,7 @@ void openMessageFile(const PactoraMessage& message, platform::UrlLauncher& launc
 // on the screen, when given. Nothing opens while the message uploads or while
 // any address is still a local pick.
 void openMessageMedia(QWidget* context, ProviderContainer& container, const PactoraMessage& message,
-                      const QStringList& urls, int index, const QString& paId,
+                      const QStringList& urls, int index, const QString& paID,
                       const QString& productTitle, MediaSources sources = {},
                       const QRectF& from = {});
 

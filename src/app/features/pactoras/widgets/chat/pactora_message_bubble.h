@@ -53,7 +53,7 @@ struct BubbleInputs {
     bool isLatestOwn = false;
     deal_chat::MessageStatus status = deal_chat::MessageStatus::sent;
     QStringList seenByNames;
-    QString paId;
+    QString paID;
     QString productTitle;
     std::optional<QStringList> groupedMediaUrls;
     bool isSelectionMode = false;
@@ -256,7 +256,7 @@ public:
     // only when every address is a download address (no local pick).
     static bool mediaOpens(const PactoraMessage& message, const QStringList& urls);
     // The picture tags' prefix: "pa:" + deal + ":msg:" + message id.
-    static QString heroTagPrefix(const QString& paId, const QString& messageId);
+    static QString heroTagPrefix(const QString& paID, const QString& messageId);
 };
 
 // The widest a bubble may be: the window's width times the fraction, from 180

@@ -130,22 +130,22 @@ QString typingText(const std::vector<TypingUser>& users) {
     }
 }
 
-PactoraTypingIndicator::PactoraTypingIndicator(ProviderContainer& container, const QString& paId,
+PactoraTypingIndicator::PactoraTypingIndicator(ProviderContainer& container, const QString& paID,
                                                QWidget* parent)
     : QWidget(parent), _clock(container.clock()) {
     setObjectName(QStringLiteral("typing_indicator"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     hide();
-    if (paId.isEmpty()) return;
+    if (paID.isEmpty()) return;
     // Who else types is an extra: without the document store the chat goes on.
     try {
-        _typing = container.watch(typingUsersProvider(paId),
+        _typing = container.watch(typingUsersProvider(paID),
                                   [this](const AsyncValue<std::vector<TypingUser>>& v) {
                                       setUsers(v.hasValue() && !v.isLoading() && !v.hasError()
                                                    ? v.value()
                                                    : std::vector<TypingUser>());
                                   });
-        const auto now = container.read(typingUsersProvider(paId));
+        const auto now = container.read(typingUsersProvider(paID));
         if (now.hasValue() && !now.isLoading() && !now.hasError()) setUsers(now.value());
     } catch (const std::exception& e) {
         logger().warning(QStringLiteral("Deal chat without its typing indicator: ") +

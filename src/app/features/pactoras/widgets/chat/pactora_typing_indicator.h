@@ -53,7 +53,7 @@ class PactoraTypingIndicator final : public QWidget {
     Q_OBJECT
 
 public:
-    PactoraTypingIndicator(ProviderContainer& container, const QString& paId,
+    PactoraTypingIndicator(ProviderContainer& container, const QString& paID,
                            QWidget* parent = nullptr);
 
     // Shows a list as the provider would give it (the gallery).
