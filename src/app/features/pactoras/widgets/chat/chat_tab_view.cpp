@@ -237,12 +237,19 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
         _onTextChanged();
     });
 
-    _messages = _container.watch(pactoraMessagesProvider(_dealId),
-                                 [this](const AsyncValue<std::vector<PactoraMessage>>& v) {
-                                     if (v.hasValue()) _onMessages(displayedCount(v.value()));
-                                 });
-    const auto messages = _container.read(pactoraMessagesProvider(_dealId));
-    if (messages.hasValue()) _lastMessageCount = displayedCount(messages.value());
+    // The list there is counted at once, without a copy of it.
+    _messages = _container.listen(
+        pactoraMessagesProvider(_dealId),
+        [this](const AsyncValue<std::vector<PactoraMessage>>* previous,
+               const AsyncValue<std::vector<PactoraMessage>>& v) {
+            if (!v.hasValue()) return;
+            const qsizetype count = displayedCount(v.value());
+            if (previous)
+                _onMessages(count);
+            else
+                _lastMessageCount = count;
+        },
+        ListenOptions{.fireImmediately = true});
 
     _dealTimeline = new DealTimeline(*this, platform::UrlLauncher::system());
     _composer = new DealChatComposer(*this);
