@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,9 +49,11 @@ inline int compareCounts(const char* title, const std::vector<int>& counts,
                          const std::vector<Figure>& figures) {
     std::vector<std::map<std::string, double>> results;
     std::vector<std::string> loads;
+    // The program's own path: "/proc/self/exe" would name the shell that popen starts.
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     for (int count : counts) {
         loads.push_back(loadAverage());
-        const std::string command = "/proc/self/exe " + std::to_string(count);
+        const std::string command = "'" + program + "' " + std::to_string(count);
         std::FILE* child = popen(command.c_str(), "r");
         if (!child) return 1;
         std::map<std::string, double> figuresOfRun;
