@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -46,17 +45,9 @@ protected:
 
 // The web engine's start on the offscreen platform, which has no graphics
 // context to give it, says so; nothing else of the engine is let through.
-// Text in an Indian script (the language picker's names, a scene under
-// another catalogue) makes Qt's shaper say that a theme's Latin families have
-// no tables for that script: its letters are drawn by the script's own family.
 bool expected(const QString& message) {
     const QString text = message.trimmed();
-    static const QRegularExpression latinFamilyWithoutScript(
-        // QChar::Script 11 to 19: Devanagari to Malayalam.
-        QString::fromLatin1("^OpenType support missing for \"[^\"]+\", script 1[1-9]$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return latinFamilyWithoutScript.match(text).hasMatch() ||
-           text == QLatin1String(
+    return text == QLatin1String(
                        "WebEngineContext used before QtWebEngineCore::initialize() or OpenGL "
                        "context creation failed.") ||
            text == QLatin1String("No suitable graphics backend found");

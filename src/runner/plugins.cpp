@@ -28,7 +28,10 @@ using platform::PluginRegistry;
 
 namespace {
 
-// Factories by channel; kinds absent here have no implementation yet.
+// Factories by channel, for 13 of the 20 kinds. The other seven (file
+// selector, image compression, preferences, SQLite, URL launcher, video
+// compression, video player) are services that the app calls directly, so
+// the host registers nothing for them.
 PluginFactory factoryFor(const QString& channel) {
     namespace ch = platform::channels;
     if (channel == QLatin1String(ch::appLinks))

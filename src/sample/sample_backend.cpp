@@ -523,7 +523,25 @@ HttpResponse SampleBackend::signIn(Call& call) {
                                         {"user", userJson(*pilot)}});
 }
 
+// Each account is kept in memory: one client must not open them by the thousand.
+void SampleBackend::limitSignUps(const QString& client) {
+    const QDateTime now = _clock.now();
+    const QDateTime windowStart = now.addMSecs(-_settings.signUpWindow.count());
+    for (auto it = _signUps.begin(); it != _signUps.end();) {
+        std::deque<QDateTime>& times = it.value();
+        while (!times.empty() && times.front() <= windowStart) times.pop_front();
+        it = times.empty() ? _signUps.erase(it) : std::next(it);
+    }
+    std::deque<QDateTime>& times = _signUps[client];
+    if (qsizetype(times.size()) >= _settings.signUpsPerWindow) {
+        if (times.empty()) _signUps.remove(client);
+        refuse(429, QStringLiteral("Too many sign-ups from this device. Try again in a minute."));
+    }
+    times.push_back(now);
+}
+
 HttpResponse SampleBackend::signUp(Call& call) {
+    limitSignUps(call.request.peer);
     Json fieldErrors = Json::object();
     const auto field = [&](const char* key) -> QString {
         const auto value = jsonText(call.body, key);

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -45,6 +46,10 @@ public:
         // How long the other party of a deal types before it answers a message.
         std::chrono::milliseconds peerTypingTime{2000};
         HttpServer::Limits limits;
+        // Sign-ups one client may ask for within the window; more are refused
+        // with 429 until the oldest leaves it.
+        int signUpsPerWindow = 10;
+        std::chrono::milliseconds signUpWindow{60'000};
         // The world's pictures, answered to GET picturesPath + <file name>;
         // none when empty.
         QString picturesFolder;
@@ -92,6 +97,8 @@ private:
     // Session: sample_backend.cpp.
     HttpResponse signIn(Call& call);
     HttpResponse signUp(Call& call);
+    // Refuses a client over the sign-up limit; counts the sign-up otherwise.
+    void limitSignUps(const QString& client);
     HttpResponse refreshMobile(Call& call);
     HttpResponse exchangeToken(Call& call);
     HttpResponse registerPushToken(Call& call);
@@ -223,6 +230,8 @@ private:
     HttpServer* _server;
     QHash<QString, QString> _refreshTokens;  // refresh token → user id
     QHash<QString, QSet<QString>> _pushTokens;
+    // The times of each client's sign-ups within the window, the oldest first.
+    QHash<QString, std::deque<QDateTime>> _signUps;
     std::map<qint64, Subscription> _removals;
     // The other party of a deal typing its answer to the user's last message.
     struct PeerAnswer {

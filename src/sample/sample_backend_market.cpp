@@ -277,7 +277,13 @@ HttpResponse SampleBackend::endingSoonAuctions(Call& call) {
     Json auctions = Json::array();
     for (const SampleAuction* a : closing) {
         if (qsizetype(auctions.size()) >= limit) break;
-        auctions.push_back(_world.auctionJson(*a, uid, now));
+        Json auction = _world.auctionJson(*a, uid, now);
+        // The strip's cards read the image list alone, so this list carries
+        // every picture, the cover first, as the auction form sends them.
+        Json images = Json::array();
+        for (const QString& picture : a->pictures) images.push_back({{"uri", toStd(picture)}});
+        auction["images"] = std::move(images);
+        auctions.push_back(std::move(auction));
     }
     return HttpResponse::json(200, {{"auctions", auctions}});
 }

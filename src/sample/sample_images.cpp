@@ -187,22 +187,31 @@ QImage cover(const QString& glyphName, const QColor& colour) {
     return image;
 }
 
-QImage avatar(const QString& initials, const QColor& colour) {
+QImage avatar(const QColor& colour) {
     QImage image = canvas({256, 256});
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fill(0, 0, 256, 256);
-    fill.setColorAt(0, colour.lighter(130));
-    fill.setColorAt(1, colour.darker(120));
+    QLinearGradient sky(0, 0, 0, 256);
+    sky.setColorAt(0, colour.lighter(150));
+    sky.setColorAt(1, colour.darker(115));
+    p.fillRect(QRectF(0, 0, 256, 256), sky);
     p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawEllipse(QRectF(0, 0, 256, 256));
-    QFont font;
-    font.setPixelSize(104);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, 256, 256), Qt::AlignCenter, initials);
+    // Shoulders in a jacket, then the neck and the head.
+    p.setBrush(QColor(0x2B, 0x30, 0x3A));
+    p.drawEllipse(QRectF(38, 176, 180, 150));
+    const QColor skin(0xC6, 0x8E, 0x64);
+    p.setBrush(skin.darker(112));
+    p.drawRect(QRectF(108, 150, 40, 40));
+    p.setBrush(skin);
+    p.drawEllipse(QRectF(80, 58, 96, 112));
+    // Hair, and the goggles pushed up on the forehead.
+    p.setBrush(QColor(0x2A, 0x1E, 0x18));
+    p.drawChord(QRectF(78, 52, 100, 76), 0, 180 * 16);
+    p.setBrush(QColor(0x1B, 0x1E, 0x24));
+    p.drawRoundedRect(QRectF(84, 84, 88, 28), 12, 12);
+    p.setBrush(colour.lighter(170));
+    p.drawRoundedRect(QRectF(92, 89, 32, 18), 7, 7);
+    p.drawRoundedRect(QRectF(132, 89, 32, 18), 7, 7);
     return image;
 }
 

@@ -16,7 +16,9 @@ QImage product(const QString& title, const QString& glyph, const QColor& colour)
 QImage photo(const QString& caption, const QString& glyph, const QColor& colour);
 // A lesson's cover: the item alone on a tinted backdrop, square.
 QImage cover(const QString& glyph, const QColor& colour);
-// A profile photo: initials on a disc.
-QImage avatar(const QString& initials, const QColor& colour);
+// A profile photo: the pilot in FPV goggles against a sky of their colour,
+// square (the app crops it round); unlike the initials that stand in for a
+// missing photo.
+QImage avatar(const QColor& colour);
 
 }  // namespace vornex::sample::images

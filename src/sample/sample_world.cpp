@@ -140,13 +140,6 @@ using namespace data;
 
 namespace {
 
-QString initialsOf(const QString& name) {
-    QString initials;
-    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (initials.size() < 2) initials += word.front().toUpper();
-    return initials;
-}
-
 Value timestamp(const QDateTime& time) {
     return Timestamp::fromDateTime(time);
 }
@@ -178,10 +171,9 @@ SamplePilot readPilot(const Json& item, const QString& imagesFolder) {
     if (!pilot.colour.isValid()) fail(where, QStringLiteral("\"colour\" is not a colour"));
     // A pilot without a photo shows their initials.
     if (flag(item, "noPhoto", where)) return pilot;
-    const QString initials = initialsOf(pilot.displayName);
     pilot.photoUrl = saveImage(imagesFolder, QStringLiteral("avatar-%1.png").arg(pilot.key),
-                               initials + u'|' + pilot.colour.name(),
-                               [&] { return images::avatar(initials, pilot.colour); });
+                               QStringLiteral("portrait|") + pilot.colour.name(),
+                               [&] { return images::avatar(pilot.colour); });
     return pilot;
 }
 

@@ -153,6 +153,20 @@ TEST_F(LessonScreenTest, TheStatesOfTheLesson) {
     EXPECT_EQ(broken->unitTitle()->text(), "Fixed");
 }
 
+// A screen may be prepared before the navigator shows it: its error view,
+// built and polished while the screen is in no window, has its words once shown.
+TEST_F(LessonScreenTest, AnErrorViewPreparedBeforeTheScreenIsPlacedShowsItsWords) {
+    backend.on("GET", lessonPath.toByteArray(),
+               {FakeReply::json(200, lessonJson(Json::array({{{"title", 5}}})))});
+    auto* early = new LessonScreen(*container, QStringLiteral("l1"), &launcher);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return early->shown() == LessonScreen::Shown::error; }));
+    EXPECT_NO_THROW(early->adjustSize());
+    navigator->push(early);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return early->errorState()->isVisible(); }));
+    EXPECT_EQ(early->errorState()->title(), "Something went wrong");
+    EXPECT_EQ(early->errorState()->retryButton()->label(), "Retry");
+}
+
 TEST_F(LessonScreenTest, TheContentOfAUnit) {
     using Kind = LessonScreen::UnitContent::Kind;
     struct Case {

@@ -83,7 +83,7 @@ protected:
     // Opens the sheet and taps the tile with that label.
     void choose(const QString& label) {
         input->showAttachmentOptions();
-        auto* sheet = dynamic_cast<AttachmentSheet*>(host->topOverlay());
+        auto* sheet = dynamic_cast<ChatAttachmentSheet*>(host->topOverlay());
         ASSERT_NE(sheet, nullptr);
         for (ZuvaInkWell* tile : sheet->tiles())
             if (tile->accessibleName() == label) {
@@ -160,7 +160,7 @@ TEST_F(MessageInputTest, TheMicrophoneShrinksWhilePressedAndSendsNothing) {
 
 TEST_F(MessageInputTest, TheSheetHoldsTheSixTilesInOrder) {
     input->showAttachmentOptions();
-    auto* sheet = dynamic_cast<AttachmentSheet*>(host->topOverlay());
+    auto* sheet = dynamic_cast<ChatAttachmentSheet*>(host->topOverlay());
     ASSERT_NE(sheet, nullptr);
     QStringList labels;
     for (ZuvaInkWell* tile : sheet->tiles()) labels << tile->accessibleName();

@@ -385,6 +385,26 @@ TEST_F(Calls, TheOutgoingScreenFollowsTheService) {
     EXPECT_FALSE(printed(activeCallLine));
 }
 
+// A page opened over the call screen (the chat, a picture) leaves it beneath;
+// when the call ends it goes all the same, and the page on top stays.
+TEST_F(Calls, AnOutgoingScreenBeneathAnotherPageGoesWhenItsCallEnds) {
+    openWindow();
+    for (const CallStatus status : {CallStatus::ended, CallStatus::connected}) {
+        calls.setCallForTesting(call(), CallStatus::ringing);
+        const int depth = navigator->depth();
+        QPointer<OutgoingCallScreen> screen =
+            push(new OutgoingCallScreen(*container, call(), people[QStringLiteral("b")]));
+        auto* above = push(new QWidget);
+        calls.setCallForTesting(call(), status);
+        settle();
+        EXPECT_FALSE(screen) << int(status);
+        EXPECT_EQ(navigator->currentPage(), above);
+        EXPECT_EQ(navigator->depth(), depth + 1);
+        navigator->pop();
+        settle();
+    }
+}
+
 TEST_F(Calls, TheCallManagerShowsIncomingCallsInADialogThatStays) {
     openWindow();
     auto* child = new QWidget;

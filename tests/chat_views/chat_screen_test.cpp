@@ -17,6 +17,7 @@
 #include "features/chat/screens/chat_screen.h"
 #include "features/chat/widgets/chat_app_bar.h"
 #include "features/chat/widgets/chat_timeline.h"
+#include "features/chat/widgets/message_input.h"
 
 namespace vornex::test {
 namespace {
@@ -117,10 +118,20 @@ TEST_F(ChatScreenTest, RegisteredAsTheChatEntryWithItsPlaceName) {
     ScreenTable table = ScreenTable::defaults();
     registerChatScreens(table);
     std::unique_ptr<QWidget> screen(table.chat(*container, QStringLiteral("direct_a_b"), "Ravi"));
-    ASSERT_TRUE(dynamic_cast<ChatScreen*>(screen.get()));
+    ASSERT_TRUE(qobject_cast<ChatScreen*>(screen.get()));
     EXPECT_EQ(screen->objectName(), "ChatScreen");
     EXPECT_EQ(screen->property("chatId").toString(), "direct_a_b");
     EXPECT_EQ(screen->property("title").toString(), "Ravi");
+}
+
+// The direct chat's widgets are known to Qt by their own types.
+TEST_F(ChatScreenTest, ItsPartsAreFoundByTheirTypes) {
+    ChatScreen* screen = open();
+    EXPECT_STREQ(screen->metaObject()->className(), "vornex::ChatScreen");
+    EXPECT_EQ(screen->findChild<ChatAppBar*>(), screen->header());
+    EXPECT_EQ(screen->findChild<ChatTimelineView*>(), screen->list());
+    EXPECT_EQ(screen->findChild<MessageInput*>(), screen->input());
+    EXPECT_EQ(screen->findChild<ChatTimelineModel*>(), screen->model());
 }
 
 TEST_F(ChatScreenTest, ShowsEmptyThenTheMessagesOldestFirst) {

@@ -212,23 +212,28 @@ TEST_F(BubbleTest, StatusMarksFollowTheSendingStateAndTheDeliveryMark) {
     const struct {
         const char* name;
         QString sending;
-        MessageStatus status;
+        deal_chat::MessageStatus status;
         bool newest;
         bool synced;
         std::optional<ZuvaIcon> icon;
         Argb color;
     } cases[] = {
-        {"uploading", "uploading", MessageStatus::read, true, false, ZuvaIcons::sending, faint},
-        {"still sending", "sending", MessageStatus::sent, true, false, ZuvaIcons::check, faint},
-        {"sent", "sent", MessageStatus::sent, true, false, ZuvaIcons::check, faint},
-        {"delivered", "sent", MessageStatus::delivered, true, false, ZuvaIcons::delivered, faint},
-        {"read", "sent", MessageStatus::read, true, true, ZuvaIcons::delivered, 0xFF2196F3},
-        {"synced", "sent", MessageStatus::delivered, true, true, ZuvaIcons::checkCircle,
+        {"uploading", "uploading", deal_chat::MessageStatus::read, true, false, ZuvaIcons::sending,
+         faint},
+        {"still sending", "sending", deal_chat::MessageStatus::sent, true, false, ZuvaIcons::check,
+         faint},
+        {"sent", "sent", deal_chat::MessageStatus::sent, true, false, ZuvaIcons::check, faint},
+        {"delivered", "sent", deal_chat::MessageStatus::delivered, true, false,
+         ZuvaIcons::delivered, faint},
+        {"read", "sent", deal_chat::MessageStatus::read, true, true, ZuvaIcons::delivered,
+         0xFF2196F3},
+        {"synced", "sent", deal_chat::MessageStatus::delivered, true, true, ZuvaIcons::checkCircle,
          0xFF25D366},
-        {"failed", "failed", MessageStatus::sent, true, false, ZuvaIcons::failure, 0xFFF44336},
-        {"an older failed one", "failed", MessageStatus::sent, false, false, ZuvaIcons::failure,
+        {"failed", "failed", deal_chat::MessageStatus::sent, true, false, ZuvaIcons::failure,
          0xFFF44336},
-        {"an older one", "sent", MessageStatus::read, false, false, std::nullopt, 0},
+        {"an older failed one", "failed", deal_chat::MessageStatus::sent, false, false,
+         ZuvaIcons::failure, 0xFFF44336},
+        {"an older one", "sent", deal_chat::MessageStatus::read, false, false, std::nullopt, 0},
     };
     const ZuvaIcon marks[] = {ZuvaIcons::sending, ZuvaIcons::check, ZuvaIcons::delivered,
                               ZuvaIcons::checkCircle, ZuvaIcons::failure};
@@ -379,6 +384,43 @@ TEST_F(BubbleTest, AQuoteHeaderSumsUpTheQuotedMessage) {
         EXPECT_EQ(line->maxLines, 1);
         EXPECT_LT(name->rect.bottom(), layout->bubble.top()) << "above the bubble";
         EXPECT_TRUE(layout->hitsOf(BubbleHit::Kind::link).empty());
+    }
+}
+
+// A quote hugs its two lines, up to the widest a bubble may be, on the
+// bubble's side: over a short reply it stays with the bubble instead of
+// spanning the column; a long preview is cut at that width.
+TEST_F(BubbleTest, AQuoteIsAsWideAsItsLinesUpToTheWidestBubble) {
+    const auto quoteBox = [&](const BubbleLayout& layout) -> std::optional<QRectF> {
+        for (const BubblePiece& piece : layout.pieces)
+            if (const auto* box = std::get_if<BubbleBox>(&piece);
+                box && box->fill == tokens().voltageDim && box->rect.bottom() < layout.bubble.top())
+                return box->rect;
+        return std::nullopt;
+    };
+    const double widest = bubbleMaxWidth(1000, 0.75);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "own" : "the other side's");
+        PactoraMessage m = chatMessage(own ? buyer : seller, own ? "SkyWren" : "RotorVik",
+                                       QStringLiteral("Sure, paying now"));
+        m.replyTo = ReplyToSnapshot{"m0", "FPVKabir", "seller", "Waiting for payment", "text"};
+        const auto layout = layOut(m, buyer);
+        const std::optional<QRectF> quote = quoteBox(*layout);
+        ASSERT_TRUE(quote);
+        EXPECT_LT(quote->width(), widest / 2);
+        EXPECT_GE(quote->width(), layout->text("Waiting for payment")->rect.width());
+        if (own) {
+            EXPECT_DOUBLE_EQ(quote->right(), layout->bubble.right());
+        } else {
+            EXPECT_DOUBLE_EQ(quote->left(), layout->bubble.left());
+        }
+        EXPECT_NEAR(layout->bubble.top() - quote->bottom(), 2, 0.5) << "just above its bubble";
+
+        m.replyTo->contentPreview = QString(300, QLatin1Char('w'));
+        const auto longer = layOut(m, buyer);
+        // Cut with its ellipsis at that width: within a glyph of it.
+        EXPECT_LE(quoteBox(*longer)->width(), widest);
+        EXPECT_GT(quoteBox(*longer)->width(), widest - 12);
     }
 }
 

@@ -409,7 +409,9 @@ TEST_F(DealCommands, SignOutEndsTheLiveMessageListenersAndTheSharedList) {
                                                    at(4));
 
     repository->teardownForSignOut();
-    EXPECT_EQ(firestore.queryListenerCount(), 1) << "the shared list ends with its listeners";
+    EXPECT_EQ(firestore.queryListenerCount(), 0) << "no listener of the old user stays open";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !deals.events.empty() && deals.events.back().done; }))
+        << "the shared list ends for those still listening";
     EXPECT_TRUE(PactoraRepositoryTestAccess::hasReactionOverride(*repository, "m1"));
     const Stream<std::vector<PactoraGroup>> next = repository->watchUserPactorasRealtime();
     EXPECT_FALSE(next == shared);
@@ -417,6 +419,12 @@ TEST_F(DealCommands, SignOutEndsTheLiveMessageListenersAndTheSharedList) {
     deals.cancel();
     EXPECT_TRUE(repository->watchUserPactorasRealtime() == next)
         << "the old list's end leaves the next user's alone";
+
+    // A list that ends before its query starts never starts it.
+    StreamLog<std::vector<PactoraGroup>> early(next);
+    repository->teardownForSignOut();
+    settle();
+    EXPECT_EQ(firestore.queryListenerCount(), 0);
 }
 
 }  // namespace

@@ -80,4 +80,18 @@ TEST_F(Identity, ADealThatCannotBeReadIsNone) {
                            "number that is not a number: PA-5"));
 }
 
+// A room closed at sign-out or quit may take the repository with it while it
+// reads the deal from the cache; the lookups end without touching it.
+TEST_F(Identity, ARepositoryGoneDuringTheCacheReadEndsItsLookupsEmpty) {
+    dealDocument("2001");
+    signInAs(buyer);
+    QCoro::Task<std::optional<PactoraGroup>> deal = repository->getPactoraGroup("2001");
+    QCoro::Task<std::optional<QString>> role = repository->getUserRole("2001");
+    repository.reset();
+    EXPECT_EQ(await(std::move(deal)), std::nullopt);
+    EXPECT_EQ(await(std::move(role)), std::nullopt);
+    settle();
+    EXPECT_EQ(firestore.documentReads, 0);
+}
+
 }  // namespace

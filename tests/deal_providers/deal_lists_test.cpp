@@ -183,6 +183,25 @@ TEST_F(DealLists, APagedListSyncsFromTheCacheAndGrowsByPages) {
     EXPECT_TRUE(states.back().hasMore);
 }
 
+TEST_F(DealLists, AnExchangeStaysAnExchangeWhenTheCacheIsReadAgain) {
+    cacheDeals(1215, 1);  // the cache keeps no exchange flag
+    signInAndSettle();
+    liveDeal(1215, {{"isExchange", true}, {"step", 9}});
+    std::vector<PaListState> states;
+    const Subscription watching = record(activePaListProvider, states);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !states.back().isSyncing; }));
+    ASSERT_EQ(idsOf(states.back().items), QStringList{"1215"});
+    EXPECT_TRUE(states.back().items[0].paIsExchange) << "from the deal's document";
+
+    const size_t before = states.size();
+    container->notifier(activePaListProvider).refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !states.back().isSyncing; }));
+    ASSERT_GT(states.size(), before);
+    for (size_t i = before; i < states.size(); ++i)
+        for (const ChatModel& item : states[i].items)
+            EXPECT_TRUE(item.paIsExchange) << "state " << i << ": counted as a sale meanwhile";
+}
+
 TEST_F(DealLists, EntriesSortByTheirLastMessageOnlyWhenItIsNewerThanTheUpdate) {
     signInAndSettle();
     liveDeal(1, {{"createdAt", second(0)}, {"date", second(100)}, {"lastMessageAt", second(500)}});

@@ -7,10 +7,17 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/zuva/text_editing_controller.h"
+#include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "deal_room_fixture.h"
 #include "features/pactoras/providers/deal_chat_state_provider.h"
+#include "features/pactoras/widgets/chat/deal_chat_composer.h"
+#include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
+#include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
+#include "features/pactoras/widgets/room/deal_step_handlers.h"
+#include "features/pactoras/widgets/room/imminent_step_action_bar.h"
+#include "features/pactoras/widgets/room/step_sheets.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -113,6 +120,72 @@ TEST_F(ChatFrameTest, PlacesEachPartInOrderWithTheFootInAColumnOf900) {
     EXPECT_EQ(row->mapTo(view, QPoint(0, 0)).x(), 0);
     // A place nothing fills takes no room.
     EXPECT_EQ(view->place(ChatTabView::Place::mentionBar)->height(), 0);
+}
+
+// The foot at its fullest (the step card with "Pay Now" and "Delete Pactora",
+// the agreed total, the other side typing, the reply chips) in a column that
+// is barely tall enough for it: each row keeps its own height and shows
+// whole, the button takes the click, and the messages give up their room.
+TEST_F(ChatFrameTest, TheFootKeepsItsRowsWhenTheReplyChipsAndTypingShow) {
+    signInAndSettle();
+    PactoraGroup deal = dealOf(QStringLiteral("1042"));
+    deal.agreedPrice = 14500;
+    deal.agreedShipping = 250;
+    auto* view =
+        new ChatTabView(*container, deal, QStringLiteral("buyer"), true, QStringLiteral("skyhawk"),
+                        dealControls(deal, QStringLiteral("buyer"), false, true));
+    navigator->push(view);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    settle();
+
+    ImminentStepActionBar* card = view->stepHandlers()->stepBar();
+    ZuvaButton* pay = card->actionButton();
+    ASSERT_TRUE(pay);
+    auto* deleteRow = view->findChild<QWidget*>(QStringLiteral("chat_delete_row"));
+    ASSERT_TRUE(deleteRow && deleteRow->isVisible());
+    QWidget* total = view->stepHandlers()->agreedPriceBar();
+    QWidget* messages = view->findChild<QWidget*>(QStringLiteral("chat_message_area"));
+    const auto wanted = [](QWidget* w) {
+        return w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
+    };
+    const auto whole = [&](QWidget* w, const QRect& box) {
+        return (QRegion(box) - w->visibleRegion()).isEmpty();
+    };
+
+    view->setShowQuickReplies(true);
+    view->composer()->quickReplies()->pin(1);
+    view->composer()->typingIndicator()->setUsers(
+        {{QStringLiteral("fpvking"), QDateTime::currentDateTime()}});
+    settle();
+    // Just room for the foot: a few pixels of messages.
+    int foot = 0;
+    for (int i = int(ChatTabView::Place::uploadProgress); i < ChatTabView::placeCount; ++i)
+        foot += wanted(view->place(ChatTabView::Place(i)));
+    window->resize(1200, window->height() - view->height() + foot + 8);
+    settle();
+
+    EXPECT_LE(messages->height(), 8);
+    EXPECT_EQ(card->height(), wanted(card));
+    EXPECT_TRUE(whole(card, card->rect()));
+    EXPECT_TRUE(whole(pay, pay->boxRect())) << "the whole button shows";
+    const QPoint middle = pay->mapTo(window.get(), pay->boxRect().center());
+    QWidget* hit = window->childAt(middle);
+    EXPECT_TRUE(hit == pay || pay->isAncestorOf(hit)) << "the button takes the click";
+    EXPECT_EQ(deleteRow->height(), wanted(deleteRow));
+    EXPECT_TRUE(whole(deleteRow, deleteRow->rect()));
+    EXPECT_TRUE(whole(total, total->rect()));
+    EXPECT_EQ(view->composer()->quickReplies()->height(),
+              view->composer()->quickReplies()->sizeHint().height());
+    // Nothing overlaps: each row starts where the one above ends.
+    int bottom = messages->geometry().bottom() + 1;
+    for (int i = int(ChatTabView::Place::uploadProgress); i < ChatTabView::placeCount; ++i) {
+        QWidget* row = view->place(ChatTabView::Place(i))->parentWidget();
+        if (!row->isVisible()) continue;
+        EXPECT_EQ(row->y(), bottom) << i;
+        bottom = row->geometry().bottom() + 1;
+    }
+    EXPECT_EQ(bottom, view->height());
 }
 
 TEST_F(ChatFrameTest, TheJumpButtonShowsPast200FromTheNewestAndScrollsBack) {

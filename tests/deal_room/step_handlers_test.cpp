@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -153,6 +154,11 @@ TEST_F(StepHandlersTest, StepMediaIsCaptionedAndCompletesTheStepItWasPickedAt) {
     ASSERT_EQ(stepRequests().size(), 1);
     EXPECT_EQ(stepRequests()[0].json()["step"], 3);
     EXPECT_EQ(snackBar(), "Step 3 completed ✓");
+    // The object is named by the deal's step as stored, the index in its list,
+    // not by the number the caption shows.
+    const QStringList objects = QDir(bucket.path() + "/pactora/1042").entryList(QDir::Files);
+    ASSERT_EQ(objects.size(), 1);
+    EXPECT_TRUE(objects[0].startsWith("step_2_")) << objects[0].toStdString();
 }
 
 TEST_F(StepHandlersTest, StepMediaSendsWhatArrivedAndCompletesOnlyWithSomething) {

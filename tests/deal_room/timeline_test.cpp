@@ -315,7 +315,7 @@ TEST_F(TimelineTest, SeenByStandsUnderTheUsersNewestMessageOnly) {
     const TimelineModel* model = timelineOf(view)->model();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->rowAt(1)->seenByNames.isEmpty(); }));
     EXPECT_EQ(model->rowAt(1)->seenByNames, QStringList{"fpvking"}) << "read past it";
-    EXPECT_EQ(model->rowAt(1)->status, MessageStatus::read);
+    EXPECT_EQ(model->rowAt(1)->status, deal_chat::MessageStatus::read);
     EXPECT_FALSE(model->rowAt(1)->isLatestOwn);
     EXPECT_TRUE(model->rowAt(3)->isLatestOwn);
     EXPECT_TRUE(model->rowAt(3)->seenByNames.isEmpty()) << "not read yet";
@@ -341,8 +341,8 @@ TEST_F(TimelineTest, FailedReceiptsGiveNoNames) {
     synced.syncedToWhatsApp = true;
     publish({mine("m", 0), synced});
     const TimelineModel* model = timelineOf(view)->model();
-    EXPECT_EQ(model->rowAt(0)->status, MessageStatus::sent);
-    EXPECT_EQ(model->rowAt(1)->status, MessageStatus::delivered);
+    EXPECT_EQ(model->rowAt(0)->status, deal_chat::MessageStatus::sent);
+    EXPECT_EQ(model->rowAt(1)->status, deal_chat::MessageStatus::delivered);
     EXPECT_TRUE(model->rowAt(1)->seenByNames.isEmpty());
 }
 

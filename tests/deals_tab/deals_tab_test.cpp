@@ -768,4 +768,50 @@ TEST_F(DealsTabRowActions, ADealIdThatIsNoNumberOrAUserWithoutBackendIdOpensNoth
     }
 }
 
+// Narrower than the list and a usable deal room side by side (a 900-px
+// window), one pane at a time: the list across the tab, the chosen deal in
+// its place with a way back; wide again, both, the list at its 360 px.
+TEST_F(DealsTab, ANarrowTabShowsOnePaneAtATime) {
+    window->resize(810, 600);
+    openTab();
+    setActive(loaded(dealEntries(1, 3)));
+    ASSERT_TRUE(tab->isSinglePane());
+    EXPECT_TRUE(tab->listPane()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->listPane()->width() == tab->width(); }));
+    EXPECT_FALSE(tab->detailPane()->isVisible());
+
+    clickRow(tab->activeList(), 1);
+    settle();
+    ASSERT_TRUE(room());
+    EXPECT_FALSE(tab->listPane()->isVisible());
+    EXPECT_TRUE(room()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->detailPane()->width() == tab->width(); }));
+    auto* back = tab->findChild<ZuvaButton*>(QStringLiteral("paBackToList"));
+    ASSERT_TRUE(back && back->isVisible());
+    click(back);
+    settle();
+    EXPECT_FALSE(container->read(selectedPactoraIdProvider).has_value());
+    EXPECT_TRUE(tab->listPane()->isVisible());
+    EXPECT_FALSE(tab->detailPane()->isVisible());
+
+    // The back request (Esc, Alt+Left) goes to the list, and stays on the page.
+    clickRow(tab->activeList(), 2);
+    settle();
+    const int depth = navigator->depth();
+    EXPECT_FALSE(navigator->requestBack(BackKind::dismiss));
+    settle();
+    EXPECT_FALSE(container->read(selectedPactoraIdProvider).has_value());
+    EXPECT_TRUE(tab->listPane()->isVisible());
+    EXPECT_EQ(navigator->depth(), depth);
+
+    clickRow(tab->activeList(), 0);
+    settle();
+    window->resize(1280, 800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->isSinglePane(); }));
+    EXPECT_TRUE(tab->listPane()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->listPane()->width() == st::listPaneWidth; }));
+    EXPECT_TRUE(room() && room()->isVisible());
+    EXPECT_FALSE(back->isVisible());
+}
+
 }  // namespace

@@ -165,6 +165,22 @@ TEST_F(LocalFirestoreTest, WritesMergeUpdateAndFailAsTheStoreDoes) {
     EXPECT_FALSE(await(user.get()).exists);
 }
 
+TEST_F(LocalFirestoreTest, MergeFieldsReplaceTheNamedFieldsWholeAndCreateAMissingDocument) {
+    const DocumentReference user = store.doc("users/u1");
+    await(user.set({{"displayName", "Ann"},
+                    {"walletDetails", Map{{"upi", "ann@x"}, {"city", "Old"}}},
+                    {"gone", 1}}));
+    await(user.set({{"walletDetails", Map{{"name", "A"}}}, {"ignored", true}},
+                   {.mergeFields = {"walletDetails", "gone"}}));
+    EXPECT_EQ(await(user.get()).data,
+              (Map{{"displayName", "Ann"}, {"walletDetails", Map{{"name", "A"}}}}))
+        << "the named map replaced, a named field without a value removed, others kept";
+
+    const DocumentReference fresh = store.doc("users/u2");
+    await(fresh.set({{"walletDetails", Map{{"name", "B"}}}}, {.mergeFields = {"walletDetails"}}));
+    EXPECT_EQ(await(fresh.get()).data, (Map{{"walletDetails", Map{{"name", "B"}}}}));
+}
+
 TEST_F(LocalFirestoreTest, BatchIsOneChangeAndAllOrNothing) {
     const CollectionReference members = store.collection("chats/c1/members");
     Recorder<QuerySnapshot> live(members.snapshots());

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <algorithm>
+#include <cmath>
+
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme_catalog.h"
 #include "core/theme/zuva_contrast.h"
@@ -7,6 +11,9 @@
 #include "core/widgets/zuva/zuva_pa_strip.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "features/home/widgets/pactoras_tab_parts.h"
+#include "features/market/auctions/screens/auction_detail_style.h"
+#include "features/market/auctions/screens/auction_winner_screen.h"
+#include "features/market/auctions/screens/auction_winner_style.h"
 
 using namespace vornex;
 namespace contrast = zuva_contrast;
@@ -167,4 +174,41 @@ TEST(Contrast, TheStripTheTotalsAndEverySnackBarReadInEveryTheme) {
                 << named.name.toStdString() << ": " << p.what << " " << p.text << " on "
                 << p.background;
     }
+}
+
+// What lies over pictures and gradients on the auction pages: the back
+// button's arrow on its shade over any picture and over the pinned toolbar,
+// and the winner card's white texts and trophy on its gradient.
+TEST(Contrast, TheAuctionPagesMarksOverPicturesAndTheWinnerCardReadInEveryTheme) {
+    namespace dst = auction_detail_style;
+    namespace wst = auction_winner_style;
+    // White, a pale yellow, a light blue and black pictures, and every theme's page.
+    std::vector<Argb> behind{0xFFFFFFFF, 0xFFFFF4B0, 0xFF9CB8E0, 0xFF000000};
+    for (const NamedTheme& named : everyTheme()) behind.push_back(named.theme.tokens.paper);
+    for (const Argb picture : behind)
+        EXPECT_GE(contrast::ratio(dst::backArrow, contrast::over(dst::backShade, picture)),
+                  contrast::largeTextRatio)
+            << "back arrow over " << picture;
+
+    for (const NamedTheme& named : everyTheme()) {
+        const ColorScheme& scheme = named.theme.colorScheme;
+        const auto [from, to] = AuctionWinnerScreen::headerGradient(scheme);
+        for (const Argb end : {from, to}) {
+            const Painted card[] = {
+                {"congratulation and amount", wst::onCard, end},
+                {"auction line", wst::onCard.withOpacity(wst::wonOpacity), end},
+            };
+            for (const Painted& p : card)
+                EXPECT_GE(contrast::ratio(p.text, p.background), contrast::textRatio)
+                    << named.name.toStdString() << ": " << p.what << " on " << p.background;
+        }
+        // Still the theme's own colours, only deepened: the hue stays.
+        if (QColor(scheme.primary).hslSaturationF() > 0.2) {
+            const double turn = std::abs(QColor(from).hslHueF() - QColor(scheme.primary).hslHueF());
+            EXPECT_LT(std::min(turn, 1 - turn), 0.02) << named.name.toStdString();
+        }
+    }
+    // White on the dark theme's own primary, as the card was painted, does not read.
+    EXPECT_LT(contrast::ratio(wst::onCard, AppTheme::darkTheme().colorScheme.primary),
+              contrast::textRatio);
 }

@@ -98,6 +98,31 @@ TEST(ZuvaPaRow, ClampsTheStepAndNamesOnlyKnownSteps) {
     }
 }
 
+TEST(ZuvaPaRow, CountsAndNamesTheStepInTheDealsOwnList) {
+    const struct {
+        bool exchange;
+        std::optional<qint64> step;
+        const char* count;
+        const char* title;
+    } cases[] = {
+        {false, 9, " · 10/11", "RELEASED"},
+        {true, 9, " · 10/16", "PARTY A UNBOXING"},  // as the exchange's room shows it
+        {true, 12, " · 13/16", "PARTY B COMPLETE"},
+        {true, 15, " · 16/16", "EXCHANGE COMPLETE"},
+        {true, 16, " · 16/16", ""},
+        {true, std::nullopt, " · 1/16", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.exchange << " " << c.step.value_or(-99));
+        ChatModel e = deal();
+        e.paIsExchange = c.exchange;
+        e.paStep = c.step;
+        const ZuvaPaRow::View v = viewOf(e);
+        EXPECT_EQ(v.stepCount(), QString::fromUtf8(c.count));
+        EXPECT_EQ(v.stepTitle(), QString::fromUtf8(c.title));
+    }
+}
+
 TEST(ZuvaPaRow, StatusesAndUnreadCounts) {
     ChatModel e = deal();
     const std::pair<const char*, std::pair<bool, bool>> statuses[] = {

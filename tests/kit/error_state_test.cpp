@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QLayout>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
 #include <stdexcept>
 
 #include "core/theme/app_theme.h"
@@ -114,6 +117,56 @@ TEST_F(ErrorStateTest, FromNeverOverridesTheMessageAndPadsByCompactness) {
     EXPECT_EQ(compact->layout()->contentsMargins(), QMargins(24, 40, 24, 40));
     // Without on-retry the button is still there, in its disabled look.
     EXPECT_TRUE(compact->retryButton()->isDisabledLook());
+}
+
+// A view may be built, sized, polished and shown before it is placed below
+// the app root, in any order, as a screen prepares its error view before the
+// navigator shows it; once placed and shown it has its words.
+TEST_F(ErrorStateTest, IsSafeToPrepareAndShowBeforeItIsPlaced) {
+    const struct {
+        const char* name;
+        std::function<void(QWidget& page, ZuvaErrorState& state)> prepare;
+    } cases[] = {
+        {"polished", [](QWidget&, ZuvaErrorState& state) { state.ensurePolished(); }},
+        {"sized", [](QWidget&, ZuvaErrorState& state) { state.adjustSize(); }},
+        {"asked for its texts",
+         [](QWidget&, ZuvaErrorState& state) {
+             EXPECT_EQ(state.title(), "");
+             EXPECT_EQ(state.message(), "");
+         }},
+        {"shown on its own", [](QWidget&, ZuvaErrorState& state) { state.show(); }},
+        {"shown in its page",
+         [](QWidget& page, ZuvaErrorState& state) {
+             page.layout()->addWidget(&state);
+             page.show();
+         }},
+        {"polished in its page, then placed",
+         [](QWidget& page, ZuvaErrorState& state) {
+             page.layout()->addWidget(&state);
+             page.ensurePolished();
+             state.ensurePolished();
+         }},
+    };
+    root.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* page = new QWidget;
+        new QVBoxLayout(page);
+        auto* state = ZuvaErrorState::from(std::runtime_error("Connection reset"), [] {});
+        EXPECT_NO_THROW(c.prepare(*page, *state));
+
+        if (state->parentWidget() != page) page->layout()->addWidget(state);
+        page->setParent(&root);
+        state->show();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->isVisible(); }));
+        EXPECT_EQ(state->title(), "You're offline");
+        QStringList texts;
+        for (const ZuvaText* text : state->findChildren<ZuvaText*>()) texts << text->text();
+        EXPECT_EQ(texts, QStringList({"You're offline", "Check your connection and try again."}));
+        EXPECT_EQ(state->retryButton()->label(), "Retry");
+        delete page;
+    }
 }
 
 }  // namespace

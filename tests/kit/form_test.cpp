@@ -55,6 +55,20 @@ TEST(FormStepBar, ShowsTheButtonsOfEachStep) {
     }
 }
 
+TEST(FormStepBar, SaysWhyOnlyWhileTheMainButtonCannotBePressed) {
+    const QString why = QStringLiteral("Add at least one photo");
+    ZuvaFormStepBar bar(
+        {.canContinue = false, .blockedReason = why}, [] {}, [] {});
+    bar.resize(480, bar.sizeHint().height());
+    bar.show();
+    EXPECT_EQ(bar.reasonView()->text(), why);
+    EXPECT_LT(bar.reasonView()->geometry().right(), bar.continueButton()->geometry().left());
+    for (const auto& [open, busy] : {std::pair{true, false}, {false, true}}) {
+        bar.setState({.canContinue = open, .busy = busy, .blockedReason = why});
+        EXPECT_EQ(bar.reasonView()->text(), "") << open << busy;
+    }
+}
+
 TEST(FormStepIndicator, OnlyFinishedStepsTakeClicks) {
     std::vector<int> tapped;
     ZuvaFormStepIndicator indicator({"Item", "Terms", "Review"}, 1,
@@ -142,6 +156,29 @@ TEST(PageFrame, ShowsBackOnlyWhenTheNavigatorCanGoBack) {
     EXPECT_TRUE(theme->backButton()->isVisible());
     click(theme->backButton());
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+// A page deleted by others while the navigator holds it goes quietly: its
+// own back button does not hear the change its going makes.
+TEST(PageFrame, APageDeletedWhileInTheNavigatorLeavesTheOthersBacksRight) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* navigator = new Navigator(&window);
+    layout->addWidget(navigator);
+    auto* root = new ZuvaPageFrame(QStringLiteral("Home"), new QWidget);
+    auto* middle = new ZuvaPageFrame(QStringLiteral("Deals"), new QWidget);
+    auto* top = new ZuvaPageFrame(QStringLiteral("Deal"), new QWidget);
+    for (ZuvaPageFrame* page : {root, middle, top}) navigator->push(page);
+    window.resize(400, 600);
+    window.show();
+    ASSERT_TRUE(top->backButton()->isVisible());
+
+    delete top;
+    EXPECT_EQ(navigator->currentPage(), middle);
+    EXPECT_TRUE(middle->backButton()->isVisible());
+    delete middle;
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_FALSE(root->backButton()->isVisible());
 }
 
 TEST(Switch, ReportsTheOppositeAndShowsWhatItIsGiven) {

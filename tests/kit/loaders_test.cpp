@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "support/console_capture.h"
 
 using namespace vornex;
 
@@ -93,6 +94,30 @@ TEST(DroneLoader, TicksOnlyWhileShown) {
     EXPECT_TRUE(loader->isTicking());
     loader->pin(0.5);
     EXPECT_FALSE(loader->isTicking());
+}
+
+// Shown in a page that was not, then hidden again, a loop never ran: hiding
+// it holds nothing (Qt warns of pausing a stopped animation otherwise).
+TEST(Loaders, HiddenBeforeTheyEverShowedTheyHoldNothing) {
+    ThemeScope window(AppTheme::darkTheme());
+    auto* page = new QWidget(&window);
+    auto* drone = new ZuvaDroneLoader(28, page);
+    auto* scan = new ZuvaLoadingScan(4, &ZuvaTokens::voltage, std::nullopt, page);
+    page->hide();
+    window.show();
+    test::ConsoleCapture console;
+    for (QWidget* loader : {static_cast<QWidget*>(drone), static_cast<QWidget*>(scan)}) {
+        loader->show();
+        loader->hide();
+    }
+    EXPECT_TRUE(console.lines.isEmpty()) << console.lines.join('\n').toStdString();
+    EXPECT_FALSE(drone->isTicking());
+
+    drone->show();
+    page->show();
+    EXPECT_TRUE(drone->isTicking());
+    page->hide();
+    EXPECT_FALSE(drone->isTicking());
 }
 
 TEST(ShimmerBox, IsAStillGradientFromBaseToHighlightAndBack) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include "core/providers/theme_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/widgets/zuva/zuva_bottom_nav.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_motion.h"
@@ -104,6 +106,24 @@ TEST_F(NavigationTest, BottomBarItemsReportTheirIndexInTheWholeList) {
 
     nav->setSelectedIndex(3);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(nav->item(i)->isSelected(), i == 3) << i;
+}
+
+// A destination that has the keyboard carries a ring in the focus colour of
+// the bar, which reads on it (3:1); the others carry none.
+TEST_F(NavigationTest, TheFocusedDestinationCarriesARingThatReads) {
+    ZuvaBottomNav* nav = show(new ZuvaBottomNav(navItems(4), 0, record));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const ZuvaTokens& t = zuva(nav);
+    const Argb ring = zuva_contrast::focusOn(
+        t, zuva_contrast::over(t.ink.withOpacity(0.04), zuva_contrast::over(t.panel, t.paper)));
+    EXPECT_GE(zuva_contrast::ratio(ring, t.panel), zuva_contrast::largeTextRatio);
+    const auto edgeOf = [](ZuvaNavItem* item) {
+        return Argb(item->grab().toImage().pixel(2, item->height() / 2));
+    };
+    nav->item(1)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edgeOf(nav->item(1)), ring);
+    EXPECT_NE(edgeOf(nav->item(2)), ring);
 }
 
 TEST(NavigationBadge, ShowsTheCountUpTo99) {

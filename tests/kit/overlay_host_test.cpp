@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -347,6 +349,45 @@ TEST_F(OverlayHostTest, ASnackBarsActionRunsOnceAndClosesIt) {
     EXPECT_EQ(test::await(std::move(next)), SnackBarClosedReason::timeout);
 }
 
+// A persistent snack bar would hold every later one: the user closes it with
+// its close control or Esc, which an open dialog hears first.
+TEST_F(OverlayHostTest, APersistentSnackBarClosesWithItsCloseControlOrEsc) {
+    auto timed = host->showSnackBar({.message = QStringLiteral("Saved")});
+    EXPECT_EQ(host->currentSnackBar()->closeButton(), nullptr) << "it closes by itself";
+    clock.advance(4s);
+    EXPECT_EQ(test::await(std::move(timed)), SnackBarClosedReason::timeout);
+
+    int retries = 0;
+    const SnackBarOptions failure{.message = QStringLiteral("Failed to send message: offline"),
+                                  .actionLabel = QStringLiteral("Retry"),
+                                  .onAction = [&retries] { ++retries; },
+                                  .persistent = true};
+    auto first = host->showSnackBar(failure);
+    auto second = host->showSnackBar(failure);
+    ZuvaSnackBar* bar = host->currentSnackBar();
+    QWidget* close = bar->closeButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_TRUE(bar->rect().contains(close->geometry()));
+    EXPECT_FALSE(close->geometry().intersects(bar->actionButton()->geometry()));
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_EQ(test::await(std::move(first)), SnackBarClosedReason::dismissed);
+    EXPECT_EQ(retries, 0);
+    ASSERT_NE(host->currentSnackBar(), nullptr) << "the next one shows";
+
+    // Esc closes the dialog above it first, then the bar; the page stays.
+    auto dialog = host->showDialog(new QPushButton(QStringLiteral("OK")));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(test::await(std::move(dialog)).isValid());
+    EXPECT_NE(host->currentSnackBar(), nullptr);
+    editor->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(test::await(std::move(second)), SnackBarClosedReason::dismissed);
+    EXPECT_EQ(host->currentSnackBar(), nullptr);
+    EXPECT_EQ(navigator->depth(), 2);
+    EXPECT_EQ(retries, 0);
+}
+
 TEST_F(OverlayHostTest, ADraggableSheetResizesBetweenItsBoundsAndClosesBelowItsMinimum) {
     // 640 px tall: 320 at first, 160 … 480.
     const SheetHeights heights{.initial = 0.5, .min = 0.25, .max = 0.75};
@@ -550,6 +591,83 @@ TEST_F(OverlayHostTest, APopUpFromASheetGivesFocusBackToTheSheet) {
     press(Qt::Key_Escape);
     test::await(std::move(result));
     EXPECT_TRUE(editor->hasFocus());
+}
+
+// A message with one "OK": the button has the focus at once, so Enter and
+// Space press it; Esc closes only the dialog. A dialog with more than one
+// control has no default: Enter on its own layer does nothing.
+TEST_F(OverlayHostTest, AOneButtonDialogTakesEnterAndEscClosesOnlyIt) {
+    const auto message = [] {
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        auto* ok = new ZuvaButton(QStringLiteral("OK"));
+        ok->setObjectName(QStringLiteral("ok"));
+        ok->setOnPressed([ok] { popCurrentRoute(ok, QStringLiteral("ok")); });
+        column->addWidget(ok);
+        return new ZuvaDialogCard(body);
+    };
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space)}) {
+        SCOPED_TRACE(key);
+        auto* card = message();
+        auto result = host->showDialog(card);
+        EXPECT_TRUE(find<ZuvaButton*>(card, QStringLiteral("ok"))->hasFocus());
+        press(key);
+        EXPECT_EQ(test::await(std::move(result)), QVariant(QStringLiteral("ok")));
+        EXPECT_EQ(navigator->depth(), 2);
+    }
+    {
+        // Enter on the dialog's own layer (after a click on its card).
+        auto result = host->showDialog(message());
+        host->topOverlay()->parentWidget()->setFocus();
+        press(Qt::Key_Return);
+        EXPECT_EQ(test::await(std::move(result)), QVariant(QStringLiteral("ok")));
+    }
+    {
+        auto result = host->showDialog(message());
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(test::await(std::move(result)).isValid());
+        EXPECT_EQ(navigator->depth(), 2);
+        EXPECT_TRUE(editor->hasFocus());
+    }
+    {
+        auto* card = sheet(2);
+        auto result = host->showDialog(card);
+        press(Qt::Key_Return);
+        EXPECT_EQ(host->openCount(), 1);
+        host->close(card, 7);
+        EXPECT_EQ(test::await(std::move(result)), QVariant(7));
+    }
+}
+
+// Over a main window the layer, its scrim and its sheets stay below the menu
+// bar, which stays in reach; snack bars too.
+TEST(OverlayHostMainWindowTest, CoversTheContentNotTheMenuBar) {
+    ManualClock clock;
+    QMainWindow window;
+    auto* navigator = new Navigator;
+    auto* host = new OverlayHost(&window, navigator, clock);
+    window.setCentralWidget(navigator);
+    window.menuBar()->addMenu(QStringLiteral("Sample"));
+    window.resize(640, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int menuBottom = window.menuBar()->geometry().bottom();
+    ASSERT_GT(menuBottom, 0);
+
+    auto* body = new QWidget;
+    body->setMinimumHeight(2000);
+    auto result = host->showModalBottomSheet(new ZuvaSheetCard(body), {.scrollControlled = true});
+    EXPECT_EQ(host->geometry(), navigator->geometry());
+    EXPECT_GT(host->topOverlay()->mapTo(&window, QPoint(0, 0)).y(), menuBottom);
+    (void)host->showSnackBar({.message = QStringLiteral("Saved")});
+    EXPECT_GT(host->currentSnackBar()->geometry().top(), menuBottom);
+
+    window.resize(800, 600);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return navigator->width() == 800 && host->geometry() == navigator->geometry(); }));
+    host->dismissTop();
+    EXPECT_FALSE(test::await(std::move(result)).isValid());
+    host->clearSnackBars();
 }
 
 TEST_F(OverlayHostTest, PoppingFromAPageIsTheNavigatorsBackRequest) {

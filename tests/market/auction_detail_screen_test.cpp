@@ -237,6 +237,15 @@ TEST_F(AuctionDetailScreenTest, APlacedBidSaysSoAndThePriceWaitsForTheLiveDocume
     click(sheet->placeBidButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackBar() == "Bid placed successfully!"; }));
     EXPECT_EQ(host->currentSnackBar()->background(), appTheme(page).colorScheme.primary);
+    // It sits above the bottom bar: Place Bid (and Buy) stay uncovered.
+    const auto inWindow = [](const QWidget* w) {
+        return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    };
+    ASSERT_TRUE(page->bottomBar()->isVisible());
+    const QRect toast = inWindow(host->currentSnackBar());
+    EXPECT_FALSE(toast.intersects(inWindow(page->bottomBar())));
+    EXPECT_FALSE(toast.intersects(inWindow(page->placeBidButton())));
+    EXPECT_LE(inWindow(page->bottomBar()).top() - toast.bottom(), 24);
     const auto placed = sent("POST", placePath);
     ASSERT_EQ(placed.size(), 1);
     EXPECT_EQ(parseJson(placed[0].body),

@@ -2,6 +2,7 @@
 
 #include <QListView>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
@@ -262,6 +263,36 @@ TEST_F(AuctionPagesTest, TypingClearsTheMessagesAndAllCategoriesIsRefused) {
     form().validateStep(0);
     flush();
     EXPECT_EQ(find<ZuvaFormField>("auctionCategoryField")->supportText(), "Pick a category");
+}
+
+TEST_F(AuctionPagesTest, AStepThatCannotGoOnSaysWhatIsMissing) {
+    openNew();
+    const auto reason = [&] { return screen->stepBar()->reasonView()->text(); };
+    EXPECT_FALSE(canContinue());
+    EXPECT_EQ(reason(), "Title is required · Description is required · Add at least one photo");
+    auto* photoSection = find("auctionStepItem")->findChildren<ZuvaFormSection*>().value(0);
+    ASSERT_TRUE(photoSection);
+    EXPECT_TRUE(photoSection->isMarkedRequired()) << "the photos are required";
+
+    type("auctionTitleField", QStringLiteral("Beta95X frame"));
+    type("auctionDescriptionField", QStringLiteral("Mint"));
+    EXPECT_FALSE(canContinue());
+    EXPECT_EQ(reason(), "Add at least one photo");
+    form().setImages({}, {photos.photo(QStringLiteral("cover.jpg"))});
+    flush();
+    EXPECT_TRUE(canContinue());
+    EXPECT_EQ(reason(), "");
+
+    // The next step opens at its top, under the step indicator.
+    QScrollBar* scroll = screen->scaffold()->scrollArea()->verticalScrollBar();
+    window->resize(1280, 600);
+    flush();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    pressContinue();
+    ASSERT_EQ(formState().currentStep, 1);
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_EQ(reason(), "Starting price must be > 0");
 }
 
 TEST_F(AuctionPagesTest, TheEditPageCommitsOnContinueAndSaves) {

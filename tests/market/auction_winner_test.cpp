@@ -36,11 +36,12 @@ protected:
         backend.on("PATCH", walletPath.toByteArray(), {FakeReply::json(200, {{"success", true}})});
     }
 
-    AuctionWinnerScreen* open(double bid, const Json& reply = winnerReply(seller)) {
+    AuctionWinnerScreen* open(double bid, const Json& reply = winnerReply(seller),
+                              AuctionWinnerScreen::Party party = {}) {
         backend.on("GET", winnerPath.toByteArray(), {FakeReply::json(200, reply)});
         if (!navigator->currentPage()) showRoot();
         page = new AuctionWinnerScreen(*container, QStringLiteral("a1"),
-                                       QStringLiteral("Quad \"frame\""), bid);
+                                       QStringLiteral("Quad \"frame\""), bid, party);
         navigator->push(page);
         awaitLoaded();
         return page;
@@ -169,21 +170,18 @@ TEST_F(AuctionWinnerTest, TheEscrowPathNeedsSavedDetailsAndHandsTheDealToTheDeal
     EXPECT_EQ(selectedDeal(), "1077");
 }
 
-TEST_F(AuctionWinnerTest, NoSellerOrTheUserAsSellerOrNoBidChangeTheRequest) {
+TEST_F(AuctionWinnerTest, NoListerOrNoBidChangeTheRequest) {
     signIn();
     open(100, winnerReply(nullptr));
     escrow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->currentBody() == page->errorView(); }));
     EXPECT_EQ(page->errorText(), "Seller info unavailable");
     navigator->pop();
-
-    for (const char* own : {"uid-1", "m1"}) {
-        open(100, winnerReply({{"_id", own}, {"callSign", "me"}}));
-        escrow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page->currentBody() == page->errorView(); }));
-        EXPECT_EQ(page->errorText(), "Seller info unavailable") << own;
-        navigator->pop();
-    }
+    open(100, winnerReply(nullptr), {.role = "seller"});
+    escrow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->currentBody() == page->errorView(); }));
+    EXPECT_EQ(page->errorText(), "Buyer info unavailable") << "the winner of a buy auction sells";
+    navigator->pop();
     EXPECT_TRUE(sent("POST", newDealPath).isEmpty());
 
     backend.on("POST", newDealPath.toByteArray(), {FakeReply::json(500, {}).held()});
@@ -201,6 +199,124 @@ TEST_F(AuctionWinnerTest, NoSellerOrTheUserAsSellerOrNoBidChangeTheRequest) {
     EXPECT_EQ(body["auctionID"], "a1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snackBar().isEmpty(); }));
     EXPECT_EQ(snackBar(), "Failed to create Pactora");
+}
+
+// The banner opens the page for both sides of an ended auction: the lister
+// of a sale or the winner of a buy auction sells, the others buy.
+TEST_F(AuctionWinnerTest, EachSideReadsWhatIsTrueForItAndNeverNamesItselfAsTheOtherSide) {
+    signIn();
+    const Json buyer{{"_id", "buyer-9"}, {"callSign", "skyhawk"}, {"phone", "+91 90000 00009"}};
+    const Json me{{"_id", "uid-1"}, {"callSign", "asha"}, {"phone", "+91 98450"}};
+    const Json meByBackendId{{"_id", "m1"}, {"callSign", "asha"}};
+    const QString won = "You won \"Quad \"frame\"\"";
+    const QString listed = "\"Quad \"frame\"\"";
+    const struct {
+        const char* side;
+        AuctionWinnerScreen::Party party;
+        Json lister;
+        QString title, headline, line;
+        QStringList headings;
+        QString directCaption;  // empty: no step for the user here
+        const char* buyerId;
+        const char* sellerId;
+    } cases[] = {
+        {"winner of a sale",
+         {"buyer", false},
+         seller,
+         "You Won!",
+         "Congratulations!",
+         won,
+         {"Seller Details", "Next Steps"},
+         "Contact seller directly (no escrow protection)",
+         "uid-1",
+         "seller-7"},
+        {"winner of a buy auction",
+         {"seller", false},
+         buyer,
+         "You Won!",
+         "Congratulations!",
+         won,
+         {"Buyer Details", "Next Steps"},
+         "Contact buyer directly (no escrow protection)",
+         "buyer-9",
+         "uid-1"},
+        {"lister of a sale",
+         {"seller", true},
+         me,
+         "Auction Ended",
+         "Your auction has a winner",
+         listed,
+         {"Next Steps"},
+         "",
+         nullptr,
+         nullptr},
+        {"lister of a buy auction",
+         {"buyer", true},
+         me,
+         "Auction Ended",
+         "Your auction has a winner",
+         listed,
+         {"Next Steps"},
+         "",
+         nullptr,
+         nullptr},
+        {"lister the reply names",
+         {"buyer", false},
+         meByBackendId,
+         "Auction Ended",
+         "Your auction has a winner",
+         listed,
+         {"Next Steps"},
+         "",
+         nullptr,
+         nullptr},
+    };
+    backend.on("POST", newDealPath.toByteArray(), {FakeReply::json(400, {{"error", "Refused"}})});
+    backend.on("POST", directPath.toByteArray(), {FakeReply::json(400, {{"error", "Too late"}})});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        const qsizetype deals = sent("POST", newDealPath).size();
+        const qsizetype directs = sent("POST", directPath).size();
+        open(2500, winnerReply(c.lister), c.party);
+        EXPECT_EQ(page->title(), c.title);
+        EXPECT_EQ(texts("winnerCongrats"), QStringList{c.headline});
+        EXPECT_EQ(texts("winnerAuction"), QStringList{c.line});
+        EXPECT_EQ(texts("winnerAmount"), QStringList{"₹2500"});
+        EXPECT_EQ(texts("winnerHeading"), c.headings);
+        if (c.directCaption.isEmpty()) {
+            EXPECT_FALSE(page->pactoraButton());
+            EXPECT_FALSE(page->directDealButton());
+            EXPECT_FALSE(page->whatsAppButton()) << "no chat with oneself";
+            EXPECT_EQ(texts("winnerNextSteps"),
+                      QStringList{"The winner now chooses how to settle. A Pactora escrow deal "
+                                  "they open shows in your deals; for a direct deal they contact "
+                                  "you."});
+            EXPECT_EQ(page->currentBody(), page->content()) << "no error";
+        } else {
+            EXPECT_TRUE(texts("winnerCaption").contains(c.directCaption));
+            escrow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return snackBar() == "Refused"; }));
+            host->clearSnackBars();
+            ASSERT_EQ(sent("POST", newDealPath).size(), deals + 1);
+            const Json deal = sent("POST", newDealPath).last().json();
+            EXPECT_EQ(deal["buyerID"], c.buyerId);
+            EXPECT_EQ(deal["sellerID"], c.sellerId);
+            EXPECT_EQ(deal["initiatorID"], "uid-1");
+
+            click(page->directDealButton());
+            flush();
+            ASSERT_TRUE(host->topOverlay());
+            click(host->topOverlay()->findChild<ZuvaButton*>("directDealConfirm"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return snackBar() == "Too late"; }));
+            host->clearSnackBars();
+            ASSERT_EQ(sent("POST", directPath).size(), directs + 1);
+            EXPECT_EQ(sent("POST", directPath).last().json()["winnerID"], "uid-1")
+                << "the user is the winner";
+        }
+        navigator->pop();
+    }
+    EXPECT_EQ(sent("POST", newDealPath).size(), 2) << "only the winners asked for a deal";
+    EXPECT_EQ(sent("POST", directPath).size(), 2);
 }
 
 TEST_F(AuctionWinnerTest, DirectDealAsksFirstAndWhatsAppOpensTheChatOfTheDigits) {

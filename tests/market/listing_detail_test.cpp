@@ -1,4 +1,5 @@
 #include <QWheelEvent>
+#include <cmath>
 
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_avatar.h"
@@ -48,6 +49,20 @@ TEST(ListingPrice, FormatInrGroupsTheRoundedDigitsOrKeepsTheText) {
     EXPECT_EQ(MarketListingDetailScreen::_priceOf(QStringLiteral("₹ 12,500")), 12500.0);
     EXPECT_EQ(MarketListingDetailScreen::_priceOf(QStringLiteral("Exchange")), std::nullopt);
     EXPECT_EQ(MarketListingDetailScreen::_priceOf(nines), std::nullopt) << "no finite number";
+}
+
+// Two columns of cells 2.4 times as wide as high, which stop growing on a
+// wide window: two short lines of text do not get a 255-px card.
+TEST(ListingTrustGrid, CellsKeepTheirShapeAndStopGrowingOnAWideWindow) {
+    ListingTrustGrid grid;
+    const auto gridHeight = [](double cell) { return int(std::ceil(2 * cell / 2.4 + 8)); };
+    EXPECT_NEAR(grid.heightForWidth(300), gridHeight((300 - 8) / 2.0), 1);
+    EXPECT_NEAR(grid.heightForWidth(488), gridHeight(240), 1);
+    for (const int width : {1248, 1888}) {
+        SCOPED_TRACE(width);
+        EXPECT_NEAR(grid.heightForWidth(width), gridHeight(240), 1);
+        EXPECT_LE(ListingTrustGrid::cellWidth(width) / 2.4, 100.0);
+    }
 }
 
 TEST(ListingPhotos, AStoredAddressIsLoadedUnchangedButStillOnlyFromAcceptedPlaces) {

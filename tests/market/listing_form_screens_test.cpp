@@ -351,6 +351,12 @@ TEST_F(ListingFormScreenTest, StepViewsShowTheStateTheyAreGiven) {
     };
     settle();
     EXPECT_EQ(whatsapp->supportText(), "Buyers will reach you here when negotiating.");
+    // The help text goes once a number is typed; the fields below stay put.
+    const auto locationTop = [&] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        return child("listingLocationField")->mapTo(view, QPoint(0, 0)).y();
+    };
+    const int locationWithHelp = locationTop();
     review.validationErrors = review.checkStep(2);
     view->setState(review);
     settle();
@@ -364,6 +370,8 @@ TEST_F(ListingFormScreenTest, StepViewsShowTheStateTheyAreGiven) {
     view->setState(review);
     settle();
     EXPECT_EQ(whatsapp->supportText(), "");
+    // The help line's room stays (within the field's rounding), so nothing jumps.
+    EXPECT_NEAR(locationTop(), locationWithHelp, 4);
     EXPECT_EQ(reviewLines("listingReviewBasics"),
               QStringList({"Kakute", "Frame · Used", "1 photos"}));
     EXPECT_EQ(reviewLines("listingReviewPricing"), QStringList({"Quantity: 2", "Pickup only"}));

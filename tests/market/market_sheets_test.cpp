@@ -173,3 +173,41 @@ TEST_F(MarketSheets, ThePickerTakesTheFocusFirstAndGivesNoneForAllCategories) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
     EXPECT_EQ(chosen, std::nullopt);
 }
+
+// The keyboard alone: the sheets open on the row in force (else the first),
+// the arrows move between rows, Enter chooses.
+TEST_F(MarketSheets, TheSheetsOpenOnTheRowInForceAndTheArrowsAndEnterChoose) {
+    auto shown = MarketFilterSheet::show(navigator, container, record(), QStringLiteral("Goggles"));
+    EXPECT_TRUE(row(QStringLiteral("Goggles"))->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(row(QStringLiteral("Battery & Charger"))->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(chosen, Choice(QStringLiteral("Battery & Charger")));
+    test::await(std::move(shown));
+
+    // Far down the list, the row in force is scrolled into view.
+    chosen.reset();
+    shown = MarketFilterSheet::show(navigator, container, record(), QStringLiteral("Fixed Wing"));
+    MarketSheetRow* last = row(QStringLiteral("Fixed Wing"));
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QRect inSheet(last->mapTo(host->topOverlay(), QPoint(0, 0)), last->size());
+        return host->topOverlay()->rect().contains(inSheet);
+    }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(last->hasFocus()) << "the last row keeps it";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    test::await(std::move(shown));
+    EXPECT_EQ(chosen, std::nullopt);
+
+    int type = -1;
+    auto menu = MarketTypeMenuSheet::show(
+        navigator, [&](int index) { type = index; }, 0);
+    EXPECT_TRUE(row(QStringLiteral("All"))->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    test::await(std::move(menu));
+    EXPECT_EQ(type, 1);
+}

@@ -278,5 +278,30 @@ TEST_F(PendingBannerTest, ItSaysHowManyWaitAndOpensTheNewest) {
     EXPECT_TRUE(qobject_cast<AuctionWinnerScreen*>(navigator->currentPage()));
 }
 
+TEST_F(PendingBannerTest, TheWinnerPageKnowsTheUsersSideOfTheAuction) {
+    signIn();
+    PendingAuctionsBanner* banner = showBanner();
+    ASSERT_TRUE(banner);
+    status("sold", "lister");
+    auction("sold", {{"listingType", "sell"}, {"winningBid", 1500.0}});
+    settle();
+    ASSERT_EQ(banner->text(), "Complete your sold auction");
+    click(banner->strip());
+    auto* page = qobject_cast<AuctionWinnerScreen*>(navigator->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->party(), (AuctionWinnerScreen::Party{.role = "seller", .isLister = true}));
+    EXPECT_EQ(page->title(), "Auction Ended") << "not \"You Won!\"";
+    navigator->pop();
+
+    status("wanted", "winner", {{"updatedAt", firestore::Timestamp::fromDateTime(at(1))}});
+    auction("wanted", {{"listingType", "buy"}});
+    settle();
+    click(banner->strip());
+    page = qobject_cast<AuctionWinnerScreen*>(navigator->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->party(), (AuctionWinnerScreen::Party{.role = "seller", .isLister = false}));
+    EXPECT_EQ(page->title(), "You Won!");
+}
+
 }  // namespace
 }  // namespace vornex::test

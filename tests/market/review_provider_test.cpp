@@ -189,6 +189,52 @@ TEST_F(ReviewStateTest, AFurtherPageOfAnOvertakenLoadChangesNothing) {
     EXPECT_EQ(s.currentPage, 0);
 }
 
+TEST_F(ReviewStateTest, AFurtherPageOvertakenByAFailedRefreshStillEndsLoadingMore) {
+    backend.on("PATCH", page(0),
+               {FakeReply::json(200, reviewPage(10)), FakeReply::json(500, {{"error", "down"}})});
+    backend.on(
+        "PATCH", page(1),
+        {FakeReply::json(200, reviewPage(10, 10)).held(), FakeReply::json(200, reviewPage(3, 40))});
+    await(reviews().loadReviews(QStringLiteral("R1")));
+    QCoro::Task<> further = reviews().loadMore();
+    ASSERT_TRUE(backend.waitForRequests(2));
+    await(reviews().loadReviews());
+    EXPECT_TRUE(reviewState().error.has_value());
+    backend.release();
+    await(std::move(further));
+    ReviewState s = reviewState();
+    EXPECT_FALSE(s.isLoadingMore);
+    EXPECT_EQ(s.reviews.size(), 10);  // the old list's page is not added
+
+    // The next scroll to the end asks for the page again.
+    await(reviews().loadMore());
+    s = reviewState();
+    EXPECT_EQ(sentTo("PATCH", page(1)), 2);
+    ASSERT_EQ(s.reviews.size(), 13);
+    EXPECT_EQ(s.reviews.last().callSign, "buyer42");
+}
+
+TEST_F(ReviewStateTest, AnOvertakenFurtherPageLeavesTheNextOneLoading) {
+    backend.on("PATCH", page(0), {FakeReply::json(200, reviewPage(10))});
+    backend.on("PATCH", page(1), {FakeReply::json(200, reviewPage(10, 10)).held()});
+    await(reviews().loadReviews(QStringLiteral("R1")));
+    QCoro::Task<> overtaken = reviews().loadMore();
+    ASSERT_TRUE(backend.waitForRequests(2));
+    await(reviews().loadReviews());
+    QCoro::Task<> next = reviews().loadMore();
+    ASSERT_TRUE(backend.waitForRequests(4));
+    std::vector<ReviewState> states;
+    const Subscription recording = record(reviewProvider(QStringLiteral("kite")), states);
+    backend.release();
+    await(std::move(overtaken));
+    await(std::move(next));
+    // The old list's page changes nothing; the new list's page ends the loading.
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_FALSE(states[0].isLoadingMore);
+    EXPECT_EQ(states[0].reviews.size(), 20);
+    EXPECT_EQ(states[0].currentPage, 1);
+}
+
 TEST_F(ReviewStateTest, ACreatedReviewReloadsTheList) {
     backend.on("PATCH", page(0),
                {FakeReply::json(200, reviewPage(2)), FakeReply::json(200, reviewPage(3))});

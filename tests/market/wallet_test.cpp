@@ -133,6 +133,28 @@ TEST_F(WalletTest, ASaveUpdatesTheServiceAndThenMergesTheUsersDocument) {
             EXPECT_FALSE(value.toString().contains("AB12345678901"));
 }
 
+TEST_F(WalletTest, ASaveReplacesTheStoredDetailsWholeAndKeepsTheRestOfTheUsersDocument) {
+    signIn();
+    firestore.serverSet("users/uid-1",
+                        {{"callSign", "HAWK"},
+                         {"walletDetails", firestore::Map{{"upiId", "old@upi"}, {"city", "Old"}}}});
+    backend.on("PATCH", walletPath.toByteArray(), {FakeReply::json(200, {{"success", true}})});
+    wallet().updateField({.firstName = "Asha", .lastName = "Rao", .phone = "+91 98450"});
+    EXPECT_TRUE(await(wallet().saveDetails()));
+
+    const firestore::DocumentSnapshot doc = document("users/uid-1");
+    EXPECT_EQ(doc.data.at("callSign"), firestore::Value("HAWK"));
+    const auto* details = doc.data.at("walletDetails").get<firestore::Map>();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->at("firstName"), firestore::Value("Asha"));
+    EXPECT_EQ(details->at("phone"), firestore::Value("+91 98450"));
+    // The form's empty fields are saved empty: no removed UPI id or city stays.
+    for (const char* key : {"upiId", "city"})
+        EXPECT_NE(details->count(key) ? details->at(key) : firestore::Value(),
+                  firestore::Value(QString::fromLatin1(key) == "upiId" ? "old@upi" : "Old"))
+            << key;
+}
+
 TEST_F(WalletTest, AFailedSaveEndsWithItsTextAndAFailedMergeDoesNotHang) {
     signIn();
     wallet().updateField({.firstName = "Asha", .lastName = "Rao", .phone = "1"});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -10,9 +11,12 @@
 #include "core/widgets/zuva/zuva_create_fab.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/market/browse/screens/zerudi_zer_screen.h"
+#include "features/market/browse/widgets/feed_body_delegate.h"
 #include "features/market/browse/widgets/market_feed_body.h"
 #include "features/market/browse/widgets/market_sheet_row.h"
 #include "features/market/browse/widgets/zerudi_zer_parts.h"
+#include "features/market/cards/market_card_delegate.h"
+#include "features/market/cards/market_card_painter.h"
 #include "features/market/market_screens.h"
 #include "l10n/app_localizations.h"
 #include "market/market_state_fixture.h"
@@ -189,6 +193,42 @@ TEST_F(Hub, EachTabHasItsHintItsButtonsItsBodyAndItsCreateGroup) {
     // The chips share the row equally.
     const int width = chip("All")->width();
     for (ZerudiZerChip* c : screen->chips()->chips()) EXPECT_NEAR(c->width(), width, 1);
+}
+
+// The create button stays over the lower right corner while a feed scrolls
+// under it: no card's Share or More button passes beneath it, on any tab, at
+// a desktop width or at the narrowest window.
+TEST_F(Hub, NoCardButtonPassesUnderTheCreateButton) {
+    for (const QSize size : {QSize(1280, 820), QSize(900, 600)}) {
+        window.resize(size);
+        for (const char* tab : {"Market", "All"}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 at %2").arg(QLatin1String(tab)).arg(size.width()).toStdString());
+            choose(tab);
+            auto* body = dynamic_cast<MarketFeedBodyBase*>(screen->body());
+            ASSERT_TRUE(body);
+            QListView* list = body->list();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+            QCoreApplication::processEvents();
+            const QRect fab(screen->fabGroup()->button()->mapTo(screen, QPoint(0, 0)),
+                            screen->fabGroup()->button()->size());
+            int cards = 0;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                const MarketCardLayout& layout = body->delegate()->layoutAt(index);
+                if (layout.more.isEmpty()) continue;
+                ++cards;
+                const QPoint origin =
+                    list->viewport()->mapTo(screen, list->visualRect(index).topLeft());
+                for (const QRectF& button : {layout.share, layout.more}) {
+                    const QRect at = button.translated(origin).toAlignedRect();
+                    // Rows scroll vertically only: the columns must not meet.
+                    EXPECT_LT(at.right(), fab.left()) << row;
+                }
+            }
+            EXPECT_GT(cards, 0);
+        }
+    }
 }
 
 TEST_F(Hub, UpdatesInPlaceAndBuildsANewBodyAndGroupOnlyForANewTab) {

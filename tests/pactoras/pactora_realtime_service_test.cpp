@@ -236,13 +236,13 @@ TEST_F(RealtimeTest, ReadersAndTheDeliveryMark) {
     struct Case {
         QString id;
         bool synced;
-        MessageStatus status;
+        deal_chat::MessageStatus status;
     };
-    for (const Case& c : std::vector<Case>{{"m3", false, MessageStatus::read},
-                                           {"m6", false, MessageStatus::sent},
-                                           {"m6", true, MessageStatus::delivered},
-                                           {"m99", false, MessageStatus::sent},
-                                           {"m99", true, MessageStatus::delivered}})
+    for (const Case& c : std::vector<Case>{{"m3", false, deal_chat::MessageStatus::read},
+                                           {"m6", false, deal_chat::MessageStatus::sent},
+                                           {"m6", true, deal_chat::MessageStatus::delivered},
+                                           {"m99", false, deal_chat::MessageStatus::sent},
+                                           {"m99", true, deal_chat::MessageStatus::delivered}})
         EXPECT_EQ(service.getMessageStatus(c.id, ids, receipts, QString(me), c.synced), c.status)
             << c.id.toStdString() << " synced " << c.synced;
 }

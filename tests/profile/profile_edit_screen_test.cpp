@@ -164,6 +164,22 @@ TEST_F(ProfileEditTest, ATakenAddressShowsUnderTheFieldUntilTheNextSave) {
               (Json{{"displayName", "Kestrel"}, {"email", "kestrel@vornex.example"}}));
 }
 
+TEST_F(ProfileEditTest, CancelClearsATakenAddresssMessageAndRefillsTheFields) {
+    backend.on("PATCH", patchPath, {FakeReply::json(200, {{"email", "Email already exists"}})});
+    open();
+    edit();
+    type(screen->emailField(), QStringLiteral("vikram@vornex.example"));
+    saveAndSettle();
+    ASSERT_EQ(message(screen->emailField()), "Email already exists");
+
+    click(screen->cancelAction());
+    EXPECT_FALSE(screen->isEditing());
+    EXPECT_EQ(screen->emailController()->text(), "asha@example.in");
+    EXPECT_EQ(message(screen->emailField()), std::nullopt);
+    edit();
+    EXPECT_EQ(message(screen->emailField()), std::nullopt) << "nor back when editing again";
+}
+
 TEST_F(ProfileEditTest, OtherFailuresKeepEditingAndCancelRefillsTheFields) {
     backend.on("PATCH", patchPath, {FakeReply::json(500, {{"error", "down"}})});
     open();

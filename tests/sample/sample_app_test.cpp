@@ -13,6 +13,7 @@
 #include "data/repositories/pactora_repository.h"
 #include "features/academy/screens/academy_hub_screen.h"
 #include "features/academy/widgets/learning_path.h"
+#include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/home/screens/home_screen.h"
 #include "features/home/screens/pactoras_tab.h"
@@ -247,6 +248,35 @@ TEST_P(SampleAppTest, AWrongPasswordShowsTheLoginScreensRefusal) {
     EXPECT_EQ(overlays->currentSnackBar()->message(), QStringLiteral("Incorrect password"));
     EXPECT_TRUE(shown<LoginScreen>(window));
     EXPECT_FALSE(app->services().auth().currentUser());
+}
+
+// The sign-up screen shows the message the session makes of the refusal.
+TEST_P(SampleAppTest, SignUpsBeyondTheServicesLimitShowItsReason) {
+    const auto signUp = [&](int n) {
+        const QString id = QString::number(n);
+        VornSignUpDetails details{.address = QStringLiteral("12 MG Road"),
+                                  .callSign = QStringLiteral("Ravi") + id,
+                                  .city = QStringLiteral("Bengaluru"),
+                                  .country = QStringLiteral("India"),
+                                  .dob = QStringLiteral("1994-05-17"),
+                                  .email = QStringLiteral("ravi%1@vornex.test").arg(n),
+                                  .exp = QStringLiteral("Two years of FPV"),
+                                  .fName = QStringLiteral("Ravi"),
+                                  .gender = QStringLiteral("Male"),
+                                  .lName = QStringLiteral("Kumar"),
+                                  .level = QStringLiteral("Beginner"),
+                                  .password = QStringLiteral("hover-4-ever"),
+                                  .passwordConfirmation = QStringLiteral("hover-4-ever"),
+                                  .phone = QStringLiteral("+919800000001"),
+                                  .region = QStringLiteral("Karnataka"),
+                                  .zip = QStringLiteral("560001")};
+        return await(container().notifier(authProvider).signUpWithVorn(std::move(details)));
+    };
+    for (int n = 1; n <= 10; ++n) ASSERT_FALSE(signUp(n)) << n;
+    const std::optional<QVariantMap> refused = signUp(11);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->value(QStringLiteral("message")).toString(),
+              QStringLiteral("error: Too many sign-ups from this device. Try again in a minute."));
 }
 
 }  // namespace

@@ -250,31 +250,41 @@ TEST_F(SampleTest, TakesOnlyTheIdTokensItsKeySignedOnEveryRouteThatNeedsOne) {
 }
 
 // A web page whose name is made to point at this machine reaches the port,
-// but under its own name, which the service does not answer.
+// but under its own name, which the service does not answer; nor a request
+// that names a second host after one of this machine's.
 TEST_F(SampleTest, AnswersOnlyUnderTheNamesOfThisMachine) {
     const QByteArray port = QByteArray::number(QUrl(service.baseUrl()).port());
-    const QByteArray signIn = dumpJson({{"email", "asha@vornex.test"}, {"password", "wrong"}});
+    const sample::SampleAccount buyer = service.account(QStringLiteral("buyer"));
+    const QByteArray signIn =
+        dumpJson({{"email", toStd(buyer.email)}, {"password", toStd(buyer.password)}});
+    const QByteArray own = "127.0.0.1:" + port;
     const struct {
-        std::optional<QByteArray> host;
+        QList<QByteArray> hosts;  // one Host header each, in order
         int status;
     } cases[] = {
-        {"127.0.0.1:" + port, 401},
-        {"localhost:" + port, 401},
-        {"LocalHost:" + port, 401},
-        {"[::1]:" + port, 401},
-        {"attacker.example", 421},
-        {"attacker.example:" + port, 421},
-        {"127.0.0.1.attacker.example:" + port, 421},
-        {"127.0.0.1", 421},
-        {"127.0.0.1:1", 421},
-        {std::nullopt, 421},
+        {{own}, 200},
+        {{"localhost:" + port}, 200},
+        {{"LocalHost:" + port}, 200},
+        {{"[::1]:" + port}, 200},
+        {{"attacker.example"}, 421},
+        {{"attacker.example:" + port}, 421},
+        {{"127.0.0.1.attacker.example:" + port}, 421},
+        {{"127.0.0.1"}, 421},
+        {{"127.0.0.1:1"}, 421},
+        {{}, 421},
+        {{own, "attacker.example"}, 400},
+        {{"attacker.example", own}, 400},
+        {{own, own}, 400},
     };
     for (const auto& c : cases) {
-        const QByteArray host = c.host ? "Host: " + *c.host + "\r\n" : QByteArray();
+        QByteArray hosts;
+        for (const QByteArray& host : c.hosts) hosts += "Host: " + host + "\r\n";
         const RawReply reply =
-            sendBytes("POST /api/v7/vornex/auth HTTP/1.1\r\n" + host +
+            sendBytes("POST /api/v7/vornex/auth HTTP/1.1\r\n" + hosts +
                       "Content-Length: " + QByteArray::number(signIn.size()) + "\r\n\r\n" + signIn);
-        EXPECT_EQ(reply.status, c.status) << c.host.value_or("no Host").toStdString();
+        const std::string name = c.hosts.isEmpty() ? "no Host" : c.hosts.join(", ").toStdString();
+        EXPECT_EQ(reply.status, c.status) << name;
+        if (c.status != 200) EXPECT_FALSE(jsonText(reply.body, "token")) << name;
     }
 }
 
@@ -322,6 +332,56 @@ TEST_F(SampleTest, SignUpOpensAnAccountAndNamesTheFieldsItRefuses) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : wrong.fieldErrors->items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"passwordConfirmation", "dob"}));
+}
+
+// Every account is kept in memory: one client opens only a few a minute.
+TEST_F(SampleTest, SignUpIsLimitedPerClientWithAReasonTheSignUpScreenShows) {
+    const auto body = [](int n) {
+        const auto one = [](const char* value) { return Json::array({{{"value", value}}}); };
+        const std::string id = std::to_string(n);
+        return Json{{"fName", "Ravi"},
+                    {"lName", "Kumar"},
+                    {"callSign", "Ravi" + id},
+                    {"email", "ravi" + id + "@vornex.test"},
+                    {"password", "hover-4-ever"},
+                    {"passwordConfirmation", "hover-4-ever"},
+                    {"dob", "1994-05-17"},
+                    {"gender", one("Male")},
+                    {"phone", "+919800000001"},
+                    {"address", "12 MG Road"},
+                    {"city", "Bengaluru"},
+                    {"region", one("Karnataka")},
+                    {"country", one("India")},
+                    {"zip", "560001"},
+                    {"level", "Beginner"},
+                    {"exp", "Two years of FPV"},
+                    {"appID", "com.halvorwick.vornex"},
+                    {"os", "macos"}};
+    };
+    // A refused sign-up counts as much as an accepted one.
+    EXPECT_EQ(send("POST", "api/v7/auth/signupapp", Json::object()).status, 422);
+    clock.advance(std::chrono::seconds(30));
+    for (int n = 1; n < 10; ++n) ASSERT_TRUE(await(api.signUpApp(body(n))).success) << n;
+
+    const RawReply refused = send("POST", "api/v7/auth/signupapp", body(10));
+    EXPECT_EQ(refused.status, 429);
+    const Json reason = {{"error", "Too many sign-ups from this device. Try again in a minute."}};
+    EXPECT_EQ(refused.body, reason);
+    // The app makes its message of the reply object's entries.
+    const SignUpAppResponse response = await(api.signUpApp(body(10)));
+    EXPECT_FALSE(response.success);
+    EXPECT_EQ(response.fieldErrors, reason);
+    EXPECT_EQ(await(api.authenticateForChat(QStringLiteral("ravi10@vornex.test"),
+                                            QStringLiteral("hover-4-ever")))
+                  .code,
+              QStringLiteral("USER_NOT_FOUND"));
+
+    // The oldest sign-up leaves the window a minute after it came, the others later.
+    clock.advance(std::chrono::seconds(29));
+    EXPECT_EQ(send("POST", "api/v7/auth/signupapp", body(10)).status, 429);
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(await(api.signUpApp(body(10))).success);
+    EXPECT_EQ(send("POST", "api/v7/auth/signupapp", body(11)).status, 429);
 }
 
 // A client that asks before sending its body gets leave, then its answer.

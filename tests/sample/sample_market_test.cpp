@@ -210,7 +210,8 @@ TEST_F(SampleMarketTest, AnAuctionIsCreatedFromTheFormAndItsOwnerEditsIt) {
 }
 
 // The ending-soon strip: the running auctions of the next day, soonest first,
-// at most ten; some with bids, and some whose only picture is their imgURL.
+// at most ten; some with bids; each with pictures shows its cover first in
+// the image list, which is all the strip's cards read.
 TEST_F(SampleMarketTest, EndingSoonServesTheNextDaysAuctionsSoonestFirst) {
     const AuctionListingsResponse reply = await(api.getEndingSoonAuctions(buyer));
     ASSERT_TRUE(reply.success && reply.auctions);
@@ -219,17 +220,27 @@ TEST_F(SampleMarketTest, EndingSoonServesTheNextDaysAuctionsSoonestFirst) {
     ASSERT_FALSE(auctions.isEmpty());
     EXPECT_LE(auctions.size(), 10);
     bool withBids = false;
-    bool onlyImgUrl = false;
+    bool withPictures = false;
     for (qsizetype i = 0; i < auctions.size(); ++i) {
         const AuctionPublicView& a = auctions[i];
         EXPECT_TRUE(a.isBiddable(clock));
         EXPECT_LE(a.endDate, clock.now().addSecs(24 * 3600));
         if (i > 0) EXPECT_LE(auctions[i - 1].endDate, a.endDate);
         withBids = withBids || a.bidCount > 0;
-        onlyImgUrl = onlyImgUrl || (a.imgURL && (!a.images || a.images->isEmpty()));
+        if (a.imgURL && !a.imgURL->isEmpty()) {
+            withPictures = true;
+            ASSERT_TRUE(a.images && !a.images->isEmpty()) << a.name.toStdString();
+            EXPECT_EQ(a.images->first().uri, *a.imgURL) << a.name.toStdString();
+            // The same pictures as the auction's page, in its order.
+            const AuctionPublicView page =
+                AuctionPublicView::fromJson(*await(api.getAuctionDetails(a.id, buyer)).data, clock);
+            QStringList strip;
+            for (const AuctionImage& image : *a.images) strip << image.uri;
+            EXPECT_EQ(strip, page.allImageUrls()) << a.name.toStdString();
+        }
     }
     EXPECT_TRUE(withBids);
-    EXPECT_TRUE(onlyImgUrl);
+    EXPECT_TRUE(withPictures);
 
     // The auctions of the next day that the strip leaves out, none.
     qsizetype due = 0;

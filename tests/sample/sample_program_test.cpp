@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/files/file_dialog.h"
 #include "sample/program/sample_program.h"
 
 using namespace vornex::sample;
@@ -92,6 +93,12 @@ TEST(SampleProgram, PutsTheAppsFilesInTheDataFolder) {
             QFileInfo(QDir(folder.folder("files")).filePath(QString::fromLatin1(file))).size(),
             1000)
             << file;
+    // The pickers start there.
+    for (const auto& [kind, sub] : {std::pair{QStandardPaths::PicturesLocation, "Pictures"},
+                                    {QStandardPaths::MoviesLocation, "Videos"},
+                                    {QStandardPaths::DocumentsLocation, "Documents"}})
+        EXPECT_EQ(vornex::platform::startFolder(kind),
+                  QDir(folder.folder("files")).filePath(QString::fromLatin1(sub)));
 
     QStandardPaths::setTestModeEnabled(testMode);
     for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}})

@@ -32,10 +32,11 @@ const QStringList marketCategories{
 // A picture the app can load: one the service answers, on its own address.
 class WorldTest : public SampleTest {
 protected:
-    bool isServedPicture(const QString& url) {
-        if (!url.startsWith(service.baseUrl() + sample::SampleBackend::picturesPath)) return false;
+    bool isServedPicture(const QString& url) { return !servedPicture(url).isNull(); }
+    QImage servedPicture(const QString& url) {
+        if (!url.startsWith(service.baseUrl() + sample::SampleBackend::picturesPath)) return {};
         const platform::HttpResponse reply = await(http.send({"GET", QUrl(url)}));
-        return reply.status == 200 && !QImage::fromData(reply.body).isNull();
+        return reply.status == 200 ? QImage::fromData(reply.body) : QImage();
     }
     // A message's media on the service's address: the picture, the clip or
     // the document whose size the message gives.
@@ -171,7 +172,15 @@ TEST_F(WorldTest, SeedsAWorldTheAppsReadersTakeWhole) {
             EXPECT_FALSE(user.photoUrl.has_value());
             EXPECT_EQ(user.level, "");
         } else {
-            EXPECT_TRUE(isServedPicture(user.photoUrl.value_or(QString())));
+            // A photo to its corners, which the app crops round: not a disc
+            // of initials, which would pass for the initials that stand in
+            // for a missing photo.
+            const QImage photo = servedPicture(user.photoUrl.value_or(QString()));
+            ASSERT_FALSE(photo.isNull());
+            for (const QPoint corner :
+                 {QPoint(0, 0), QPoint(photo.width() - 1, 0), QPoint(0, photo.height() - 1),
+                  QPoint(photo.width() - 1, photo.height() - 1)})
+                EXPECT_EQ(qAlpha(photo.pixel(corner)), 255);
         }
         if (account.role == QLatin1String("buyer")) {
             EXPECT_FALSE(user.level.isEmpty());

@@ -249,6 +249,29 @@ TEST_F(NavigatorTest, APageDeletedByOthersLeavesTheStack) {
     EXPECT_EQ(navigator->depth(), 2);
 }
 
+TEST_F(NavigatorTest, RemovesAPageWhereverItIsButTheRoot) {
+    QPointer<QWidget> first = page("first");
+    QWidget* second = page("second");
+    navigator->push(first);
+    auto waiting = navigator->pushForResult(second);
+    QSignalSpy changes(navigator, &Navigator::stackChanged);
+
+    EXPECT_FALSE(navigator->remove(root));
+    QWidget elsewhere;
+    EXPECT_FALSE(navigator->remove(&elsewhere));
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(navigator->remove(first));
+    EXPECT_EQ(navigator->currentPage(), second) << "the top page stays";
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(navigator->depth(), 2);
+    settle();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(navigator->remove(second, 7));
+    EXPECT_EQ(test::await(std::move(waiting)), QVariant(7));
+    EXPECT_EQ(navigator->currentPage(), root);
+    EXPECT_EQ(changes.count(), 2);
+}
+
 TEST_F(NavigatorTest, IsFoundFromItsPagesItsWindowAndItsKey) {
     auto* inner = new QWidget(root);
     auto* beside = new QWidget(&window);

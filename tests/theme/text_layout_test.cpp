@@ -116,3 +116,50 @@ TEST(TextLayout, PreparedTextDrawsWhatDrawTextDraws) {
                   fromPrepared.width() * fromPrepared.height());
     }
 }
+
+namespace {
+
+QStringList& caughtWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+
+void catchWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) caughtWarnings() << text;
+}
+
+}  // namespace
+
+// Runs of an Indian script are shaped in the script's own face: Qt's shaper
+// finds nothing to say about the theme's Latin families lacking the script
+// (it did for every font of every style), and a cut line still ends in an
+// ellipsis within its width.
+TEST(TextLayout, IndianScriptsAreShapedInTheirOwnFace) {
+    caughtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&catchWarnings);
+    // Sizes no other test loads, so the fonts are made here.
+    const ZuvaTextStyle style = styles.body.withSize(15.5);
+    const ZuvaTextStyle mono = styles.eyebrow.withSize(11.5);
+    const QString texts[] = {
+        QStringLiteral("संपादित करें"),
+        QStringLiteral("சேமிக்கப்பட்ட பட்டியல்கள்"),
+        QStringLiteral("Pactora PA 1202: सभी 7 बोलियाँ देखें · ₹15,040"),
+        QStringLiteral("(हिन्दी) Hindi, தமிழ் Tamil"),
+    };
+    QImage image(400, 60, QImage::Format_ARGB32_Premultiplied);
+    for (const QString& text : texts) {
+        for (const ZuvaTextStyle& s : {style, mono}) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            drawText(painter, QRectF(0, 0, 400, 60), text, s);
+            painter.end();
+            EXPECT_GT(countPixels(image, qRgb(255, 255, 255)), 0);
+            const QStringList cut = shownLines(text + text + text, s, 120, 1);
+            ASSERT_EQ(cut.size(), 1);
+            EXPECT_TRUE(cut.front().endsWith(QChar(0x2026))) << cut.front().toStdString();
+            EXPECT_LE(measureText(cut.front(), s).width(), 120 + 1);
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(caughtWarnings(), QStringList());
+}

@@ -134,9 +134,14 @@ bool AppLocalizations::isSupported(const QLocale& locale) {
 }
 
 AppLocalizations AppLocalizations::of(const QWidget* context) {
+    if (std::optional<AppLocalizations> catalogue = find(context)) return *catalogue;
+    throw std::logic_error("AppLocalizations.of: no catalogue is installed above this view");
+}
+
+std::optional<AppLocalizations> AppLocalizations::find(const QWidget* context) {
     for (const QWidget* widget = context; widget; widget = widget->parentWidget())
         if (const InstalledCatalogue* installed = installedOn(widget)) return installed->catalogue;
-    throw std::logic_error("AppLocalizations.of: no catalogue is installed above this view");
+    return std::nullopt;
 }
 
 void AppLocalizations::install(QWidget& root, const AppLocalizations& catalogue) {

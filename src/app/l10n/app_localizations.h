@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 class QLocale;
@@ -27,6 +28,8 @@ public:
     // Throws std::logic_error when none is installed there: a view asked for
     // texts before it was placed below the app root.
     static AppLocalizations of(const QWidget* context);
+    // The same, or none while the view is not placed below the app root yet.
+    static std::optional<AppLocalizations> find(const QWidget* context);
 
     // Makes the catalogue the one `of` finds on `root` and everything below
     // it, replacing the one installed there before; lays `root` out in the

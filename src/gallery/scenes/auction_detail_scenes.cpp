@@ -18,7 +18,8 @@
 // active auction with seven bids and the buyer's withdrawable bid (with a bid
 // error, and with the header collapsed), a scheduled one without the bottom
 // bar, the buyer's own auction (the lister's card) and the same seven-bid
-// auction as an administrator sees it. As the 1280 × 820 window shows them.
+// auction as an administrator sees it, and the back button over a pale
+// picture. As the 1280 × 820 window shows them.
 namespace vornex::gallery {
 namespace {
 
@@ -121,6 +122,11 @@ const SceneRegistration scheduled{"auction-detail-scheduled", windowSize.width()
                                       const QString id = auctionId("a-scheduled");
                                       return given(id, loaded(id));
                                   }};
+// The back button over the sample world's palest picture.
+const SceneRegistration lightPhoto{"auction-detail-light-photo", windowSize.width(), [] {
+                                       const QString id = auctionId("a16");
+                                       return given(id, loaded(id));
+                                   }};
 const SceneRegistration lister{"auction-detail-lister", windowSize.width(),
                                [] { return sample("a17"); }};
 const SceneRegistration administrator{"auction-detail-administrator", windowSize.width(), [] {

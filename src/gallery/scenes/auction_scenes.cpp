@@ -334,12 +334,12 @@ QWidget* still(QWidget* root) {
     return root;
 }
 
-QWidget* myAuctions(MyAuctionsState state, bool menu = false) {
+QWidget* myAuctions(MyAuctionsState state, bool menu = false, QSize size = pageSize) {
     ProviderContainer& container = signedOutContainer();
     container.overrideWith(myAuctionsProvider,
                            [state](Ref&) { return std::make_unique<SceneAuctions>(state); });
     auto* screen = new MyAuctionsScreen(container);
-    QWidget* root = still(stageScreen(screen, pageSize));
+    QWidget* root = still(stageScreen(screen, size));
     if (menu && !state.auctions.isEmpty())
         FutureExtensions::logIgnored(screen->_showActions(state.auctions.first()),
                                      QStringLiteral("gallery auction actions"), LoggerService());
@@ -406,6 +406,9 @@ const SceneRegistration myAuctionsList{"my-auctions-list", pageSize.width(),
                                        [] { return myAuctions(listed()); }};
 const SceneRegistration myAuctionsMenu{"my-auctions-menu", pageSize.width(),
                                        [] { return myAuctions(listed(), true); }};
+// A desktop window: the cards keep their column in the middle.
+const SceneRegistration myAuctionsWide{
+    "my-auctions-1440", 1440, [] { return myAuctions(listed(), false, QSize(1440, 900)); }};
 const SceneRegistration formItem{"auction-form-pages-item", pageSize.width(),
                                  [] { return newPage(0); }};
 const SceneRegistration formTerms{"auction-form-pages-terms", pageSize.width(),

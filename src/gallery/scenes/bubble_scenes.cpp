@@ -45,7 +45,7 @@ struct Item {
     PactoraMessage message;
     QString role = QStringLiteral("buyer");
     bool latestOwn = false;
-    MessageStatus status = MessageStatus::sent;
+    deal_chat::MessageStatus status = deal_chat::MessageStatus::sent;
     QStringList seenBy;
     bool selecting = false;
     bool selected = false;
@@ -140,18 +140,22 @@ QWidget* buildStatus() {
         .add({own("s3", "Tracking number please.", "failed"),
               "buyer",
               false,
-              MessageStatus::sent,
+              deal_chat::MessageStatus::sent,
               {},
               false,
               false,
               false})
         .label(QStringLiteral("sent, delivered, read"))
-        .add({own("s4", "Paid just now.", "sent"), "buyer", true, MessageStatus::sent})
-        .add({own("s5", "Paid just now.", "sent"), "buyer", true, MessageStatus::delivered})
-        .add(
-            {own("s6", "Paid just now.", "sent"), "buyer", true, MessageStatus::read, {"RotorVik"}})
+        .add({own("s4", "Paid just now.", "sent"), "buyer", true, deal_chat::MessageStatus::sent})
+        .add({own("s5", "Paid just now.", "sent"), "buyer", true,
+              deal_chat::MessageStatus::delivered})
+        .add({own("s6", "Paid just now.", "sent"),
+              "buyer",
+              true,
+              deal_chat::MessageStatus::read,
+              {"RotorVik"}})
         .label(QStringLiteral("synced to WhatsApp"))
-        .add({synced, "buyer", true, MessageStatus::delivered});
+        .add({synced, "buyer", true, deal_chat::MessageStatus::delivered});
     return column.scene();
 }
 
@@ -212,18 +216,18 @@ QWidget* buildSelection() {
         .add({message("c1", "buyer", "Would you do ₹33,000 with shipping?"),
               "buyer",
               false,
-              MessageStatus::sent,
+              deal_chat::MessageStatus::sent,
               {},
               true,
               true})
         .add({message("c2", "seller", "I can do ₹32,000 plus ₹400 shipping."),
               "buyer",
               false,
-              MessageStatus::sent,
+              deal_chat::MessageStatus::sent,
               {},
               true,
               false})
-        .add({deleted, "buyer", false, MessageStatus::sent, {}, true, false})
+        .add({deleted, "buyer", false, deal_chat::MessageStatus::sent, {}, true, false})
         .scene();
 }
 

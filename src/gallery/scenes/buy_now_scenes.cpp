@@ -15,6 +15,7 @@
 #include "features/market/auctions/widgets/pending_auctions_banner.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "platform/state/provider_container.h"
 #include "sample_session.h"
 
@@ -98,13 +99,8 @@ struct Page {
 Page stage() {
     auto* root = new QWidget;
     root->setFixedSize(pageSize);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* navigator = new Navigator;
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins({});
-    layout->addWidget(navigator);
+    Navigator* navigator = fillStage(root).navigator;
     navigator->push(new QWidget);
-    new OverlayHost(root, navigator);
     root->show();
     QCoreApplication::processEvents();
     return {root, navigator};

@@ -16,7 +16,7 @@
 #include "features/chat/screens/outgoing_call_screen.h"
 #include "features/chat/widgets/call_history_rows.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "offline_world.h"
 #include "platform/async/completer.h"
 #include "platform/async/manual_clock.h"
@@ -106,12 +106,9 @@ public:
               int height = pageHeight)
         : _container(callClock()), _calls(history) {
         setFixedSize(pageWidth, height);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins({});
-        _navigator = new Navigator(this);
-        layout->addWidget(_navigator);
-        _host = new OverlayHost(this, _navigator);
-        AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
+        const NavigatorStage stage = fillStage(this);
+        _navigator = stage.navigator;
+        _host = stage.overlays;
         _container.overrideWith(callServiceProvider, [this](Ref&) { return &_calls; });
         _container.overrideWith(chatUserLookupProvider, [](Ref&) {
             return ChatUserLookup([](QString id) -> QCoro::Task<std::optional<UserModel>> {

@@ -38,7 +38,7 @@
 #include "features/chat/widgets/message_bubble.h"
 #include "features/chat/widgets/message_input.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "offline_world.h"
 #include "platform/async/completer.h"
 #include "platform/async/manual_clock.h"
@@ -313,7 +313,7 @@ QWidget* buildMessageInputs() {
 const SceneRegistration messageInput{"message-input", 420, buildMessageInputs};
 
 const SceneRegistration attachmentSheet{"message-attachment-sheet", 420,
-                                        [] { return new AttachmentSheet; }};
+                                        [] { return new ChatAttachmentSheet; }};
 
 QWidget* buildMessageOptions() {
     auto* scene = new QWidget;
@@ -396,12 +396,9 @@ public:
               std::function<void(QWidget*, OverlayHost*)> open = {})
         : _container(sceneClockMutable()), _open(std::move(open)) {
         setFixedSize(pageWidth, pageHeight);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins({});
-        auto* navigator = new Navigator(this);
-        layout->addWidget(navigator);
-        _host = new OverlayHost(this, navigator);
-        AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
+        const NavigatorStage stage = fillStage(this);
+        Navigator* navigator = stage.navigator;
+        _host = stage.overlays;
         _container.overrideWith(chatUserLookupProvider, [](Ref&) {
             return ChatUserLookup([](QString id) -> QCoro::Task<OtherUser> {
                 co_return id == QLatin1String("b") ? OtherUser(otherUser(true, true))

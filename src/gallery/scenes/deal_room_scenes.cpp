@@ -15,6 +15,10 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
+#include "features/pactoras/widgets/chat/chat_tab_view.h"
+#include "features/pactoras/widgets/chat/deal_chat_composer.h"
+#include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
+#include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
 #include "features/pactoras/widgets/room/collapsible_pactora_header.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
@@ -75,6 +79,9 @@ struct RoomScene {
     bool admin = false;
     bool embedded = true;
     int height = roomHeight;
+    std::vector<PactoraMessage> messages;
+    bool quickReplies = false;  // the reply chips shown above the composer
+    bool othersTyping = false;  // the other side's typing line shown
 };
 
 // One room on a container of its own, which outlives it.
@@ -93,11 +100,10 @@ public:
         const auto role = scene.role;
         _container.overrideWith(userRoleInPactoraProvider,
                                 [role](Ref&, const QString&) { return answerAtOnce(role); });
-        _container.overrideWith(pactoraMessagesProvider, [](Ref&, const QString&) {
-            return StreamController<std::vector<PactoraMessage>>::seeded(
-                       std::vector<PactoraMessage>())
-                .stream();
-        });
+        _container.overrideWith(
+            pactoraMessagesProvider, [messages = scene.messages](Ref&, const QString&) {
+                return StreamController<std::vector<PactoraMessage>>::seeded(messages).stream();
+            });
         _container.overrideWith(pactoraGroupProvider,
                                 [this](Ref&, const QString&) { return _deals.stream(); });
 
@@ -135,6 +141,17 @@ public:
             _deals.add(*scene.next);
             waitUntil([&] { return _room->celebration() != nullptr; }, "celebrated");
             _room->celebration()->pinAt(0.3);
+        }
+        ChatTabView* chat = _room->chatView();
+        if (scene.quickReplies && chat) {
+            chat->setShowQuickReplies(true);
+            chat->composer()->quickReplies()->pin(1);
+        }
+        if (scene.othersTyping && chat) {
+            chat->composer()->typingIndicator()->setUsers(
+                {{.callSign = scene.deal.sellerCallSign,
+                  .timestamp = QDateTime::currentDateTime()}});
+            chat->composer()->typingIndicator()->dots()->pin({1, 0.6, 0.3});
         }
         stillPicture(_room);
     }
@@ -191,6 +208,36 @@ const SceneRegistration buyer{"deal-room", roomWidth, [] {
                                   scene.deal.agreedShipping = 600;
                                   return new RoomHolder(scene);
                               }};
+
+// The chat's foot at its fullest, as a buyer about to pay sees it in a
+// 1280 × 820 window: the step card with its button and "Delete Pactora", the
+// agreed total, the seller typing and the reply chips over the composer. The
+// foot keeps every row's own height; the messages take what is left.
+const SceneRegistration quickReplies{
+    "deal-room-quick-replies", 830, [] {
+        RoomScene scene;
+        scene.deal.agreedPrice = 14500;
+        scene.deal.agreedShipping = 250;
+        scene.height = 740;
+        scene.quickReplies = true;
+        scene.othersTyping = true;
+        const QDateTime at(QDate(2026, 12, 15), QTime(19, 40));
+        const auto said = [&](const char* id, bool mine, const char* text, int minute) {
+            PactoraMessage m;
+            m.id = QString::fromLatin1(id);
+            m.paID = scene.deal.id;
+            m.senderId = mine ? QStringLiteral("uid-1") : QStringLiteral("uid-seller");
+            m.senderCallSign = mine ? scene.deal.buyerCallSign : scene.deal.sellerCallSign;
+            m.senderType = mine ? QStringLiteral("buyer") : QStringLiteral("seller");
+            m.content = QString::fromUtf8(text);
+            m.timestamp = at.addSecs(60 * minute);
+            scene.messages.push_back(m);
+        };
+        said("m1", false, "Price agreed: 14,500 + 250", 0);
+        said("m2", true, "Hello, paying shortly", 1);
+        said("m3", false, "Waiting for payment", 2);
+        return new RoomHolder(scene);
+    }};
 
 const SceneRegistration admin{"deal-room-admin", roomWidth, [] {
                                   RoomScene scene;

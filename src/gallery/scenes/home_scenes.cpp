@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "core/navigation/navigator.h"
@@ -27,6 +26,7 @@
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "offline_world.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firestore.h"
@@ -85,11 +85,7 @@ public:
         c.overrideWith(isAdminProvider,
                        [admin = look.admin](Ref&) -> QCoro::Task<bool> { co_return admin; });
 
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins({});
-        auto* navigator = new Navigator(this);
-        layout->addWidget(navigator);
-        auto* host = new OverlayHost(this, navigator);
+        const auto [navigator, host] = fillStage(this);
         _home = new HomeScreen(_container);
         navigator->push(_home);
         ensurePolished();

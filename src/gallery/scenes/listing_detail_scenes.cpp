@@ -1,6 +1,6 @@
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
-#include <QVBoxLayout>
+#include <QLayout>
 #include <stdexcept>
 
 #include "core/navigation/navigator.h"
@@ -15,7 +15,7 @@
 #include "features/market/listings/widgets/listing_hero.h"
 #include "features/market/listings/widgets/listing_sticky_actions.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "platform/state/provider_container.h"
 #include "sample_session.h"
 
@@ -49,17 +49,12 @@ struct Stage {
 Stage stage(const MarketListingItem& item, int photo = 0) {
     auto* root = new QWidget;
     root->setFixedSize(stageSize);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* navigator = new Navigator;
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins({});
-    layout->addWidget(navigator);
+    const auto [navigator, overlays] = fillStage(root);
     navigator->push(new QWidget);
     auto* screen = new MarketListingDetailScreen(SampleSession::shared().container(), item);
     navigator->push(screen);
-    auto* overlays = new OverlayHost(root, navigator);
     root->ensurePolished();
-    layout->activate();
+    root->layout()->activate();
     root->show();
     QCoreApplication::processEvents();
     ListingHero* hero = screen->hero();

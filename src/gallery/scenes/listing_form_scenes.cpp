@@ -20,6 +20,7 @@
 #include "features/market/listings/widgets/listing_form_step_view.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "platform/state/provider_container.h"
 #include "sample_session.h"
 
@@ -167,17 +168,12 @@ QWidget* edit() {
 
     auto* root = new QWidget;
     root->setFixedSize(stageSize);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* navigator = new Navigator;
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins({});
-    layout->addWidget(navigator);
+    Navigator* navigator = fillStage(root).navigator;
     navigator->push(new QWidget);
     auto* screen = new EditListingScreen(container, *reply.listing);
     navigator->push(screen);
-    new OverlayHost(root, navigator);
     root->ensurePolished();
-    layout->activate();
+    root->layout()->activate();
     root->show();
     waitUntil([&] { return container.read(listingFormProvider).name == reply.listing->name; },
               "loaded the listing into the form");

@@ -1,10 +1,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 #include <deque>
 
 #include "core/navigation/navigator.h"
-#include "core/navigation/overlay_host.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
 #include "core/widgets/zuva/zuva_create_fab.h"
@@ -17,7 +15,7 @@
 #include "features/market/browse/widgets/category_picker_sheet.h"
 #include "features/market/browse/widgets/zerudi_zer_parts.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "platform/state/provider_container.h"
 #include "sample_session.h"
 
@@ -79,14 +77,9 @@ QWidget* hub(const HubScene& scene) {
 
     auto* root = new QWidget;
     root->setFixedHeight(windowSize.height());
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* navigator = new Navigator;
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins({});
-    layout->addWidget(navigator);
+    Navigator* navigator = fillStage(root, session.clock()).navigator;
     auto* screen = new ZerudiZerScreen(container);
     navigator->push(screen);
-    new OverlayHost(root, navigator, session.clock());
     root->resize(windowSize);
     screen->ensurePolished();
 

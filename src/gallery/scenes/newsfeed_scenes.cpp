@@ -1,7 +1,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <map>
 
 #include <QScrollBar>
@@ -30,7 +29,7 @@
 #include "features/newsfeed/widgets/newsfeed_post_list.h"
 #include "features/newsfeed/widgets/newsfeed_thumbnail_strip.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "offline_world.h"
 #include "sample/http/http_server.h"
 #include "sample/sample_data.h"
@@ -110,12 +109,9 @@ public:
 
     explicit Stage(bool signedIn, const Root& root = {}, const Root& pushed = {}) {
         setFixedHeight(stageHeight);
-        AppLocalizations::install(*this, lookupAppLocalizations(QStringLiteral("en")));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins({});
-        auto* navigator = new Navigator(this);
-        layout->addWidget(navigator);
-        host = new OverlayHost(this, navigator);
+        const NavigatorStage stage = fillStage(this);
+        Navigator* navigator = stage.navigator;
+        host = stage.overlays;
 
         OfflineWorld& world = OfflineWorld::shared();
         VornApiService& api = ScriptedFeed::shared().api();

@@ -13,6 +13,7 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 #include "gallery.h"
+#include "navigator_stage.h"
 
 namespace vornex::gallery {
 namespace {
@@ -27,13 +28,10 @@ class Stage : public QWidget {
 public:
     explicit Stage(QWidget* body, std::function<void(Stage&)> open) : _open(std::move(open)) {
         setMinimumHeight(stageHeight);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins({});
-        auto* navigator = new Navigator(this);
-        layout->addWidget(navigator);
+        const NavigatorStage stage = fillStage(this);
         _page = new ZuvaPageFrame(QStringLiteral("Deal room"), body);
-        navigator->push(_page);
-        host = new OverlayHost(this, navigator);
+        stage.navigator->push(_page);
+        host = stage.overlays;
     }
     ZuvaPageFrame* page() const { return _page; }
     OverlayHost* host;

@@ -29,7 +29,7 @@
 #include "features/profile/widgets/pilot_profile_parts.h"
 #include "features/profile/widgets/quick_launch_setting_tile.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "offline_world.h"
 #include "platform/async/completer.h"
 #include "platform/package_info/package_info.h"
@@ -58,8 +58,8 @@ QString cachedPhoto(const QString& initials, QColor colour) {
             const auto request = AppImageRequest::of(url, {side, side}, dpr);
             AppImageMemoryCache::shared().insert(
                 request->key,
-                sample::images::avatar(initials, colour)
-                    .scaled(request->decodeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                sample::images::avatar(colour).scaled(request->decodeSize, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation));
         }
     return url;
 }
@@ -84,13 +84,10 @@ public:
     explicit Stage(std::optional<AuthState> auth, int height = screenHeight,
                    const QString& language = QStringLiteral("en")) {
         setFixedSize(screenWidth, height);
-        AppLocalizations::install(*this, lookupAppLocalizations(language));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins({});
-        navigator = new Navigator(this);
-        layout->addWidget(navigator);
+        const NavigatorStage stage = fillStage(this, language);
+        navigator = stage.navigator;
+        host = stage.overlays;
         navigator->push(new ZuvaPageFrame(QStringLiteral("Settings"), new QWidget));
-        host = new OverlayHost(this, navigator);
         OfflineWorld& world = OfflineWorld::shared();
         container.overrideWith(authProvider, [&world](Ref&) {
             return std::make_unique<AuthNotifier>(

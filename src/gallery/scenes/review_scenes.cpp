@@ -18,7 +18,7 @@
 #include "features/market/listings/widgets/write_review_form.h"
 #include "features/market/listings/widgets/write_review_sheet.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "platform/state/provider_container.h"
 #include "sample_session.h"
 
@@ -73,16 +73,11 @@ struct Stage {
 Stage stage(const QString& slug, const QString& callSign) {
     auto* root = new QWidget;
     root->setFixedSize(stageSize);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* navigator = new Navigator;
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins({});
-    layout->addWidget(navigator);
+    const auto [navigator, overlays] = fillStage(root);
     auto* screen = new ReviewScreen(SampleSession::shared().container(), slug, callSign, {});
     navigator->push(screen);
-    auto* overlays = new OverlayHost(root, navigator);
     root->ensurePolished();
-    layout->activate();
+    root->layout()->activate();
     return {root, screen, overlays};
 }
 

@@ -2,7 +2,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include "core/navigation/navigator.h"
@@ -25,7 +24,7 @@
 #include "features/pactoras/screens/pactora_detail_screen.h"
 #include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "platform/state/provider_container.h"
 #include "sample/sample_world.h"
 #include "sample_session.h"
@@ -69,14 +68,9 @@ struct Window {
 Window window(QWidget* screen, QWidget* below = nullptr) {
     auto* root = new QWidget;
     root->setFixedHeight(windowSize.height());
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* navigator = new Navigator;
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins({});
-    layout->addWidget(navigator);
+    const auto [navigator, overlays] = fillStage(root);
     if (below) navigator->push(below);
     navigator->push(screen);
-    auto* overlays = new OverlayHost(root, navigator);
     screen->ensurePolished();
     return {root, overlays};
 }

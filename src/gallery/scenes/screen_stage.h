@@ -2,8 +2,8 @@
 
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QSize>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <deque>
 
@@ -12,8 +12,8 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/auth/providers/auth_provider.h"
-#include "l10n/app_localizations.h"
 #include "market_world.h"
+#include "navigator_stage.h"
 #include "offline_world.h"
 #include "platform/state/provider_container.h"
 
@@ -42,16 +42,11 @@ inline ProviderContainer& signedOutContainer() {
 inline QWidget* stageScreen(QWidget* screen, QSize size) {
     auto* root = new QWidget;
     root->setFixedSize(size);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* navigator = new Navigator;
-    layout->addWidget(navigator);
+    Navigator* navigator = fillStage(root).navigator;
     navigator->push(new QWidget);
     navigator->push(screen);
-    new OverlayHost(root, navigator);
     root->ensurePolished();
-    layout->activate();
+    root->layout()->activate();
     root->show();
     return root;
 }

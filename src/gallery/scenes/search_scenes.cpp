@@ -1,9 +1,9 @@
 #include <QCoreApplication>
+#include <QLayout>
 #include <QListView>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <deque>
 
 #include "core/navigation/navigator.h"
@@ -19,8 +19,8 @@
 #include "features/market/browse/screens/unified_search_screen.h"
 #include "features/market/browse/widgets/card_row_list.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
 #include "market_world.h"
+#include "navigator_stage.h"
 #include "offline_world.h"
 #include "platform/async/completer.h"
 #include "platform/state/provider_container.h"
@@ -159,14 +159,9 @@ ProviderContainer& sceneContainer(const QString& name, SceneSetup setup) {
 QWidget* stage(QWidget* screen) {
     auto* root = new QWidget;
     root->setFixedSize(windowSize);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* navigator = new Navigator;
-    layout->addWidget(navigator);
-    navigator->push(screen);
+    fillStage(root).navigator->push(screen);
     root->ensurePolished();
-    layout->activate();
+    root->layout()->activate();
     return root;
 }
 

@@ -2,11 +2,9 @@
 #include <QHBoxLayout>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "core/navigation/navigator.h"
-#include "core/navigation/overlay_host.h"
 #include "core/providers/theme_provider.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/auth/providers/auth_provider.h"
@@ -18,6 +16,7 @@
 #include "features/settings/screens/theme_studio_screen.h"
 #include "features/settings/widgets/settings_parts.h"
 #include "gallery.h"
+#include "navigator_stage.h"
 #include "offline_world.h"
 #include "platform/async/manual_clock.h"
 #include "platform/state/provider_container.h"
@@ -113,11 +112,7 @@ public:
     SettingsStage(std::optional<UserModel> user, bool admin,
                   std::vector<std::pair<const char*, const char*>> stored) {
         setFixedSize(screenWidth, settingsHeight);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins({});
-        auto* navigator = new Navigator(this);
-        layout->addWidget(navigator);
-        new OverlayHost(this, navigator);
+        Navigator* navigator = fillStage(this).navigator;
         const QString path = _files.filePath(QStringLiteral("settings.ini"));
         {
             QSettings preferences(path, QSettings::IniFormat);

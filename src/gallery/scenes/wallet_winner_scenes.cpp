@@ -1,7 +1,7 @@
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <stdexcept>
 
@@ -19,7 +19,7 @@
 #include "features/market/auctions/screens/auction_winner_screen.h"
 #include "features/market/auctions/widgets/wallet_details_modal.h"
 #include "gallery.h"
-#include "l10n/app_localizations.h"
+#include "navigator_stage.h"
 #include "platform/state/provider_container.h"
 #include "sample/sample_world.h"
 #include "sample_session.h"
@@ -62,15 +62,10 @@ struct Stage {
 Stage stage() {
     auto* root = new QWidget;
     root->setFixedSize(stageSize);
-    AppLocalizations::install(*root, lookupAppLocalizations(QStringLiteral("en")));
-    auto* navigator = new Navigator;
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins({});
-    layout->addWidget(navigator);
+    const auto [navigator, overlays] = fillStage(root);
     navigator->push(new QWidget);
-    auto* overlays = new OverlayHost(root, navigator);
     root->ensurePolished();
-    layout->activate();
+    root->layout()->activate();
     root->show();
     QCoreApplication::processEvents();
     return {root, navigator, overlays};

@@ -1,16 +1,34 @@
 #include "platform/files/file_dialog.h"
 
 #include <qcoro/qcorosignal.h>
+#include <QHash>
 #include <QPointer>
 
 namespace vornex::platform {
+
+namespace {
+
+QHash<int, QString>& namedFolders() {
+    static QHash<int, QString> folders;
+    return folders;
+}
+
+}  // namespace
+
+QString startFolder(QStandardPaths::StandardLocation folder) {
+    const QString named = namedFolders().value(folder);
+    return named.isEmpty() ? QStandardPaths::writableLocation(folder) : named;
+}
+
+void setStartFolder(QStandardPaths::StandardLocation folder, const QString& path) {
+    namedFolders().insert(folder, path);
+}
 
 // The dialog has no parent, so nothing but this coroutine deletes it.
 QCoro::Task<QStringList> askForFiles(QString caption, QString filter,
                                      QStandardPaths::StandardLocation folder,
                                      QFileDialog::FileMode mode) {
-    QPointer<QFileDialog> dialog =
-        new QFileDialog(nullptr, caption, QStandardPaths::writableLocation(folder), filter);
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, caption, startFolder(folder), filter);
     dialog->setFileMode(mode);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->open();

@@ -18,6 +18,17 @@ QString child(const QString& path, const QString& name) {
 
 }  // namespace
 
+Write setWrite(const QString& path, Map data, const SetOptions& options) {
+    if (options.mergeFields.isEmpty())
+        return {options.merge ? Write::Kind::Merge : Write::Kind::Set, path, std::move(data)};
+    Map fields;
+    for (const QString& field : options.mergeFields) {
+        const Value* value = fieldAt(data, field.split(QLatin1Char('.')));
+        fields[field] = value ? *value : Value::deleteField();
+    }
+    return {Write::Kind::MergeFields, path, std::move(fields)};
+}
+
 DocumentReference::DocumentReference(FirebaseFirestore* store, QString path)
     : _store(store), _path(std::move(path)) {}
 
@@ -38,8 +49,7 @@ QCoro::Task<DocumentSnapshot> DocumentReference::get() const {
 }
 
 QCoro::Task<> DocumentReference::set(Map data, SetOptions options) const {
-    return _store->commit(
-        {Write{options.merge ? Write::Kind::Merge : Write::Kind::Set, _path, std::move(data)}});
+    return _store->commit({setWrite(_path, std::move(data), options)});
 }
 
 QCoro::Task<> DocumentReference::update(Map data) const {
@@ -99,8 +109,7 @@ DocumentReference CollectionReference::doc(const QString& path) const {
 }
 
 WriteBatch& WriteBatch::set(const DocumentReference& ref, Map data, SetOptions options) {
-    _writes.push_back(
-        {options.merge ? Write::Kind::Merge : Write::Kind::Set, ref.path(), std::move(data)});
+    _writes.push_back(setWrite(ref.path(), std::move(data), options));
     return *this;
 }
 

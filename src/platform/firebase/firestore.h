@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -49,15 +50,23 @@ struct QuerySnapshot {
 
 struct SetOptions {
     bool merge = false;  // only the given fields change; nested maps merge
+    // Only these field paths change, each replaced whole by its value in the
+    // data (or removed when the data has none); the rest of the document stays.
+    // Takes precedence over `merge`.
+    QStringList mergeFields;
 };
 
 // One write of a commit.
 struct Write {
-    enum class Kind { Set, Merge, Update, Delete };
+    // MergeFields: an update that creates a missing document.
+    enum class Kind { Set, Merge, Update, MergeFields, Delete };
     Kind kind = Kind::Set;
     QString path;
-    Map data;  // Update: keys are field paths ("a.b")
+    Map data;  // Update, MergeFields: keys are field paths ("a.b")
 };
+
+// The write a set of `data` with `options` makes.
+Write setWrite(const QString& path, Map data, const SetOptions& options);
 
 struct Settings {
     std::optional<bool> persistenceEnabled;

@@ -230,8 +230,7 @@ void LocalFirestore::serverCommit(std::vector<Write> writes) {
 }
 
 void LocalFirestore::serverSet(const QString& path, Map data, SetOptions options) {
-    serverCommit(
-        {Write{options.merge ? Write::Kind::Merge : Write::Kind::Set, path, std::move(data)}});
+    serverCommit({setWrite(path, std::move(data), options)});
 }
 
 void LocalFirestore::serverUpdate(const QString& path, Map data) {
@@ -275,7 +274,9 @@ void LocalFirestore::apply(const std::vector<Write>& writes, quint64 writeId, bo
                     .merge(doc->data, w.data, {});
                 break;
             }
-            case Write::Kind::Update: {
+            case Write::Kind::Update:
+            case Write::Kind::MergeFields: {
+                if (!doc && w.kind == Write::Kind::MergeFields) doc.emplace();
                 if (!doc)
                     throw FirebaseException(
                         QStringLiteral("not-found"),

@@ -102,6 +102,8 @@ QByteArray reasonPhrase(int status) {
             return "Misdirected Request";
         case 422:
             return "Unprocessable Content";
+        case 429:
+            return "Too Many Requests";
         case 500:
             return "Internal Server Error";
         case 501:
@@ -157,6 +159,7 @@ std::variant<Head, HeadError> parseHead(const QByteArray& head) {
     request.query = question < 0 ? QByteArray() : target.mid(question + 1);
 
     std::optional<QByteArray> length;
+    bool hasHost = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const qsizetype colon = line.indexOf(':');
@@ -172,6 +175,11 @@ std::variant<Head, HeadError> parseHead(const QByteArray& head) {
             const QByteArray digits = value.trimmed();
             if (length && *length != digits) return HeadError{400, "conflicting Content-Length"};
             length = digits;
+        }
+        // A second Host could name another site than the one the first was checked as.
+        if (name.compare("Host", Qt::CaseInsensitive) == 0) {
+            if (hasHost) return HeadError{400, "more than one Host"};
+            hasHost = true;
         }
         request.headers << std::pair(name, value);
     }
@@ -457,6 +465,7 @@ void HttpServer::read(quint64 id) {
     }
 
     head.request.body = c->buffer.mid(bodyStart, head.contentLength);
+    head.request.peer = c->socket->peerAddress().toString();
     c->buffer.remove(0, bodyStart + head.contentLength);
     c->continued = false;
     c->state = State::Answering;

@@ -38,6 +38,8 @@ struct HttpRequest {
     QByteArray query;  // as sent, after "?"; empty without one
     HttpHeaders headers;
     QByteArray body;
+    // The client's address, as the connection came from it.
+    QString peer;
 
     // Case-insensitive; nothing when the header was not sent.
     std::optional<QByteArray> header(QByteArrayView name) const;
@@ -94,7 +96,7 @@ private:
 // HTTP/1.1 on 127.0.0.1 at a free port. A connection carries its requests one
 // after the other and closes after an answer that is not kept alive. Requests
 // that cannot be read as HTTP are refused here (400 for a malformed head or
-// length, 411 for a body without Content-Length, 413 for a body over the
+// length or a second Host, 411 for a body without Content-Length, 413 for a body over the
 // limit, 408 for a head or body that takes too long); the handler sees only
 // whole, well-formed requests. Beyond the cap on connections a new one takes
 // the place of the oldest idle one, or is refused with 503 when none is idle;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "core/config/app_config.h"
+#include "platform/files/file_dialog.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/firebase/local_firestore.h"
@@ -163,6 +164,13 @@ void SampleDataFolder::applyToProcess() const {
     const QDir files(folder(QStringLiteral("files")));
     sample::writeSampleFiles(files.filePath(QStringLiteral("Pictures")),
                              files.filePath(QStringLiteral("Videos")),
+                             files.filePath(QStringLiteral("Documents")));
+    // The pickers open where they are.
+    platform::setStartFolder(QStandardPaths::PicturesLocation,
+                             files.filePath(QStringLiteral("Pictures")));
+    platform::setStartFolder(QStandardPaths::MoviesLocation,
+                             files.filePath(QStringLiteral("Videos")));
+    platform::setStartFolder(QStandardPaths::DocumentsLocation,
                              files.filePath(QStringLiteral("Documents")));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        folder(QStringLiteral("preferences")));

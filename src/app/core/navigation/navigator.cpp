@@ -84,6 +84,19 @@ bool Navigator::pop(QVariant result) {
     return true;
 }
 
+bool Navigator::remove(QWidget* page, QVariant result) {
+    if (!page || !canPop()) return false;
+    const auto at = std::find_if(_routes.begin() + 1, _routes.end(),
+                                 [page](const Route& r) { return r.page == page; });
+    if (at == _routes.end()) return false;
+    if (at + 1 == _routes.end()) return pop(std::move(result));
+    const Route removed = *at;
+    _routes.erase(at);
+    _remove(removed, result);
+    emit stackChanged();
+    return true;
+}
+
 void Navigator::popToRoot() {
     if (!canPop()) return;
     std::vector<Route> popped(_routes.begin() + 1, _routes.end());
@@ -143,8 +156,10 @@ void Navigator::_remove(Route route, const QVariant& result) {
 }
 
 void Navigator::_forget(QObject* dying) {
-    // The page is half destroyed: it leaves the layout before the layout would
-    // hide it as the outgoing page.
+    // The page is half destroyed: its own slots (a page frame's back button)
+    // must not hear the change its going makes, and it leaves the layout
+    // before the layout would hide it as the outgoing page.
+    disconnect(this, nullptr, dying, nullptr);
     for (int i = 0; i < _layout->count(); ++i) {
         if (_layout->itemAt(i)->widget() == dying) {
             delete _layout->takeAt(i);

@@ -71,6 +71,9 @@ public:
     void replace(QWidget* page, BackHandler onBack = {}, QVariant result = {});
     // Removes the top page unless it is the root; false when nothing was popped.
     bool pop(QVariant result = {});
+    // Removes `page` wherever it is in the stack (as pop() when on top), unless
+    // it is the root; false when it is not there.
+    bool remove(QWidget* page, QVariant result = {});
     void popToRoot();
 
     // A back request; true when a page was popped.
@@ -89,7 +92,7 @@ public:
     bool canPop() const { return depth() > 1; }
 
 signals:
-    // After every push, pop, replace, and after a page was deleted by others.
+    // After every push, pop, remove, replace, and after a page was deleted by others.
     void stackChanged();
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "core/navigation/navigator.h"
+#include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_calendar.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 
@@ -46,6 +48,26 @@ bool takesTabFocus(const QWidget* widget, const QWidget* scope) {
            !widget->focusProxy();
 }
 
+// The central widget of a main window, whose menu bar stays usable and
+// undimmed: only the content is covered. Null for any other window.
+QWidget* mainContent(const QWidget* window) {
+    const auto* main = qobject_cast<const QMainWindow*>(window);
+    return main ? main->centralWidget() : nullptr;
+}
+
+// What the host covers, in its window: the main window's content, else all.
+QRect coveredRect(const QWidget* window) {
+    const QWidget* content = mainContent(window);
+    return content ? content->geometry() : window->rect();
+}
+
+// Takes the host to what it covers, following a main window's content
+// (installing the filter again changes nothing).
+void follow(OverlayHost* host) {
+    if (QWidget* content = mainContent(host->parentWidget())) content->installEventFilter(host);
+    host->setGeometry(coveredRect(host->parentWidget()));
+}
+
 }  // namespace
 
 // One open sheet, dialog or pop-up: the layer over the whole host and the
@@ -76,6 +98,19 @@ public:
 
     QWidget* content() const { return _content; }
     bool isPopup() const { return _kind == Kind::popup; }
+
+    // A dialog's default button, which Enter presses: its only control, when
+    // that is a button (an "OK" that closes a message); null otherwise.
+    ZuvaButton* defaultButton() const {
+        if (_kind != Kind::dialog) return nullptr;
+        QWidget* only = nullptr;
+        for (QWidget* child : _content->findChildren<QWidget*>()) {
+            if (!takesTabFocus(child, this)) continue;
+            if (only) return nullptr;
+            only = child;
+        }
+        return qobject_cast<ZuvaButton*>(only);
+    }
     bool isClosing() const { return _closing; }
     bool isDismissible() const { return _dismissible; }
     Completer<QVariant>& result() { return _result; }
@@ -119,6 +154,14 @@ protected:
         if (event->key() == Qt::Key_Escape) {
             if (_dismissible) _host->finish(this, {});
             return;
+        }
+        // Enter that no control inside took presses the dialog's default button.
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            if (ZuvaButton* button = defaultButton()) {
+                QCoreApplication::sendEvent(button, event);
+                return;
+            }
         }
         if (event->modifiers() == Qt::NoModifier && scrollByKey(event->key())) return;
         QWidget::keyPressEvent(event);
@@ -326,11 +369,11 @@ private:
 };
 
 OverlayHost::OverlayHost(QWidget* window, Navigator* navigator, Clock& clock)
-    : QWidget(window), _clock(clock) {
+    : QWidget(window), _clock(clock), _navigator(navigator) {
     setObjectName(QStringLiteral("overlayHost"));
     hide();
     window->installEventFilter(this);
-    setGeometry(window->rect());
+    follow(this);
     if (navigator) {
         // Asked only while the host is shown, that is while an overlay is open.
         navigator->addBackHandler(this, [this] {
@@ -356,8 +399,15 @@ OverlayHost* OverlayHost::of(const QWidget* widget) {
 }
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
+    const auto type = event->type();
+    const bool content = watched == mainContent(parentWidget());
+    const bool moved = type == QEvent::Resize || (content && type == QEvent::Move);
+    if ((watched == parentWidget() || content) && moved) {
+        if (content) {
+            setGeometry(coveredRect(parentWidget()));
+        } else {
+            follow(this);
+        }
         for (auto* entry : _entries) entry->layoutContent();
         placeSnackBar();
         // The window lays out its own children after this filter: pop-ups
@@ -437,12 +487,15 @@ QCoro::Task<QVariant> OverlayHost::open(OverlayEntry* entry) {
     // The window's focus, which it keeps while another window is active.
     entry->restoreFocus = window()->focusWidget();
     _entries.push_back(entry);
+    follow(this);
     show();
     raise();
     entry->layoutContent();
     entry->show();
     entry->raise();
     entry->setFocus(Qt::PopupFocusReason);
+    // A dialog's default button has the keyboard from the start, as on every desktop.
+    if (ZuvaButton* button = entry->defaultButton()) button->setFocus(Qt::PopupFocusReason);
     return entry->result().future();
 }
 
@@ -521,6 +574,19 @@ void OverlayHost::showNextSnackBar() {
             if (onAction) onAction();
         },
         parentWidget());
+    if (options.persistent) {
+        // Nothing else ends it: the user may, lest it hold every later one.
+        _snackBar->setOnClose([this] { endSnackBar(SnackBarClosedReason::dismissed); });
+        if (_navigator) {
+            _navigator->addBackHandler(_snackBar, [host = QPointer(this)](BackKind kind) {
+                // An open sheet, dialog or pop-up sits above and hears Esc first.
+                if (!host || kind != BackKind::dismiss || host->isVisible())
+                    return BackDecision::allow;
+                host->endSnackBar(SnackBarClosedReason::dismissed);
+                return BackDecision::refuse;
+            });
+        }
+    }
     placeSnackBar();
     _snackBar->show();
     // Modal overlays stay above snack bars.
@@ -558,11 +624,17 @@ void OverlayHost::clearSnackBars() {
 
 void OverlayHost::placeSnackBar() {
     if (!_snackBar) return;
-    const QRect area = parentWidget()->rect().marginsRemoved(snackMargins);
+    const QRect area = coveredRect(parentWidget()).marginsRemoved(snackMargins);
     const int width = std::min(area.width(), ZuvaDialogCard::maxWidth);
     const int height = _snackBar->heightForWidth(width);
-    _snackBar->setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - height,
-                           width, height);
+    int bottom = area.bottom() + 1;
+    if (const QWidget* bar = _snackShown ? _snackShown->options.above.data() : nullptr;
+        bar && bar->isVisible()) {
+        const int top = parentWidget()->mapFromGlobal(bar->mapToGlobal(QPoint(0, 0))).y();
+        bottom = std::min(bottom, top - snackMargins.bottom());
+    }
+    _snackBar->setGeometry(area.left() + (area.width() - width) / 2, bottom - height, width,
+                           height);
 }
 
 void popCurrentRoute(QWidget* from, const QVariant& result) {

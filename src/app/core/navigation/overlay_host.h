@@ -69,11 +69,16 @@ struct SnackBarOptions {
     // In place of the tone's background; the texts follow it.
     std::optional<Argb> background;
     std::chrono::milliseconds duration{4000};
-    // Stays until the action, hideCurrentSnackBar() or clearSnackBars().
+    // Stays until the action, its close control, Esc, hideCurrentSnackBar()
+    // or clearSnackBars().
     bool persistent = false;
+    // A page's bottom bar: while it is shown the snack bar sits above it,
+    // so that it covers none of the bar's buttons.
+    QPointer<QWidget> above;
 };
 
-enum class SnackBarClosedReason { timeout, action, hidden };
+// dismissed: by the user, with the close control or Esc.
+enum class SnackBarClosedReason { timeout, action, hidden, dismissed };
 
 // The window's layer above its content: modal bottom sheets, dialogs,
 // anchored pop-ups and snack bars. Sheets, dialogs and pop-ups stack, each
@@ -85,11 +90,15 @@ enum class SnackBarClosedReason { timeout, action, hidden };
 // through its controls only, and the wheel and the scrolling keys move its
 // content, never the page beneath. Closing happens once: a closing overlay
 // leaves at once, takes no more input, and the keyboard focus goes back to
-// where it was before it opened. Snack bars sit under the modal overlays,
-// one at a time, in order.
+// where it was before it opened. A dialog whose only control is a button
+// (a message with "OK") opens with the focus on it, and Enter presses it.
+// Snack bars sit under the modal overlays, one at a time, in order; a
+// persistent one has a close control, and Esc closes it when no modal overlay
+// is open (through the navigator).
 //
-// It covers its parent (the window) and follows its size; it is shown only
-// while a sheet, dialog or pop-up is open.
+// It covers its parent (the window; a main window's central widget, below
+// its menu bar) and follows its size; it is shown only while a sheet, dialog
+// or pop-up is open.
 class OverlayHost : public QWidget {
     Q_OBJECT
 public:
@@ -168,6 +177,7 @@ private:
     };
 
     Clock& _clock;
+    QPointer<Navigator> _navigator;
     std::vector<OverlayEntry*> _entries;
     std::deque<PendingSnackBar> _snackQueue;
     std::optional<PendingSnackBar> _snackShown;

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,106 @@ struct Block {
     qreal lineBox = 0;   // height of each line box
 };
 
+// The kit's face for the letters of a script that the theme's Latin families
+// cannot shape (the Indian scripts, Devanagari to Malayalam): the system's
+// Noto family of that script; empty for every other script.
+QString scriptFamily(QChar::Script script) {
+    switch (script) {
+        case QChar::Script_Devanagari:
+            return QStringLiteral("Noto Sans Devanagari");
+        case QChar::Script_Bengali:
+            return QStringLiteral("Noto Sans Bengali");
+        case QChar::Script_Gurmukhi:
+            return QStringLiteral("Noto Sans Gurmukhi");
+        case QChar::Script_Gujarati:
+            return QStringLiteral("Noto Sans Gujarati");
+        case QChar::Script_Oriya:
+            return QStringLiteral("Noto Sans Oriya");
+        case QChar::Script_Tamil:
+            return QStringLiteral("Noto Sans Tamil");
+        case QChar::Script_Telugu:
+            return QStringLiteral("Noto Sans Telugu");
+        case QChar::Script_Kannada:
+            return QStringLiteral("Noto Sans Kannada");
+        case QChar::Script_Malayalam:
+            return QStringLiteral("Noto Sans Malayalam");
+        default:
+            return {};
+    }
+}
+
+// Qt shapes a run of an Indian script with the first of the font's families
+// that has tables for the script, and warns about each family before it that
+// has none, as the theme's Latin families have not. So each such run gets the
+// script's own face first, the style's families behind it. Runs are cut as
+// Qt's shaper itemises: neutral characters and marks belong to the script
+// before them, leading ones to the first script.
+QList<QTextLayout::FormatRange> scriptRuns(const QString& text, const QFont& font) {
+    QList<QTextLayout::FormatRange> runs;
+    const bool anyIndic = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x0900 && c.unicode() < 0x0D80;
+    });
+    if (!anyIndic) return runs;
+    qsizetype start = 0;
+    QChar::Script script = QChar::Script_Common;
+    const auto close = [&](qsizetype end) {
+        const QString family = scriptFamily(script);
+        if (family.isEmpty() || end <= start) return;
+        QFont runFont = font;
+        runFont.setFamilies(QStringList{family} + font.families());
+        QTextCharFormat format;
+        format.setFont(runFont, QTextCharFormat::FontPropertiesAll);
+        runs.append({int(start), int(end - start), format});
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype at = i;
+        char32_t code = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(text[i], text[++i]);
+        const QChar::Script next = QChar::script(code);
+        if (next == script || next <= QChar::Script_Common) continue;
+        if (script <= QChar::Script_Common) {
+            script = next;
+            continue;
+        }
+        const QChar::Category category = QChar::category(code);
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+            category == QChar::Mark_Enclosing)
+            continue;
+        close(at);
+        start = at;
+        script = next;
+    }
+    close(text.size());
+    return runs;
+}
+
+// The text cut to `width` with an ellipsis, as QFontMetricsF::elidedText cuts
+// it, but shaped with the script faces.
+QString elided(const QString& text, const QFont& font, const QFontMetricsF& metrics, qreal width) {
+    if (scriptRuns(text, font).isEmpty()) return metrics.elidedText(text, Qt::ElideRight, width);
+    const auto lineOf = [&font](const QString& shown, QTextLayout& layout) {
+        layout.setText(shown);
+        layout.setFont(font);
+        layout.setFormats(scriptRuns(shown, font));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        return line;
+    };
+    QTextLayout whole;
+    const QTextLine line = lineOf(text, whole);
+    if (line.naturalTextWidth() <= width) return text;
+    const QString ellipsis(QChar(0x2026));
+    const qreal room = width - metrics.horizontalAdvance(ellipsis);
+    int cut = line.xToCursor(std::max<qreal>(0, room), QTextLine::CursorBetweenCharacters);
+    // The ellipsis takes the face of the run it ends, which may be wider.
+    for (QTextLayout shown; cut > 0; cut = whole.previousCursorPosition(cut))
+        if (lineOf(text.left(cut) + ellipsis, shown).naturalTextWidth() <= width) break;
+    return text.left(cut) + ellipsis;
+}
+
 Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int maxLines) {
     const QFont font = style.font();
     const QFontMetricsF metrics(font);
@@ -56,6 +157,7 @@ Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int m
         if (maxLines > 0 && int(block.lines.size()) >= maxLines) break;
         auto layout = std::make_shared<QTextLayout>(paragraphs[p], font);
         layout->setTextOption(option);
+        layout->setFormats(scriptRuns(paragraphs[p], font));
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(lineWidth);
@@ -68,15 +170,16 @@ Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int m
                 for (int q = p + 1; q < paragraphs.size(); ++q)
                     rest += QLatin1Char(' ') + paragraphs[q];
                 layout->endLayout();
-                const QString elided = metrics.elidedText(rest, Qt::ElideRight, lineWidth);
-                auto tail = std::make_shared<QTextLayout>(elided, font);
+                const QString shown = elided(rest, font, metrics, lineWidth);
+                auto tail = std::make_shared<QTextLayout>(shown, font);
+                tail->setFormats(scriptRuns(shown, font));
                 tail->beginLayout();
                 QTextLine only = tail->createLine();
                 only.setLineWidth(1e6);
                 tail->endLayout();
                 // The rest keeps its length ('\n' became ' '), so the shown
                 // characters stand where they stand in the text.
-                const int ellipsis = elided == rest ? -1 : int(elided.size()) - 1;
+                const int ellipsis = shown == rest ? -1 : int(shown.size()) - 1;
                 block.lines.push_back({tail, 0, top, offset + line.textStart(), ellipsis});
                 widest = qMax(widest, only.naturalTextWidth());
                 block.size = {widest * block.scale, top + boxHeight};

@@ -42,6 +42,7 @@ ChatModel ChatModel::fromPactoraGroup(const PactoraGroup& group,
     c.lastMessageAt = group.lastMessageAt;
     c.isPactora = true;
     c.paStep = group.step;
+    c.paIsExchange = group.isExchange;
     c.paStatus = group.status;
     c.productTitle = group.productTitle;
     c.buyerCallSign = group.buyerCallSign;

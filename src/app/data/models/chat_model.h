@@ -34,6 +34,9 @@ struct ChatModel {
     bool isPactora = false;
     std::optional<QString> paID;  // the deal's document id
     std::optional<qint64> paStep;
+    // The deal runs the exchange's steps. A deal read from the local cache
+    // reads false: the cache keeps no such flag.
+    bool paIsExchange = false;
     std::optional<QString> paStatus;
     std::optional<QString> productTitle;
     std::optional<double> totalAmount;

@@ -118,7 +118,9 @@ std::optional<QString> PactoraRepository::_uid() const {
 }
 
 QCoro::Task<std::optional<QString>> PactoraRepository::getUserRole(QString paID) {
+    const AliveToken alive = _alive.token();
     const Identity identity = co_await _identity();
+    if (!alive) co_return std::nullopt;
     co_return co_await _roleFor(std::move(paID), identity);
 }
 
@@ -133,27 +135,33 @@ QCoro::Task<std::optional<QString>> PactoraRepository::_roleFor(QString paID, Id
     co_return std::nullopt;
 }
 
+// A room closed while the deal is read may take the repository with it (at
+// sign-out or quit): nothing of it is touched after a read once it is gone.
 QCoro::Task<std::optional<PactoraGroup>> PactoraRepository::getPactoraGroup(QString paID) {
+    const AliveToken alive = _alive.token();
     try {
         const std::optional<db::PactoraGroup> row = co_await _database.getCachedPactoraGroup(paID);
         if (row) co_return DomainGroupMapper::toDomain(*row);
     } catch (const std::exception& e) {
-        _logger.warning(QStringLiteral("Cache lookup failed for Pactora ") + paID +
-                        QStringLiteral(": ") + failureText(e));
+        if (alive)
+            _logger.warning(QStringLiteral("Cache lookup failed for Pactora ") + paID +
+                            QStringLiteral(": ") + failureText(e));
     }
+    if (!alive) co_return std::nullopt;
+    const LoggerService logger = _logger;
     try {
         const firestore::DocumentReference document =
             _firestore.collection(dealsCollection).doc(paID);
         const firestore::DocumentSnapshot snapshot = co_await document.get();
-        if (!snapshot.exists) co_return std::nullopt;
+        if (!alive || !snapshot.exists) co_return std::nullopt;
         PactoraGroup group = PactoraGroup::fromFirestore(snapshot, _clock);
         FutureExtensions::logIgnored(
             _database.cachePactoraGroup(PactoraGroupMapper::toCompanion(group)),
             QStringLiteral("cachePactoraGroup"), _logger);
         co_return group;
     } catch (const std::exception& e) {
-        _logger.warning(QStringLiteral("Could not read Pactora ") + paID + QStringLiteral(": ") +
-                        failureText(e));
+        logger.warning(QStringLiteral("Could not read Pactora ") + paID + QStringLiteral(": ") +
+                       failureText(e));
     }
     co_return std::nullopt;
 }

@@ -206,9 +206,9 @@ public:
     // signed out or on any failure.
     QCoro::Task<std::vector<PactoraGroup>> searchPactoras(QString query);
 
-    // At sign-out: ends every live message listener and forgets the shared
-    // live list, so that the next user's streams start afresh. Reaction
-    // overrides stay.
+    // At sign-out: ends every live message listener and the shared live list
+    // (its listeners hear its end), so that no listener of the old user stays
+    // open and the next user's streams start afresh. Reaction overrides stay.
     void teardownForSignOut();
 
 private:
@@ -290,6 +290,7 @@ private:
     std::map<QString, Subscription> _messageSubscriptions;   // paID → live message listener
     std::map<QString, ReactionOverride> _reactionOverrides;  // message id → override
     Stream<std::vector<PactoraGroup>> _realtimeStream;       // invalid when none
+    std::weak_ptr<RealtimeList> _realtimeList;               // the shared list's state
 
     LoggerService _logger;
     AliveGuard _alive;

@@ -461,10 +461,4 @@ QCoro::Task<std::vector<PactoraGroup>> PactoraRepository::searchPactoras(QString
     co_return std::vector<PactoraGroup>(found.begin(), found.end());
 }
 
-void PactoraRepository::teardownForSignOut() {
-    // Each subscription cancels its listener as it goes.
-    _messageSubscriptions.clear();
-    _realtimeStream = {};
-}
-
 }  // namespace vornex

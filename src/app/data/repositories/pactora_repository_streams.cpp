@@ -185,6 +185,7 @@ Stream<Deals> PactoraRepository::watchUserPactorasRealtime() {
 Stream<Deals> PactoraRepository::_buildRealtimeStream() {
     auto out = StreamController<Deals>::broadcast();
     auto list = std::make_shared<RealtimeList>(out.weak(), _clock);
+    _realtimeList = list;
     out.setOnCancel([this, alive = _alive.token(), list] {
         const std::optional<StreamController<Deals>> controller = list->out.lock();
         list->cancel();
@@ -195,6 +196,22 @@ Stream<Deals> PactoraRepository::_buildRealtimeStream() {
     FutureExtensions::logIgnored(_initRealtime(list), QStringLiteral("watchUserPactorasRealtime"),
                                  _logger);
     return out.stream();
+}
+
+void PactoraRepository::teardownForSignOut() {
+    // Each subscription cancels its listener as it goes.
+    _messageSubscriptions.clear();
+    // The shared list follows the old user's deals: it ends for whoever still
+    // listens, with its query and any cache write it had pending.
+    if (const std::shared_ptr<RealtimeList> list = _realtimeList.lock()) {
+        std::optional<StreamController<Deals>> controller = list->out.lock();
+        list->cancel();
+        list->debounce.cancel();
+        list->last.clear();
+        if (controller) controller->close();
+    }
+    _realtimeList.reset();
+    _realtimeStream = {};
 }
 
 QCoro::Task<> PactoraRepository::_initRealtime(std::shared_ptr<RealtimeList> list) {

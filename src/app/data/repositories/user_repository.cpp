@@ -523,12 +523,8 @@ void UserRepository::_startUserSync(const QString& uid) {
                             }
                         },
                         [this](const std::exception_ptr& error) {
-                            try {
-                                std::rethrow_exception(error);
-                            } catch (const std::exception& e) {
-                                _logger.warning(QStringLiteral("User document listener ended: ") +
-                                                failureText(e));
-                            }
+                            _logger.warning(QStringLiteral("User document listener ended: ") +
+                                            failureMessage(error));
                         });
 }
 

@@ -8,6 +8,11 @@ namespace vornex::pactoras_tab::st {
 
 inline constexpr int listPaneWidth = 360;
 inline constexpr int dividerWidth = 1;
+// The narrowest deal room that still shows its step bar and a readable chat;
+// a narrower tab shows one pane at a time.
+inline constexpr int detailMinWidth = 560;
+inline constexpr int twoPaneMinWidth = listPaneWidth + dividerWidth + detailMinWidth;
+inline constexpr QMargins backRowPadding{8, 4, 8, 4};
 
 // Lists.
 // The ring on the row the keyboard moved to.

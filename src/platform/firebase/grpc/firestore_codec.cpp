@@ -340,7 +340,8 @@ std::vector<v1::Write> writesToProto(const std::vector<Write>& writes, const Nam
                 setFields(document, fields, names);
                 break;
             }
-            case Write::Kind::Update: {
+            case Write::Kind::Update:
+            case Write::Kind::MergeFields: {
                 Map fields;
                 write.mutable_update_mask();
                 for (const auto& [key, value] : w.data) {
@@ -351,7 +352,8 @@ std::vector<v1::Write> writesToProto(const std::vector<Write>& writes, const Nam
                     }
                 }
                 setFields(document, fields, names);
-                write.mutable_current_document()->set_exists(true);
+                if (w.kind == Write::Kind::Update)
+                    write.mutable_current_document()->set_exists(true);
                 break;
             }
             case Write::Kind::Delete:

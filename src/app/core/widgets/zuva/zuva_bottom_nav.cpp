@@ -26,6 +26,7 @@ constexpr qreal badgeRadius = 8;
 constexpr qreal badgePaddingX = 4;
 constexpr qreal badgeRise = 4;    // above the icon's top edge
 constexpr qreal badgeOffset = 8;  // past the icon's right edge
+constexpr qreal focusRingRadius = 8;
 
 ZuvaTextStyle labelStyle() {
     return zuvaNamedStyle(zuvaMono, 9, 600, 0.6);
@@ -71,6 +72,8 @@ void ZuvaNavItem::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     paintInk(painter, box, 0);
+    // The bars lie on `panel`; the faint hover ink alone hardly shows the focus.
+    paintFocusRing(painter, box, focusRingRadius, tokens.panel);
 
     const Argb colour = _selected ? tokens.voltageDeep : tokens.inkSoft;
     ZuvaTextStyle label = labelStyle();

@@ -72,24 +72,28 @@ ZuvaErrorState::ZuvaErrorState(bool offline, std::optional<QString> message,
 }
 
 QString ZuvaErrorState::title() const {
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    return _offline ? l10n.commonOfflineTitle() : l10n.commonErrorTitle();
+    const std::optional<AppLocalizations> l10n = AppLocalizations::find(this);
+    if (!l10n) return {};
+    return _offline ? l10n->commonOfflineTitle() : l10n->commonErrorTitle();
 }
 
 QString ZuvaErrorState::message() const {
     if (_message) return *_message;
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    return _offline ? l10n.commonOfflineMessage() : l10n.commonErrorMessage();
+    const std::optional<AppLocalizations> l10n = AppLocalizations::find(this);
+    if (!l10n) return {};
+    return _offline ? l10n->commonOfflineMessage() : l10n->commonErrorMessage();
 }
 
 void ZuvaErrorState::retext() {
-    _retry->setLabel(AppLocalizations::of(this).commonRetry());
+    if (const std::optional<AppLocalizations> l10n = AppLocalizations::find(this))
+        _retry->setLabel(l10n->commonRetry());
 }
 
 bool ZuvaErrorState::event(QEvent* event) {
     // The catalogue is found through the parents, so the texts are read once
-    // the view is placed.
-    if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange) retext();
+    // the view is placed: it may be built, polished or shown before that.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Polish || type == QEvent::LanguageChange || type == QEvent::Show) retext();
     return QWidget::event(event);
 }
 

@@ -41,6 +41,8 @@ public:
 
     bool isOffline() const { return _offline; }
     bool isCompact() const { return _compact; }
+    // In the language of the catalogue above; empty until the view is placed
+    // below it (a message given stays as given).
     QString title() const;
     QString message() const;
     ZuvaButton* retryButton() const { return _retry; }

@@ -19,6 +19,7 @@
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "core/widgets/zuva/zuva_text.h"
 
@@ -88,8 +89,9 @@ public:
         return base.withColor(error ? tokens.magma : tokens.inkMute);
     }
     int lineHeight(const QString& text, bool error, int width) const {
-        if (text.isEmpty()) return 0;
-        return supportGap + qCeil(measureText(text, style(error), width).height());
+        if (text.isEmpty() && !_field->_options.keepsSupportRoom) return 0;
+        const QString measured = text.isEmpty() ? QStringLiteral(" ") : text;
+        return supportGap + qCeil(measureText(measured, style(error), width).height());
     }
     int currentHeight(int width) const {
         const double t = ZuvaCurves::easeOut().valueForProgress(_field->_progress);
@@ -169,13 +171,7 @@ ZuvaFormScaffold::ZuvaFormScaffold(const QString& title, const QString& subtitle
     paddedLayout->setContentsMargins(bodyPadding);
     paddedLayout->addWidget(body);
     paddedLayout->addStretch();
-    _scroll = new QScrollArea;
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidgetResizable(true);
-    _scroll->viewport()->setAutoFillBackground(false);
-    padded->setAutoFillBackground(false);
-    _scroll->setWidget(padded);
+    _scroll = newZuvaScrollArea(padded);
     column->addWidget(_scroll, 1);
 
     _actionBar = new ActionBar;
@@ -223,7 +219,11 @@ ZuvaFormSection::ZuvaFormSection(const QString& title, const QString& descriptio
     auto* heading = new ZuvaEyebrow(title);
     heading->setColor(&ZuvaTokens::inkMute);
     heading->setObjectName(QStringLiteral("sectionTitle"));
-    column->addWidget(heading);
+    _headingRow = new QHBoxLayout;
+    _headingRow->setSpacing(0);
+    _headingRow->addWidget(heading);
+    _headingRow->addStretch();
+    column->addLayout(_headingRow);
     if (!description.isEmpty()) {
         column->addSpacing(4);
         auto* text = new ZuvaText(description, &ZuvaTextStyles::caption, &ZuvaTokens::inkMute);
@@ -237,6 +237,17 @@ ZuvaFormSection::ZuvaFormSection(const QString& title, const QString& descriptio
         if (i > 0) column->addSpacing(spacing);
         column->addWidget(children[i]);
     }
+}
+
+void ZuvaFormSection::markRequired() {
+    if (_requiredMark) return;
+    // As a field's mark: 4 px after the heading, in `voltageDeep`.
+    auto* star = new ZuvaEyebrow(QStringLiteral("*"));
+    star->setObjectName(QStringLiteral("sectionMark"));
+    star->setColor(&ZuvaTokens::voltageDeep);
+    _headingRow->insertSpacing(1, 4);
+    _headingRow->insertWidget(2, star);
+    _requiredMark = star;
 }
 
 ZuvaFormField::ZuvaFormField(const QString& label, QWidget* child, ZuvaFormFieldOptions options,
@@ -439,8 +450,15 @@ ZuvaFormStepBar::ZuvaFormStepBar(ZuvaFormStepBarState state, std::function<void(
     _back->setLeadingIcon(ZuvaIcons::back);
     _continue = new ZuvaButton(QString(), {}, ZuvaButtonVariant::primary, size);
     _continue->setObjectName(QStringLiteral("stepContinue"));
+    _reason = new ZuvaText(QString(), &ZuvaTextStyles::caption, &ZuvaTokens::inkMute);
+    _reason->setObjectName(QStringLiteral("stepBlockedReason"));
+    _reason->setMaxLines(2);
+    _reason->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_back);
-    row->addStretch();
+    row->addSpacing(12);
+    row->addWidget(_reason, 1);
+    row->addSpacing(12);
     row->addWidget(_continue);
     setState(std::move(state));
     // A new bar shows its state at once; only later changes fade.
@@ -459,6 +477,9 @@ void ZuvaFormStepBar::setState(ZuvaFormStepBarState state) {
     _continue->setTrailingIcon(last ? ZuvaIcon{} : ZuvaIcons::forward);
     _continue->setOnPressed(_state.canContinue && !_state.busy ? _onContinue
                                                                : std::function<void()>());
+    // Always in the row, where it holds the buttons apart; empty unless blocked.
+    const bool blocked = !_state.canContinue && !_state.busy;
+    _reason->setText(blocked ? _state.blockedReason : QString());
 }
 
 }  // namespace vornex

@@ -10,11 +10,13 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_input.h"
 
+class QHBoxLayout;
 class QScrollArea;
 class QVariantAnimation;
 
 namespace vornex {
 
+class ZuvaText;
 class ZuvaTween;
 
 // The page of a form: a flat app bar with a back arrow (the navigator's back
@@ -65,6 +67,15 @@ public:
     ZuvaFormSection(const QString& title, const QString& description,
                     const std::vector<QWidget*>& children, int spacing = 16,
                     QWidget* parent = nullptr);
+
+    // The field's required mark after the heading, for a section that is
+    // itself one required value (a form's photos).
+    void markRequired();
+    bool isMarkedRequired() const { return _requiredMark != nullptr; }
+
+private:
+    QHBoxLayout* _headingRow;
+    QWidget* _requiredMark = nullptr;
 };
 
 struct ZuvaFormFieldOptions {
@@ -73,6 +84,9 @@ struct ZuvaFormFieldOptions {
     bool required = false;
     bool optional = false;
     ZuvaInputDensity density = ZuvaInputDensity::comfortable;
+    // An empty support line keeps one line's room, so that a help text that
+    // comes and goes as the user types does not move the fields below.
+    bool keepsSupportRoom = false;
 };
 
 // One labelled field row: the label with its required and optional marks,
@@ -146,6 +160,9 @@ struct ZuvaFormStepBarState {
     bool canContinue = true;
     QString finalLabel;
     bool busy = false;
+    // What the step still lacks, shown beside the main button while it
+    // cannot be pressed, so a disabled button never stands without a reason.
+    QString blockedReason;
 };
 
 // Back (from the second step on) and Continue, at the end of the row.
@@ -160,6 +177,8 @@ public:
     const ZuvaFormStepBarState& state() const { return _state; }
     ZuvaButton* backButton() const { return _back; }
     ZuvaButton* continueButton() const { return _continue; }
+    // The blocked reason's line; empty while the main button can be pressed.
+    ZuvaText* reasonView() const { return _reason; }
 
 private:
     ZuvaFormStepBarState _state;
@@ -167,6 +186,7 @@ private:
     std::function<void()> _onContinue;
     ZuvaButton* _back;
     ZuvaButton* _continue;
+    ZuvaText* _reason;
 };
 
 }  // namespace vornex

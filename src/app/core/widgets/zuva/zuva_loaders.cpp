@@ -57,6 +57,12 @@ void runLoop(QVariantAnimation* animation) {
     }
 }
 
+// A widget may be hidden without having shown: explicitly shown in a page
+// that was not, then hidden again. Its loop never ran then.
+void holdLoop(QVariantAnimation* animation) {
+    if (animation->state() == QAbstractAnimation::Running) animation->pause();
+}
+
 }  // namespace
 
 std::vector<PathSpan> droneTail(double phase) {
@@ -216,7 +222,7 @@ void ZuvaDroneLoader::showEvent(QShowEvent* event) {
 
 void ZuvaDroneLoader::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!_pinned) _animation->pause();
+    if (!_pinned) holdLoop(_animation);
 }
 
 void ZuvaDroneLoader::paintEvent(QPaintEvent*) {
@@ -306,7 +312,7 @@ void ZuvaLoadingScan::showEvent(QShowEvent* event) {
 
 void ZuvaLoadingScan::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!_pinned) _animation->pause();
+    if (!_pinned) holdLoop(_animation);
 }
 
 void ZuvaLoadingScan::paintEvent(QPaintEvent*) {

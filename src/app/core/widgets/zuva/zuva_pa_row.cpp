@@ -247,7 +247,7 @@ QString ZuvaPaRow::View::stepTitle() const {
 }
 
 QString ZuvaPaRow::View::stepCount() const {
-    return QStringLiteral(" · %1/%2").arg(clampedStep + 1).arg(saleSteps);
+    return QStringLiteral(" · %1/%2").arg(clampedStep + 1).arg(totalSteps);
 }
 
 QString ZuvaPaRow::formatInr(double value) {
@@ -284,9 +284,9 @@ ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QStrin
     v.muted = e.isMuted;
     v.unreadCount = e.unreadCount;
     v.unread = e.unreadCount >= 1 && !selected;
-    v.clampedStep = int(std::clamp<qint64>(e.paStep.value_or(0), 0, saleSteps - 1));
-    if (e.paStep && *e.paStep >= 0 && *e.paStep < saleSteps)
-        v.stepInfo = getStepInfo(*e.paStep, false);
+    v.totalSteps = e.paIsExchange ? exchangeSteps : saleSteps;
+    v.clampedStep = int(std::clamp<qint64>(e.paStep.value_or(0), 0, v.totalSteps - 1));
+    if (e.paStep) v.stepInfo = getStepInfo(*e.paStep, e.paIsExchange);
     v.imageUrl = e.productImageUrl.value_or(QString()).trimmed();
     v.preview = formatLastMessagePreview(
         {e.buyerCallSign.value_or(QString()), e.buyerMongoId.value_or(QString()),
@@ -320,7 +320,7 @@ QRectF ZuvaPaRow::pulseRect(const QRectF& rect, const View& v, const QWidget* so
                         rect.width() - 2 * padX - thumbSide - thumbGap, 0);
     const double top = column.top() + columnHeight(l) - l.bottom;
     const QRectF dot = ZuvaStepScrubber::dotRect(bottomLineOf(column, top, l, s, v).scrubber,
-                                                 v.clampedStep + 1, saleSteps);
+                                                 v.clampedStep + 1, v.totalSteps);
     const double reach = ZuvaStepScrubber::haloMax + 1;
     return dot.isEmpty() ? QRectF() : dot.adjusted(-reach, -reach, reach, reach);
 }
@@ -455,7 +455,7 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
                  QStringLiteral("UNDER DELETION"), s.deletion, Qt::AlignLeft | Qt::AlignVCenter, 1);
     } else {
         const BottomLine b = bottomLineOf(column, top, l, s, v);
-        ZuvaStepScrubber::paint(p, b.scrubber, v.clampedStep + 1, saleSteps, v.cancelled,
+        ZuvaStepScrubber::paint(p, b.scrubber, v.clampedStep + 1, v.totalSteps, v.cancelled,
                                 state.pulse, t);
         if (v.stepInfo) {
             const QString title = v.stepTitle();

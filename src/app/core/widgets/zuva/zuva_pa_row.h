@@ -26,7 +26,9 @@ struct ZuvaTokens;
 // scrubber dots of every row breathe with one shared pulse.
 class ZuvaPaRow : public ZuvaInkWell {
 public:
-    static constexpr int saleSteps = 11;  // progress is measured against the sale's steps
+    // Progress is measured against the deal's own step list, as its room shows it.
+    static constexpr int saleSteps = 11;
+    static constexpr int exchangeSteps = 16;
     static constexpr auto longPressDelay = std::chrono::milliseconds(500);
 
     // What the row shows, worked out once from the entry.
@@ -41,7 +43,8 @@ public:
         bool muted = false;
         bool unread = false;
         qint64 unreadCount = 0;
-        int clampedStep = 0;                        // 0..10
+        int totalSteps = saleSteps;                 // of the deal's list
+        int clampedStep = 0;                        // 0..totalSteps - 1
         const PactoraStepInfo* stepInfo = nullptr;  // only for a step within the list
         LastMessagePreview preview;
         QString imageUrl;  // trimmed; empty shows the label tile
@@ -49,7 +52,7 @@ public:
         QString pillText() const { return QStringLiteral("PA ") + numberLabel; }
         QString badgeText() const;
         QString stepTitle() const;  // upper-cased, empty without step info
-        QString stepCount() const;  // " · 4/11"
+        QString stepCount() const;  // " · 4/11", " · 10/16"
         bool hasLastMessageLine() const { return preview.hasAnything(); }
         bool showsSayHello() const { return preview.content.isEmpty(); }
     };

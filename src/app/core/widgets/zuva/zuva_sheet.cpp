@@ -21,7 +21,9 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_calendar.h"
+#include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 
 namespace vornex {
 namespace {
@@ -32,6 +34,8 @@ constexpr int handleBelow = 4;
 constexpr int dialogPadding = 24;
 constexpr QMargins snackPadding{16, 14, 8, 14};
 constexpr int snackActionGap = 8;
+constexpr int snackCloseBox = 32;
+constexpr qreal snackCloseIcon = 18;
 
 void paintCard(QPainter& painter, const QRectF& box, qreal radius, Argb fill, Argb border) {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -87,6 +91,30 @@ private:
     ZuvaSnackBar* _bar;
 };
 
+// The bar's close control: a cross in the bar's text colour.
+class SnackClose : public ZuvaInkWell {
+public:
+    explicit SnackClose(ZuvaSnackBar* bar) : ZuvaInkWell(bar), _bar(bar) {
+        setObjectName(QStringLiteral("snackBarClose"));
+        setToolTip(QStringLiteral("Dismiss"));
+        setAccessibleName(QStringLiteral("Dismiss"));
+    }
+    QSize sizeHint() const override { return {snackCloseBox, snackCloseBox}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ZuvaSnackBarColors colours = _bar->colors();
+        paintInk(painter, rect(), 6);
+        paintFocusRing(painter, rect(), 6, colours.background);
+        paintZuvaIcon(painter, rect(), ZuvaIcons::close, snackCloseIcon, colours.text.color());
+    }
+
+private:
+    ZuvaSnackBar* _bar;
+};
+
 // Asks for its content's whole height; the host gives it less when the
 // window is short, and it scrolls. When the content asks for another size
 // (more rows, another state), so does the card.
@@ -118,13 +146,8 @@ ZuvaSheetCard::ZuvaSheetCard(QWidget* body, QWidget* heading, QWidget* parent)
     _scroll->setObjectName(QStringLiteral("sheetScroll"));
     // Not a stop of its own for Tab: the overlay scrolls it by keyboard.
     _scroll->setFocusPolicy(Qt::NoFocus);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidgetResizable(true);
     _scroll->setAutoFillBackground(false);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setWidget(_body);
-    _body->setAutoFillBackground(false);
+    setUpZuvaScrollArea(_scroll, _body);
     column->addWidget(_scroll, 1);
 }
 
@@ -306,20 +329,34 @@ ZuvaSnackBar::ZuvaSnackBar(const QString& message, const QString& actionLabel, S
     }
 }
 
+void ZuvaSnackBar::setOnClose(std::function<void()> onClose) {
+    if (!_close) {
+        auto* close = new SnackClose(this);
+        _close = close;
+        close->show();
+    }
+    static_cast<SnackClose*>(_close)->setOnTap(std::move(onClose));
+    placeControls();
+    updateGeometry();
+}
+
+int ZuvaSnackBar::trailingWidth() const {
+    return (_action ? _action->sizeHint().width() : 0) + (_close ? _close->sizeHint().width() : 0);
+}
+
 QRectF ZuvaSnackBar::textRect() const {
-    const int actionWidth = _action ? _action->sizeHint().width() + snackActionGap : 8;
     return QRectF(rect()).adjusted(snackPadding.left(), snackPadding.top(),
-                                   -(snackPadding.right() + actionWidth - 8),
+                                   -(snackPadding.right() + trailingWidth()),
                                    -snackPadding.bottom());
 }
 
 int ZuvaSnackBar::heightForWidth(int width) const {
-    const int actionWidth = _action ? _action->sizeHint().width() + snackActionGap : 8;
-    const qreal textWidth = width - snackPadding.left() - snackPadding.right() - actionWidth + 8;
+    const qreal textWidth = width - snackPadding.left() - snackPadding.right() - trailingWidth();
     const auto style = appTheme(this).snackBarTheme.contentStyle;
     int height = qCeil(measureText(_message, style, textWidth).height()) + snackPadding.top() +
                  snackPadding.bottom();
-    if (_action) height = std::max(height, _action->sizeHint().height() + 12);
+    for (const QWidget* control : {_action, _close})
+        if (control) height = std::max(height, control->sizeHint().height() + 12);
     return height;
 }
 
@@ -327,12 +364,19 @@ QSize ZuvaSnackBar::sizeHint() const {
     return {ZuvaDialogCard::maxWidth, heightForWidth(ZuvaDialogCard::maxWidth)};
 }
 
-bool ZuvaSnackBar::event(QEvent* event) {
-    if (event->type() == QEvent::Resize && _action) {
-        const QSize size = _action->sizeHint();
-        _action->setGeometry(width() - snackPadding.right() - size.width(),
-                             (height() - size.height()) / 2, size.width(), size.height());
+// The close control at the end, the action before it.
+void ZuvaSnackBar::placeControls() {
+    int right = width() - snackPadding.right();
+    for (QWidget* control : {_close, _action}) {
+        if (!control) continue;
+        const QSize size = control->sizeHint();
+        right -= size.width();
+        control->setGeometry(right, (height() - size.height()) / 2, size.width(), size.height());
     }
+}
+
+bool ZuvaSnackBar::event(QEvent* event) {
+    if (event->type() == QEvent::Resize) placeControls();
     if (event->type() == themeChangeEvent()) updateGeometry();
     return QWidget::event(event);
 }

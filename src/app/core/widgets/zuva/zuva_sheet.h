@@ -122,7 +122,7 @@ struct ZuvaSnackBarColors {
 };
 
 // One snack bar from the snack-bar record: the message and, when given, an
-// action at the end.
+// action and a close control at the end.
 class ZuvaSnackBar : public QWidget {
     Q_OBJECT
 public:
@@ -137,6 +137,10 @@ public:
     ZuvaSnackBarColors colors() const;
     // Null without an action.
     QWidget* actionButton() const { return _action; }
+    // Gives the bar a close control at its end, which runs `onClose`.
+    void setOnClose(std::function<void()> onClose);
+    // Null without one.
+    QWidget* closeButton() const { return _close; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -148,11 +152,15 @@ protected:
 
 private:
     QRectF textRect() const;
+    // The width of the action and the close control at the bar's end.
+    int trailingWidth() const;
+    void placeControls();
 
     QString _message;
     SnackBarTone _tone;
     std::optional<Argb> _background;
     QWidget* _action = nullptr;
+    QWidget* _close = nullptr;
 };
 
 }  // namespace vornex

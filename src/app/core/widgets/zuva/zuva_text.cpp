@@ -130,7 +130,11 @@ Qt::Alignment ZuvaText::paintAlignment() const {
 
 bool ZuvaText::event(QEvent* event) {
     if (event->type() == themeChangeEvent()) relayout();
-    if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange) reread();
+    // Shown is also when a text polished before it was placed first shows
+    // where the source finds its words.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange ||
+        event->type() == QEvent::Show)
+        reread();
     return QWidget::event(event);
 }
 

@@ -40,8 +40,9 @@ public:
     // Clears a text source and the selection.
     void setText(const QString& text);
     // The text is read from `source` when the widget is polished (now, when
-    // it already is) and on every change of language: for words found
-    // through the widget's parents.
+    // it already is), when it shows and on every change of language: for
+    // words found through the widget's parents. A source gives what it can
+    // (nothing, say) while the widget is not placed where it finds them.
     void setTextSource(std::function<QString()> source);
 
     void setColor(std::optional<ZuvaColor> color);

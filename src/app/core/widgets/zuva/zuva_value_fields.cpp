@@ -23,6 +23,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_numeric.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "core/widgets/zuva/zuva_popup.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_switch.h"
@@ -599,12 +600,10 @@ ZuvaOptionSheet::ZuvaOptionSheet(const std::vector<ZuvaDropdownOption>& options,
     column->setContentsMargins(0, 0, 0, 4);
     column->addWidget(_list);
     _list->setObjectName(QStringLiteral("optionList"));
-    _list->setFrameShape(QFrame::NoFrame);
+    setUpPaintedList(_list, {.selectable = true});
     _list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setMouseTracking(true);
     _list->setUniformItemSizes(true);
-    _list->viewport()->setAutoFillBackground(false);
     _list->setModel(new OptionModel(options, value, _list));
     auto* delegate = new OptionDelegate(_list);
     _list->setItemDelegate(delegate);
@@ -636,15 +635,9 @@ ZuvaOptionPopup::ZuvaOptionPopup(const std::vector<ZuvaDropdownOption>& options,
     column->setContentsMargins({});
     column->addWidget(_list);
     _list->setObjectName(QStringLiteral("optionList"));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpPaintedList(_list);
     _list->setMouseTracking(true);
     _list->setUniformItemSizes(true);
-    _list->setAutoFillBackground(false);
-    _list->viewport()->setAutoFillBackground(false);
     auto* model = new OptionModel(options, value, _list);
     _list->setModel(model);
     _delegate = new OptionDelegate(_list, popupRowPadding);

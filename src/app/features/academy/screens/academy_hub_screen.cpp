@@ -12,6 +12,7 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/academy/academy_style.h"
 #include "features/academy/providers/academy_providers.h"
@@ -84,7 +85,7 @@ AcademyHubScreen::AcademyHubScreen(ProviderContainer& container, QWidget* parent
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins({});
-    page->addWidget(academyScrollArea(content));
+    page->addWidget(newZuvaScrollArea(content));
 
     (new WidgetWatch(this, container, [this] { _refresh(); }))
         ->watch(academyCategoriesProvider)

@@ -16,6 +16,7 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/academy/academy_style.h"
 #include "features/academy/providers/academy_providers.h"
@@ -78,7 +79,7 @@ LessonScreen::LessonScreen(ProviderContainer& container, const QString& lessonId
     auto* errorContent = new QWidget;
     _errorColumn = new QVBoxLayout(errorContent);
     _errorColumn->setContentsMargins(st::statePadding);
-    _errorPage = academyScrollArea(errorContent);
+    _errorPage = newZuvaScrollArea(errorContent);
     _stack->addWidget(_errorPage);
 
     _statePage = new QWidget;
@@ -113,7 +114,7 @@ LessonScreen::LessonScreen(ProviderContainer& container, const QString& lessonId
     _unitColumn->addWidget(_unitTitle);
     _unitColumn->addSpacing(st::unitTitleGap);
     _unitColumn->addStretch(1);
-    unitColumn->addWidget(academyScrollArea(unitContent), 1);
+    unitColumn->addWidget(newZuvaScrollArea(unitContent), 1);
     auto* bar = new AcademyBottomBar;
     _unitBack = new ZuvaButton(
         QStringLiteral("BACK"), [this] { _back(); }, ZuvaButtonVariant::ghost);

@@ -10,6 +10,7 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_decoration.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/academy/academy_style.h"
 
@@ -152,7 +153,7 @@ QuizScreen::QuizScreen(const QString& lessonId, std::vector<QuizQuestion> questi
     inner->addSpacing(st::explanationGap);
     inner->addWidget(_explanation);
     inner->addStretch(1);
-    column->addWidget(academyScrollArea(content), 1);
+    column->addWidget(newZuvaScrollArea(content), 1);
 
     auto* bar = new AcademyBottomBar;
     bar->row()->addStretch(1);

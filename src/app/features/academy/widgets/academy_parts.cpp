@@ -17,6 +17,8 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/academy/academy_style.h"
@@ -30,17 +32,6 @@ void AcademyPage::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect(), zuva(this).paper.color());
     painter.end();
     ZuvaPageFrame::paintEvent(event);
-}
-
-QScrollArea* academyScrollArea(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
 }
 
 AcademyProgressBar::AcademyProgressBar(QWidget* parent) : QWidget(parent) {
@@ -91,16 +82,9 @@ ZuvaText* academyText(const QString& text, const AcademyTextStyle& style, QWidge
 }
 
 AcademyRowList::AcademyRowList(QWidget* parent) : QListView(parent) {
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setUniformItemSizes(false);
+    setUpPaintedList(this);
     setResizeMode(QListView::Adjust);
     setViewportMargins(st::listPadding);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
 }
 
 AcademyStateStack::AcademyStateStack(QWidget* message, QWidget* content, QWidget* parent)
@@ -111,7 +95,7 @@ AcademyStateStack::AcademyStateStack(QWidget* message, QWidget* content, QWidget
     auto* errorContent = new QWidget;
     _errorColumn = new QVBoxLayout(errorContent);
     _errorColumn->setContentsMargins(st::statePadding);
-    _errorPage = academyScrollArea(errorContent);
+    _errorPage = newZuvaScrollArea(errorContent);
     _stack->addWidget(_errorPage);
     _stack->addWidget(_message);
     _stack->addWidget(_content);

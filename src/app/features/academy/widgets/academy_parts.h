@@ -18,7 +18,6 @@
 
 class QHBoxLayout;
 class QPainter;
-class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -34,9 +33,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
-
-// A borderless vertical scroll area over `content`, both see-through.
-QScrollArea* academyScrollArea(QWidget* content);
 
 // A 3-px bar of a fraction (clamped to 0 … 1) in voltageDeep on the line colour.
 class AcademyProgressBar : public QWidget {

@@ -5,6 +5,7 @@
 
 #include "core/providers/user_scoped_providers.h"
 #include "core/services/vorn_api_service.h"
+#include "core/utils/app_exception.h"
 
 namespace vornex {
 
@@ -43,10 +44,8 @@ QString errorText(std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const ApiException& e) {
         return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return failureMessage(failure);
     }
 }
 

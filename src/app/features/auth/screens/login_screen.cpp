@@ -19,6 +19,7 @@
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/auth_form_rules.h"
@@ -114,11 +115,7 @@ LoginScreen::LoginScreen(AuthScreenServices services, QWidget* parent)
     centred->addWidget(content, auth::st::contentStretch);
     centred->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = newZuvaScrollArea();
     scroll->setWidget(page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});

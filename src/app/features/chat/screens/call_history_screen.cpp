@@ -14,6 +14,7 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/chat/chat_style.h"
@@ -79,10 +80,9 @@ CallHistoryScreen::CallHistoryScreen(ProviderContainer& container, QString chatI
     _pages->addWidget(emptyPage());
     _list = new PickingListView;
     _list->setObjectName(QStringLiteral("callHistoryList"));
-    _list->setFrameShape(QFrame::NoFrame);
+    setUpPaintedList(_list, {.selectable = true, .horizontalBar = true, .seeThrough = false});
     _list->setUniformItemSizes(true);
     _list->setMouseTracking(true);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _model = new CallHistoryModel(_container.read(chatUserLookupProvider),
                                   _container.read(callServiceProvider)->signedInUid(),
                                   _container.clock(), _list);

@@ -24,6 +24,8 @@ class ZuvaErrorState;
 // call's details sheet, whose "Call Back" and "Message" open the direct
 // chat with the other party.
 class CallHistoryScreen : public ZuvaPageFrame {
+    Q_OBJECT
+
 public:
     enum class Shown { loading, error, empty, list };
 

@@ -15,6 +15,7 @@
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_panel.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/database/app_database.h"
 #include "features/chat/chat_style.h"
@@ -109,10 +110,8 @@ ChatInfoScreen::ChatInfoScreen(ProviderContainer& container, QString chatId,
     setCallHistoryRow(calls);
     column->addWidget(_buildMembersSection());
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
+    auto* scroll = newZuvaScrollArea(nullptr, Qt::ScrollBarAsNeeded);
     scroll->setObjectName(QStringLiteral("chatInfoScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setWidget(_content);
     _stack->addWidget(scroll);
 

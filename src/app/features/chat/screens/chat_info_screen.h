@@ -24,6 +24,8 @@ class ZuvaText;
 // the call history's place and the media gallery, and its members. Loads
 // once when it opens; a failed load shows the defaults.
 class ChatInfoScreen : public ZuvaPageFrame {
+    Q_OBJECT
+
 public:
     ChatInfoScreen(ProviderContainer& container, QString chatId, std::optional<QString> chatName,
                    QWidget* parent = nullptr);

@@ -34,6 +34,8 @@ class ZuvaErrorState;
 // targets and the composer's text, and turns them into the message state's
 // calls.
 class ChatScreen : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Shown { loginRequired, loading, error, empty, list };
 

@@ -25,6 +25,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/chat/chat_style.h"
 #include "features/chat/providers/chat_sources.h"
@@ -227,12 +228,9 @@ ChatSearchScreen::ChatSearchScreen(ProviderContainer& container, QString chatId,
     auto* list = new PickingListView;
     _list = list;
     _list->setObjectName(QStringLiteral("searchResults"));
-    _list->setFrameShape(QFrame::NoFrame);
+    setUpPaintedList(_list, {.selectable = true, .horizontalBar = true});
     _list->setMouseTracking(true);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setSelectionMode(QAbstractItemView::SingleSelection);
     _list->setAttribute(Qt::WA_TranslucentBackground);
-    _list->viewport()->setAutoFillBackground(false);
     _model = new Model(_list);
     _list->setModel(_model);
     _list->setItemDelegate(new ResultRowDelegate(_list, _container.clock()));

@@ -24,6 +24,8 @@ class ZuvaText;
 // Searches one chat's messages in the local full-text index as the user
 // types and closes with the id of the message picked (nothing on back).
 class ChatSearchScreen : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Body { prompt, loading, error, noMatches, results };
 

@@ -14,6 +14,8 @@ class ProviderContainer;
 // who calls and how, "Online" or "Last seen recently", and the decline and
 // accept buttons.
 class IncomingCallScreen : public CallPage {
+    Q_OBJECT
+
 public:
     IncomingCallScreen(ProviderContainer& container, CallModel call, UserModel caller,
                        QWidget* parent = nullptr);

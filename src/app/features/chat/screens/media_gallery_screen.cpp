@@ -13,6 +13,7 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/chat/chat_style.h"
 #include "features/chat/providers/message_provider.h"
@@ -238,13 +239,11 @@ MediaGalleryScreen::MediaGalleryScreen(ProviderContainer& container, QString cha
     _grid->setResizeMode(QListView::Adjust);
     _grid->setUniformItemSizes(true);
     _grid->setSpacing(0);
-    _grid->setFrameShape(QFrame::NoFrame);
-    _grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUpPaintedList(_grid, {.selectable = true, .horizontalBar = true});
     // A wrapping list keeps room for a scroll bar it may show, which would
     // leave the third column no room; the wheel and the keys still scroll.
     _grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _grid->setAttribute(Qt::WA_TranslucentBackground);
-    _grid->viewport()->setAutoFillBackground(false);
     _model = new Model(_grid);
     _grid->setModel(_model);
     grid->tiles = new TileDelegate(_grid, [this](const QModelIndex& i) { return _model->at(i); });

@@ -17,6 +17,8 @@ class ProviderContainer;
 // chat's loaded messages (this chat's only, none deleted, newest first) as a
 // grid of three columns; a click or Enter on a tile opens its preview.
 class MediaGalleryScreen : public ZuvaPageFrame {
+    Q_OBJECT
+
 public:
     MediaGalleryScreen(ProviderContainer& container, QString chatId, QWidget* parent = nullptr);
 

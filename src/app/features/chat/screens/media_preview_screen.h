@@ -12,6 +12,8 @@ class ZuvaInkWell;
 // One media message on a black full-window page: a picture that can be
 // zoomed and dragged, or the video's, audio's or file's details.
 class MediaPreviewScreen : public QWidget {
+    Q_OBJECT
+
 public:
     explicit MediaPreviewScreen(MessageModel message, QWidget* parent = nullptr);
 

@@ -91,10 +91,10 @@ QCoro::Task<> OutgoingCallScreen::_endCall() {
     co_await _container.read(callServiceProvider)->endCall();
 }
 
+// Covered by another page or not, the screen of a call that is over goes.
 void OutgoingCallScreen::_close() {
     stop();
-    Navigator* navigator = Navigator::of(this);
-    if (navigator && navigator->currentPage() == this) navigator->pop();
+    if (Navigator* navigator = Navigator::of(this)) navigator->remove(this);
 }
 
 }  // namespace vornex

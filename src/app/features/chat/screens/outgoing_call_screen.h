@@ -18,6 +18,8 @@ class ProviderContainer;
 // the call ends, is declined, missed or fails, and on connecting goes on to
 // the active call.
 class OutgoingCallScreen : public CallPage {
+    Q_OBJECT
+
 public:
     OutgoingCallScreen(ProviderContainer& container, CallModel call, UserModel otherUser,
                        QWidget* parent = nullptr);

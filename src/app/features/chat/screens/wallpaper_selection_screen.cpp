@@ -16,6 +16,7 @@
 #include "core/utils/app_exception.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/chat/chat_style.h"
 #include "features/chat/providers/chat_wallpaper.h"
@@ -114,9 +115,7 @@ WallpaperSelectionScreen::WallpaperSelectionScreen(ProviderContainer& container,
     column->addLayout(grid);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    auto* scroll = newZuvaScrollArea(nullptr, Qt::ScrollBarAsNeeded);
     scroll->setWidget(content);
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins({});

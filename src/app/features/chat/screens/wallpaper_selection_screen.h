@@ -14,6 +14,8 @@ class ZuvaInkWell;
 // "Select Wallpaper": eight background colours for one chat, the first the
 // theme's page colour; a choice is stored and closes the page.
 class WallpaperSelectionScreen : public ZuvaPageFrame {
+    Q_OBJECT
+
 public:
     struct Choice {
         QString name;

@@ -20,6 +20,8 @@ class Clock;
 // receiver when the signed-in user called, else the caller. A party is read
 // once per id, when a row first needs it; none when it cannot be read.
 class CallHistoryModel : public QAbstractListModel {
+    Q_OBJECT
+
 public:
     CallHistoryModel(ChatUserLookup lookup, std::optional<QString> uid, Clock& clock,
                      QObject* parent = nullptr);
@@ -66,6 +68,8 @@ private:
 // Paints a history row: the avatar with the call-kind badge, the name, the
 // type and time texts, and the status icon over the duration.
 class CallHistoryDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     CallHistoryDelegate(QWidget* view, CallHistoryModel* model);
 
@@ -83,6 +87,8 @@ private:
 // ended, and "Call Back" and "Message", which close the sheet with
 // "callBack" or "message".
 class CallDetailsSheet : public QWidget {
+    Q_OBJECT
+
 public:
     CallDetailsSheet(const CallModel& call, const std::optional<UserModel>& party,
                      QWidget* parent = nullptr);

@@ -21,6 +21,8 @@ class ZuvaText;
 // circle, else the initials in white on dark grey, inside a halo, drawn at
 // the pulse's scale.
 class CallAvatar : public QWidget {
+    Q_OBJECT
+
 public:
     explicit CallAvatar(const UserModel& user, QWidget* parent = nullptr);
 
@@ -45,6 +47,8 @@ private:
 
 // A round call control: a disc in one colour with a white icon.
 class CallButton : public ZuvaInkWell {
+    Q_OBJECT
+
 public:
     CallButton(ZuvaIcon icon, quint32 colour, qreal side, const QString& name,
                std::function<void()> onTap, QWidget* parent = nullptr);
@@ -66,6 +70,8 @@ private:
 // corner text over the pulsing avatar, the name and a status line, and the
 // controls at the bottom.
 class CallPage : public QWidget {
+    Q_OBJECT
+
 public:
     CallPage(CallType type, const UserModel& user, QWidget* parent = nullptr);
     ~CallPage() override;

@@ -25,6 +25,8 @@ class ZuvaText;
 // presence (a click opens the chat's info), the place of the call buttons
 // and the menu of the chat's pages and "Clear Chat".
 class ChatAppBar : public QWidget {
+    Q_OBJECT
+
 public:
     using MessageSelected = std::function<void(const QString& messageId)>;
 

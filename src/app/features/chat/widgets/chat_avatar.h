@@ -13,6 +13,8 @@ class ZuvaDroneLoader;
 // loader, a person or group icon, a photo (the person icon when it fails) or
 // an upper-cased initial, with an online dot at its lower right.
 class ChatAvatar : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Kind { loader, person, photo, initial, group };
     struct Content {

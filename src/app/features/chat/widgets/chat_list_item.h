@@ -26,6 +26,8 @@ class ZuvaTween;
 // loaded data, so the list's rows and this widget paint the same thing; its
 // height depends on the theme's text alone.
 class ChatListItem : public ZuvaInkWell {
+    Q_OBJECT
+
 public:
     enum class Kind { deal, direct, group };
 

@@ -9,6 +9,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/zuva_text_styles.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "features/chat/chat_style.h"
 
 namespace vornex {
@@ -247,14 +248,8 @@ QSize ChatTimelineDelegate::sizeHint(const QStyleOptionViewItem& option,
 
 ChatTimelineView::ChatTimelineView(QWidget* parent) : QListView(parent) {
     setObjectName(QStringLiteral("chatTimeline"));
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setUniformItemSizes(false);
+    setUpPaintedList(this);
     setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 }
 

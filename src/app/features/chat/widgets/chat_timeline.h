@@ -36,6 +36,8 @@ struct TimelineItem {
 // id: rows are inserted, changed or removed, the list is never rebuilt
 // unless its order changed.
 class ChatTimelineModel final : public QAbstractListModel {
+    Q_OBJECT
+
 public:
     using QAbstractListModel::QAbstractListModel;
 
@@ -58,6 +60,8 @@ private:
 
 // Paints a row: the date chip between two lines, above the message bubble.
 class ChatTimelineDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     ChatTimelineDelegate(QListView* view, const ChatTimelineModel* model);
 
@@ -76,6 +80,8 @@ private:
 // The timeline's list: exposes its delayed layout so the screen can keep the
 // rows in view in place, and reports a right-click or the menu key on a row.
 class ChatTimelineView final : public QListView {
+    Q_OBJECT
+
 public:
     explicit ChatTimelineView(QWidget* parent = nullptr);
     using QListView::executeDelayedItemsLayout;

@@ -83,6 +83,8 @@ qint64 fileSize(const MessageModel& message);
 // Size hints are kept per message and width and measured again only when the
 // message or the width changes.
 class MessageBubbleDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     using ItemOf = std::function<const BubbleItem*(const QModelIndex&)>;
 
@@ -113,6 +115,8 @@ private:
 // painted bubble, with the options sheet on a right-click, the context-menu
 // key or a press held 500 ms, and Ctrl+C copying its text.
 class MessageBubble : public QWidget {
+    Q_OBJECT
+
 public:
     using Action = std::function<void(const MessageModel&)>;
 
@@ -154,6 +158,8 @@ private:
 
 // The options sheet's panel; a row closes the sheet with its label.
 class MessageOptionsSheet : public QWidget {
+    Q_OBJECT
+
 public:
     explicit MessageOptionsSheet(const QStringList& labels, QWidget* parent = nullptr);
     QList<QWidget*> rows() const { return _rows; }

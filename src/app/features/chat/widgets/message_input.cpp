@@ -216,9 +216,9 @@ MessageInputServices MessageInputServices::of(ProviderContainer& container) {
             container.read(locationProvider)};
 }
 
-// --- AttachmentSheet --------------------------------------------------------
+// --- ChatAttachmentSheet ----------------------------------------------------
 
-const std::array<AttachmentKind, 6>& AttachmentSheet::kinds() {
+const std::array<AttachmentKind, 6>& ChatAttachmentSheet::kinds() {
     static const std::array<AttachmentKind, 6> list{{
         {QStringLiteral("Camera"), cs::cameraTile, cs::cameraIcon},
         {QStringLiteral("Gallery"), cs::galleryTile, cs::galleryIcon},
@@ -230,7 +230,7 @@ const std::array<AttachmentKind, 6>& AttachmentSheet::kinds() {
     return list;
 }
 
-AttachmentSheet::AttachmentSheet(QWidget* parent) : QWidget(parent) {
+ChatAttachmentSheet::ChatAttachmentSheet(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(cs::sheetPadX, cs::sheetPadTop + cs::handleHeight + cs::handleGap,
@@ -248,7 +248,7 @@ AttachmentSheet::AttachmentSheet(QWidget* parent) : QWidget(parent) {
     column->addLayout(grid);
 }
 
-void AttachmentSheet::paintEvent(QPaintEvent*) {
+void ChatAttachmentSheet::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = rect();
@@ -324,7 +324,7 @@ QCoro::Task<> MessageInput::showAttachmentOptions() {
     OverlayHost* host = OverlayHost::of(this);
     if (!host) co_return;
     const QPointer<MessageInput> self = this;
-    const QVariant chosen = co_await host->showModalBottomSheet(new AttachmentSheet);
+    const QVariant chosen = co_await host->showModalBottomSheet(new ChatAttachmentSheet);
     if (!self || !chosen.isValid()) co_return;
     switch (chosen.toInt()) {
         case 0:

@@ -42,9 +42,11 @@ struct AttachmentKind {
 
 // The attachment sheet's panel: a grab handle over a 3-column grid of the six
 // tiles. A tile closes the sheet with its index as the result.
-class AttachmentSheet : public QWidget {
+class ChatAttachmentSheet : public QWidget {
+    Q_OBJECT
+
 public:
-    explicit AttachmentSheet(QWidget* parent = nullptr);
+    explicit ChatAttachmentSheet(QWidget* parent = nullptr);
 
     // "Camera", "Gallery", "Video", "Document", "Location", "Contact".
     static const std::array<AttachmentKind, 6>& kinds();
@@ -63,6 +65,8 @@ private:
 // text goes to onSendMessage, picked files (and a shared location) to
 // onSendMedia. Enter sends, Shift+Enter breaks the line.
 class MessageInput : public QFrame {
+    Q_OBJECT
+
 public:
     using Send = std::function<void(const QString& payload, MessageType type)>;
 

@@ -8,6 +8,8 @@ namespace vornex {
 
 // A list whose rows are picked by a click or by Enter on the focused row.
 class PickingListView : public QListView {
+    Q_OBJECT
+
 public:
     explicit PickingListView(QWidget* parent = nullptr) : QListView(parent) {
         connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {

@@ -266,9 +266,10 @@ void HomeScreen::_updateRail() {
     const int badge = int(std::min<qint64>(_badge, std::numeric_limits<int>::max()));
     _rail->setItems({
         {ZuvaIcons::market, ZuvaIcons::market, _l10n->navMarket()},
-        {ZuvaIcons::deals, ZuvaIcons::deals, QStringLiteral("Pactoras"), badge},
+        {ZuvaIcons::deals, ZuvaIcons::deals, _l10n->navPactoras(), badge},
         {ZuvaIcons::academy, ZuvaIcons::academy, _l10n->navAcademy()},
         {ZuvaIcons::airspace, ZuvaIcons::airspace, _l10n->navAirspace()},
+        // The catalogue has no key for it: English in every language.
         {ZuvaIcons::newsFeed, ZuvaIcons::newsFeed, QStringLiteral("Newsfeed")},
     });
     _rail->setSelectedIndex(_selected);

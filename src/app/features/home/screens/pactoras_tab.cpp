@@ -18,6 +18,7 @@
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_popup.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_tabs.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/providers/chat_provider.h"
@@ -60,15 +61,31 @@ PactorasTab::PactorasTab(ProviderContainer& container, HomeDealsState& state, QW
     split->setSpacing(0);
 
     QWidget* pane = column(this);
+    _listPane = pane;
     pane->setObjectName(QStringLiteral("paListPane"));
     pane->setFixedWidth(st::listPaneWidth);
     auto* paneLayout = static_cast<QVBoxLayout*>(pane->layout());
     split->addWidget(pane);
-    auto* divider = new ZuvaHairline(Qt::Vertical, this);
-    divider->setFixedWidth(st::dividerWidth);
-    split->addWidget(divider);
-    _detail = new PaDetailPane(container, this);
-    split->addWidget(_detail, 1);
+    _divider = new ZuvaHairline(Qt::Vertical, this);
+    _divider->setFixedWidth(st::dividerWidth);
+    split->addWidget(_divider);
+    QWidget* detailColumn = column(this);
+    _backRow = new QWidget(detailColumn);
+    _backRow->setObjectName(QStringLiteral("paBackRow"));
+    auto* backLayout = new QHBoxLayout(_backRow);
+    backLayout->setContentsMargins(st::backRowPadding);
+    auto* back = new ZuvaButton(
+        QStringLiteral("All Pactoras"), [this] { _backToList(); }, ZuvaButtonVariant::ghost,
+        ZuvaButtonSize::sm);
+    back->setObjectName(QStringLiteral("paBackToList"));
+    back->setLeadingIcon(ZuvaIcons::back);
+    backLayout->addWidget(back);
+    backLayout->addStretch();
+    _backRow->hide();
+    detailColumn->layout()->addWidget(_backRow);
+    _detail = new PaDetailPane(container, detailColumn);
+    detailColumn->layout()->addWidget(_detail);
+    split->addWidget(detailColumn, 1);
 
     _banner = new PaErrorBanner([this] { _retry(); }, pane);
     _banner->hide();
@@ -111,10 +128,8 @@ PactorasTab::PactorasTab(ProviderContainer& container, HomeDealsState& state, QW
     _searchPage->layout()->addWidget(_searchList);
     _body->addWidget(_searchPage);
 
-    _errorPage = new QScrollArea;
+    _errorPage = newZuvaScrollArea(nullptr, Qt::ScrollBarAsNeeded);
     _errorPage->setObjectName(QStringLiteral("paLoadError"));
-    _errorPage->setWidgetResizable(true);
-    _errorPage->setFrameShape(QFrame::NoFrame);
     _body->addWidget(_errorPage);
 
     _loaderPage = new ZuvaDroneLoaderCentered(st::bigLoaderSize);
@@ -177,7 +192,46 @@ PactorasListView* PactorasTab::currentList() const {
     return _state.subTab() == 1 ? _completeList : _activeList;
 }
 
+bool PactorasTab::isSinglePane() const {
+    return width() < st::twoPaneMinWidth;
+}
+
+void PactorasTab::_arrangePanes() {
+    const bool single = isSinglePane();
+    const bool showsDeal = _detail->shownId().has_value();
+    if (single) {
+        _listPane->setMinimumWidth(0);
+        _listPane->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        _listPane->setFixedWidth(st::listPaneWidth);
+    }
+    _listPane->setVisible(!single || !showsDeal);
+    _divider->setVisible(!single);
+    _detail->parentWidget()->setVisible(!single || showsDeal);
+    _backRow->setVisible(single && showsDeal);
+}
+
+void PactorasTab::_backToList() {
+    _container.notifier(selectedPactoraIdProvider).setState(std::nullopt);
+}
+
+void PactorasTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _arrangePanes();
+}
+
 bool PactorasTab::event(QEvent* event) {
+    if (event->type() == QEvent::Show && !_backHandled) {
+        if (Navigator* navigator = Navigator::of(this)) {
+            _backHandled = true;
+            // One pane at a time: back goes from the deal to the list first.
+            navigator->addBackHandler(this, [this] {
+                if (!isSinglePane() || !_detail->shownId()) return BackDecision::allow;
+                _backToList();
+                return BackDecision::refuse;
+            });
+        }
+    }
     // Texts come from the catalogue above the tab, there once it is polished.
     if (event->type() == QEvent::Polish) _polished = true;
     if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange) _retext();
@@ -282,6 +336,7 @@ void PactorasTab::_refresh() {
     }
 
     _detail->setSelected(selected);
+    _arrangePanes();
 }
 
 void PactorasTab::_subTabChosen(int index) {

@@ -29,7 +29,10 @@ enum class PaRowAction;
 }  // namespace pactoras_tab
 
 // Tab 1 of the home screen: the deal list pane (totals, the open and closed
-// lists, search results) and the detail pane with the selected deal's room.
+// lists, search results) and the detail pane with the selected deal's room,
+// side by side. Narrower than both need, it shows one at a time: the list,
+// or the selected deal's room under a button back to the list (as the back
+// request does).
 // Everything it shows lives in the deal providers and the home screen's
 // HomeDealsState, so the tab can be discarded and rebuilt at any time.
 class PactorasTab : public QWidget {
@@ -56,6 +59,9 @@ public:
     pactoras_tab::PaErrorBanner* banner() const { return _banner; }
     pactoras_tab::PaSyncBar* syncBar() const { return _syncBar; }
     pactoras_tab::PaDetailPane* detailPane() const { return _detail; }
+    QWidget* listPane() const { return _listPane; }
+    // True while only one pane is shown.
+    bool isSinglePane() const;
     ZuvaTabs* tabs() const { return _tabs; }
     // The body shown under the tabs: the search page, the load error, the
     // loader or the two lists.
@@ -66,10 +72,13 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _retext();
     void _refresh();
+    void _arrangePanes();
+    void _backToList();
     void _showBody();
     void _subTabChosen(int index);
     void _showSubTab();
@@ -85,6 +94,10 @@ private:
     ProviderContainer& _container;
     HomeDealsState& _state;
     WidgetWatch* _watch;
+    QWidget* _listPane;
+    QWidget* _divider;
+    QWidget* _backRow;
+    bool _backHandled = false;
     pactoras_tab::PaErrorBanner* _banner;
     pactoras_tab::PaOverviewStrip* _strip;
     ZuvaTabs* _tabs;

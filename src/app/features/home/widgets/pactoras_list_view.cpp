@@ -18,6 +18,7 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_pa_row.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "features/home/home_deals_state.h"
 #include "features/home/pactoras_tab_style.h"
 #include "features/home/widgets/pactoras_tab_parts.h"
@@ -167,11 +168,7 @@ PactorasListView::PactorasListView(HomeDealsState& state, Options options, QWidg
     _stack->setContentsMargins({});
 
     _list->setObjectName(QStringLiteral("paList"));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpPaintedList(_list, {.seeThrough = false});
     _list->setFocusPolicy(Qt::StrongFocus);
     _list->setModel(_model);
     _delegate = new PaRowDelegate(this, _list, _model);

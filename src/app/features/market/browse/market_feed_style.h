@@ -21,6 +21,9 @@ inline constexpr int loadingMoreHeight = 32;
 inline constexpr int refreshButtonSide = 32;
 inline constexpr int refreshIconSize = 16;
 inline constexpr int refreshInset = 8;
+// Between the rows' end and the hub's create button, which stands over the
+// body's lower right corner.
+inline constexpr int fabClearance = 8;
 
 // The ending-soon carousel.
 inline constexpr int carouselLoadingHeight = 180;

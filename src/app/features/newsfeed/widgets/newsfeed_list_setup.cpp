@@ -3,21 +3,16 @@
 #include <QListView>
 #include <QScrollBar>
 
+#include "core/widgets/zuva/zuva_painted_list.h"
+
 namespace vornex {
 
 void setUpNewsfeedList(QListView& list, QAbstractItemModel* model, QAbstractItemDelegate* delegate,
                        int scrollStep) {
     list.setModel(model);
     list.setItemDelegate(delegate);
-    list.setFrameShape(QFrame::NoFrame);
-    list.setSelectionMode(QAbstractItemView::NoSelection);
-    list.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUpPaintedList(&list);
     list.setResizeMode(QListView::Adjust);
-    list.setUniformItemSizes(false);
-    list.setAutoFillBackground(false);
-    list.viewport()->setAutoFillBackground(false);
     list.verticalScrollBar()->setSingleStep(scrollStep);
 }
 

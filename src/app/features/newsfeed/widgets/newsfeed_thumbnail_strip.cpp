@@ -12,6 +12,7 @@
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "features/newsfeed/newsfeed_style.h"
 
 namespace vornex {
@@ -87,22 +88,17 @@ void NewsfeedThumbnail::paintEvent(QPaintEvent*) {
 
 NewsfeedThumbnailStrip::NewsfeedThumbnailStrip(std::function<void(int)> onRemove, QWidget* parent)
     : QScrollArea(parent), _onRemove(std::move(onRemove)) {
-    setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
     setFixedHeight(st::thumbSide);
     setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
     auto* row = new QWidget;
     _row = new QHBoxLayout(row);
     _row->setContentsMargins({});
     _row->setSpacing(st::thumbGap);
     _row->addStretch();
-    setWidget(row);
-    // The scroll area fills what it holds; the sheet's panel shows through.
-    row->setAutoFillBackground(false);
+    // The sheet's panel shows through.
+    setUpZuvaScrollArea(this, row);
 }
 
 void NewsfeedThumbnailStrip::setFiles(const QStringList& files) {

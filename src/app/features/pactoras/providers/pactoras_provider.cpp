@@ -1,6 +1,7 @@
 #include "features/pactoras/providers/pactoras_provider.h"
 
 #include <QDebug>
+#include <QSet>
 #include <algorithm>
 
 #include "core/providers/app_services_provider.h"
@@ -312,10 +313,17 @@ void PaListNotifier::_onPage(const Page& page) {
     const std::optional<QString> uid = signedInUid(ref());
     std::vector<ChatModel> items;
     items.reserve(page.deals.size());
+    // Deals already seen as exchanges: a cached copy, read again on every
+    // refresh and further page, must not count them as sales meanwhile.
+    QSet<QString> exchanges;
+    for (const ChatModel& known : state().items)
+        if (known.paIsExchange) exchanges.insert(known.id);
     for (const PactoraGroup& deal : page.deals) {
         // The rows preview the deal's newest message; only search results go without.
-        items.push_back(ChatModel::fromPactoraGroup(deal, uid, deal.lastMessageContent,
-                                                    deal.lastMessageSenderType));
+        ChatModel item = ChatModel::fromPactoraGroup(deal, uid, deal.lastMessageContent,
+                                                     deal.lastMessageSenderType);
+        if (deal.fromCache && exchanges.contains(item.id)) item.paIsExchange = true;
+        items.push_back(std::move(item));
     }
     std::stable_sort(items.begin(), items.end(), [](const ChatModel& a, const ChatModel& b) {
         return recency(a) > recency(b);

@@ -16,6 +16,7 @@
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/pactoras/pactoras_style.h"
@@ -244,11 +245,7 @@ void PactoraDetailScreen::_showFailure(const std::exception_ptr& error) {
         _error->setObjectName(QStringLiteral("deal_room_error"));
         auto* scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("deal_room_error_page"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->viewport()->setAutoFillBackground(false);
         auto* centre = new QWidget;
-        centre->setAutoFillBackground(false);
         auto* column = new QVBoxLayout(centre);
         column->setContentsMargins(st::statePadding);
         column->addStretch(1);
@@ -257,7 +254,7 @@ void PactoraDetailScreen::_showFailure(const std::exception_ptr& error) {
         // Under the room first: the catalogue is found through the parents.
         _errorPage = scroll;
         _stack->addWidget(_errorPage);
-        scroll->setWidget(centre);
+        setUpZuvaScrollArea(scroll, centre, Qt::ScrollBarAsNeeded);
     }
     _stack->setCurrentWidget(_errorPage);
 }

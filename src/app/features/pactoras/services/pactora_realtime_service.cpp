@@ -175,14 +175,12 @@ std::vector<ReadReceipt> PactoraRealtimeService::readersOf(
     return readers;
 }
 
-MessageStatus PactoraRealtimeService::getMessageStatus(const QString& messageId,
-                                                       const QStringList& orderedIds,
-                                                       const ReadReceipts& receipts,
-                                                       const std::optional<QString>& excludeUserId,
-                                                       bool syncedToWhatsApp) const {
+deal_chat::MessageStatus PactoraRealtimeService::getMessageStatus(
+    const QString& messageId, const QStringList& orderedIds, const ReadReceipts& receipts,
+    const std::optional<QString>& excludeUserId, bool syncedToWhatsApp) const {
     if (!readersOf(messageId, orderedIds, receipts, excludeUserId).empty())
-        return MessageStatus::read;
-    return syncedToWhatsApp ? MessageStatus::delivered : MessageStatus::sent;
+        return deal_chat::MessageStatus::read;
+    return syncedToWhatsApp ? deal_chat::MessageStatus::delivered : deal_chat::MessageStatus::sent;
 }
 
 void PactoraRealtimeService::dispose() {

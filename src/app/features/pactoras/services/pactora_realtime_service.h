@@ -35,8 +35,11 @@ struct ReadReceipt {
 // Receipts by user id, in the order of the snapshot's documents.
 using ReadReceipts = std::vector<std::pair<QString, ReadReceipt>>;
 
-// The delivery mark of an own message, in rising order.
+namespace deal_chat {
+// The delivery mark of an own message, in rising order; the direct chat has
+// marks of its own under the same name.
 enum class MessageStatus { sent, delivered, read };
+}  // namespace deal_chat
 
 // Who is typing and how far each member has read, exchanged between the
 // members of a deal through the deal document's `typing` and `readReceipts`
@@ -75,10 +78,11 @@ public:
     std::vector<ReadReceipt> readersOf(const QString& messageId, const QStringList& orderedIds,
                                        const ReadReceipts& receipts,
                                        const std::optional<QString>& excludeUserId) const;
-    MessageStatus getMessageStatus(const QString& messageId, const QStringList& orderedIds,
-                                   const ReadReceipts& receipts,
-                                   const std::optional<QString>& excludeUserId,
-                                   bool syncedToWhatsApp) const;
+    deal_chat::MessageStatus getMessageStatus(const QString& messageId,
+                                              const QStringList& orderedIds,
+                                              const ReadReceipts& receipts,
+                                              const std::optional<QString>& excludeUserId,
+                                              bool syncedToWhatsApp) const;
 
     // Stops the auto-stop timers; standing typing documents stay.
     void dispose();

@@ -21,7 +21,8 @@ DealControls dealControls(const PactoraGroup& deal, const std::optional<QString>
     c.underDeletionBanner = !deal.deletionBy.isEmpty();
     c.resume = c.underDeletionBanner && hasRole && live;
     c.returnBanner = anyReturn;
-    c.stepBar = !anyReturn;
+    // A closed deal waits on nobody: no step, no action, for anyone.
+    c.stepBar = !anyReturn && open;
     c.stepBarTurn = c.stepBar && live && isUserTurn(deal.step, role, deal);
     c.returnButton = !anyReturn && role == QLatin1String("buyer") && deal.step > 7 && open && live;
     c.confirmPayment = !anyReturn && isAdminClaim && hasRole && deal.step == 4 && open && live;

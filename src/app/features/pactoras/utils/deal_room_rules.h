@@ -34,7 +34,8 @@ struct DealControls {
 // holds it ("buyer", "seller", "admin" or none), the administrator claim
 // (isAdminProvider) and whether the deal's own document has arrived.
 //
-// Only the role "admin" makes an administrator; a user without a role (a
+// A closed deal shows no step bar: its step waits on nobody. Only the role
+// "admin" makes an administrator; a user without a role (a
 // non-party without the claim, or while the role is unknown) sees the deal
 // read-only. A deal known only from the cache, which keeps no exchange flag,
 // offers no step action, payment, return, delete or administrator control

@@ -12,6 +12,7 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/profile/profile_style.h"
 #include "features/profile/providers/pilot_profile_provider.h"
@@ -82,14 +83,14 @@ PilotProfileScreen::PilotProfileScreen(ProviderContainer& container, const QStri
     auto* errorContent = new QWidget;
     _errorColumn = new QVBoxLayout(errorContent);
     _errorColumn->setContentsMargins(st::missingPadding);
-    _errorPage = profileScrollArea(errorContent);
+    _errorPage = newZuvaScrollArea(errorContent);
     _stack->addWidget(_errorPage);
 
     auto* profileContent = new QWidget;
     _profileColumn = new QVBoxLayout(profileContent);
     _profileColumn->setContentsMargins(st::pilotPadding);
     _profileColumn->setSpacing(0);
-    _profilePage = profileScrollArea(profileContent);
+    _profilePage = newZuvaScrollArea(profileContent);
     _profilePage->setObjectName(QStringLiteral("pilotProfilePage"));
     _stack->addWidget(_profilePage);
 

@@ -20,6 +20,7 @@
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/profile/profile_style.h"
@@ -152,7 +153,7 @@ ProfileEditScreen::ProfileEditScreen(ProviderContainer& container, QWidget* pare
     view->addWidget(_logout);
     column->addWidget(_viewOnly);
     column->addStretch(1);
-    _profilePage = profileScrollArea(form);
+    _profilePage = newZuvaScrollArea(form);
     _profilePage->setObjectName(QStringLiteral("profilePage"));
     _stack->addWidget(_profilePage);
 
@@ -305,6 +306,9 @@ QCoro::Task<> ProfileEditScreen::_save() {
 void ProfileEditScreen::cancel() {
     if (_saving) return;
     _editing = false;
+    // A held server error is all the e-mail field shows: the refused save
+    // passed every local check.
+    if (_serverEmailError) _emailField->setMessage(std::nullopt);
     _serverEmailError.reset();
     if (const auto user = _container.read(authProvider).user) _fill(*user);
     _applyFlags();

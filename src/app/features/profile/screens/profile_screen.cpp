@@ -18,6 +18,7 @@
 #include "core/utils/logger_service.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_tabs.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/profile/profile_style.h"
@@ -127,14 +128,8 @@ ProfileScreen::ProfileScreen(ProviderContainer& container, QWidget* parent)
     column->addSpacing(st::blockGap);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = newZuvaScrollArea(content);
     scroll->setObjectName(QStringLiteral("profileScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins({});
     layout->addWidget(scroll);

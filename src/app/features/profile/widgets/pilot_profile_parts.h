@@ -4,16 +4,11 @@
 #include <QString>
 #include <QWidget>
 
-class QScrollArea;
-
 namespace vornex {
 
 class AppImageMemoryCache;
 
 class ZuvaText;
-
-// A frameless vertical scroll area over `content`, both on the page's own background.
-QScrollArea* profileScrollArea(QWidget* content);
 
 // The public profile's pieces.
 namespace pilot_profile {

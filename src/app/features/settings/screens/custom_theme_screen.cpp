@@ -22,6 +22,7 @@
 #include "core/utils/logger_service.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "core/widgets/zuva/zuva_switch.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -460,10 +461,6 @@ CustomThemeScreen::CustomThemeScreen(ProviderContainer& container, QWidget* pare
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setMaximumWidth(style::editorMaxWidth);
     auto* column = new QVBoxLayout(content);
@@ -562,7 +559,7 @@ CustomThemeScreen::CustomThemeScreen(ProviderContainer& container, QWidget* pare
     serifRow->addWidget(_serif, 0, Qt::AlignVCenter);
     column->addLayout(serifRow);
     column->addStretch(1);
-    scroll->setWidget(centredColumn(content));
+    setUpZuvaScrollArea(scroll, centredColumn(content));
     page->addWidget(scroll, 1);
 
     // The button lines up with the column above it.

@@ -20,6 +20,7 @@
 #include "core/utils/logger_service.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/settings/screens/custom_theme_screen.h"
@@ -506,13 +507,9 @@ ThemeStudioScreen::ThemeStudioScreen(ProviderContainer& container, QWidget* pare
     : ZuvaPageFrame(QStringLiteral("Theme Studio"), new QScrollArea, parent),
       _container(container) {
     auto* scroll = static_cast<QScrollArea*>(body());
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     content->setMaximumWidth(style::studioMaxWidth);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(style::pageSide, style::pageTop, style::pageSide, style::pageBottom);
     column->setSpacing(0);
@@ -586,7 +583,7 @@ ThemeStudioScreen::ThemeStudioScreen(ProviderContainer& container, QWidget* pare
     _create->setOnTap([this] { openEditor(); });
     column->addWidget(_create);
     column->addStretch(1);
-    scroll->setWidget(centredColumn(content));
+    setUpZuvaScrollArea(scroll, centredColumn(content));
 
     auto* watch = new WidgetWatch(this, _container, [this] { refresh(); });
     watch->watch(themeProvider);

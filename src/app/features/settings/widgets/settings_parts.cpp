@@ -9,6 +9,7 @@
 #include "core/navigation/overlay_host.h"
 #include "core/theme/theme_host.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_switch.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -87,16 +88,9 @@ ZuvaText* paragraph(const QString& text, const QString& name) {
 }  // namespace
 
 void scrollingBody(QWidget* body, QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins({});
-    layout->addWidget(scroll);
+    layout->addWidget(newZuvaScrollArea(content));
 }
 
 QWidget* sectionHeader(const QString& title) {

@@ -254,6 +254,7 @@ void PendingAuctionsNotifier::_publish() {
         const AuctionDetailDoc& a = found->second;
         next.items.push_back({.auctionId = s.id,
                               .role = determineAuctionRole(s.role, a.listingType),
+                              .isLister = s.role == QLatin1String("lister"),
                               .auctionName = s.auctionName,
                               .winningBid = a.winningBid,
                               .buyNowPending = a.buyNowPending,

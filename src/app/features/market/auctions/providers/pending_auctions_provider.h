@@ -35,7 +35,8 @@ AuctionTransactionStatus auctionTransactionStatusFromString(const QString& text)
 // One ended auction that waits for the user's next step.
 struct PendingAuction {
     QString auctionId;
-    QString role;  // "buyer" or "seller"
+    QString role;           // "buyer" or "seller"
+    bool isLister = false;  // the user listed the auction; otherwise the user won it
     QString auctionName;
     std::optional<double> winningBid;
     bool buyNowPending = false;

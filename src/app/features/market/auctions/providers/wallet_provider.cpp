@@ -143,7 +143,9 @@ QCoro::Task<bool> WalletNotifier::saveDetails() {
     try {
         firestore::FirebaseFirestore* store = ref().read(walletFirestoreProvider);
         firestore::Map fields{{QStringLiteral("walletDetails"), documentFields(sent)}};
-        const firestore::SetOptions merged{.merge = true};
+        // The details replace the stored ones whole, so a key the user cleared
+        // cannot survive; the document's other fields stay.
+        const firestore::SetOptions merged{.mergeFields = {QStringLiteral("walletDetails")}};
         co_await store->doc(QStringLiteral("users/") + uid).set(std::move(fields), merged);
     } catch (...) {
         failure = describeFailure(std::current_exception());

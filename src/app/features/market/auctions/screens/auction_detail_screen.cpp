@@ -17,12 +17,12 @@
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
 #include "core/utils/number_format.h"
-#include "core/widgets/zuva/zuva_app_bar.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
@@ -48,6 +48,26 @@ void ignored(QCoro::Task<>&& task, const char* what) {
     FutureExtensions::logIgnored(std::move(task), QString::fromLatin1(what), LoggerService());
 }
 
+// The back button over the pictures, on its own round shade.
+class PictureBackButton : public ZuvaIconButton {
+public:
+    PictureBackButton(std::function<void()> onBack)
+        : ZuvaIconButton(ZuvaIcons::back, std::move(onBack), st::backBox, st::backIconSize,
+                         ZuvaIconTone::mute, QStringLiteral("Back")) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect box = boxRect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(st::backShade.color());
+        p.drawEllipse(QRectF(box));
+        paintInk(p, box, box.width() / 2.0);
+        paintZuvaIcon(p, box, icon(), st::backIconSize, st::backArrow.color());
+    }
+};
+
 // The pinned toolbar over the header: the back button on the pictures, its
 // background fading in as the header collapses under it.
 class HeaderToolbar : public QWidget {
@@ -56,9 +76,7 @@ public:
         setObjectName(QStringLiteral("auctionToolbar"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(st::toolbarPadding);
-        auto* back =
-            new ZuvaAppBarIcon(ZuvaIcons::back, std::move(onBack), st::backBox, st::backIconSize,
-                               ZuvaIconTone::mute, QStringLiteral("Back"));
+        auto* back = new PictureBackButton(std::move(onBack));
         back->setObjectName(QStringLiteral("auctionBack"));
         row->addWidget(back, 0, Qt::AlignVCenter);
         row->addStretch(1);
@@ -98,14 +116,10 @@ AuctionDetailScreen::AuctionDetailScreen(ProviderContainer& container, QString a
     setProperty("auctionId", _auctionId);
     _loadingPage->setObjectName(QStringLiteral("auctionLoading"));
     _errorPage->setObjectName(QStringLiteral("auctionError"));
-    auto* errorScroll = static_cast<QScrollArea*>(_errorPage->body());
-    errorScroll->setWidgetResizable(true);
-    errorScroll->setFrameShape(QFrame::NoFrame);
-    errorScroll->viewport()->setAutoFillBackground(false);
     auto* errorBody = new QWidget;
-    errorBody->setAutoFillBackground(false);
     new QVBoxLayout(errorBody);
-    errorScroll->setWidget(errorBody);
+    setUpZuvaScrollArea(static_cast<QScrollArea*>(_errorPage->body()), errorBody,
+                        Qt::ScrollBarAsNeeded);
     _pages->addWidget(_loadingPage);
     _pages->addWidget(_errorPage);
 
@@ -202,12 +216,8 @@ void AuctionDetailScreen::buildAuctionPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _scroll = new QScrollArea;
+    _scroll = newZuvaScrollArea();
     _scroll->setObjectName(QStringLiteral("auctionScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
     _scroll->viewport()->installEventFilter(this);
     _content = new QWidget;
     _content->setObjectName(QStringLiteral("auctionScrollContent"));
@@ -360,6 +370,7 @@ void AuctionDetailScreen::snackBar(const QString& message, bool primary) {
     if (!host) return;
     SnackBarOptions options{.message = message};
     if (primary) options.background = appTheme(this).colorScheme.primary;
+    options.above = _bottomBar;
     (void)host->showSnackBar(std::move(options));
 }
 

@@ -2,6 +2,8 @@
 
 #include <QMargins>
 
+#include "core/theme/argb.h"
+
 // Metrics of the auction page. Sizes are logical pixels.
 namespace vornex::auction_detail_style {
 
@@ -11,6 +13,10 @@ inline constexpr int toolbarHeight = 56;
 inline constexpr QMargins toolbarPadding{8, 0, 8, 0};
 inline constexpr int backBox = 40;
 inline constexpr double backIconSize = 22;
+// The back button lies on the pictures: a white arrow on a round black shade
+// reads on the lightest picture and on the pinned toolbar alike.
+inline constexpr Argb backShade{0x99000000};
+inline constexpr Argb backArrow{0xFFFFFFFF};
 
 inline constexpr QMargins contentPadding{16, 16, 16, 0};
 inline constexpr int sectionGap = 16;

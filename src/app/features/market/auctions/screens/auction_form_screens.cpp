@@ -1,6 +1,8 @@
 #include "features/market/auctions/screens/auction_form_screens.h"
 
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +32,13 @@ const LoggerService& logger() {
 std::optional<double> rupeesOf(std::optional<qint64> whole) {
     if (!whole) return std::nullopt;
     return double(*whole);
+}
+
+// The step's own messages for what it still lacks, in the order it checks them.
+QString missingText(const AuctionFormMessages& messages) {
+    QStringList texts;
+    for (const auto& [key, text] : messages) texts << text;
+    return texts.join(QStringLiteral(" · "));
 }
 
 }  // namespace
@@ -121,18 +130,26 @@ bool AuctionFormScreen::canContinue(const AuctionFormState& state) const {
 }
 
 void AuctionFormScreen::apply(const AuctionFormState& state) {
+    const bool newStep = state.currentStep != _state.currentStep;
     _state = state;
     _indicator->setCurrent(state.currentStep);
     _view->setState(state);
     refreshBar();
+    // A step opens at its top, under the step indicator, wherever the last
+    // one was left.
+    if (newStep) _scaffold->scrollArea()->verticalScrollBar()->setValue(0);
 }
 
 void AuctionFormScreen::refreshBar() {
-    _bar->setState({.current = _state.currentStep,
-                    .count = st::formStepCount,
-                    .canContinue = canContinue(_state),
-                    .finalLabel = _finalLabel,
-                    .busy = _state.isSubmitting});
+    const bool open = canContinue(_state);
+    _bar->setState(
+        {.current = _state.currentStep,
+         .count = st::formStepCount,
+         .canContinue = open,
+         .finalLabel = _finalLabel,
+         .busy = _state.isSubmitting,
+         .blockedReason =
+             open ? QString() : missingText(checkedState(_state).checkStep(_state.currentStep))});
 }
 
 void AuctionFormScreen::setImagesFromRefs(const QList<ZuvaImageRef>& refs) {
@@ -256,8 +273,11 @@ void EditAuctionScreen::prepare() {
 bool EditAuctionScreen::canContinue(const AuctionFormState& state) const {
     if (state.currentStep == st::formStepCount - 1 || AuctionFormScreen::canContinue(state))
         return true;
-    const AuctionFormState committed = state.copyWith(committedChanges());
-    return committed.isStepValid(state.currentStep);
+    return checkedState(state).isStepValid(state.currentStep);
+}
+
+AuctionFormState EditAuctionScreen::checkedState(const AuctionFormState& state) const {
+    return state.copyWith(committedChanges());
 }
 
 void EditAuctionScreen::handleContinue() {

@@ -43,6 +43,8 @@ protected:
     // After the first frame: the form made ready for this page.
     virtual void prepare() = 0;
     virtual bool canContinue(const AuctionFormState& state) const;
+    // The state the current step is checked on when Continue is asked.
+    virtual AuctionFormState checkedState(const AuctionFormState& state) const { return state; }
     virtual void handleContinue() = 0;
 
     // Copies the controllers into the state: the texts trimmed, the two
@@ -113,6 +115,7 @@ protected:
     // Also open when what is typed would pass: typed text reaches the state
     // only on Continue, so a step refused once must open again by typing.
     bool canContinue(const AuctionFormState& state) const override;
+    AuctionFormState checkedState(const AuctionFormState& state) const override;
     void handleContinue() override;
 
 private:

@@ -18,6 +18,7 @@
 #include "core/services/share_service.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
 #include "core/utils/number_format.h"
@@ -25,6 +26,7 @@
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/models/model_reading.h"
@@ -76,22 +78,21 @@ protected:
     }
 };
 
-// The result: the trophy, the congratulation, the auction and the amount on
-// a gradient from the theme's primary to its tertiary colour.
+// The result: the trophy, the headline, the auction and the amount on a
+// gradient from the theme's primary to its tertiary colour.
 class WinnerHeaderCard : public QWidget {
 public:
-    WinnerHeaderCard(const QString& auctionName, double winningBid) {
+    WinnerHeaderCard(const QString& headline, const QString& auctionLine, double winningBid) {
         setObjectName(QStringLiteral("winnerHeader"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(st::cardPadding, st::cardPadding, st::cardPadding,
                                    st::cardPadding);
         column->setSpacing(st::cardLineGap);
         column->addWidget(new CardTrophy, 0, Qt::AlignHCenter);
-        ZuvaText* congrats = cardText(QStringLiteral("Congratulations!"), st::congratsSize, 700);
+        ZuvaText* congrats = cardText(headline, st::congratsSize, 700);
         congrats->setObjectName(QStringLiteral("winnerCongrats"));
         column->addWidget(congrats);
-        ZuvaText* won = cardText(QStringLiteral("You won \"") + auctionName + u'"', st::wonSize,
-                                 400, st::wonOpacity);
+        ZuvaText* won = cardText(auctionLine, st::wonSize, 400, st::wonOpacity);
         won->setObjectName(QStringLiteral("winnerAuction"));
         column->addWidget(won);
         // A bid that is not above 0 is no amount: the service had none to give.
@@ -106,10 +107,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme& scheme = appTheme(this).colorScheme;
+        const auto [from, to] = AuctionWinnerScreen::headerGradient(appTheme(this).colorScheme);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, scheme.primary.color());
-        gradient.setColorAt(1, scheme.tertiary.color());
+        gradient.setColorAt(0, from.color());
+        gradient.setColorAt(1, to.color());
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()), st::cardRadius, st::cardRadius);
         p.fillPath(card, gradient);
@@ -128,15 +129,25 @@ ZuvaText* caption(const QString& content) {
     return text;
 }
 
+QString titleFor(bool listed) {
+    return listed ? QStringLiteral("Auction Ended") : QStringLiteral("You Won!");
+}
+
+bool isUser(const QString& id, const UserModel& user) {
+    return id == user.id || (user.mongoUserId && id == *user.mongoUserId);
+}
+
 }  // namespace
 
 AuctionWinnerScreen::AuctionWinnerScreen(ProviderContainer& container, QString auctionId,
-                                         QString auctionName, double winningBid, QWidget* parent)
-    : ZuvaPageFrame(QStringLiteral("You Won!"), new QStackedWidget, parent),
+                                         QString auctionName, double winningBid, Party party,
+                                         QWidget* parent)
+    : ZuvaPageFrame(titleFor(party.isLister), new QStackedWidget, parent),
       _container(container),
       _auctionId(std::move(auctionId)),
       _auctionName(std::move(auctionName)),
       _winningBid(winningBid),
+      _party(std::move(party)),
       _stack(static_cast<QStackedWidget*>(body())),
       _loader(new ZuvaDroneLoaderCentered(st::loaderSize)),
       _errorView(new QWidget),
@@ -159,10 +170,7 @@ AuctionWinnerScreen::AuctionWinnerScreen(ProviderContainer& container, QString a
     errorColumn->addStretch(1);
 
     _scroll->setObjectName(QStringLiteral("winnerScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
+    setUpZuvaScrollArea(_scroll);
     for (QWidget* page :
          {static_cast<QWidget*>(_loader), _errorView, static_cast<QWidget*>(_scroll)})
         _stack->addWidget(page);
@@ -180,6 +188,23 @@ QString AuctionWinnerScreen::errorText() const {
     return _error.value_or(QString());
 }
 
+std::pair<Argb, Argb> AuctionWinnerScreen::headerGradient(const ColorScheme& scheme) {
+    namespace contrast = zuva_contrast;
+    // The faintest text on the card is the auction line, white at 90 %; a
+    // gradient's colours lie between its ends, and so does its luminance.
+    const Argb faintest = st::onCard.withOpacity(st::wonOpacity);
+    const auto reads = [&](Argb end) {
+        return contrast::ratio(faintest, end) >= contrast::textRatio;
+    };
+    for (int step = 0; step <= 100; ++step) {
+        const Argb shade = Argb(0xFF000000).withOpacity(step / 100.0);
+        const Argb from = contrast::over(shade, scheme.primary.withOpacity(1));
+        const Argb to = contrast::over(shade, scheme.tertiary.withOpacity(1));
+        if (reads(from) && reads(to)) return {from, to};
+    }
+    return {0xFF000000, 0xFF000000};
+}
+
 std::optional<QString> AuctionWinnerScreen::sellerIdOf(const Json& lister) {
     const Json* id = modelread::present(lister, "_id");
     std::optional<QString> text = id ? modelread::textForm(*id) : std::nullopt;
@@ -192,10 +217,23 @@ std::optional<QString> AuctionWinnerScreen::contactText(const Json& lister, std:
     return value ? modelread::textForm(*value) : std::nullopt;
 }
 
+bool AuctionWinnerScreen::userListed() const {
+    if (_party.isLister) return true;
+    const Json* lister = _lister();
+    const std::optional<QString> id = lister ? sellerIdOf(*lister) : std::nullopt;
+    const std::optional<UserModel> user = _container.read(authProvider).user;
+    return id && user && isUser(*id, *user);
+}
+
 const Json* AuctionWinnerScreen::_lister() const {
     if (!_winnerInfo) return nullptr;
     const Json* lister = jsonMember(*_winnerInfo, "lister");
     return lister && lister->is_object() ? lister : nullptr;
+}
+
+QString AuctionWinnerScreen::_counterpartLabel() const {
+    return _party.role == QLatin1String("seller") ? QStringLiteral("Buyer")
+                                                  : QStringLiteral("Seller");
 }
 
 void AuctionWinnerScreen::_showState() {
@@ -257,16 +295,44 @@ QWidget* AuctionWinnerScreen::_buildContent() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(st::inset, st::inset, st::inset, st::inset);
     column->setSpacing(0);
-    column->addWidget(new WinnerHeaderCard(_auctionName, _winningBid));
+    const bool listed = userListed();
+    setTitle(titleFor(listed));
+    const QString quoted = u'"' + _auctionName + u'"';
+    _pactora = nullptr;
+    _pactoraLoader = nullptr;
+    _direct = nullptr;
+    _whatsApp = nullptr;
+    if (listed) {
+        // The reply names the user as the lister, so the winner is unknown
+        // here: settling is the winner's step.
+        column->addWidget(
+            new WinnerHeaderCard(QStringLiteral("Your auction has a winner"), quoted, _winningBid));
+        column->addSpacing(st::sectionAbove);
+        column->addWidget(heading(QStringLiteral("Next Steps")));
+        column->addSpacing(st::sectionBelow);
+        ZuvaText* next = styledText(
+            QStringLiteral("The winner now chooses how to settle. A Pactora escrow deal they "
+                           "open shows in your deals; for a direct deal they contact you."),
+            st::rowSize, 400, &ZuvaTokens::ink);
+        next->setObjectName(QStringLiteral("winnerNextSteps"));
+        column->addWidget(next);
+        column->addStretch(1);
+        return content;
+    }
+    column->addWidget(new WinnerHeaderCard(QStringLiteral("Congratulations!"),
+                                           QStringLiteral("You won ") + quoted, _winningBid));
 
+    // The lister is the other side: the seller of a sale, the buyer of a
+    // buy auction.
+    const QString other = _counterpartLabel();
     const Json* lister = _lister();
     std::optional<QString> phone;
     if (lister) {
         column->addSpacing(st::sectionAbove);
-        column->addWidget(heading(QStringLiteral("Seller Details")));
+        column->addWidget(heading(other + QStringLiteral(" Details")));
         column->addSpacing(st::sectionBelow);
         const QString callSign = contactText(*lister, "callSign").value_or(QString());
-        column->addWidget(_buildInfoRow(QStringLiteral("Seller"), u'@' + callSign));
+        column->addWidget(_buildInfoRow(other, u'@' + callSign));
         phone = contactText(*lister, "phone");
         if (phone) column->addWidget(_buildInfoRow(QStringLiteral("Phone"), *phone));
         if (const auto email = contactText(*lister, "email"))
@@ -295,9 +361,9 @@ QWidget* AuctionWinnerScreen::_buildContent() {
     _direct->setFullWidth(true);
     column->addWidget(_direct);
     column->addSpacing(st::captionAbove);
-    column->addWidget(caption(QStringLiteral("Contact seller directly (no escrow protection)")));
+    column->addWidget(caption(QStringLiteral("Contact ") + other.toLower() +
+                              QStringLiteral(" directly (no escrow protection)")));
 
-    _whatsApp = nullptr;
     if (phone) {
         column->addSpacing(st::whatsAppAbove);
         _whatsApp = new ZuvaButton(
@@ -343,31 +409,30 @@ QCoro::Task<> AuctionWinnerScreen::_initiatePactora() {
     const std::optional<bool> saved = co_await WalletDetailsModal::show(this, _container);
     if (!self || saved != true) co_return;
     const std::optional<UserModel> user = _container.read(authProvider).user;
-    if (!user || _processing) co_return;
+    // The lister has no deal to open here: the user is never their own counterpart.
+    if (!user || _processing || userListed()) co_return;
     _setProcessing(true);
 
     const Json* lister = _lister();
-    const std::optional<QString> seller = lister ? sellerIdOf(*lister) : std::nullopt;
-    // The page also opens for an auction the user sold: a deal with oneself
-    // is no deal.
-    const bool ownAuction =
-        seller && (*seller == user->id || (user->mongoUserId && *seller == *user->mongoUserId));
-    if (!seller || ownAuction) {
+    const std::optional<QString> counterpart = lister ? sellerIdOf(*lister) : std::nullopt;
+    if (!counterpart) {
         _setProcessing(false);
-        _error = QStringLiteral("Seller info unavailable");
+        _error = _counterpartLabel() + QStringLiteral(" info unavailable");
         _showState();
         co_return;
     }
     const QString uid = user->id;
     const QString auctionId = _auctionId;
-    const QString sellerId = *seller;
+    const bool sells = _party.role == QLatin1String("seller");
+    const QString buyerId = sells ? *counterpart : uid;
+    const QString sellerId = sells ? uid : *counterpart;
     // No bid above 0 is no price: the service knows the auction's own.
     const std::optional<double> price = _winningBid > 0 ? std::optional(_winningBid) : std::nullopt;
     const NewPactoraOptions options{.fromAuction = true, .auctionID = auctionId};
     VornApiService* api = _container.read(vornApiServiceProvider);
     NewPactoraResponse reply;
     try {
-        reply = co_await api->createPactora(uid, uid, price, auctionId, sellerId, options);
+        reply = co_await api->createPactora(buyerId, uid, price, auctionId, sellerId, options);
     } catch (const std::exception& e) {
         reply = NewPactoraResponse::failed(QString::fromUtf8(e.what()));
     }
@@ -382,7 +447,8 @@ QCoro::Task<> AuctionWinnerScreen::_initiatePactora() {
 }
 
 QCoro::Task<> AuctionWinnerScreen::_directDeal() {
-    if (_processing) co_return;
+    // Only the winner confirms a direct deal, as the winner.
+    if (_processing || userListed()) co_return;
     OverlayHost* host = OverlayHost::of(this);
     if (!host) co_return;
     auto* content = new QWidget;
@@ -407,7 +473,7 @@ QCoro::Task<> AuctionWinnerScreen::_directDeal() {
     const QVariant answer = co_await host->showDialog(dialog);
     if (!self || !answer.toBool()) co_return;
     const std::optional<UserModel> user = _container.read(authProvider).user;
-    if (!user || _processing) co_return;
+    if (!user || _processing || userListed()) co_return;
     _setProcessing(true);
     const QString auctionId = _auctionId;
     const QString uid = user->id;

@@ -22,6 +22,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_menu_sheet.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "core/widgets/zuva/zuva_tabs.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
@@ -164,13 +165,8 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
     emptyColumn->addStretch(1);
 
     _list->setObjectName(QStringLiteral("my_auctions_list"));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
+    setUpPaintedList(_list);
     _list->setMouseTracking(true);
-    _list->setAutoFillBackground(false);
-    _list->viewport()->setAutoFillBackground(false);
     _list->setSpacing(0);
     _list->setModel(_model);
     _delegate = new AuctionCardDelegate(

@@ -378,13 +378,17 @@ void AuctionDetailParts::applyPanel(const AuctionPublicView& auction) {
                                             : QStringLiteral("Starting Price"));
     _price->setText(wholeRupees(auction.currentBid.value_or(auction.startingPrice)));
     const qint64 count = auction.bidCount;
+    // No words until the panel is placed below the app root.
     _bidCount->setTextSource([this, count] {
-        const AppLocalizations l10n = AppLocalizations::of(this);
-        return count < 1 ? l10n.auctionNoBidsYet() : l10n.auctionBidCount(int(count));
+        const std::optional<AppLocalizations> l10n = AppLocalizations::find(this);
+        if (!l10n) return QString();
+        return count < 1 ? l10n->auctionNoBidsYet() : l10n->auctionBidCount(int(count));
     });
     const QString increment = QString::number(qint64(std::llround(auction.minIncrement)));
-    _increment->setTextSource(
-        [this, increment] { return AppLocalizations::of(this).auctionMinIncrement(increment); });
+    _increment->setTextSource([this, increment] {
+        const std::optional<AppLocalizations> l10n = AppLocalizations::find(this);
+        return l10n ? l10n->auctionMinIncrement(increment) : QString();
+    });
     _buyNowRow->setVisible(auction.buyNowPrice.has_value());
     if (auction.buyNowPrice) _buyNowPrice->setText(wholeRupees(*auction.buyNowPrice));
 }

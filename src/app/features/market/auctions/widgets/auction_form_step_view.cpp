@@ -85,8 +85,10 @@ public:
         _photosMessage =
             formNamed(new ZuvaText(QString(), &ZuvaTextStyles::caption, &ZuvaTokens::magma),
                       "auctionPhotosMessage");
+        // An auction needs a photo, as its title needs text.
         addSection(tr("Photos"), tr("Up to 10. First photo is the cover."),
-                   {_photos, _photosMessage}, st::photoMessageGap);
+                   {_photos, _photosMessage}, st::photoMessageGap)
+            ->markRequired();
 
         _title = namedFormField(
             "auctionTitleField", tr("Title"),

@@ -340,13 +340,11 @@ bool BidHistoryList::event(QEvent* event) {
 }
 
 void BidHistoryList::retext() {
-    try {
-        _l10n.emplace(AppLocalizations::of(this));
-    } catch (const std::logic_error&) {
-        // Polished before it was placed under the app's root (in a page not
-        // shown yet): the texts are read when it shows.
-        return;
-    }
+    // Polished before it was placed under the app's root (in a page not shown
+    // yet): the texts are read when it shows.
+    std::optional<AppLocalizations> l10n = AppLocalizations::find(this);
+    if (!l10n) return;
+    _l10n = std::move(l10n);
     _texts = {_l10n->auctionBidderAnonymous(), _l10n->auctionLeadingBadge(),
               _l10n->auctionWithdrawnLabel(), _l10n->auctionAutoBidBadge()};
     rebuild();

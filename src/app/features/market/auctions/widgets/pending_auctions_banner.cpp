@@ -127,7 +127,8 @@ void PendingAuctionsBanner::_openPending(const PendingAuction& item) {
         return;
     }
     navigator->push(new AuctionWinnerScreen(_container, item.auctionId, item.auctionName,
-                                            item.winningBid.value_or(0)));
+                                            item.winningBid.value_or(0),
+                                            {.role = item.role, .isLister = item.isLister}));
 }
 
 }  // namespace vornex

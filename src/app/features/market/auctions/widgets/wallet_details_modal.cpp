@@ -18,6 +18,7 @@
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/auctions/providers/wallet_provider.h"
 #include "features/market/auctions/widgets/wallet_sheet_style.h"
@@ -116,12 +117,8 @@ WalletDetailsModal::WalletDetailsModal(ProviderContainer& container, QWidget* pa
     _loader->setObjectName(QStringLiteral("wallet_loader"));
     column->addWidget(_loader, 1);
 
-    _scroll = new QScrollArea;
+    _scroll = newZuvaScrollArea();
     _scroll->setObjectName(QStringLiteral("wallet_form"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
     _scroll->setWidget(_buildForm());
     column->addWidget(_scroll, 1);
 

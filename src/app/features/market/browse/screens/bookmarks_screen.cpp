@@ -141,6 +141,7 @@ void BookmarksScreen::_onScroll() {
 }
 
 void BookmarksScreen::apply(const BookmarksState& state) {
+    _list->followPages(state.isLoadingMore, state.listings.size());
     if (state.listings.isEmpty()) {
         // Page 1 comes back at the top of the list.
         _list->setRows({});

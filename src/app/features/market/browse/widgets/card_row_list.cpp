@@ -3,10 +3,9 @@
 #include <QEvent>
 #include <QListView>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
+#include "core/widgets/near_end_guard.h"
 #include "features/market/browse/widgets/feed_body_delegate.h"
-#include "features/market/cards/market_card_action_runner.h"
 
 namespace vornex {
 CardRowList::CardRowList(ProviderContainer& container, MakeRow makeRow, QWidget* parent)
@@ -17,22 +16,11 @@ CardRowList::CardRowList(ProviderContainer& container, MakeRow makeRow, QWidget*
       _delegate(new FeedBodyDelegate(_list, container, _model)) {
     _delegate->setParent(this);
     _list->setObjectName(QStringLiteral("card_list"));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setUniformItemSizes(false);
-    _list->viewport()->setAutoFillBackground(false);
-    _list->setModel(_model);
-    _list->setItemDelegate(_delegate);
-    _delegate->setOnAction(marketCardActionHandler(_list, container));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_list);
+    fillWithFeedList(this, _list, _model, _delegate, container);
 
-    QScrollBar* bar = _list->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] { checkNearEnd(false); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] { scheduleNearEndCheck(); });
+    _guard = new NearEndGuard(_list, [this] { checkNearEnd(false); });
+    connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { scheduleNearEndCheck(); });
 }
 
 CardRowList::~CardRowList() {
@@ -49,6 +37,10 @@ void CardRowList::setRows(QList<FeedRow> rows) {
 void CardRowList::setOnNearEnd(int distance, std::function<void()> onNearEnd) {
     _nearEndDistance = distance;
     _onNearEnd = std::move(onNearEnd);
+}
+
+void CardRowList::followPages(bool loadingMore, qsizetype loaded) {
+    _guard->follow(loadingMore, loaded);
 }
 
 QWidget* CardRowList::rowWidget(const QString& key) const {
@@ -81,7 +73,7 @@ void CardRowList::scheduleNearEndCheck() {
 }
 
 void CardRowList::checkNearEnd(bool afterLayout) {
-    if (!_onNearEnd || !isVisible()) return;
+    if (!_onNearEnd || !isVisible() || _guard->stalled()) return;
     if (afterLayout) static_cast<FeedListView*>(_list)->layOutPendingRows();
     // Only a list of cards: a page that does not fill it asks for the next.
     if (cardCount() == 0) return;

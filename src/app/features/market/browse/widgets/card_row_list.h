@@ -12,6 +12,7 @@ class QListView;
 namespace vornex {
 
 class FeedBodyDelegate;
+class NearEndGuard;
 class ProviderContainer;
 
 // A painted list of market cards and the parts around them: card rows are
@@ -20,7 +21,8 @@ class ProviderContainer;
 // makes for its key (or its space), made once the list is shown. With a
 // near-end handler, it runs when the list is scrolled within that distance of
 // its end, and after rows change or the list is resized while cards do not
-// fill it.
+// fill it; after a further page that brought nothing, only the user's next
+// approach to the end runs it (the owner reports its pages with followPages).
 class CardRowList : public QWidget {
 public:
     using MakeRow = std::function<QWidget*(const QString& key)>;
@@ -30,6 +32,9 @@ public:
 
     void setRows(QList<FeedRow> rows);
     void setOnNearEnd(int distance, std::function<void()> onNearEnd);
+    // Each state shown: whether a further page loads and how many items are
+    // loaded. Before the state's rows are set.
+    void followPages(bool loadingMore, qsizetype loaded);
 
     QListView* list() const { return _list; }
     FeedListModel* model() const { return _model; }
@@ -52,6 +57,7 @@ private:
     QListView* _list;
     FeedListModel* _model;
     FeedBodyDelegate* _delegate;
+    NearEndGuard* _guard;
     std::function<void()> _onNearEnd;
     int _nearEndDistance = 0;
     bool _placed = false;

@@ -38,7 +38,9 @@ QCoro::Task<> CategoryPickerSheet::open(QList<MarketCategory> categories, QWidge
     if (!host) co_return;
     ZuvaSheetCard* sheet = card(categories, std::move(onSelected), current);
     const SheetOptions options{.heights = SheetHeights{.initial = 0.6, .min = 0.3, .max = 0.9}};
-    co_await host->showModalBottomSheet(sheet, options);
+    auto shown = host->showModalBottomSheet(sheet, options);
+    focusMarkedRow(sheet);
+    co_await std::move(shown);
 }
 
 void CategoryPickerSheet::show(const QList<MarketCategory>& categories, QWidget* context,

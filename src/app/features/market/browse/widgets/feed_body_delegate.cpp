@@ -1,8 +1,11 @@
 #include "features/market/browse/widgets/feed_body_delegate.h"
 
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "features/market/browse/widgets/feed_list_model.h"
+#include "features/market/cards/market_card_action_runner.h"
 
 namespace vornex {
 
@@ -61,6 +64,17 @@ void FeedBodyDelegate::placeRowWidgets(const std::function<QWidget*(const FeedRo
         _list->setIndexWidget(index, widget);
         rowResized(index);
     }
+}
+
+void fillWithFeedList(QWidget* host, QListView* list, FeedListModel* model,
+                      FeedBodyDelegate* delegate, ProviderContainer& container) {
+    setUpPaintedList(list);
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    delegate->setOnAction(marketCardActionHandler(list, container));
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(list);
 }
 
 }  // namespace vornex

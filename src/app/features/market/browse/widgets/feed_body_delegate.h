@@ -15,6 +15,9 @@ class FeedListView : public QListView {
 public:
     using QListView::QListView;
     void layOutPendingRows() { executeDelayedItemsLayout(); }
+    // Room at the end of every row that the rows leave free.
+    void setEndRoom(int room) { setViewportMargins(0, 0, room, 0); }
+    int endRoom() const { return viewportMargins().right(); }
 };
 
 // The card delegate of a FeedListModel's list, giving the rows around the
@@ -41,5 +44,10 @@ private:
     QListView* _list;
     FeedListModel* _model;
 };
+
+// Fills `host` with `list`, a painted list of `model`'s rows drawn by
+// `delegate`, whose cards act as the market's cards do.
+void fillWithFeedList(QWidget* host, QListView* list, FeedListModel* model,
+                      FeedBodyDelegate* delegate, ProviderContainer& container);
 
 }  // namespace vornex

@@ -20,8 +20,15 @@ FeedEmpty::FeedEmpty(ZuvaIcon icon, Text title, Text hint, QWidget* parent)
       _title(new ZuvaText(QString(), &ZuvaTextStyles::title)),
       _hint(new ZuvaText(QString(), &ZuvaTextStyles::body, &ZuvaTokens::inkMute)) {
     setObjectName(QStringLiteral("feed_empty"));
-    _title->setTextSource([this, title] { return title(AppLocalizations::of(this)); });
-    _hint->setTextSource([this, hint] { return hint(AppLocalizations::of(this)); });
+    // No words until the view is placed below the app root.
+    _title->setTextSource([this, title] {
+        const std::optional<AppLocalizations> l10n = AppLocalizations::find(this);
+        return l10n ? title(*l10n) : QString();
+    });
+    _hint->setTextSource([this, hint] {
+        const std::optional<AppLocalizations> l10n = AppLocalizations::find(this);
+        return l10n ? hint(*l10n) : QString();
+    });
     auto* glyph = new ZuvaIconView(icon, st::emptyIconSize, &ZuvaTokens::inkSoft);
     // The whole square, so that the glyph sits in its middle.
     glyph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -12,8 +12,10 @@
 #include "core/providers/tab_reselect_provider.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
+#include "core/widgets/near_end_guard.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_bottom_nav.h"
+#include "core/widgets/zuva/zuva_create_fab.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -26,8 +28,8 @@
 #include "features/market/browse/widgets/feed_body_delegate.h"
 #include "features/market/browse/widgets/feed_list_model.h"
 #include "features/market/browse/widgets/feed_states.h"
-#include "features/market/cards/market_card_action_runner.h"
 #include "features/market/cards/market_card_delegate.h"
+#include "features/market/market_style.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider_container.h"
 
@@ -125,18 +127,13 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
     setObjectName(_config.key);
     _delegate->setParent(this);
     _list->setObjectName(QStringLiteral("feed_list"));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setUniformItemSizes(false);
-    _list->viewport()->setAutoFillBackground(false);
-    _list->setModel(_model);
-    _list->setItemDelegate(_delegate);
-    _delegate->setOnAction(marketCardActionHandler(_list, container));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_list);
+    fillWithFeedList(this, _list, _model, _delegate, container);
+    // The hub's create button stays over the lower right corner while the
+    // list scrolls: the rows keep clear of its column, so no card's buttons
+    // pass under it. The cards keep their own end margin within the rows.
+    static_cast<FeedListView*>(_list)->setEndRoom(
+        std::max(0, ZuvaFabGroup::rightInset + ZuvaCreateFab::side + st::fabClearance -
+                        market_style::rowMargins.right()));
 
     if (_config.endingSoon) {
         // Owned by the body until its row takes it, so a body never shown
@@ -148,9 +145,9 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
         _scrollToTop = new ScrollToTopButton(_list, this);
     }
 
-    QScrollBar* bar = _list->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] { _onScroll(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] { scheduleNearEndCheck(); });
+    _guard = new NearEndGuard(_list, [this] { _onScroll(); });
+    connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { scheduleNearEndCheck(); });
 
     _subscriptions.push_back(container.watch(
         combinedFeedProvider, [this](const CombinedFeedState& state) { apply(state); }));
@@ -254,7 +251,7 @@ void MarketFeedBodyBase::onReselect() {
 void MarketFeedBodyBase::_onScroll() {
     const CombinedFeedState state = _container.read(combinedFeedProvider);
     // A reload replaces the pages: no further page of them is asked for meanwhile.
-    if (state.isLoading || state.isLoadingMore || !state.hasMore) return;
+    if (state.isLoading || state.isLoadingMore || !state.hasMore || _guard->stalled()) return;
     const QScrollBar* bar = _list->verticalScrollBar();
     if (bar->value() < bar->maximum() - st::loadMoreDistance) return;
     ignored(_container.notifier(combinedFeedProvider).loadMore(), "Feed next page");
@@ -283,6 +280,7 @@ void MarketFeedBodyBase::checkNearEnd() {
 }
 
 void MarketFeedBodyBase::apply(const CombinedFeedState& state) {
+    _guard->follow(state.isLoadingMore, state.items.size());
     QList<FeedRow> rows;
     rows << FeedRow::part(refreshKey, FeedRowKind::space, refreshRowHeight);
     if (_config.endingSoon) {

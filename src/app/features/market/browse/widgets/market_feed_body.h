@@ -20,6 +20,7 @@ class ProviderContainer;
 class EndingSoonCarousel;
 class FeedListModel;
 class FeedBodyDelegate;
+class NearEndGuard;
 class ScrollToTopButton;
 class AppLocalizations;
 
@@ -44,8 +45,9 @@ struct FeedBodyConfig {
 // while a further page loads and the room of the bottom bar at the end.
 // It configures the shared feed on the next turn of the event loop once a
 // user is signed in, follows the hub's type, loads the next page within
-// 240 px of the end (also when a page does not fill the list), and reloads
-// on F5 or its refresh button.
+// 240 px of the end (also when a page does not fill the list; after a failed
+// one only when the user comes to the end again), and reloads on F5 or its
+// refresh button.
 class MarketFeedBodyBase : public QWidget {
 public:
     MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer& container,
@@ -97,6 +99,7 @@ private:
     QListView* _list;
     FeedListModel* _model;
     FeedBodyDelegate* _delegate;
+    NearEndGuard* _guard;
     EndingSoonCarousel* _carousel = nullptr;
     ScrollToTopButton* _scrollToTop = nullptr;
     QWidget* _refresh;

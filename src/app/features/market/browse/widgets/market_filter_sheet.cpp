@@ -83,7 +83,9 @@ QCoro::Task<> MarketFilterSheet::show(QWidget* context, ProviderContainer& conta
     ZuvaSheetCard* sheet =
         card(container.read(marketCategoriesProvider), std::move(onSelected), current);
     const SheetOptions options{.heights = SheetHeights{.initial = 0.6, .min = 0.4, .max = 0.9}};
-    co_await host->showModalBottomSheet(sheet, options);
+    auto shown = host->showModalBottomSheet(sheet, options);
+    focusMarkedRow(sheet);
+    co_await std::move(shown);
 }
 
 const QList<MarketListingType>& marketListingTypes() {
@@ -119,7 +121,9 @@ QCoro::Task<> MarketTypeMenuSheet::show(QWidget* context, OnSelect onSelect, int
     OverlayHost* host = OverlayHost::of(context);
     if (!host) co_return;
     ZuvaSheetCard* sheet = card(std::move(onSelect), typeIndex);
-    co_await host->showModalBottomSheet(sheet);
+    auto shown = host->showModalBottomSheet(sheet);
+    focusMarkedRow(sheet);
+    co_await std::move(shown);
 }
 
 }  // namespace vornex

@@ -1,9 +1,12 @@
 #include "features/market/browse/widgets/market_sheet_row.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/zuva_text_layout.h"
@@ -29,6 +32,46 @@ MarketSheetRow::MarketSheetRow(MarketSheetRowLook look, std::function<void()> on
         if (onChoose) onChoose();
         if (self) popCurrentRoute(self);
     });
+}
+
+namespace {
+
+void focusRow(MarketSheetRow* row) {
+    row->setFocus(Qt::OtherFocusReason);
+    for (QWidget* at = row->parentWidget(); at; at = at->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(at)) {
+            area->ensureWidgetVisible(row, 0, 0);
+            // A sheet just opened lays its rows out once it is shown: again then.
+            QMetaObject::invokeMethod(
+                area,
+                [area, row = QPointer<MarketSheetRow>(row)] {
+                    if (row) area->ensureWidgetVisible(row, 0, 0);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+}
+
+}  // namespace
+
+void focusMarkedRow(QWidget* sheet) {
+    const QList<MarketSheetRow*> rows = sheet->findChildren<MarketSheetRow*>();
+    if (rows.isEmpty()) return;
+    const auto marked = std::find_if(rows.begin(), rows.end(),
+                                     [](const MarketSheetRow* r) { return r->isSelected(); });
+    focusRow(marked == rows.end() ? rows.front() : *marked);
+}
+
+void MarketSheetRow::keyPressEvent(QKeyEvent* event) {
+    const bool up = event->key() == Qt::Key_Up;
+    if ((up || event->key() == Qt::Key_Down) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        const QList<MarketSheetRow*> rows =
+            parentWidget()->findChildren<MarketSheetRow*>(Qt::FindDirectChildrenOnly);
+        const qsizetype at = rows.indexOf(this) + (up ? -1 : 1);
+        if (at >= 0 && at < rows.size()) focusRow(rows[at]);
+        return;
+    }
+    ZuvaInkWell::keyPressEvent(event);
 }
 
 QSize MarketSheetRow::sizeHint() const {

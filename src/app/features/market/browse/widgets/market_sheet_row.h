@@ -28,7 +28,8 @@ struct MarketSheetRowLook {
 
 // One row of the market's choice sheets: icon, title (and subtitle), and a
 // check at the end when it is the one in force. A click, Enter or Space
-// calls `onChoose`, then closes the sheet that holds the row.
+// calls `onChoose`, then closes the sheet that holds the row; Up and Down
+// move the keyboard to the row above or below.
 class MarketSheetRow : public ZuvaInkWell {
     Q_OBJECT
 
@@ -43,10 +44,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     MarketSheetRowLook _look;
 };
+
+// Gives the keyboard to the sheet's row in force (else its first row),
+// scrolled into view; the sheet's opener calls it once the sheet is shown.
+void focusMarkedRow(QWidget* sheet);
 
 // The choice sheets' parts: a heading of a label (with, when given, a
 // trailing widget) over a hairline, and the card that holds the rows under it.

@@ -19,6 +19,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/browse/providers/unified_search.h"
 #include "features/market/browse/search_style.h"
@@ -243,12 +244,7 @@ SearchDiscoveryPanel::SearchDiscoveryPanel(ProviderContainer& container, SearchH
     column->addStretch(1);
 
     _scroll->setObjectName(QStringLiteral("discovery_scroll"));
-    _scroll->setWidget(content);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    setUpZuvaScrollArea(_scroll, content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_scroll);

@@ -104,6 +104,7 @@ QCoro::Task<> ReviewNotifier::loadMore() {
     if (!alive || generation != _generation || !nonEmpty(id)) co_return;
     if (state().isLoadingMore) co_return;
     const qint64 page = state().currentPage + 1;
+    const quint64 request = ++_furtherPages;
     setState(state().copyWith({.isLoadingMore = true, .error = state().error}));
     ApiResponse reply;
     try {
@@ -111,8 +112,15 @@ QCoro::Task<> ReviewNotifier::loadMore() {
     } catch (const std::exception& e) {
         reply = ApiResponse::failed(QString::fromUtf8(e.what()));
     }
+    if (!alive) co_return;
     // A refresh started meanwhile owns the list now; this page belongs to the old one.
-    if (!alive || generation != _generation) co_return;
+    if (generation != _generation) {
+        // Still the last further page asked for: a refresh that failed left
+        // the flag up, and nothing else would take it down.
+        if (request == _furtherPages && state().isLoadingMore)
+            setState(state().copyWith({.isLoadingMore = false, .error = state().error}));
+        co_return;
+    }
     if (reply.success && reply.data && reply.data->is_object()) {
         const QList<Review> more = reviewsFromResponse(*reply.data, ref().clock());
         QList<Review> reviews = state().reviews;

@@ -42,7 +42,8 @@ private:
 
     QString _slug;
     std::optional<QString> _ratedID;
-    quint64 _generation = 0;  // counts first-page loads
+    quint64 _generation = 0;    // counts first-page loads
+    quint64 _furtherPages = 0;  // counts further-page requests
 };
 
 // Keyed by the seller's slug; gone when no screen watches it, so reopening a

@@ -22,6 +22,7 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_hairline.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
@@ -147,12 +148,8 @@ MarketListingDetailScreen::MarketListingDetailScreen(ProviderContainer& containe
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _scroll = new QScrollArea;
+    _scroll = newZuvaScrollArea();
     _scroll->setObjectName(QStringLiteral("listingScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
     _scroll->setWidget(_content());
     column->addWidget(_scroll, 1);
 

@@ -14,12 +14,14 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
+#include "core/widgets/near_end_guard.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/listings/providers/review_provider.h"
 #include "features/market/listings/widgets/review_list.h"
@@ -176,10 +178,6 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, QString slug, QString c
 
     _scroll = new QScrollArea;
     _scroll->setObjectName(QStringLiteral("ReviewsScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -198,11 +196,9 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, QString slug, QString c
     _loadingMore->setFixedHeight(st::reviewsMoreRowHeight);
     contentColumn->addWidget(_loadingMore);
     contentColumn->addStretch();
-    _scroll->setWidget(content);
-    content->setAutoFillBackground(false);  // setWidget turns it on
+    setUpZuvaScrollArea(_scroll, content);
     _stack->addWidget(_scroll);
-    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { _maybeLoadMore(); });
+    _guard = new NearEndGuard(_scroll, [this] { _maybeLoadMore(); });
     // A short first page on a tall window leaves nothing to scroll: ask then too.
     connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { _maybeLoadMore(); });
@@ -259,6 +255,7 @@ void ReviewScreen::_placeButton() {
 }
 
 void ReviewScreen::_show(const ReviewState& s) {
+    _guard->follow(s.isLoadingMore, s.reviews.size());
     if (s.isLoading && s.reviews.isEmpty()) {
         _stack->setCurrentIndex(0);
         return;
@@ -281,7 +278,7 @@ void ReviewScreen::_show(const ReviewState& s) {
 }
 
 void ReviewScreen::_maybeLoadMore() {
-    if (_stack->currentIndex() != 2) return;
+    if (_stack->currentIndex() != 2 || _guard->stalled()) return;
     const QScrollBar* bar = _scroll->verticalScrollBar();
     if (bar->value() < bar->maximum() - st::reviewsNearEnd) return;
     ReviewNotifier& reviews = _container.notifier(reviewProvider(_slug));

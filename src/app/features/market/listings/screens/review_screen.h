@@ -10,6 +10,7 @@ class QStackedWidget;
 
 namespace vornex {
 
+class NearEndGuard;
 class ProviderContainer;
 class ReviewList;
 class SellerRatingBar;
@@ -47,6 +48,7 @@ private:
     QWidget* _errorPlace = nullptr;
     QWidget* _error = nullptr;
     QScrollArea* _scroll = nullptr;
+    NearEndGuard* _guard = nullptr;
     SellerRatingBar* _ratingBar = nullptr;
     QWidget* _empty = nullptr;
     ReviewList* _list = nullptr;

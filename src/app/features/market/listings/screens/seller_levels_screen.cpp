@@ -11,6 +11,7 @@
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/listings/store_style.h"
 
@@ -186,12 +187,7 @@ SellerLevelsScreen::SellerLevelsScreen(std::optional<QString> level, QWidget* pa
     setProperty("level", level.value_or(QString()));
     auto* scroll = static_cast<QScrollArea*>(body());
     scroll->setObjectName(QStringLiteral("levels_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(st::levelsPadding);
     column->setSpacing(0);
@@ -215,7 +211,7 @@ SellerLevelsScreen::SellerLevelsScreen(std::optional<QString> level, QWidget* pa
         column->addWidget(card);
     }
     column->addStretch(1);
-    scroll->setWidget(content);
+    setUpZuvaScrollArea(scroll, content);
 }
 
 }  // namespace vornex

@@ -148,6 +148,7 @@ QWidget* SellerStoreScreen::makeRow(const QString& key) {
 }
 
 void SellerStoreScreen::apply(const SellerProfileState& state) {
+    _list->followPages(state.isLoadingMore, state.listings.size());
     if (!_placed) return;
     // Row widgets made while this applies show this state.
     *_shown = state;

@@ -16,6 +16,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/market_style.h"
@@ -128,12 +129,7 @@ CourierPickerDialog::CourierPickerDialog(const QString& current, QWidget* parent
                                             i == couriers.size() - 1));
     auto* scroll = new CourierList;
     scroll->setObjectName(QStringLiteral("courierPickerList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(rows);
-    rows->setAutoFillBackground(false);  // setWidget turns it on
+    setUpZuvaScrollArea(scroll, rows);
     scroll->setMinimumHeight(st::courierListMinHeight);
     column->addWidget(scroll, 1);
 

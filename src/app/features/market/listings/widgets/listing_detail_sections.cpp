@@ -191,8 +191,8 @@ const QList<ListingTrustGrid::Fact>& ListingTrustGrid::facts() {
     return all;
 }
 
-double ListingTrustGrid::cellWidth(double width) const {
-    return std::max(0.0, (width - st::trustGap) / 2.0);
+double ListingTrustGrid::cellWidth(double width) {
+    return std::clamp((width - st::trustGap) / 2.0, 0.0, st::trustCellMaxWidth);
 }
 
 double ListingTrustGrid::heightAt(double width) const {

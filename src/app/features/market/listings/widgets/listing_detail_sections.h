@@ -88,12 +88,12 @@ public:
 
     static const QList<Fact>& facts();
 
+    // A cell's width on a grid `width` wide; its height is the width / 2.4.
+    static double cellWidth(double width);
+
 protected:
     double heightAt(double width) const override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    double cellWidth(double width) const;
 };
 
 }  // namespace vornex

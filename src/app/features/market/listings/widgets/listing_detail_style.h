@@ -71,6 +71,9 @@ inline constexpr double specLabelSize = 10;
 inline constexpr double specValueSize = 14;
 inline constexpr int trustGap = 8;
 inline constexpr double trustAspect = 2.4;  // width to height
+// A cell grows no wider on a wide window: its height follows its width, and
+// two short lines of text need no more.
+inline constexpr double trustCellMaxWidth = 240;
 inline constexpr QMarginsF trustPadding{10, 8, 10, 8};
 inline constexpr double trustIconSize = 16;
 inline constexpr double trustTitleSize = 12;

@@ -327,7 +327,8 @@ public:
         : StepBase(parent) {
         setObjectName(QStringLiteral("listingStepReview"));
         _whatsapp = namedFormField("listingWhatsappField", tr("WhatsApp number"),
-                                   whatsappInput(c->whatsappText), {.required = true});
+                                   whatsappInput(c->whatsappText),
+                                   {.required = true, .keepsSupportRoom = true});
         _location = namedFormField(
             "listingLocationField", tr("Location"),
             new ZuvaInput(c->locationText,

@@ -10,6 +10,7 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/pactoras/pactoras_style.h"
 
@@ -56,11 +57,7 @@ ChatEmptyState::ChatEmptyState(std::function<void(const QString&)> onOpener,
                                std::function<void(const QString&)> onInvite, QWidget* parent)
     : QScrollArea(parent), _onInvite(std::move(onInvite)), _invites(new QWidget) {
     setObjectName(QStringLiteral("chat_empty_state"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(st::statePadding);
     column->setSpacing(st::emptyGap);
@@ -94,7 +91,7 @@ ChatEmptyState::ChatEmptyState(std::function<void(const QString&)> onOpener,
     invites->setSpacing(0);
     column->addWidget(_invites);
     column->addStretch(1);
-    setWidget(content);
+    setUpZuvaScrollArea(this, content, Qt::ScrollBarAsNeeded);
 }
 
 QStringList ChatEmptyState::inviteNamesFor(const PactoraGroup& deal,

@@ -52,7 +52,9 @@ const LoggerService& logger() {
     return instance;
 }
 
-// A child laid out centred in its row, at most the column's width.
+// A child laid out centred in its row, at most the column's width. The row
+// is as tall as its child asks, never less: when the column runs short, the
+// message area above gives up its room, not the step card or the composer.
 class CenteredRow final : public QWidget {
 public:
     explicit CenteredRow(QWidget* child) : _child(child) {
@@ -65,7 +67,7 @@ public:
     }
 
     QSize sizeHint() const override { return _child->sizeHint(); }
-    QSize minimumSizeHint() const override { return {0, _child->minimumSizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, _child->sizeHint().height()}; }
     bool hasHeightForWidth() const override { return _child->hasHeightForWidth(); }
     int heightForWidth(int width) const override {
         return _child->heightForWidth(std::min(width, st::chatColumnMaxWidth));
@@ -141,11 +143,18 @@ class MessageArea final : public QWidget {
 public:
     MessageArea(QWidget* timelineBox, JumpToNewestButton*& button) {
         setObjectName(QStringLiteral("chat_message_area"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins({});
+        // The area takes what the foot leaves, down to nothing: its list's
+        // own minimum must not push the foot's rows out of their height.
+        column->setSizeConstraint(QLayout::SetNoConstraint);
         column->addWidget(timelineBox);
         _button = button = new JumpToNewestButton(this);
     }
+
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), 0}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
     void resizeEvent(QResizeEvent*) override { _button->place(); }

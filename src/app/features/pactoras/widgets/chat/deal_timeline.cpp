@@ -21,6 +21,8 @@
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/deal_chat_state_provider.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
@@ -201,18 +203,11 @@ private:
 TimelineListView::TimelineListView(QWidget* parent)
     : QListView(parent), _gestures(new BubbleGestures(viewport())) {
     setObjectName(QStringLiteral("chat_timeline"));
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(NoSelection);
-    setEditTriggers(NoEditTriggers);
-    setUniformItemSizes(false);
+    setUpPaintedList(this);
     setResizeMode(Adjust);
     setWordWrap(true);  // every width change lays the rows out again
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
     _gestures->setOnAction([this](const BubbleAction& action) { raise(_gestureRow, action); });
     // Where the user left the list, as the next resize finds it.
@@ -466,11 +461,8 @@ void DealTimeline::_onMessages(const AsyncValue<std::vector<PactoraMessage>>& va
         if (!value.hasError()) return _showState(Shown::loading);
         if (_errorArea) _errorArea->deleteLater();
         // Centred in a scrolling area of its own, as the list would be.
-        _errorArea = new QScrollArea;
+        _errorArea = newZuvaScrollArea(nullptr, Qt::ScrollBarAsNeeded);
         _errorArea->setObjectName(QStringLiteral("chat_timeline_error"));
-        _errorArea->setWidgetResizable(true);
-        _errorArea->setFrameShape(QFrame::NoFrame);
-        _errorArea->viewport()->setAutoFillBackground(false);
         // Placed first: the panel reads its words from the view's language.
         _view.place(ChatTabView::Place::messageArea)->layout()->addWidget(_errorArea);
         _errorState = ZuvaErrorState::from(value.error(), [this] {

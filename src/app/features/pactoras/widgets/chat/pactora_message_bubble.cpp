@@ -291,11 +291,11 @@ void addStatusIcon(Row& row, const Context& c, Argb textColor) {
     if (!c.in.isLatestOwn) return;
     if (c.m.status == QLatin1String("uploading"))
         add(ZuvaIcons::sending, faint);
-    else if (c.in.status == MessageStatus::read)
+    else if (c.in.status == deal_chat::MessageStatus::read)
         add(ZuvaIcons::delivered, st::readTicks);
     else if (c.m.syncedToWhatsApp)
         add(ZuvaIcons::checkCircle, st::whatsAppGreen);
-    else if (c.in.status == MessageStatus::delivered)
+    else if (c.in.status == deal_chat::MessageStatus::delivered)
         add(ZuvaIcons::delivered, faint);
     else
         add(ZuvaIcons::check, faint);
@@ -518,17 +518,23 @@ Block joinNotice(const Context& c) {
     return notice;
 }
 
+// As wide as its lines up to the widest a bubble may be, so it stays with the
+// bubble under it instead of spanning the column above a short reply.
 Block quoteHeader(const Context& c, const ReplyToSnapshot& quoted) {
-    const double width = c.maxWidth(st::textBubbleFraction);
+    const double maxWidth = c.maxWidth(st::textBubbleFraction);
     const QMarginsF pad = st::quotePadding;
-    const double inner = std::max(0.0, width - pad.left() - pad.right());
-    Stack lines;
+    const double inner = std::max(0.0, maxWidth - pad.left() - pad.right());
     const QString name =
         quoted.senderCallSign.isEmpty() ? QStringLiteral("Unknown") : quoted.senderCallSign;
-    lines.add(textBlock(name, c.sans(st::quoteTextSize, 700, c.t.voltageDeep), inner, 1), 0);
-    lines.add(textBlock(PactoraMessageBubble::quotePreview(quoted),
-                        c.sans(st::quoteTextSize, 400, c.t.inkMute), inner, 1),
-              st::lineGap);
+    Block nameLine = textBlock(name, c.sans(st::quoteTextSize, 700, c.t.voltageDeep), inner, 1);
+    Block previewLine = textBlock(PactoraMessageBubble::quotePreview(quoted),
+                                  c.sans(st::quoteTextSize, 400, c.t.inkMute), inner, 1);
+    const double width =
+        std::min(maxWidth, std::max(nameLine.size.width(), previewLine.size.width()) + pad.left() +
+                               pad.right());
+    Stack lines;
+    lines.add(std::move(nameLine), 0);
+    lines.add(std::move(previewLine), st::lineGap);
     Block quote;
     const BubbleCorners corners{st::quoteTopRadius, st::quoteTopRadius, st::quoteBottomRadius,
                                 st::quoteBottomRadius};

@@ -51,7 +51,7 @@ struct BubbleInputs {
     const PactoraMessage* message = nullptr;
     std::optional<QString> role;  // none: no message is own
     bool isLatestOwn = false;
-    MessageStatus status = MessageStatus::sent;
+    deal_chat::MessageStatus status = deal_chat::MessageStatus::sent;
     QStringList seenByNames;
     QString paId;
     QString productTitle;

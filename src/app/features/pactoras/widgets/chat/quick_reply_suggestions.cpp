@@ -15,6 +15,7 @@
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "features/pactoras/pactoras_style.h"
 
 namespace vornex {
@@ -75,17 +76,12 @@ QuickReplySuggestions::QuickReplySuggestions(QWidget* parent)
     : QWidget(parent), _scroll(new QScrollArea(this)), _row(new QWidget) {
     setObjectName(QStringLiteral("quick_replies"));
     setFixedHeight(st::quickRepliesHeight);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _row->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(_row);
     row->setContentsMargins(st::quickRepliesSidePadding, 0, st::quickRepliesSidePadding, 0);
     row->setSpacing(st::quickRepliesGap);
     row->addStretch(1);
-    _scroll->setWidget(_row);
+    setUpZuvaScrollArea(_scroll, _row, Qt::ScrollBarAsNeeded);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
     column->addWidget(_scroll);

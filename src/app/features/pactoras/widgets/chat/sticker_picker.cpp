@@ -14,6 +14,7 @@
 #include "core/theme/zuva_text_styles.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "features/pactoras/pactoras_style.h"
 
 namespace vornex {
@@ -158,12 +159,7 @@ StickerPicker::StickerPicker(OnSelected onStickerSelected, QWidget* parent)
         tile->setParent(_grid);
         _tiles << tile;
     }
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidgetResizable(true);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _grid->setAutoFillBackground(false);
-    _scroll->setWidget(_grid);
+    setUpZuvaScrollArea(_scroll, _grid);
 }
 
 int StickerPicker::_gridHeight(int width) const {

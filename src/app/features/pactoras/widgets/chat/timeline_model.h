@@ -16,7 +16,7 @@ struct TimelineRow {
     bool isJoin = false;
     bool onUserSide = false;  // no letter avatar
     bool isLatestOwn = false;
-    MessageStatus status = MessageStatus::sent;
+    deal_chat::MessageStatus status = deal_chat::MessageStatus::sent;
     QStringList seenByNames;
     bool isSelected = false;
     bool selectable = false;  // the selection toggle is offered

@@ -16,6 +16,7 @@
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet_close_button.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/pactoras/pactoras_style.h"
@@ -146,13 +147,8 @@ AgreedTermsSheet::AgreedTermsSheet(std::optional<double> agreedPrice,
     column->addWidget(new ZuvaHairline);
 
     _card = new AgreedPriceCard(agreedPrice, agreedShipping, std::move(onSave));
-    _scroll = new QScrollArea;
+    _scroll = newZuvaScrollArea(_card, Qt::ScrollBarAsNeeded);
     _scroll->setObjectName(QStringLiteral("agreed_terms_scroll"));
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setWidget(_card);
-    _card->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
 }
 

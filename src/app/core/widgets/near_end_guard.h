@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QAbstractScrollArea;
+
+namespace vornex {
+
+// Keeps a paged list from asking for a failing further page in a loop. The
+// list's near-end check runs on every scroll (the guard calls it) and wherever
+// else the list runs it (its rows or its size changed). After a further page
+// that ended without new items the list is stalled: its check asks for nothing
+// until the user comes toward the end again (a scroll down, a wheel turned down
+// at the end, a taller view). A list that got shorter (its loader row gone)
+// moves its scroll value back, which is no approach.
+class NearEndGuard : public QObject {
+public:
+    NearEndGuard(QAbstractScrollArea* area, std::function<void()> check);
+
+    // Every state the list shows: whether a further page loads and how many
+    // items the list holds.
+    void follow(bool loadingMore, qsizetype loaded);
+    bool stalled() const { return _stalled; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void approached();
+
+    QAbstractScrollArea* _area;
+    std::function<void()> _check;
+    int _value = 0;
+    bool _loadingMore = false;
+    qsizetype _loadedBefore = -1;  // when the last further page started
+    bool _stalled = false;
+};
+
+}  // namespace vornex
