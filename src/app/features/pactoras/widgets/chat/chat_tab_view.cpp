@@ -466,15 +466,24 @@ void ChatTabView::_markMessagesAsRead() {
 }
 
 void ChatTabView::_markNewestRead() {
-    const auto messages = _container.read(pactoraMessagesProvider(_dealId));
-    if (!messages.hasValue()) return;
-    const PactoraMessage* newest = newestSent(messages.value());
-    if (!newest || newest->id == _lastReadMarkedId) return;
-    _lastReadMarkedId = newest->id;
+    // Looked up where the list is held: a copy of it would cost the whole chat.
+    std::optional<QString> newestId;
+    {
+        const Subscription look = _container.listen(
+            pactoraMessagesProvider(_dealId),
+            [&newestId](const AsyncValue<std::vector<PactoraMessage>>*,
+                        const AsyncValue<std::vector<PactoraMessage>>& v) {
+                if (!v.hasValue()) return;
+                if (const PactoraMessage* newest = newestSent(v.value())) newestId = newest->id;
+            },
+            ListenOptions{.fireImmediately = true});
+    }
+    if (!newestId || newestId == _lastReadMarkedId) return;
+    _lastReadMarkedId = newestId;
     const auto service = _realtimeService();
     if (!service) return;
     FutureExtensions::logIgnored(
-        service->markMessageAsRead(newest->id, _dealId, _container.read(currentUserIdProvider)),
+        service->markMessageAsRead(*newestId, _dealId, _container.read(currentUserIdProvider)),
         QStringLiteral("markMessageAsRead"), logger());
 }
 
