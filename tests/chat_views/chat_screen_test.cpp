@@ -259,7 +259,9 @@ TEST_F(ChatScreenTest, OlderPagesLoadOnceAndKeepTheRowsInView) {
     EXPECT_EQ(after, y + 50) << "the row stays where the second scroll left it";
 }
 
-// Each new list reaches the view as the rows it changed, never as a reset.
+// Each new list reaches the view as the rows it changed, never as a reset:
+// one inserted row for a new message, one changed row for an edit or a read
+// mark, one removed row for a message that went.
 TEST_F(ChatScreenTest, EachNewListReachesTheViewAsTheSmallestChange) {
     conversation(5);
     ChatScreen* screen = open();
@@ -291,6 +293,14 @@ TEST_F(ChatScreenTest, EachNewListReachesTheViewAsTheSmallestChange) {
              list[3].isEdited = true;
          },
          {{}, {}, {2}}},
+        // Direct messages carry no reactions: what else marks one without
+        // editing it is its read mark.
+        {"a read mark",
+         [&] {
+             list[0].status = list[0].status == MessageStatus::read ? MessageStatus::delivered
+                                                                    : MessageStatus::read;
+         },
+         {{}, {}, {5}}},
         {"a deletion", [&] { list.erase(list.begin() + 4); }, {{}, {1}, {}}},
     };
     for (const auto& c : cases) {
