@@ -47,8 +47,10 @@ struct SessionWorld {
         std::vector<db::PactoraGroupsCompanion> deals;
         for (int i = 0; i < cachedDeals; ++i) deals.push_back(cachedDeal(i, start, false));
         wait(store->cachePactoraGroups(std::move(deals)));
+        // The service's address refuses at once: what a screen asks of it on
+        // opening (a chat's join record) must not wait on a name server.
         api = std::make_unique<VornApiService>(VornApiService::Collaborators{
-            http, secureStorage, auth, Clock::system(), QStringLiteral("https://api.example/")});
+            http, secureStorage, auth, Clock::system(), QStringLiteral("http://127.0.0.1:9/")});
         pactoras = std::make_unique<PactoraRepository>(PactoraRepository::Collaborators{
             firestore, auth, *store, *api, retryQueue, Clock::system()});
         databaseService = std::make_unique<DatabaseService>(

@@ -68,5 +68,31 @@ TEST(ReplyQuotes, LooksUpEachQuoteOncePerListAndDropsLateAnswers) {
     EXPECT_EQ(quotes.quote("q2"), std::nullopt);
 }
 
+// A new list asks again, but an answer the same as the one held changes no
+// row: the screen builds its rows again only for a quote that changed.
+TEST(ReplyQuotes, TheSameAnswerAgainIsNoChange) {
+    Store store;
+    store.stored = {{"q1", "first"}};
+    int changes = 0;
+    ReplyQuotes quotes([&](QString id) { return store.lookup(id); }, [&] { ++changes; });
+    const std::vector<MessageModel> list{replyTo("a", "q1"), replyTo("b", "gone")};
+    quotes.setMessages(list);
+    store.releaseAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 2; }));
+
+    quotes.setMessages(list);
+    EXPECT_EQ(quotes.lookups(), 4);
+    store.releaseAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 2) << "the same answers";
+    store.stored["q1"] = "edited";
+    quotes.setMessages(list);
+    store.releaseAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 3) << "only the edited quote";
+    EXPECT_EQ(quotes.quote("q1"), QStringLiteral("edited"));
+}
+
 }  // namespace
 }  // namespace vornex::test

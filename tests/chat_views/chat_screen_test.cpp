@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QVariantAnimation>
 
 #include "chat_views/chat_views_fixture.h"
@@ -256,6 +257,75 @@ TEST_F(ChatScreenTest, OlderPagesLoadOnceAndKeepTheRowsInView) {
         list->visualRect(screen->model()->index(screen->model()->rowOf(anchorId))).top();
     EXPECT_EQ(y, anchorY + 150);
     EXPECT_EQ(after, y + 50) << "the row stays where the second scroll left it";
+}
+
+// Each new list reaches the view as the rows it changed, never as a reset:
+// one inserted row for a new message, one changed row for an edit or a read
+// mark, one removed row for a message that went.
+TEST_F(ChatScreenTest, EachNewListReachesTheViewAsTheSmallestChange) {
+    conversation(5);
+    ChatScreen* screen = open();
+    ChatTimelineModel* model = screen->model();
+    ASSERT_EQ(model->rowCount(), 5);
+    MessageNotifier& notifier = container->notifier(messageProvider);
+    std::vector<MessageModel> list = notifier.state().messages;  // newest first
+
+    struct Signals {
+        QList<int> inserted, removed, changed;  // first rows
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        Signals expected;
+    } cases[] = {
+        {"a new message of mine",
+         [&] {
+             MessageModel mine = list.front();
+             mine.id = QStringLiteral("mine");
+             mine.senderId = QStringLiteral("a");
+             mine.timestamp = mine.timestamp.addSecs(30);
+             list.insert(list.begin(), mine);
+         },
+         {{5}, {}, {}}},
+        {"an edit",
+         [&] {
+             list[3].content = QStringLiteral("Edited");
+             list[3].isEdited = true;
+         },
+         {{}, {}, {2}}},
+        // Direct messages carry no reactions: what else marks one without
+        // editing it is its read mark.
+        {"a read mark",
+         [&] {
+             list[0].status = list[0].status == MessageStatus::read ? MessageStatus::delivered
+                                                                    : MessageStatus::read;
+         },
+         {{}, {}, {5}}},
+        {"a deletion", [&] { list.erase(list.begin() + 4); }, {{}, {1}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        c.apply();
+        MessageState state = notifier.state();
+        state.messages = list;
+        notifier.setState(std::move(state));
+        settle();
+        Signals got;
+        for (const auto& s : inserted) got.inserted << s[1].toInt();
+        for (const auto& s : removed) got.removed << s[1].toInt();
+        for (const auto& s : changed) got.changed << s[0].toModelIndex().row();
+        EXPECT_EQ(got.inserted, c.expected.inserted);
+        EXPECT_EQ(got.removed, c.expected.removed);
+        EXPECT_EQ(got.changed, c.expected.changed);
+        EXPECT_EQ(reset.size(), 0);
+    }
+    ASSERT_EQ(model->rowCount(), 5);
+    EXPECT_EQ(model->itemAt(1)->bubble.message.content, "Edited");
+    EXPECT_EQ(model->itemAt(4)->bubble.message.id, "mine");
 }
 
 TEST_F(ChatScreenTest, JumpHighlightsForTwoSecondsAndAClosedScreenIsLeftAlone) {

@@ -180,6 +180,87 @@ TEST_F(TimelineTest, TheModelChangesByRunAndTypingRegroupsNothing) {
     EXPECT_EQ(timelineOf(view)->groupingCount(), groupings);
 }
 
+// Each change of the list reaches the view as the rows it changed: one
+// inserted row for a new run, one changed row for an edit, a reaction or a
+// photo joining or leaving a run, one removed row for a message that went.
+TEST_F(TimelineTest, EachChangeReachesTheViewAsTheSmallestChange) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    std::vector<PactoraMessage> list = conversation(8);
+    list.push_back(message("p1", 9000, "uid-seller", "seller", "image"));
+    list.push_back(message("p2", 9060, "uid-seller", "seller", "image"));
+    publish(list);
+    TimelineModel* model = timelineOf(view)->model();
+    ASSERT_EQ(model->rowCount(), 9);
+
+    const auto at = [&](const QString& id) {
+        return int(std::find_if(list.begin(), list.end(),
+                                [&](const PactoraMessage& m) { return m.id == id; }) -
+                   list.begin());
+    };
+    struct Signals {
+        QList<int> inserted, removed, changed;  // first rows
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        Signals expected;
+    } cases[] = {
+        {"a new run", [&] { list.push_back(message("t1", 9600)); }, {{9}, {}, {}}},
+        {"an edit",
+         [&] {
+             list[std::size_t(at("c4"))].content = QStringLiteral("Edited");
+             list[std::size_t(at("c4"))].isEdited = true;
+         },
+         {{}, {}, {4}}},
+        {"a reaction",
+         [&] {
+             list[std::size_t(at("c6"))].reactions = {{"👍", {"uid-1"}}};
+         },
+         {{}, {}, {6}}},
+        {"a deletion", [&] { list.erase(list.begin() + at("c2")); }, {{}, {2}, {}}},
+        {"a photo leaving its run", [&] { list.erase(list.begin() + at("p2")); }, {{}, {}, {7}}},
+        {"a photo appended to the newest run",
+         [&] {
+             list.erase(list.begin() + at("t1"));
+             list.push_back(message("p3", 9100, "uid-seller", "seller", "image"));
+         },
+         {{}, {8}, {7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        const int groupings = timelineOf(view)->groupingCount();
+        c.apply();
+        publish(list);
+        Signals got;
+        for (const auto& s : inserted) {
+            EXPECT_EQ(s[1].toInt(), s[2].toInt()) << "one row";
+            got.inserted << s[1].toInt();
+        }
+        for (const auto& s : removed) {
+            EXPECT_EQ(s[1].toInt(), s[2].toInt()) << "one row";
+            got.removed << s[1].toInt();
+        }
+        for (const auto& s : changed) {
+            EXPECT_EQ(s[0].toModelIndex(), s[1].toModelIndex()) << "one row";
+            got.changed << s[0].toModelIndex().row();
+        }
+        EXPECT_EQ(got.inserted, c.expected.inserted);
+        EXPECT_EQ(got.removed, c.expected.removed);
+        EXPECT_EQ(got.changed, c.expected.changed);
+        EXPECT_EQ(reset.size(), 0);
+        EXPECT_EQ(timelineOf(view)->groupingCount(), groupings + 1);
+    }
+    EXPECT_EQ(model->rowAt(model->rowOf("c4"))->message().content, "Edited");
+    EXPECT_EQ(model->rowAt(7)->run.allMediaUrls.size(), 2) << "p1 and p3";
+    EXPECT_EQ(timelineOf(view)->groupLeadIds(),
+              (QStringList{"c0", "c1", "c3", "c4", "c5", "c6", "c7", "p1"}));
+}
+
 TEST_F(TimelineTest, ANewMessageKeepsTheNewestInViewOrTheTopMessageInPlace) {
     signInAndSettle();
     ChatTabView* view = show();

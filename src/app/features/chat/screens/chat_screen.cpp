@@ -159,7 +159,10 @@ ChatScreen::ChatScreen(ProviderContainer& container, QString chatId,
         [chats = _container.read(chatRepositoryProvider)](QString id) {
             return chats->getMessageById(std::move(id));
         },
-        [this] { _applyMessages(); });
+        [this] {
+            _builtWith.reset();
+            _applyMessages();
+        });
 
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _onScroll(); });
     connect(_scroll, &QVariantAnimation::valueChanged, this,
@@ -208,7 +211,7 @@ void ChatScreen::_refresh() {
         return;
     }
     _pages->setCurrentIndex(1);
-    const MessageState& state = _container.read(messageProvider);
+    const MessageState& state = _container.notifier(messageProvider).state();
     // Until its own chat is loaded the screen shows its loader, never the
     // messages of a chat opened above it.
     const bool own = _holdsOwnChat();
@@ -243,27 +246,63 @@ void ChatScreen::_refresh() {
     _applyMessages();
 }
 
+namespace {
+
+// The row of the message at `i` of the messages, newest first.
+TimelineItem itemOf(const std::vector<MessageModel>& messages, int i,
+                    const std::optional<QString>& me, const QString& highlightedId,
+                    const ReplyQuotes& quotes, const QDateTime& now) {
+    const MessageModel& m = messages[size_t(i)];
+    TimelineItem item;
+    item.bubble.message = m;
+    item.bubble.isMe = me && m.senderId == *me;
+    item.bubble.showAvatar = chat_timeline::shouldShowAvatar(i, messages, item.bubble.isMe);
+    item.bubble.isHighlighted = !highlightedId.isEmpty() && m.id == highlightedId;
+    if (m.replyToId) item.bubble.quote = quotes.quote(*m.replyToId);
+    if (chat_timeline::shouldShowDateSeparator(i, messages))
+        item.separator = chat_timeline::formatDate(m.timestamp, now);
+    return item;
+}
+
+}  // namespace
+
 void ChatScreen::_applyMessages() {
-    const MessageState& state = _container.read(messageProvider);
-    std::vector<TimelineItem> items;
-    if (_holdsOwnChat()) {
-        const std::vector<MessageModel>& messages = state.messages;
-        const std::optional<QString> me = _userId();
-        const QDateTime now = _container.clock().now();
-        items.reserve(messages.size());
-        for (int i = int(messages.size()) - 1; i >= 0; --i) {
-            const MessageModel& m = messages[size_t(i)];
-            TimelineItem item;
-            item.bubble.message = m;
-            item.bubble.isMe = me && m.senderId == *me;
-            item.bubble.showAvatar = chat_timeline::shouldShowAvatar(i, messages, item.bubble.isMe);
-            item.bubble.isHighlighted = !_highlightedId.isEmpty() && m.id == _highlightedId;
-            if (m.replyToId) item.bubble.quote = _quotes->quote(*m.replyToId);
-            if (chat_timeline::shouldShowDateSeparator(i, messages))
-                item.separator = chat_timeline::formatDate(m.timestamp, now);
-            items.push_back(std::move(item));
+    static const std::vector<MessageModel> none;
+    const std::vector<MessageModel>& messages =
+        _holdsOwnChat() ? _container.notifier(messageProvider).state().messages : none;
+    const std::optional<QString> me = _userId();
+    const QDateTime now = _container.clock().now();
+    const BuiltWith context{me, _highlightedId, now.toLocalTime().date()};
+    const auto change = [&] {
+        const int n = int(messages.size());
+        // Rows oldest first, messages newest first.
+        const auto rowOf = [&](int row) { return n - 1 - row; };
+        if (_builtWith != context) {
+            std::vector<TimelineItem> items;
+            items.reserve(messages.size());
+            for (int row = 0; row < n; ++row)
+                items.push_back(itemOf(messages, rowOf(row), me, _highlightedId, *_quotes, now));
+            _model->apply(std::move(items));
+            _builtWith = context;
+            return;
         }
-    }
+        // Only the changed span is built again, with its two neighbours: a row's
+        // avatar follows its newer neighbour, its date its older one.
+        const int m = _model->rowCount();
+        const auto same = [&](int row, int at) {
+            return _model->itemAt(row)->bubble.message == messages[size_t(rowOf(at))];
+        };
+        int head = 0;
+        while (head < m && head < n && same(head, head)) ++head;
+        int tail = 0;
+        while (tail < m - head && tail < n - head && same(m - 1 - tail, n - 1 - tail)) ++tail;
+        if (head == m && head == n) return;
+        const int from = std::max(head - 1, 0);
+        std::vector<TimelineItem> items;
+        for (int row = from; row < std::min(n - tail + 1, n); ++row)
+            items.push_back(itemOf(messages, rowOf(row), me, _highlightedId, *_quotes, now));
+        _model->replace(from, std::min(m - tail + 1, m) - from, std::move(items));
+    };
 
     // Keep the rows in view where they are: at the bottom stay at the bottom,
     // else keep the top row's place.
@@ -272,7 +311,7 @@ void ChatScreen::_applyMessages() {
     const QModelIndex top = _list->indexAt(QPoint(1, 1));
     const QString anchorId = top.isValid() ? top.data(Qt::UserRole).toString() : QString();
     const int anchorY = top.isValid() ? _list->visualRect(top).top() : 0;
-    _model->apply(std::move(items));
+    change();
     if (_shown != Shown::list) return;
     _list->executeDelayedItemsLayout();
     if (atBottom || anchorId.isEmpty()) {
@@ -469,7 +508,8 @@ void ChatScreen::_scrollToBottom() {
 
 void ChatScreen::scrollToMessage(const QString& messageId) {
     if (!_holdsOwnChat() || _shown != Shown::list) return;
-    const std::vector<MessageModel>& messages = _container.read(messageProvider).messages;
+    const std::vector<MessageModel>& messages =
+        _container.notifier(messageProvider).state().messages;
     const bool loaded = std::any_of(messages.begin(), messages.end(),
                                     [&](const MessageModel& m) { return m.id == messageId; });
     if (!loaded) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -118,6 +119,14 @@ private:
     std::optional<MessageModel> _replyTarget;
     std::optional<MessageModel> _editTarget;
     QString _highlightedId;
+    // What the rows were built with besides their messages; none: build them all.
+    struct BuiltWith {
+        std::optional<QString> me;
+        QString highlightedId;
+        QDate today;
+        bool operator==(const BuiltWith&) const = default;
+    };
+    std::optional<BuiltWith> _builtWith;
     bool _loadingMore = false;
     std::vector<Subscription> _subscriptions;
     std::vector<Subscription> _highlightTimers;

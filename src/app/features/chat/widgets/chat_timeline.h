@@ -46,6 +46,9 @@ public:
 
     // `items` oldest first.
     void apply(std::vector<TimelineItem> items);
+    // The `count` rows from `first` become `items`: the ones at either end
+    // that keep their ids change in place, the others are removed and inserted.
+    void replace(int first, int count, std::vector<TimelineItem> items);
     const TimelineItem* itemAt(int row) const;
     int rowOf(const QString& messageId) const;
     int resets() const { return _resets; }

@@ -35,6 +35,9 @@ QCoro::Task<> ReplyQuotes::_lookUp(QString messageId, quint64 generation) {
         // A quote that cannot be read shows as one not stored.
     }
     if (!alive || generation != _generation) co_return;
+    // The same answer again changes no row: every list asks again.
+    const auto held = _quotes.constFind(messageId);
+    if (held != _quotes.constEnd() && *held == text) co_return;
     _quotes.insert(messageId, text);
     if (_changed) _changed();
 }

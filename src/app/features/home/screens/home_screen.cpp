@@ -276,7 +276,8 @@ void HomeScreen::_updateRail() {
 }
 
 void HomeScreen::_updateBadge() {
-    const ChatState chats = _container.read(chatProvider);
+    // Counted where the chats are held: a copy would cost every chat per change.
+    const ChatState& chats = _container.notifier(chatProvider).state();
     const auto unreadChats = std::count_if(chats.chats.begin(), chats.chats.end(),
                                            [](const ChatModel& c) { return c.unreadCount > 0; });
     const qint64 badge = qint64(unreadChats) + _container.read(pactorasUnreadCountProvider);

@@ -32,7 +32,7 @@ const StreamProviderFamily<QString, std::optional<PactoraGroup>> pactoraGroupPro
     },
     {.autoDispose = true});
 
-const StreamProviderFamily<QString, std::vector<PactoraMessage>> pactoraMessagesProvider(
+const MovingStreamProviderFamily<QString, std::vector<PactoraMessage>> pactoraMessagesProvider(
     [](Ref& ref, const QString& paID) {
         keepAliveForRecentlyViewed(ref);
         if (!ref.watch(currentUserIdProvider))
@@ -41,7 +41,10 @@ const StreamProviderFamily<QString, std::vector<PactoraMessage>> pactoraMessages
                 .stream();
         return ref.watch(pactoraRepositoryProvider)->watchMessages(paID);
     },
-    {.autoDispose = true});
+    // Every list is passed on uncompared: telling an equal list from the last
+    // would cost the whole chat, while each reader finds what changed at the
+    // cost of the change.
+    {.autoDispose = true, .alwaysNotify = true});
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "data/models/pactora_group.h"
 #include "data/models/pactora_message.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "platform/state/moving_stream_provider.h"
 #include "platform/state/provider.h"
 
 namespace vornex {
@@ -21,7 +22,9 @@ inline constexpr std::chrono::seconds recentlyViewedGrace{300};
 void keepAliveForRecentlyViewed(Ref& ref);
 
 extern const StreamProviderFamily<QString, std::optional<PactoraGroup>> pactoraGroupProvider;
-extern const StreamProviderFamily<QString, std::vector<PactoraMessage>> pactoraMessagesProvider;
+// Each new list is taken as the stream hands it, not copied: a chat can be long.
+extern const MovingStreamProviderFamily<QString, std::vector<PactoraMessage>>
+    pactoraMessagesProvider;
 
 // "buyer", "seller", "admin" or none; computed once per deal while watched.
 extern const FutureProviderFamily<QString, std::optional<QString>> userRoleInPactoraProvider;

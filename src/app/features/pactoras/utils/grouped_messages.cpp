@@ -13,12 +13,6 @@ bool isPhoto(const PactoraMessage& m) {
     return m.type == QLatin1String("image") && !m.mediaUrls.isEmpty();
 }
 
-bool canGroup(const PactoraMessage& last, const PactoraMessage& next) {
-    return isPhoto(last) && isPhoto(next) && last.senderId == next.senderId &&
-           last.senderType == next.senderType &&
-           std::llabs(last.timestamp.msecsTo(next.timestamp)) < groupingWindowMs;
-}
-
 GroupedMessage bubble(QList<PactoraMessage> run) {
     if (run.size() == 1) return GroupedMessage::single(run.front());
     QStringList media;
@@ -29,6 +23,12 @@ GroupedMessage bubble(QList<PactoraMessage> run) {
 
 }  // namespace
 
+bool joinsRun(const PactoraMessage& last, const PactoraMessage& next) {
+    return isPhoto(last) && isPhoto(next) && last.senderId == next.senderId &&
+           last.senderType == next.senderType &&
+           std::llabs(last.timestamp.msecsTo(next.timestamp)) < groupingWindowMs;
+}
+
 GroupedMessage GroupedMessage::single(const PactoraMessage& message) {
     return {message, {message}, message.mediaUrls};
 }
@@ -37,7 +37,7 @@ QList<GroupedMessage> groupConsecutiveImageMessages(const QList<PactoraMessage>&
     QList<GroupedMessage> bubbles;
     QList<PactoraMessage> run;
     for (const PactoraMessage& m : messages) {
-        if (!run.isEmpty() && !canGroup(run.back(), m))
+        if (!run.isEmpty() && !joinsRun(run.back(), m))
             bubbles.append(bubble(std::exchange(run, {})));
         run.append(m);
     }

@@ -25,4 +25,8 @@ struct GroupedMessage {
 // is compared with the last of its run, so a run may span longer in all.
 QList<GroupedMessage> groupConsecutiveImageMessages(const QList<PactoraMessage>& messages);
 
+// Whether `next`, coming right after `last`, goes into the bubble `last` is
+// in. Runs are decided pair by pair, so a change regroups only its neighbours.
+bool joinsRun(const PactoraMessage& last, const PactoraMessage& next);
+
 }  // namespace vornex

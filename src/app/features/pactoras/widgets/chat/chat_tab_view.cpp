@@ -252,12 +252,19 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
         _onTextChanged();
     });
 
-    _messages = _container.watch(pactoraMessagesProvider(_dealId),
-                                 [this](const AsyncValue<std::vector<PactoraMessage>>& v) {
-                                     if (v.hasValue()) _onMessages(displayedCount(v.value()));
-                                 });
-    const auto messages = _container.read(pactoraMessagesProvider(_dealId));
-    if (messages.hasValue()) _lastMessageCount = displayedCount(messages.value());
+    // The list there is counted at once, without a copy of it.
+    _messages = _container.listen(
+        pactoraMessagesProvider(_dealId),
+        [this](const AsyncValue<std::vector<PactoraMessage>>* previous,
+               const AsyncValue<std::vector<PactoraMessage>>& v) {
+            if (!v.hasValue()) return;
+            const qsizetype count = displayedCount(v.value());
+            if (previous)
+                _onMessages(count);
+            else
+                _lastMessageCount = count;
+        },
+        ListenOptions{.fireImmediately = true});
 
     _dealTimeline = new DealTimeline(*this, platform::UrlLauncher::system());
     _composer = new DealChatComposer(*this);
@@ -465,15 +472,24 @@ void ChatTabView::_markMessagesAsRead() {
 }
 
 void ChatTabView::_markNewestRead() {
-    const auto messages = _container.read(pactoraMessagesProvider(_dealId));
-    if (!messages.hasValue()) return;
-    const PactoraMessage* newest = newestSent(messages.value());
-    if (!newest || newest->id == _lastReadMarkedId) return;
-    _lastReadMarkedId = newest->id;
+    // Looked up where the list is held: a copy of it would cost the whole chat.
+    std::optional<QString> newestId;
+    {
+        const Subscription look = _container.listen(
+            pactoraMessagesProvider(_dealId),
+            [&newestId](const AsyncValue<std::vector<PactoraMessage>>*,
+                        const AsyncValue<std::vector<PactoraMessage>>& v) {
+                if (!v.hasValue()) return;
+                if (const PactoraMessage* newest = newestSent(v.value())) newestId = newest->id;
+            },
+            ListenOptions{.fireImmediately = true});
+    }
+    if (!newestId || newestId == _lastReadMarkedId) return;
+    _lastReadMarkedId = newestId;
     const auto service = _realtimeService();
     if (!service) return;
     FutureExtensions::logIgnored(
-        service->markMessageAsRead(newest->id, _dealId, _container.read(currentUserIdProvider)),
+        service->markMessageAsRead(*newestId, _dealId, _container.read(currentUserIdProvider)),
         QStringLiteral("markMessageAsRead"), logger());
 }
 

@@ -45,7 +45,74 @@ const LoggerService& logger() {
     return instance;
 }
 
+bool isShown(const PactoraMessage& m) {
+    return m.type != QLatin1String("system");
+}
+
+// The shown messages at the end of a list, oldest first.
+struct Tail {
+    std::vector<const PactoraMessage*> messages;
+    bool hasOlder = false;  // a shown message stands before them
+};
+
+// The shown messages of `list` from a run's start to its end: back to the
+// start of the run holding `firstId`, then `moreRuns` runs further; without an
+// id, the newest `moreRuns` runs. None when `firstId` is not shown. Read from
+// the newest, so its cost is what it returns.
+std::optional<Tail> tailOf(const std::vector<PactoraMessage>& list, const QString& firstId,
+                           int moreRuns) {
+    Tail tail;
+    std::vector<const PactoraMessage*>& out = tail.messages;
+    bool reached = false;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const PactoraMessage& m = list[i];
+        if (!isShown(m)) continue;
+        if (!reached) {
+            out.push_back(&m);
+            reached = firstId.isEmpty() || m.id == firstId;
+            if (reached && firstId.isEmpty()) --moreRuns;  // the newest run is one of them
+            continue;
+        }
+        if (!joinsRun(m, *out.back())) {
+            if (moreRuns <= 0) {
+                tail.hasOlder = true;
+                break;
+            }
+            --moreRuns;
+        }
+        out.push_back(&m);
+    }
+    if (!reached && !firstId.isEmpty()) return std::nullopt;
+    std::reverse(out.begin(), out.end());
+    return tail;
+}
+
+QList<GroupedMessage> runsOf(std::vector<const PactoraMessage*>::const_iterator from,
+                             std::vector<const PactoraMessage*>::const_iterator to) {
+    QList<PactoraMessage> messages;
+    messages.reserve(to - from);
+    for (auto it = from; it != to; ++it) messages.append(**it);
+    return groupConsecutiveImageMessages(messages);
+}
+
+QStringList idsOf(const std::vector<const PactoraMessage*>& messages) {
+    QStringList ids;
+    ids.reserve(qsizetype(messages.size()));
+    for (const PactoraMessage* m : messages) ids << m->id;
+    return ids;
+}
+
 }  // namespace
+
+// What every row is built with.
+struct DealTimeline::RowContext {
+    std::optional<QString> userId;
+    std::optional<QString> role;
+    std::shared_ptr<PactoraRealtimeService> realtime;
+    // The listed runs are the newest, so whoever read one of their messages
+    // read it within them: the receipts are looked up among their ids only.
+    QStringList listedIds;
+};
 
 // Paints each row: the letter avatar beside a message of the other side, the
 // bubble in the chat's centred column, the highlight of the row scrolled to.
@@ -327,8 +394,7 @@ DealTimeline::DealTimeline(ChatTabView& view, platform::UrlLauncher& launcher)
     _emptyState->setDeal(view.deal(), view.role());
 
     ProviderContainer& container = view.container();
-    const auto messages = pactoraMessagesProvider(view.dealId());
-    _messages = container.watch(messages, [this](const auto& v) { _onMessages(v); });
+    _userId = container.read(currentUserIdProvider);
     try {
         const auto receipts = readReceiptsProvider(view.dealId());
         _receiptsWatch = container.watch(receipts, [this](const auto& v) { _onReceipts(v); });
@@ -338,9 +404,16 @@ DealTimeline::DealTimeline(ChatTabView& view, platform::UrlLauncher& launcher)
         logger().warning(QStringLiteral("Deal chat without read receipts: ") +
                          QString::fromUtf8(e.what()));
     }
-    _userWatch = container.watch(currentUserIdProvider, [this](const auto&) { _rebuildRows(); });
+    _userWatch = container.watch(currentUserIdProvider, [this](const auto& userId) {
+        _userId = userId;
+        _rebuildRows();
+    });
     _showState(Shown::loading);
-    _onMessages(container.read(messages));
+    // Told at once of the list there is, without a copy of it.
+    _messages = container.listen(
+        pactoraMessagesProvider(view.dealId()),
+        [this](const auto*, const auto& value) { _onMessages(value); },
+        ListenOptions{.fireImmediately = true});
     _buildPinnedBar();
 }
 
@@ -351,7 +424,21 @@ ZuvaErrorState* DealTimeline::errorState() const {
 }
 
 std::optional<QString> DealTimeline::_currentUserId() const {
-    return _view.container().read(currentUserIdProvider);
+    return _userId;
+}
+
+QStringList DealTimeline::groupLeadIds() const {
+    QStringList leads;
+    const auto messages = _view.container().read(pactoraMessagesProvider(_view.dealId()));
+    const PactoraMessage* last = nullptr;
+    if (const auto* list = messages.valueOrNull()) {
+        for (const PactoraMessage& m : *list) {
+            if (!isShown(m)) continue;
+            if (!last || !joinsRun(*last, m)) leads << m.id;
+            last = &m;
+        }
+    }
+    return leads;
 }
 
 QString DealTimeline::_readerName(const QString& userId) const {
@@ -385,59 +472,98 @@ void DealTimeline::_onMessages(const AsyncValue<std::vector<PactoraMessage>>& va
         return _showState(Shown::error);
     }
 
-    // The displayed messages, by their revisions; the runs again only when
-    // one of them changed.
-    std::vector<const PactoraMessage*> displayed;
-    std::vector<size_t> revisions;
-    displayed.reserve(value.value().size());
-    revisions.reserve(value.value().size());
-    for (const PactoraMessage& m : value.value()) {
-        if (m.type == QLatin1String("system")) continue;
-        revisions.push_back(PactoraMessageBubble::revisionOf(m));
-        displayed.push_back(&m);
-    }
-    const auto copies = [&](std::size_t from) {
-        QList<PactoraMessage> list;
-        list.reserve(qsizetype(displayed.size() - from));
-        for (std::size_t i = from; i < displayed.size(); ++i) list.append(*displayed[i]);
-        return list;
-    };
-    if (revisions != _displayedRevisions || _groupedCache.isEmpty() != displayed.empty()) {
-        // Messages only added after the ones there: the last run and the new
-        // messages are grouped again, the runs before stay.
-        const std::size_t kept = _displayedRevisions.size();
-        const bool appended =
-            !_groupedCache.isEmpty() && revisions.size() > kept &&
-            std::equal(_displayedRevisions.begin(), _displayedRevisions.end(), revisions.begin());
-        _displayedRevisions = std::move(revisions);
-        if (!appended) _displayedIds.clear();
-        for (std::size_t i = appended ? kept : 0; i < displayed.size(); ++i)
-            _displayedIds << displayed[i]->id;
-        if (appended) {
-            QList<PactoraMessage> tail = _groupedCache.takeLast().messages;
-            _groupLeadIds.removeLast();
-            tail.append(copies(kept));
-            for (GroupedMessage& run : groupConsecutiveImageMessages(tail)) {
-                _groupLeadIds << run.primaryMessage.id;
-                _groupedCache.append(std::move(run));
-            }
-        } else {
-            _groupedCache = groupConsecutiveImageMessages(copies(0));
-            _groupLeadIds.clear();
-            for (const GroupedMessage& run : _groupedCache) _groupLeadIds << run.primaryMessage.id;
-        }
-        ++_groupingCount;
-    }
-    if (_displayedIds.isEmpty()) {
+    const std::vector<PactoraMessage>& list = value.value();
+    if (std::none_of(list.rbegin(), list.rend(), isShown)) {
+        if (_model->rowCount() > 0) _model->apply({});
         _emptyState->setDeal(_view.deal(), _view.role());
         _showState(Shown::empty);
     } else {
-        if (_shown != Shown::list && _model->rowCount() == 0)
-            _windowStart = std::max<int>(0, int(_groupedCache.size()) - st::timelinePage);
         _showState(Shown::list);
-        _rebuildRows();
+        if (_model->rowCount() == 0)
+            _fillRows(list, {}, st::timelinePage);
+        else
+            _updateRows(list);
     }
-    _buildPinnedBar();
+    _buildPinnedBar(&list);
+}
+
+void DealTimeline::_fillRows(const std::vector<PactoraMessage>& list, const QString& firstId,
+                             int moreRuns) {
+    const std::optional<Tail> tail = tailOf(list, firstId, moreRuns);
+    if (!tail) return;
+    _hasOlder = tail->hasOlder;
+    const QList<GroupedMessage> runs = runsOf(tail->messages.begin(), tail->messages.end());
+    ++_groupingCount;
+    const RowContext context = _rowContext(idsOf(tail->messages));
+    std::vector<TimelineRow> rows;
+    rows.reserve(std::size_t(runs.size()));
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        rows.push_back(_row(runs[i], context, i + 1 == runs.size()));
+    _applyRows([&] { _model->apply(std::move(rows)); });
+}
+
+void DealTimeline::_updateRows(const std::vector<PactoraMessage>& list) {
+    if (_applying) return;
+    // The rows' messages, oldest first, and where each row's run starts among them.
+    const std::vector<TimelineRow>& rows = _model->rows();
+    std::vector<const PactoraMessage*> old;
+    std::vector<int> starts;
+    starts.reserve(rows.size());
+    for (const TimelineRow& row : rows) {
+        starts.push_back(int(old.size()));
+        for (const PactoraMessage& m : row.run.messages) old.push_back(&m);
+    }
+    // The same messages in the new list, from the rows' first one on.
+    const std::optional<Tail> tail = tailOf(list, old.front()->id, 0);
+    if (!tail) {
+        // The rows' first message went: as many runs again, from the newest.
+        _fillRows(list, {}, int(rows.size()));
+        return;
+    }
+    _hasOlder = tail->hasOlder;
+    const std::vector<const PactoraMessage*>& now = tail->messages;
+    const int m = int(old.size());
+    const int n = int(now.size());
+    int same = 0;
+    while (same < m && same < n && *old[std::size_t(same)] == *now[std::size_t(same)]) ++same;
+    int sameEnd = 0;
+    while (sameEnd < m - same && sameEnd < n - same &&
+           *old[std::size_t(m - 1 - sameEnd)] == *now[std::size_t(n - 1 - sameEnd)])
+        ++sameEnd;
+    if (same == m && same == n) return;
+
+    // A read mark on a message that came or went moves the marks of others.
+    for (const auto& [user, receipt] : _receipts) {
+        const auto marks = [&](const std::vector<const PactoraMessage*>& messages, int end) {
+            for (int i = same; i < end; ++i)
+                if (messages[std::size_t(i)]->id == receipt.lastReadMessageId) return true;
+            return false;
+        };
+        if (marks(old, m - sameEnd) || marks(now, n - sameEnd))
+            return _fillRows(list, now.front()->id, 0);
+    }
+
+    // Runs are decided pair by pair: the rows from the one before the change
+    // to the one after it are grouped again, the others stay as they are.
+    const auto rowHolding = [&](int message) {
+        return int(std::upper_bound(starts.begin(), starts.end(), message) - starts.begin()) - 1;
+    };
+    int first = rowHolding(std::max(same - 1, 0));
+    const int last = rowHolding(std::min(m - sameEnd, m - 1));
+    const bool newest = last + 1 == int(rows.size());
+    const int oldEnd = newest ? m : starts[std::size_t(last + 1)];
+    // When the newest run went, the one before it becomes the newest.
+    if (newest && first > 0 && starts[std::size_t(first)] == oldEnd + (n - m)) --first;
+    const int from = starts[std::size_t(first)];
+    const int to = oldEnd + (n - m);
+    const QList<GroupedMessage> runs = runsOf(now.begin() + from, now.begin() + to);
+    ++_groupingCount;
+    const RowContext context = _rowContext(idsOf(now));
+    std::vector<TimelineRow> next;
+    next.reserve(std::size_t(runs.size()));
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        next.push_back(_row(runs[i], context, newest && i + 1 == runs.size()));
+    _applyRows([&] { _model->replace(first, last - first + 1, std::move(next)); });
 }
 
 void DealTimeline::_onReceipts(const AsyncValue<ReadReceipts>& value) {
@@ -467,61 +593,61 @@ BubbleInputs DealTimeline::inputsFor(const TimelineRow& row) const {
     return in;
 }
 
-void DealTimeline::_rebuildRows() {
-    if (_shown != Shown::list || _applying) return;
-    const int count = int(_groupedCache.size());
-    _windowStart = std::clamp(_windowStart, 0, std::max(0, count - 1));
-    const std::optional<QString> userId = _currentUserId();
-    const std::optional<QString> role = _view.role();
-    const PactoraGroup& deal = _view.deal();
-    const ChatTabView::MessageOperations& ops = _view.messageOperations();
-    std::shared_ptr<PactoraRealtimeService> realtime;
+DealTimeline::RowContext DealTimeline::_rowContext(QStringList listedIds) const {
+    RowContext context{_currentUserId(), _view.role(), nullptr, std::move(listedIds)};
     try {
-        realtime = _view.container().read(pactoraRealtimeServiceProvider);
+        context.realtime = _view.container().read(pactoraRealtimeServiceProvider);
     } catch (const std::exception&) {
         // No read marks without the document store.
     }
-
-    // The listed runs are the newest, so whoever read one of their messages
-    // read it within them: the receipts are looked up among their ids only.
-    QStringList listedIds;
-    if (_windowStart < count) {
-        const qsizetype from = _displayedIds.indexOf(_groupedCache[_windowStart].primaryMessage.id);
-        listedIds = _displayedIds.mid(std::max<qsizetype>(from, 0));
-    }
-
-    std::vector<TimelineRow> rows;
-    rows.reserve(std::size_t(count - _windowStart));
-    for (int p = _windowStart; p < count; ++p) {
-        TimelineRow row;
-        row.run = _groupedCache[p];
-        const PactoraMessage& m = row.run.primaryMessage;
-        row.isJoin = m.type == QLatin1String("join");
-        if (!row.isJoin) {
-            const bool own = userId && m.senderId == *userId;
-            row.onUserSide = (role && m.senderType == *role) || own;
-            if (own && realtime) {
-                for (const ReadReceipt& receipt :
-                     realtime->readersOf(m.id, listedIds, _receipts, m.senderId))
-                    row.seenByNames << _readerName(receipt.userId.value_or(QString()));
-                row.status = realtime->getMessageStatus(m.id, listedIds, _receipts, m.senderId,
-                                                        m.syncedToWhatsApp);
-            }
-            row.isLatestOwn = own && p == count - 1;
-            row.isSelected = _view.selectedIds().contains(m.id);
-            const bool refused =
-                _view.selectionPurpose() == ChatTabView::SelectionPurpose::deletion &&
-                ops.canDelete && !ops.canDelete(m);
-            row.selectable = bool(ops.toggleMessageSelection) && !refused;
-            row.isPinned = deal.pinnedMessageIds.contains(m.id);
-        }
-        row.stamp();
-        rows.push_back(std::move(row));
-    }
-    _applyRows(std::move(rows));
+    return context;
 }
 
-void DealTimeline::_applyRows(std::vector<TimelineRow> rows) {
+TimelineRow DealTimeline::_row(const GroupedMessage& run, const RowContext& context,
+                               bool newest) const {
+    TimelineRow row;
+    row.run = run;
+    const PactoraMessage& m = row.run.primaryMessage;
+    row.isJoin = m.type == QLatin1String("join");
+    if (!row.isJoin) {
+        const ChatTabView::MessageOperations& ops = _view.messageOperations();
+        const bool own = context.userId && m.senderId == *context.userId;
+        row.onUserSide = (context.role && m.senderType == *context.role) || own;
+        if (own && context.realtime) {
+            for (const ReadReceipt& receipt :
+                 context.realtime->readersOf(m.id, context.listedIds, _receipts, m.senderId))
+                row.seenByNames << _readerName(receipt.userId.value_or(QString()));
+            row.status = context.realtime->getMessageStatus(m.id, context.listedIds, _receipts,
+                                                            m.senderId, m.syncedToWhatsApp);
+        }
+        row.isLatestOwn = own && newest;
+        row.isSelected = _view.selectedIds().contains(m.id);
+        const bool refused = _view.selectionPurpose() == ChatTabView::SelectionPurpose::deletion &&
+                             ops.canDelete && !ops.canDelete(m);
+        row.selectable = bool(ops.toggleMessageSelection) && !refused;
+        row.isPinned = _view.deal().pinnedMessageIds.contains(m.id);
+    }
+    row.stamp();
+    return row;
+}
+
+// Every row again from its run, for what rows show beside their messages
+// (read marks, the selection, pins, the user).
+void DealTimeline::_rebuildRows() {
+    if (_shown != Shown::list || _applying || _model->rowCount() == 0) return;
+    const std::vector<TimelineRow>& current = _model->rows();
+    QStringList ids;
+    for (const TimelineRow& row : current)
+        for (const PactoraMessage& m : row.run.messages) ids << m.id;
+    const RowContext context = _rowContext(std::move(ids));
+    std::vector<TimelineRow> rows;
+    rows.reserve(current.size());
+    for (std::size_t i = 0; i < current.size(); ++i)
+        rows.push_back(_row(current[i].run, context, i + 1 == current.size()));
+    _applyRows([&] { _model->apply(std::move(rows)); });
+}
+
+void DealTimeline::_applyRows(const std::function<void()>& change) {
     const bool positioned = _positioned;
     const bool wasAtBottom = !positioned || _list->isAtBottom();
     QString anchorId;
@@ -534,7 +660,7 @@ void DealTimeline::_applyRows(std::vector<TimelineRow> rows) {
         }
     }
     _applying = true;
-    _model->apply(std::move(rows));
+    change();
     _list->executeDelayedItemsLayout();
     // Laying the rows out may have placed the list on the way (a resize).
     if (!positioned) {
@@ -559,11 +685,13 @@ void DealTimeline::_position() {
     _applying = true;
     const std::optional<DealChatScrollAnchor> anchor =
         _view.container().read(dealChatStateProvider(_view.dealId())).scrollAnchor;
-    const int run = anchor ? int(_groupLeadIds.indexOf(anchor->messageId)) : -1;
-    if (run >= 0) {
+    bool found = false;
+    if (anchor) {
         _applying = false;
-        _ensureLoaded(run);
+        found = _ensureLoaded(anchor->messageId);
         _applying = true;
+    }
+    if (found) {
         const int at = _model->rowOf(anchor->messageId);
         QScrollBar* bar = _list->verticalScrollBar();
         const QRect rect = _list->visualRect(_model->index(at));
@@ -591,35 +719,60 @@ void DealTimeline::_keepAnchor() {
     auto& kept = _view.container().notifier(dealChatStateProvider(_view.dealId()));
     if (kept.state().scrollAnchor != anchor) kept.setScrollAnchor(anchor);
     // Older runs come in before the user reaches the top.
-    if (_windowStart > 0 && bar->value() < _list->viewport()->height())
+    if (_hasOlder && bar->value() < _list->viewport()->height())
         QTimer::singleShot(0, this, [this] { _loadOlder(); });
 }
 
 void DealTimeline::_loadOlder() {
-    if (_windowStart == 0 || _shown != Shown::list) return;
+    if (!_hasOlder || _shown != Shown::list || _model->rowCount() == 0) return;
     if (_list->verticalScrollBar()->value() >= _list->viewport()->height()) return;
-    _windowStart = std::max(0, _windowStart - st::timelinePage);
-    _rebuildRows();
-}
-
-void DealTimeline::_ensureLoaded(int runIndex) {
-    if (runIndex >= _windowStart) return;
-    _windowStart = runIndex;
-    _rebuildRows();
-}
-
-void DealTimeline::_buildPinnedBar() {
-    const QStringList& pins = _view.deal().pinnedMessageIds;
-    if (pins.isEmpty()) return _pinnedBar->setPin(0, 0, std::nullopt);
-    const int k = std::clamp(_pinIndex, 0, int(pins.size()) - 1);
-    std::optional<PactoraMessage> found;
     const auto messages = _view.container().read(pactoraMessagesProvider(_view.dealId()));
-    if (const auto* list = messages.valueOrNull()) {
-        const auto it = std::find_if(list->begin(), list->end(),
-                                     [&](const PactoraMessage& m) { return m.id == pins[k]; });
-        if (it != list->end()) found = *it;
+    if (const auto* list = messages.valueOrNull())
+        _fillRows(*list, _model->rows().front().id(), st::timelinePage);
+}
+
+// Whether the run led by the message is in the rows, after loading the runs
+// down to it when it is older.
+bool DealTimeline::_ensureLoaded(const QString& leadId) {
+    if (_model->rowOf(leadId) >= 0) return true;
+    const QStringList leads = groupLeadIds();
+    const qsizetype run = leads.indexOf(leadId);
+    if (run < 0) return false;
+    const auto messages = _view.container().read(pactoraMessagesProvider(_view.dealId()));
+    const auto* list = messages.valueOrNull();
+    if (!list) return false;
+    _fillRows(*list, {}, std::max(int(leads.size() - run), _model->rowCount()));
+    return _model->rowOf(leadId) >= 0;
+}
+
+void DealTimeline::_buildPinnedBar(const std::vector<PactoraMessage>* messages) {
+    const QStringList& pins = _view.deal().pinnedMessageIds;
+    if (pins.isEmpty()) {
+        _pin = {};
+        return _pinnedBar->setPin(0, 0, std::nullopt);
     }
-    _pinnedBar->setPin(k, int(pins.size()), std::move(found));
+    const int k = std::clamp(_pinIndex, 0, int(pins.size()) - 1);
+    // Looked up again in each new list; otherwise only when another pin is shown.
+    if (messages || _pin.id != pins[k]) {
+        AsyncValue<std::vector<PactoraMessage>> read;
+        if (!messages) {
+            read = _view.container().read(pactoraMessagesProvider(_view.dealId()));
+            messages = read.valueOrNull();
+        }
+        _pin.id = pins[k];
+        _pin.message.reset();
+        if (messages) {
+            const std::vector<PactoraMessage>& list = *messages;
+            if (_pin.at >= list.size() || list[_pin.at].id != _pin.id) {
+                const auto it =
+                    std::find_if(list.rbegin(), list.rend(),
+                                 [&](const PactoraMessage& m) { return m.id == _pin.id; });
+                _pin.at = it == list.rend() ? list.size() : std::size_t(list.rend() - it - 1);
+            }
+            if (_pin.at < list.size()) _pin.message = list[_pin.at];
+        }
+    }
+    _pinnedBar->setPin(k, int(pins.size()), _pin.message);
 }
 
 void DealTimeline::_cyclePinnedBar() {
@@ -632,14 +785,12 @@ void DealTimeline::_cyclePinnedBar() {
 }
 
 void DealTimeline::_scrollToMessage(const QString& messageId) {
-    const int run = int(_groupLeadIds.indexOf(messageId));
-    if (run < 0 || _shown != Shown::list) {
+    if (_shown != Shown::list || !_ensureLoaded(messageId)) {
         if (OverlayHost* host = OverlayHost::of(&_view))
             (void)host->showSnackBar({.message = QStringLiteral("Scroll up to load this message"),
                                       .duration = st::scrollHintDuration});
         return;
     }
-    _ensureLoaded(run);
     const QModelIndex index = _model->index(_model->rowOf(messageId));
     _list->scrollTo(index, QAbstractItemView::PositionAtCenter);
     _highlightedId = messageId;

@@ -85,6 +85,12 @@ private:
 // subscribes again; no displayed message (none, or only "system" ones) the
 // empty state. The newest runs are in the list; older ones come in a page at
 // a time as the user nears the top, or when a pin asks for one of them.
+//
+// A new list of messages costs what it changed, not how long the chat is:
+// the rows' messages are compared with the list's newest ones from both
+// ends, and only the runs the changed span touches are grouped, built and
+// reported again. Messages older than the rows are read only when a page of
+// them is asked for.
 class DealTimeline final : public QObject {
     Q_OBJECT
 
@@ -105,10 +111,10 @@ public:
     // The highlight of the row scrolled to, fading from 1 to 0.
     ZuvaTween* highlight() const { return _highlight; }
     QString highlightedId() const { return _highlightedId; }
-    // How often the runs were computed.
+    // How often runs were computed.
     int groupingCount() const { return _groupingCount; }
-    // The first-message ids of every run, oldest first.
-    const QStringList& groupLeadIds() const { return _groupLeadIds; }
+    // The first-message ids of every run of the whole chat, oldest first.
+    QStringList groupLeadIds() const;
     int pinIndex() const { return _pinIndex; }
 
     // "Admin" unless the id is the deal's buyer's or seller's.
@@ -119,16 +125,22 @@ public:
     BubbleInputs inputsFor(const TimelineRow& row) const;
 
 private:
+    struct RowContext;
+
     void _onMessages(const AsyncValue<std::vector<PactoraMessage>>& value);
     void _onReceipts(const AsyncValue<ReadReceipts>& value);
     void _showState(Shown shown);
     void _rebuildRows();
-    void _applyRows(std::vector<TimelineRow> rows);
+    void _fillRows(const std::vector<PactoraMessage>& list, const QString& firstId, int moreRuns);
+    void _updateRows(const std::vector<PactoraMessage>& list);
+    RowContext _rowContext(QStringList listedIds) const;
+    TimelineRow _row(const GroupedMessage& run, const RowContext& context, bool newest) const;
+    void _applyRows(const std::function<void()>& change);
     void _loadOlder();
-    void _ensureLoaded(int runIndex);
+    bool _ensureLoaded(const QString& leadId);
     void _position();
     void _keepAnchor();
-    void _buildPinnedBar();
+    void _buildPinnedBar(const std::vector<PactoraMessage>* messages = nullptr);
     QRectF _pictureRect(const QModelIndex& index, const BubbleAction& action) const;
     void _raise(const QModelIndex& index, const BubbleAction& action);
     void _sendOpener(const QString& text);
@@ -149,12 +161,15 @@ private:
     ZuvaTween* _highlight;
     QString _highlightedId;
 
-    std::vector<size_t> _displayedRevisions;
-    QStringList _displayedIds;
-    QList<GroupedMessage> _groupedCache;
-    QStringList _groupLeadIds;
-    int _windowStart = 0;  // the first run in the list
+    std::optional<QString> _userId;
+    bool _hasOlder = false;  // shown messages stand before the rows
     int _groupingCount = 0;
+    // The pinned bar's message, and where it stood in the last list.
+    struct {
+        QString id;
+        std::optional<PactoraMessage> message;
+        std::size_t at = 0;
+    } _pin;
     ReadReceipts _receipts;
     int _pinIndex = 0;
     bool _positioned = false;

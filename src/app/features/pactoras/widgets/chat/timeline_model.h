@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -34,14 +33,18 @@ struct TimelineRow {
 };
 
 // The timeline's rows, oldest first. After the first fill it changes only by
-// row id: rows that went are removed, new ones inserted where they stand,
-// rows that moved are removed and inserted again, and rows whose revision
-// changed report dataChanged; it is never reset.
+// row id and is never reset: `replace` changes a span of rows (the ones a new
+// list of messages touched), `apply` the whole list. Rows that went are
+// removed, new ones inserted where they stand, rows that moved are removed and
+// inserted again, and rows whose revision changed report dataChanged.
 class TimelineModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     void apply(std::vector<TimelineRow> rows);
+    // The `count` rows from `first` become `rows`: the ones at either end that
+    // keep their ids change in place, the others are removed and inserted.
+    void replace(int first, int count, std::vector<TimelineRow> rows);
 
     const TimelineRow* rowAt(int row) const;
     const TimelineRow* rowAt(const QModelIndex& index) const { return rowAt(index.row()); }
@@ -53,10 +56,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    void reindex();
-
     std::vector<TimelineRow> _rows;
-    QHash<QString, int> _index;
 };
 
 }  // namespace vornex
