@@ -136,3 +136,16 @@ TEST_F(AirspaceTest, PrefetchFetchesTheZonesOneAfterTheOtherAndStopsAtTheFirstFa
     EXPECT_EQ(zoneRequests(), (QStringList{"green", "yellow", "airport"}));
     EXPECT_EQ(backend.maxInFlight(), 1);
 }
+
+// A map closed while a zone file's cache is being read downloads nothing more.
+TEST_F(AirspaceTest, APrefetchNoLongerWantedDownloadsNothing) {
+    signIn();
+    serveAllZones();
+    QStringList progress;
+    await(repository->prefetchAllZones(
+        manifestOf(2),
+        [&](int done, int total) { progress << QString("%1/%2").arg(done).arg(total); },
+        [] { return false; }));
+    EXPECT_TRUE(zoneRequests().isEmpty()) << zoneRequests().join(' ').toStdString();
+    EXPECT_TRUE(progress.isEmpty());
+}

@@ -14,6 +14,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/market/auctions/widgets/place_bid_sheet.h"
+#include "platform/async/alive_token.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -38,10 +39,12 @@ protected:
         closed = false;
         task.emplace([](PlaceBidSheetTest* self, AuctionPublicView a, std::optional<QString> e,
                         bool p) -> QCoro::Task<> {
+            // A sheet left open closes as the test ends, after the fixture is gone.
+            const AliveToken alive = self->alive.token();
             co_await PlaceBidSheet::show(
                 std::move(a), self->window.get(), std::move(e), p,
                 [self](double amount) { self->submitted.push_back(amount); });
-            self->closed = true;
+            if (alive) self->closed = true;
         }(this, auction, std::move(bidError), placing));
         sheet = qobject_cast<PlaceBidSheet*>(host->topOverlay());
         ASSERT_NE(sheet, nullptr);
@@ -64,6 +67,7 @@ protected:
 
     std::optional<QCoro::Task<>> task;
     bool closed = false;
+    AliveGuard alive;
     std::vector<double> submitted;
     PlaceBidSheet* sheet = nullptr;
     QLineEdit* editor = nullptr;

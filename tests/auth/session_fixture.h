@@ -14,6 +14,7 @@
 #include "data/repositories/user_repository.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/providers/chat_provider.h"
+#include "platform/async/alive_token.h"
 #include "platform/async/completer.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firebase_messaging.h"
@@ -107,22 +108,29 @@ public:
     QString heldWrites;
     Completer<> release;
 
+    // A read or write still held when the test ends is let go as the store
+    // goes; it must not reach the store after that.
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path) override {
+        const AliveToken alive = _alive.token();
         if (path == heldReads) co_await release.future();
+        if (!alive) throw FirebaseException("cancelled", "The store is gone");
         co_return co_await LocalFirestore::getDocument(path);
     }
     QCoro::Task<> commit(std::vector<firestore::Write> writes) override {
+        const AliveToken alive = _alive.token();
         bool held = false;
         for (const firestore::Write& w : writes) {
             _events << QStringLiteral("write ") + w.path;
             held = held || w.path == heldWrites;
         }
         if (held) co_await release.future();
+        if (!alive) throw FirebaseException("cancelled", "The store is gone");
         co_await LocalFirestore::commit(std::move(writes));
     }
 
 private:
     QStringList& _events;
+    AliveGuard _alive;  // last, so it dies before `release` lets anything go
 };
 
 // The in-memory store, whose reads of some keys never answer and whose

@@ -119,12 +119,20 @@ QCoro::Task<ZonesManifest> AirspaceRepository::getManifest() {
 }
 
 QCoro::Task<QString> AirspaceRepository::loadZoneGeoJson(ZoneColor zone, ZonesManifest manifest) {
+    auto loading = _loadZone(zone, std::move(manifest), {});
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<QString> AirspaceRepository::_loadZone(ZoneColor zone, ZonesManifest manifest,
+                                                   std::function<bool()> keepGoing) {
     const QString path = zoneFilePath(zone, manifest.version);
     // Named tasks: GCC 12 destroys temporaries inside a co_await expression twice.
     std::function<std::optional<QString>()> read = [path] { return readCached(path); };
     auto reading = offThread(std::move(read));
     std::optional<QString> cached = co_await std::move(reading);
     if (cached) co_return *cached;
+    // Nobody waits for this file any more: no download.
+    if (keepGoing && !keepGoing()) co_return QString();
 
     const QString name = zoneName(zone);
     auto download = _api.getAirspaceZoneGeoJson(name);
@@ -144,7 +152,7 @@ QCoro::Task<> AirspaceRepository::prefetchAllZones(
     const int total = static_cast<int>(prefetchOrder.size());
     int done = 0;
     for (ZoneColor zone : prefetchOrder) {
-        auto loading = loadZoneGeoJson(zone, manifest);
+        auto loading = _loadZone(zone, manifest, keepGoing);
         co_await std::move(loading);
         if (keepGoing && !keepGoing()) co_return;
         if (onProgress) onProgress(++done, total);

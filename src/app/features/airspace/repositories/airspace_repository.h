@@ -53,6 +53,10 @@ public:
     QCoro::Task<> clearStaleCaches(qint64 version);
 
 private:
+    // keepGoing, when given, is asked before a download.
+    QCoro::Task<QString> _loadZone(ZoneColor zone, ZonesManifest manifest,
+                                   std::function<bool()> keepGoing);
+
     VornApiService& _api;
     QString _cacheRoot;
 };
