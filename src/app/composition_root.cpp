@@ -248,7 +248,7 @@ AppServices::~AppServices() {
     uninstall<CallService>(_calls.get());
 }
 
-// For code that holds no Ref: MyApp's notification start-up; _overrideProviders covers the rest.
+// For code without a Ref: the bucket's own-file check (image cache, file opener), MyApp's start-up.
 void AppServices::_installInstances() {
     firestore::FirebaseFirestore::setInstance(_firestore);
     if (_storage) firebase::FirebaseStorage::setInstance(_storage);
