@@ -11,8 +11,10 @@
 #include "core/navigation/screen_table.h"
 #include "core/providers/app_services_provider.h"
 #include "core/providers/device_services_provider.h"
+#include "core/providers/firebase_providers.h"
 #include "core/providers/language_provider.h"
 #include "core/providers/quick_launch_provider.h"
+#include "core/providers/repository_providers.h"
 #include "core/providers/shell_services_provider.h"
 #include "core/providers/theme_provider.h"
 #include "core/services/call_service.h"
@@ -28,6 +30,7 @@
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
 #include "features/academy/academy_screens.h"
+#include "features/academy/providers/academy_providers.h"
 #include "features/airspace/airspace_screens.h"
 #include "features/airspace/providers/airspace_providers.h"
 #include "features/auth/providers/auth_provider.h"
@@ -245,6 +248,7 @@ AppServices::~AppServices() {
     uninstall<CallService>(_calls.get());
 }
 
+// For code without a Ref: the bucket's own-file check (image cache, file opener), MyApp's start-up.
 void AppServices::_installInstances() {
     firestore::FirebaseFirestore::setInstance(_firestore);
     if (_storage) firebase::FirebaseStorage::setInstance(_storage);
@@ -262,7 +266,13 @@ void AppServices::_overrideProviders() {
     ProviderContainer& c = *_container;
     const AppEnvironment* environment = &_environment;
     const PreferencesFactory preferences = [environment] { return environment->openPreferences(); };
+    c.overrideWith(firestoreProvider, [firestore = _firestore](Ref&) { return firestore; });
+    if (_storage)
+        c.overrideWith(firebaseStorageProvider, [storage = _storage](Ref&) { return storage; });
     c.overrideWith(vornApiServiceProvider, [api = _api.get()](Ref&) { return api; });
+    c.overrideWith(userRepositoryProvider, [users = _users.get()](Ref&) { return users; });
+    c.overrideWith(chatRepositoryProvider, [chats = _chats.get()](Ref&) { return chats; });
+    c.overrideWith(academyRepositoryProvider, [academy = _academy.get()](Ref&) { return academy; });
     c.overrideWith(notificationServiceProvider,
                    [notifications = _notifications.get()](Ref&) { return notifications; });
     c.overrideWith(deepLinkHandlerProvider,

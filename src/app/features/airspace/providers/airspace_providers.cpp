@@ -3,14 +3,14 @@
 #include <QtDebug>
 #include <exception>
 
+#include "core/providers/app_services_provider.h"
 #include "core/providers/user_scoped_providers.h"
-#include "core/services/vorn_api_service.h"
 #include "core/utils/app_exception.h"
 
 namespace vornex {
 
-const Provider<std::shared_ptr<AirspaceRepository>> airspaceRepositoryProvider([](Ref&) {
-    return std::make_shared<AirspaceRepository>(VornApiService::instance());
+const Provider<std::shared_ptr<AirspaceRepository>> airspaceRepositoryProvider([](Ref& ref) {
+    return std::make_shared<AirspaceRepository>(*ref.read(vornApiServiceProvider));
 });
 
 const Provider<MapAccessTokenSink> mapAccessTokenSinkProvider([](Ref&) {

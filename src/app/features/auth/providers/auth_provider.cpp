@@ -4,9 +4,10 @@
 #include <exception>
 
 #include "core/navigation/navigator.h"
+#include "core/providers/app_services_provider.h"
+#include "core/providers/repository_providers.h"
+#include "core/providers/shell_services_provider.h"
 #include "core/providers/user_scoped_providers.h"
-#include "core/services/notification_service.h"
-#include "core/services/vorn_api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/vorn_jwt.h"
@@ -14,6 +15,13 @@
 #include "platform/firebase/firebase_exception.h"
 
 namespace vornex {
+
+const NotifierProvider<AuthNotifier> authProvider([](Ref& ref) {
+    return std::make_unique<AuthNotifier>(AuthNotifier::Collaborators{
+        *ref.read(userRepositoryProvider), *ref.read(vornApiServiceProvider),
+        *ref.read(notificationServiceProvider)});
+});
+
 namespace {
 
 void print(const QString& line) {
@@ -66,10 +74,6 @@ QCoro::Task<bool> readIsAdmin(firebase::FirebaseAuth& auth) {
     }
     co_return false;
 }
-
-AuthNotifier::AuthNotifier()
-    : AuthNotifier(Collaborators{UserRepository::instance(), VornApiService::instance(),
-                                 NotificationService::instance()}) {}
 
 AuthNotifier::AuthNotifier(Collaborators c)
     : _users(c.users), _api(c.api), _notifications(c.notifications) {}

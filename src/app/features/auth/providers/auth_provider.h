@@ -61,8 +61,6 @@ public:
 
     static constexpr std::chrono::seconds profileLoadLimit{10};
 
-    // The app's instances.
-    AuthNotifier();
     explicit AuthNotifier(Collaborators collaborators);
 
     UserRepository& userRepository() const { return _users; }
@@ -113,7 +111,8 @@ private:
     quint64 _signOutGeneration = 0;
 };
 
-inline const NotifierProvider<AuthNotifier> authProvider;
+// Over the container's user repository, REST client and notification service.
+extern const NotifierProvider<AuthNotifier> authProvider;
 
 // Whether the signed-in identity's ID token claims the role "admin"; false when
 // nobody is signed in or the token cannot be read. Recomputed on every change

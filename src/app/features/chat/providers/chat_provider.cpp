@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/repository_providers.h"
 #include "core/providers/user_scoped_providers.h"
 #include "core/utils/app_exception.h"
 #include "data/repositories/chat_repository.h"
@@ -12,6 +13,11 @@
 #include "platform/state/provider_container.h"
 
 namespace vornex {
+
+const NotifierProvider<ChatNotifier> chatProvider([](Ref& ref) {
+    return std::make_unique<ChatNotifier>(*ref.read(userRepositoryProvider));
+});
+
 namespace {
 
 const UserScopedRegistration registration(UserScopedSlot::chatProvider, chatProvider);
@@ -36,8 +42,6 @@ struct ChatNotifier::Load {
     }
 };
 
-ChatNotifier::ChatNotifier() : ChatNotifier(UserRepository::instance()) {}
-
 ChatNotifier::ChatNotifier(UserRepository& users) : _chats(nullptr), _users(users) {}
 
 ChatNotifier::ChatNotifier(ChatRepository& chats, UserRepository& users)
@@ -46,7 +50,7 @@ ChatNotifier::ChatNotifier(ChatRepository& chats, UserRepository& users)
 ChatNotifier::~ChatNotifier() = default;
 
 ChatRepository& ChatNotifier::_repository() {
-    if (!_chats) _chats = &ChatRepository::instance();
+    if (!_chats) _chats = ref().read(chatRepositoryProvider);
     return *_chats;
 }
 

@@ -43,9 +43,7 @@ public:
     // A list shown from the cache stops syncing after this at the latest.
     static constexpr std::chrono::seconds syncingBackstop{3};
 
-    // The app's repositories.
-    ChatNotifier();
-    // The app's chat repository, looked up when a list is first loaded.
+    // The container's chat repository, looked up when a list is first loaded.
     explicit ChatNotifier(UserRepository& users);
     ChatNotifier(ChatRepository& chats, UserRepository& users);
     ~ChatNotifier() override;
@@ -79,6 +77,7 @@ private:
     quint64 _generation = 0;
 };
 
-inline const NotifierProvider<ChatNotifier> chatProvider;
+// Over the container's repositories.
+extern const NotifierProvider<ChatNotifier> chatProvider;
 
 }  // namespace vornex

@@ -5,11 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include "core/providers/repository_providers.h"
 #include "data/models/chat_model.h"
 #include "data/models/message_model.h"
 #include "data/models/user_model.h"
-#include "data/repositories/chat_repository.h"
-#include "data/repositories/user_repository.h"
 #include "platform/state/provider.h"
 
 namespace vornex {
@@ -34,8 +33,8 @@ using ChatRowLoader =
 ChatRowLoader chatRowLoader(ChatRepository& chats, UserRepository& users);
 
 // The loader over the app's repositories.
-inline const Provider<ChatRowLoader> chatRowLoaderProvider([](Ref&) {
-    return chatRowLoader(ChatRepository::instance(), UserRepository::instance());
+inline const Provider<ChatRowLoader> chatRowLoaderProvider([](Ref& ref) {
+    return chatRowLoader(*ref.read(chatRepositoryProvider), *ref.read(userRepositoryProvider));
 });
 
 }  // namespace vornex

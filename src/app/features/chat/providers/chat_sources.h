@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/providers/repository_providers.h"
 #include "data/database/database_service.h"
 #include "data/models/message_model.h"
 #include "data/models/user_model.h"
-#include "data/repositories/chat_repository.h"
 #include "platform/state/provider.h"
 
 namespace vornex {
@@ -20,11 +20,6 @@ namespace vornex {
 // The process's store owner.
 inline const Provider<DatabaseService*> chatDatabaseServiceProvider([](Ref&) {
     return &DatabaseService::instance();
-});
-
-// The app's direct-chat repository.
-inline const Provider<ChatRepository*> chatRepositoryProvider([](Ref&) {
-    return &ChatRepository::instance();
 });
 
 // A user's profile by id (the local row first, else the document), none when

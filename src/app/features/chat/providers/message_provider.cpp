@@ -4,6 +4,7 @@
 #include <exception>
 #include <set>
 
+#include "core/providers/repository_providers.h"
 #include "core/providers/user_scoped_providers.h"
 #include "core/utils/app_exception.h"
 #include "data/repositories/chat_repository.h"
@@ -58,7 +59,7 @@ MessageNotifier::MessageNotifier(std::unique_ptr<ChatMessages> messages)
 MessageNotifier::~MessageNotifier() = default;
 
 ChatMessages& MessageNotifier::_messages() {
-    if (!_source) _source = ChatMessages::of(ChatRepository::instance());
+    if (!_source) _source = ChatMessages::of(*ref().read(chatRepositoryProvider));
     return *_source;
 }
 

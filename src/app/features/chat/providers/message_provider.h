@@ -60,7 +60,7 @@ public:
 // nothing is thrown to the screen.
 class MessageNotifier : public Notifier<MessageState> {
 public:
-    // The app's chat repository, looked up on first use.
+    // The container's chat repository, looked up on first use.
     MessageNotifier();
     explicit MessageNotifier(std::unique_ptr<ChatMessages> messages);
     ~MessageNotifier() override;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 
+#include "core/providers/firebase_providers.h"
 #include "platform/firebase/firebase_storage.h"
 #include "platform/state/provider.h"
 
@@ -15,8 +16,8 @@ QString photoFailureText(const std::exception& e);
 
 // Where the listing form's photos are stored: the app's bucket; tests put
 // another one.
-inline const Provider<firebase::FirebaseStorage*> listingPhotoStorageProvider([](Ref&) {
-    return &firebase::FirebaseStorage::instance();
+inline const Provider<firebase::FirebaseStorage*> listingPhotoStorageProvider([](Ref& ref) {
+    return ref.read(firebaseStorageProvider);
 });
 
 }  // namespace vornex

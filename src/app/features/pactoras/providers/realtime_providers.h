@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/providers/firebase_providers.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/pactoras/services/pactora_realtime_service.h"
 #include "platform/state/provider.h"
@@ -15,8 +16,8 @@ namespace vornex {
 // The service lives as long as the container; its timers run on the container's clock.
 inline const Provider<std::shared_ptr<PactoraRealtimeService>> pactoraRealtimeServiceProvider(
     [](Ref& ref) {
-        auto service = std::make_shared<PactoraRealtimeService>(
-            firestore::FirebaseFirestore::instance(), ref.clock());
+        auto service =
+            std::make_shared<PactoraRealtimeService>(*ref.read(firestoreProvider), ref.clock());
         ref.onDispose([service] { service->dispose(); });
         return service;
     });

@@ -7,6 +7,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/providers/firebase_providers.h"
 #include "core/providers/user_scoped_providers.h"
 #include "core/services/storage_service.h"
 #include "core/utils/app_exception.h"
@@ -15,6 +16,12 @@
 #include "platform/video/video_compressor.h"
 
 namespace vornex {
+
+const NotifierProvider<UploadNotifier> uploadNotifierProvider([](Ref& ref) {
+    return std::make_unique<UploadNotifier>(UploadNotifier::Collaborators{
+        *ref.read(firebaseStorageProvider), StorageService::instance(),
+        platform::VideoCompressor::system()});
+});
 
 namespace {
 
@@ -55,11 +62,6 @@ QStringList UploadState::completedUrls() const {
         if (item.status == UploadStatus::completed && item.downloadUrl) urls << *item.downloadUrl;
     return urls;
 }
-
-UploadNotifier::UploadNotifier()
-    : UploadNotifier(Collaborators{firebase::FirebaseStorage::instance(),
-                                   StorageService::instance(),
-                                   platform::VideoCompressor::system()}) {}
 
 UploadNotifier::UploadNotifier(Collaborators c)
     : _storage(c.storage), _images(c.images), _videos(c.videos) {}

@@ -76,8 +76,6 @@ public:
         platform::VideoCompressor& videos;
     };
 
-    // The app's bucket, image compression and video compressor.
-    UploadNotifier();
     explicit UploadNotifier(Collaborators collaborators);
     // Cancels the running uploads.
     ~UploadNotifier() override;
@@ -122,6 +120,8 @@ private:
     UploadBatch _lastBatch = 0;
 };
 
-inline const NotifierProvider<UploadNotifier> uploadNotifierProvider;
+// Over the container's bucket, the app's image compression and the system's
+// video compressor.
+extern const NotifierProvider<UploadNotifier> uploadNotifierProvider;
 
 }  // namespace vornex

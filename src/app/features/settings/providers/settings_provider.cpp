@@ -5,11 +5,10 @@
 #include <stdexcept>
 
 #include "core/providers/app_services_provider.h"
+#include "core/providers/repository_providers.h"
 #include "core/providers/user_scoped_providers.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
-#include "data/repositories/chat_repository.h"
-#include "data/repositories/user_repository.h"
 #include "features/auth/providers/auth_provider.h"
 
 namespace vornex {
@@ -38,14 +37,6 @@ bool isAdmin(const AsyncValue<bool>& claim) {
     return !claim.hasError() && claim.valueOrNull() && *claim.valueOrNull();
 }
 
-SettingsNotifier::Storage appStorage() {
-    return {
-        .clearChatCache = [] { return ChatRepository::instance().clearCache(); },
-        .clearChatData = [] { return ChatRepository::instance().clearAllData(); },
-        .clearUserData = [] { return UserRepository::instance().clearAllData(); },
-    };
-}
-
 }  // namespace
 
 SettingsState SettingsState::copyWith(Changes changes) const {
@@ -61,7 +52,17 @@ SettingsState SettingsState::copyWith(Changes changes) const {
     return next;
 }
 
-SettingsNotifier::SettingsNotifier() : SettingsNotifier(Collaborators{{}, appStorage()}) {}
+// The repositories are looked up when a clearing runs, through the notifier's Ref.
+SettingsNotifier::SettingsNotifier()
+    : SettingsNotifier(Collaborators{
+          {},
+          {
+              .clearChatCache = [this] { return ref().read(chatRepositoryProvider)->clearCache(); },
+              .clearChatData =
+                  [this] { return ref().read(chatRepositoryProvider)->clearAllData(); },
+              .clearUserData =
+                  [this] { return ref().read(userRepositoryProvider)->clearAllData(); },
+          }}) {}
 
 SettingsNotifier::SettingsNotifier(Collaborators collaborators)
     : _collaborators(std::move(collaborators)) {}

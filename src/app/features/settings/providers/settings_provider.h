@@ -58,7 +58,7 @@ inline constexpr char onlyAdministratorsError[] = "Only administrators can chang
 class SettingsNotifier : public Notifier<SettingsState> {
 public:
     // What the clearings empty: the direct-chat queue, the direct chats' data
-    // and the user repository's data. The app's repositories by default.
+    // and the user repository's data. The container's repositories by default.
     struct Storage {
         std::function<QCoro::Task<>()> clearChatCache;
         std::function<QCoro::Task<>()> clearChatData;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/providers/app_services_provider.h"
+#include "core/providers/firebase_providers.h"
 #include "core/services/vorn_api_service.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/iso_date.h"
@@ -266,8 +267,8 @@ std::optional<AuctionBid> AuctionDetailNotifier::withdrawableBid() const {
     return *best;
 }
 
-const Provider<firestore::FirebaseFirestore*> auctionDetailFirestoreProvider([](Ref&) {
-    return &firestore::FirebaseFirestore::instance();
+const Provider<firestore::FirebaseFirestore*> auctionDetailFirestoreProvider([](Ref& ref) {
+    return ref.read(firestoreProvider);
 });
 
 const NotifierProviderFamily<QString, AuctionDetailNotifier> auctionDetailProvider(ProviderOptions{

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/providers/firebase_providers.h"
 #include "data/models/auction_listing.h"
 #include "platform/firebase/firebase_storage.h"
 #include "platform/state/notifier.h"
@@ -116,8 +117,8 @@ private:
 inline const NotifierProvider<AuctionFormNotifier> auctionFormProvider;
 
 // Where the form's photos are stored: the app's bucket; tests put another one.
-inline const Provider<firebase::FirebaseStorage*> auctionPhotoStorageProvider([](Ref&) {
-    return &firebase::FirebaseStorage::instance();
+inline const Provider<firebase::FirebaseStorage*> auctionPhotoStorageProvider([](Ref& ref) {
+    return ref.read(firebaseStorageProvider);
 });
 
 }  // namespace vornex

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/providers/firebase_providers.h"
 #include "core/providers/user_scoped_providers.h"
 #include "core/utils/app_exception.h"
 #include "data/models/auction_listing.h"
@@ -93,8 +94,8 @@ qint64 sortKey(const PendingAuctionsNotifier::StatusDoc& s) {
 
 const NotifierProvider<PendingAuctionsNotifier> pendingAuctionsProvider;
 
-const Provider<firestore::FirebaseFirestore*> pendingAuctionsFirestoreProvider([](Ref&) {
-    return &firestore::FirebaseFirestore::instance();
+const Provider<firestore::FirebaseFirestore*> pendingAuctionsFirestoreProvider([](Ref& ref) {
+    return ref.read(firestoreProvider);
 });
 
 AuctionTransactionStatus auctionTransactionStatusFromString(const QString& text) {

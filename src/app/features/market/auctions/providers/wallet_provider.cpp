@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/providers/app_services_provider.h"
+#include "core/providers/firebase_providers.h"
 #include "core/providers/user_scoped_providers.h"
 #include "core/services/vorn_api_service.h"
 #include "core/utils/app_exception.h"
@@ -35,8 +36,8 @@ firestore::Map documentFields(const Json& json) {
 
 const NotifierProvider<WalletNotifier> walletProvider;
 
-const Provider<firestore::FirebaseFirestore*> walletFirestoreProvider([](Ref&) {
-    return &firestore::FirebaseFirestore::instance();
+const Provider<firestore::FirebaseFirestore*> walletFirestoreProvider([](Ref& ref) {
+    return ref.read(firestoreProvider);
 });
 
 WalletState WalletState::copyWith(Changes changes) const {
