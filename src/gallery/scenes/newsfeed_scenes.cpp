@@ -67,6 +67,9 @@ public:
 
     VornApiService& api() { return _api; }
 
+    // Requests the service holds without an answer.
+    qsizetype waiting() const { return _waiting.size(); }
+
     // A fresh script; requests still waiting from the last scene end.
     void script(std::map<QByteArray, QList<Answer>> routes) {
         for (const sample::HttpExchange& exchange : std::exchange(_waiting, {})) exchange.drop();
@@ -265,8 +268,14 @@ QWidget* composeScene(bool filled, bool submitting) {
     if (submitting) {
         tap(stage->find("composePost"));
         auto* status = stage->find<ZuvaText>("composeStatus");
-        waitUntil([status] { return status->text() == QStringLiteral("Uploading 2/3…"); },
-                  "reached the second upload");
+        // Until the second upload is held by the service too: one still on its
+        // way would take the next scene's first answer.
+        waitUntil(
+            [status] {
+                return status->text() == QStringLiteral("Uploading 2/3…") &&
+                       ScriptedFeed::shared().waiting() == 1;
+            },
+            "reached the second upload");
     }
     stage->settle();
     return stage;
