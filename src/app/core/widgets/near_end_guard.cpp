@@ -8,7 +8,7 @@
 namespace vornex {
 
 NearEndGuard::NearEndGuard(QAbstractScrollArea* area, std::function<void()> check)
-    : QObject(area), _area(area), _check(std::move(check)) {
+    : QObject(area), _area(area), _viewport(area->viewport()), _check(std::move(check)) {
     QScrollBar* bar = area->verticalScrollBar();
     _value = bar->value();
     connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
@@ -41,7 +41,7 @@ void NearEndGuard::approached() {
 }
 
 bool NearEndGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _area->viewport()) {
+    if (watched == _viewport) {
         if (event->type() == QEvent::Wheel) {
             // At the end the value cannot grow: the turn itself is the approach.
             const QScrollBar* bar = _area->verticalScrollBar();

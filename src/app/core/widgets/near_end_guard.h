@@ -4,6 +4,7 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QWidget;
 
 namespace vornex {
 
@@ -30,6 +31,9 @@ private:
     void approached();
 
     QAbstractScrollArea* _area;
+    // The viewport filtered, known without asking the list: its last events
+    // come while the list is being destroyed.
+    QWidget* _viewport;
     std::function<void()> _check;
     int _value = 0;
     bool _loadingMore = false;

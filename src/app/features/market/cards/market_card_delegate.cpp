@@ -140,7 +140,11 @@ std::optional<double> MarketCardPointer::wheelDelta(const QWheelEvent& event) {
 
 MarketCardDelegate::MarketCardDelegate(QListView* list, ProviderContainer& container, RowAt rowAt,
                                        std::optional<MarketCardContext> pinned, QObject* parent)
-    : QStyledItemDelegate(parent), _list(list), _container(container), _rowAt(std::move(rowAt)) {
+    : QStyledItemDelegate(parent),
+      _list(list),
+      _viewport(list->viewport()),
+      _container(container),
+      _rowAt(std::move(rowAt)) {
     list->viewport()->setAttribute(Qt::WA_Hover);
     list->setMouseTracking(true);
     // Row heights depend on the width.
@@ -374,7 +378,7 @@ bool MarketCardDelegate::eventFilter(QObject* watched, QEvent* event) {
             _list->viewport()->update();
         return false;
     }
-    if (watched == _list->viewport()) return viewportEvent(event);
+    if (watched == _viewport) return viewportEvent(event);
     return false;
 }
 

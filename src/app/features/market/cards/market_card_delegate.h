@@ -126,6 +126,9 @@ private:
     void activate(const QModelIndex& index, MarketCardHit hit);
 
     QListView* _list;
+    // The viewport filtered, known without asking the list: its last events
+    // come while the list is being destroyed.
+    QWidget* _viewport;
     ProviderContainer& _container;
     RowAt _rowAt;
     MarketCardContext _context;

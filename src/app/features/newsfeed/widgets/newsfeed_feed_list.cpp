@@ -83,9 +83,12 @@ QVariant NewsfeedFeedModel::data(const QModelIndex& index, int role) const {
 
 NewsfeedCardDelegate::NewsfeedCardDelegate(QListView* list, NewsfeedFeedModel* model,
                                            const Clock& clock)
-    : QStyledItemDelegate(list), _list(list), _model(model), _clock(clock), _pictures(this, [list] {
-          list->viewport()->update();
-      }) {
+    : QStyledItemDelegate(list),
+      _list(list),
+      _viewport(list->viewport()),
+      _model(model),
+      _clock(clock),
+      _pictures(this, [list] { list->viewport()->update(); }) {
     list->viewport()->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
     list->installEventFilter(this);
@@ -232,7 +235,7 @@ bool NewsfeedCardDelegate::eventFilter(QObject* watched, QEvent* event) {
             _list->viewport()->update();
         return false;
     }
-    if (watched != _list->viewport()) return false;
+    if (watched != _viewport) return false;
     switch (event->type()) {
         case QEvent::MouseMove: {
             const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -90,6 +90,9 @@ private:
     void activate(const QModelIndex& index, const NewsfeedCardHit& hit);
 
     QListView* _list;
+    // The viewport filtered, known without asking the list: its last events
+    // come while the list is being destroyed.
+    QWidget* _viewport;
     NewsfeedFeedModel* _model;
     const Clock& _clock;
     Handlers _handlers;

@@ -118,9 +118,12 @@ QVariant NewsfeedPostModel::data(const QModelIndex& index, int role) const {
 
 NewsfeedPostDelegate::NewsfeedPostDelegate(QListView* list, NewsfeedPostModel* model,
                                            const Clock& clock)
-    : QStyledItemDelegate(list), _list(list), _model(model), _clock(clock), _pictures(this, [this] {
-          picturesArrived();
-      }) {
+    : QStyledItemDelegate(list),
+      _list(list),
+      _viewport(list->viewport()),
+      _model(model),
+      _clock(clock),
+      _pictures(this, [this] { picturesArrived(); }) {
     list->viewport()->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { forgetLayouts(); });
@@ -354,7 +357,7 @@ NewsfeedPostDelegate::Part NewsfeedPostDelegate::partAt(const QPoint& viewportPo
 }
 
 bool NewsfeedPostDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != _list->viewport()) return false;
+    if (watched != _viewport) return false;
     switch (event->type()) {
         case QEvent::MouseMove: {
             const Part part = partAt(static_cast<QMouseEvent*>(event)->position().toPoint());

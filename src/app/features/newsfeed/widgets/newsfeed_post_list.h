@@ -84,6 +84,9 @@ private:
     void picturesArrived();
 
     QListView* _list;
+    // The viewport filtered, known without asking the list: its last events
+    // come while the list is being destroyed.
+    QWidget* _viewport;
     NewsfeedPostModel* _model;
     const Clock& _clock;
     std::function<void(Part)> _onPart;

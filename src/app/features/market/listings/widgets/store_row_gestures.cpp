@@ -49,6 +49,7 @@ void SwipeBackground::paintEvent(QPaintEvent*) {
 StoreRowGestures::StoreRowGestures(CardRowList* list, Handlers handlers)
     : QObject(list),
       _list(list),
+      _viewport(list->list()->viewport()),
       _handlers(std::move(handlers)),
       _background(new SwipeBackground(list->list()->viewport())),
       _longPress(new QTimer(this)) {
@@ -98,7 +99,7 @@ void StoreRowGestures::clear() {
 }
 
 bool StoreRowGestures::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _list->list()->viewport()) return viewportEvent(event);
+    if (watched == _viewport) return viewportEvent(event);
     if (watched == _list->list()) return listKey(event);
     return false;
 }

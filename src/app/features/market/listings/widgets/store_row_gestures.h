@@ -65,6 +65,9 @@ private:
     bool listKey(QEvent* event);
 
     CardRowList* _list;
+    // The viewport filtered, known without asking the list: its last events
+    // come while the list is being destroyed.
+    QWidget* _viewport;
     Handlers _handlers;
     SwipeBackground* _background;
     QTimer* _longPress;
