@@ -375,7 +375,7 @@ bool MarketCardDelegate::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress && listKey(static_cast<QKeyEvent*>(event)))
             return true;
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            _list->viewport()->update();
+            _viewport->update();
         return false;
     }
     if (watched == _viewport) return viewportEvent(event);

@@ -232,7 +232,7 @@ bool NewsfeedCardDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _list) {
         if (event->type() == QEvent::KeyPress) return key(static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            _list->viewport()->update();
+            _viewport->update();
         return false;
     }
     if (watched != _viewport) return false;
