@@ -16,6 +16,8 @@ class ZuvaText;
 // button, in a centred column of minimal height. The texts follow the
 // current language.
 class ZuvaErrorState : public QWidget {
+    Q_OBJECT
+
 public:
     ZuvaErrorState(bool offline, std::optional<QString> message = {},
                    std::function<void()> onRetry = {}, bool compact = false,

@@ -14,6 +14,8 @@ namespace vornex {
 // chips: the text in upper case in the `eyebrow` style, with an optional
 // colour and font size in place of the style's.
 class ZuvaEyebrow : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ZuvaEyebrow(const QString& text, QWidget* parent = nullptr);
 

@@ -19,6 +19,8 @@ enum class ZuvaTextOverflow { clip, ellipsis };
 // `numMd` or `numSm` by size, with an optional colour and weight in place of
 // the style's.
 class ZuvaNumeric : public QWidget {
+    Q_OBJECT
+
 public:
     ZuvaNumeric(const QString& text, ZuvaNumSize size, QWidget* parent = nullptr);
 

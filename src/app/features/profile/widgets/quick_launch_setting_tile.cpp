@@ -155,8 +155,10 @@ void QuickLaunchSettingTile::_refresh() {
     _subtitle->setText(subtitleFor(settings));
     _toggle->setValue(settings.enabled);
     _chips->setVisible(settings.enabled);
-    for (DestChip* chip : _chips->findChildren<DestChip*>())
-        chip->setSelected(chip->destination() == settings.destination);
+    // DestChip has no meta-object of its own: findChildren<DestChip*> would give every widget.
+    for (QWidget* widget : _chips->findChildren<QWidget*>())
+        if (auto* chip = dynamic_cast<DestChip*>(widget))
+            chip->setSelected(chip->destination() == settings.destination);
 }
 
 void QuickLaunchSettingTile::paintEvent(QPaintEvent*) {

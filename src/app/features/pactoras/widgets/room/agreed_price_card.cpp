@@ -317,8 +317,11 @@ bool AgreedPriceCard::canSave() const {
 
 QString AgreedPriceCard::tileValue(const QString& label) const {
     if (!_displayPage) return {};
-    for (const auto* tile : _displayPage->findChildren<Tile*>())
-        if (tile->property("label").toString() == label) return tile->value();
+    // Tile has no meta-object of its own: findChildren<Tile*> would give every widget.
+    for (const QWidget* widget : _displayPage->findChildren<QWidget*>())
+        if (const auto* tile = dynamic_cast<const Tile*>(widget);
+            tile && tile->property("label").toString() == label)
+            return tile->value();
     return {};
 }
 
