@@ -390,6 +390,8 @@ TEST_F(ChatRepositoryTest, ClearingAllDataEndsTheStreamsAndEmptiesTheStore) {
     Recorded<std::vector<MessageModel>> fresh(after);
     send("again");
     ASSERT_TRUE(fresh.waitFor(1));
+    // Its write goes on after the stream shows it; it ends before the fixture does.
+    ASSERT_TRUE(drained(2));
 }
 
 // The chat list.
