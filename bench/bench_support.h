@@ -56,6 +56,17 @@ inline void spinUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// Delivers posted calls (a stream's events) until done() holds, and runs the
+// event loop only when they are not enough. The repaints a change asks for
+// stay pending, so a bench that then repaints counts one paint, as the window
+// makes one.
+inline void deliverUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();

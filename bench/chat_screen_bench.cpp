@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         const int before = screen->model()->rowCount();
         timer.restart();
         notifier.setState(std::move(state));
-        spinUntil([&] { return screen->model()->rowCount() == before + 1; });
+        deliverUntil([&] { return screen->model()->rowCount() == before + 1; });
         list.viewport()->repaint();
         pages.push_back(timer.nsecsElapsed() / 1e6);
         current = std::move(next);

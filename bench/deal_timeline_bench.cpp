@@ -232,9 +232,10 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         feed.add(std::move(next));
-        spinUntil([&] { return view->dealTimeline()->model()->rowCount() == rows + 1; });
+        deliverUntil([&] { return view->dealTimeline()->model()->rowCount() == rows + 1; });
         list->viewport()->repaint();
         arrivals.push_back(timer.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
     }
 
     std::vector<double> groupings;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -17,6 +20,25 @@ List longList() {
     for (int i = 0; i < int(list.size()); ++i) list[std::size_t(i)] = i;
     return list;
 }
+
+// Tells the thread its original went on; copies tell nothing.
+struct Tracked {
+    std::shared_ptr<std::atomic<QThread*>> goneOn = std::make_shared<std::atomic<QThread*>>();
+
+    Tracked() = default;
+    Tracked(const Tracked&) : goneOn(nullptr) {}
+    Tracked(Tracked&&) = default;
+    Tracked& operator=(const Tracked&) {
+        goneOn = nullptr;
+        return *this;
+    }
+    Tracked& operator=(Tracked&&) = default;
+    ~Tracked() {
+        if (goneOn) *goneOn = QThread::currentThread();
+    }
+    // Lists of them compare by their length.
+    bool operator==(const Tracked&) const { return true; }
+};
 
 }  // namespace
 
@@ -86,4 +108,39 @@ TEST(MovingStreamProviderFamily, AFailingStreamGivesAnError) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return container.read(lists(QStringLiteral("d1"))).hasError(); }));
     EXPECT_EQ(container.read(lists(QStringLiteral("d1"))).errorText(), "offline");
+}
+
+// A replaced list goes on another thread, after the listeners were told of
+// the new one with the old one whole; the list held stays.
+TEST(MovingStreamProviderFamily, AReplacedListGoesOffTheEventLoop) {
+    using TrackedList = std::vector<Tracked>;
+    StreamController<TrackedList> feed;
+    MovingStreamProviderFamily<QString, TrackedList> lists(
+        [&](Ref&, const QString&) { return feed.stream(); });
+    ProviderContainer container;
+    int told = 0;
+    Subscription viewer = container.listen(
+        lists(QStringLiteral("d1")),
+        [&](const AsyncValue<TrackedList>* previous, const AsyncValue<TrackedList>& next) {
+            if (!previous || !previous->hasValue()) return;
+            ++told;
+            EXPECT_EQ(previous->value().size(), 1U);
+            EXPECT_EQ(*previous->value().front().goneOn, nullptr);
+            EXPECT_EQ(next.value().size(), 2U);
+        });
+
+    TrackedList first(1);
+    const auto firstGone = first.front().goneOn;
+    feed.add(std::move(first));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return container.read(lists(QStringLiteral("d1"))).hasValue(); }));
+    TrackedList second(2);
+    const auto secondGone = second.front().goneOn;
+    feed.add(std::move(second));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *firstGone != nullptr; }));
+    EXPECT_EQ(told, 1);
+    EXPECT_NE(*firstGone, QThread::currentThread());
+    EXPECT_EQ(*secondGone, nullptr);
+    EXPECT_EQ(container.read(lists(QStringLiteral("d1"))).value().size(), 2U);
 }

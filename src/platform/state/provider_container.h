@@ -132,8 +132,12 @@ public:
 
     const V& value() const { return *_value; }
 
+    // What a replaced value is handed to, after the listeners were told.
+    using Retire = void (*)(std::shared_ptr<const V>);
+
     // A new value from the instance `from`; ignored once that instance is gone.
-    void setValue(const Ref& from, V next) {
+    // The value it replaces goes here, or through `retire` when one is given.
+    void setValue(const Ref& from, V next, Retire retire = nullptr) {
         if (!isCurrent(from)) return;
         auto value = std::make_shared<const V>(std::move(next));
         if (isBuilding()) {
@@ -141,7 +145,9 @@ public:
             return;
         }
         auto previous = std::exchange(_value, std::move(value));
-        publish(std::move(previous));
+        publish(previous);
+        if (retire && previous) retire(std::move(previous));
+        previous.reset();
         flushCore();
     }
 
@@ -177,12 +183,12 @@ private:
             _pending ? std::exchange(_pending, {}) : std::make_shared<const V>(std::move(result));
     }
     void commitBuild() override {
-        auto previous = std::exchange(_value, std::exchange(_result, {}));
-        publish(std::move(previous));
+        const auto previous = std::exchange(_value, std::exchange(_result, {}));
+        publish(previous);
     }
     void dropValue() override { _value.reset(); }
 
-    void publish(std::shared_ptr<const V> previous) {
+    void publish(const std::shared_ptr<const V>& previous) {
         const auto next = _value;
         if (!previous || !shouldNotify(*previous, *next)) return;
         markDependentsDirty();
