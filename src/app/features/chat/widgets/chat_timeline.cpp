@@ -141,44 +141,14 @@ void ChatTimelineModel::apply(std::vector<TimelineItem> items) {
 }
 
 void ChatTimelineModel::replace(int first, int count, std::vector<TimelineItem> items) {
-    first = std::clamp(first, 0, int(_items.size()));
-    count = std::clamp(count, 0, int(_items.size()) - first);
-    const int n = int(items.size());
-    const auto idAt = [&](int row) -> const QString& {
-        return _items[size_t(row)].bubble.message.id;
-    };
-    int head = 0;
-    while (head < count && head < n && idAt(first + head) == items[size_t(head)].bubble.message.id)
-        ++head;
-    int tail = 0;
-    while (tail < count - head && tail < n - head &&
-           idAt(first + count - 1 - tail) == items[size_t(n - 1 - tail)].bubble.message.id)
-        ++tail;
-
-    std::vector<int> changed;
-    const auto keep = [&](int row, TimelineItem&& next) {
-        TimelineItem& kept = _items[size_t(row)];
-        if (sameItem(kept, next)) return;
-        kept = std::move(next);
-        changed.push_back(row);
-    };
-    for (int i = 0; i < head; ++i) keep(first + i, std::move(items[size_t(i)]));
-    const int gone = count - head - tail;
-    if (gone > 0) {
-        beginRemoveRows({}, first + head, first + head + gone - 1);
-        _items.erase(_items.begin() + first + head, _items.begin() + first + head + gone);
-        endRemoveRows();
-    }
-    const int added = n - head - tail;
-    if (added > 0) {
-        beginInsertRows({}, first + head, first + head + added - 1);
-        _items.insert(_items.begin() + first + head, std::make_move_iterator(items.begin() + head),
-                      std::make_move_iterator(items.begin() + head + added));
-        endInsertRows();
-    }
-    for (int i = 0; i < tail; ++i)
-        keep(first + head + added + i, std::move(items[size_t(head + added + i)]));
-    for (int row : changed) emit dataChanged(index(row), index(row));
+    replaceSpan(
+        _items, first, count, std::move(items),
+        [](const TimelineItem& item) -> const QString& { return item.bubble.message.id; },
+        [](TimelineItem& kept, TimelineItem&& next) {
+            if (sameItem(kept, next)) return false;
+            kept = std::move(next);
+            return true;
+        });
 }
 
 // --- the delegate ------------------------------------------------------------

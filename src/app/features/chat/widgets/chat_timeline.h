@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -8,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/widgets/span_list_model.h"
 #include "features/chat/widgets/message_bubble.h"
 
 namespace vornex {
@@ -35,11 +35,11 @@ struct TimelineItem {
 // The timeline's rows, oldest first. A new list of messages is applied by
 // id: rows are inserted, changed or removed, the list is never rebuilt
 // unless its order changed.
-class ChatTimelineModel final : public QAbstractListModel {
+class ChatTimelineModel final : public SpanListModel<TimelineItem> {
     Q_OBJECT
 
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using SpanListModel::SpanListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -81,40 +81,14 @@ void TimelineModel::apply(std::vector<TimelineRow> rows) {
 }
 
 void TimelineModel::replace(int first, int count, std::vector<TimelineRow> rows) {
-    first = std::clamp(first, 0, int(_rows.size()));
-    count = std::clamp(count, 0, int(_rows.size()) - first);
-    const int n = int(rows.size());
-    const auto at = [&](int i) -> TimelineRow& { return _rows[std::size_t(first + i)]; };
-    int head = 0;
-    while (head < count && head < n && at(head).id() == rows[std::size_t(head)].id()) ++head;
-    int tail = 0;
-    while (tail < count - head && tail < n - head &&
-           at(count - 1 - tail).id() == rows[std::size_t(n - 1 - tail)].id())
-        ++tail;
-
-    std::vector<int> changed;
-    const auto keep = [&](int row, TimelineRow&& next) {
-        TimelineRow& kept = _rows[std::size_t(row)];
-        if (kept.revision != next.revision) changed.push_back(row);
-        kept = std::move(next);
-    };
-    for (int i = 0; i < head; ++i) keep(first + i, std::move(rows[std::size_t(i)]));
-    const int gone = count - head - tail;
-    if (gone > 0) {
-        beginRemoveRows({}, first + head, first + head + gone - 1);
-        _rows.erase(_rows.begin() + first + head, _rows.begin() + first + head + gone);
-        endRemoveRows();
-    }
-    const int added = n - head - tail;
-    if (added > 0) {
-        beginInsertRows({}, first + head, first + head + added - 1);
-        _rows.insert(_rows.begin() + first + head, std::make_move_iterator(rows.begin() + head),
-                     std::make_move_iterator(rows.begin() + head + added));
-        endInsertRows();
-    }
-    for (int i = 0; i < tail; ++i)
-        keep(first + head + added + i, std::move(rows[std::size_t(head + added + i)]));
-    for (int row : changed) emit dataChanged(index(row), index(row));
+    replaceSpan(
+        _rows, first, count, std::move(rows),
+        [](const TimelineRow& row) -> decltype(auto) { return row.id(); },
+        [](TimelineRow& kept, TimelineRow&& next) {
+            const bool changed = kept.revision != next.revision;
+            kept = std::move(next);
+            return changed;
+        });
 }
 
 const TimelineRow* TimelineModel::rowAt(int row) const {

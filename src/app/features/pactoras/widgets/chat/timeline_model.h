@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <optional>
 #include <vector>
 
+#include "core/widgets/span_list_model.h"
 #include "features/pactoras/services/pactora_realtime_service.h"
 #include "features/pactoras/utils/grouped_messages.h"
 
@@ -37,9 +37,9 @@ struct TimelineRow {
 // list of messages touched), `apply` the whole list. Rows that went are
 // removed, new ones inserted where they stand, rows that moved are removed and
 // inserted again, and rows whose revision changed report dataChanged.
-class TimelineModel final : public QAbstractListModel {
+class TimelineModel final : public SpanListModel<TimelineRow> {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using SpanListModel::SpanListModel;
 
     void apply(std::vector<TimelineRow> rows);
     // The `count` rows from `first` become `rows`: the ones at either end that
