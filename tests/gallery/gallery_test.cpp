@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QPainter>
 #include <QRegularExpression>
 #include <stdexcept>
@@ -39,12 +40,26 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 class GalleryScene : public ::testing::TestWithParam<Case> {};
 
+// A failed scene's picture is kept for review under gallery/ in the working
+// folder (the tests' build folder), named as the gallery names it.
+QString keptPicture(const Case& c, const QImage& image) {
+    if (image.isNull()) return QStringLiteral("(no picture)");
+    const QDir out(QDir::current().filePath(QStringLiteral("gallery")));
+    const QString file = out.filePath(c.scene->name + '-' + c.theme->name + ".png");
+    if (!out.mkpath(QStringLiteral(".")) || !image.save(file))
+        return file + QStringLiteral(" (could not be written)");
+    return file;
+}
+
 }  // namespace
 
 TEST_P(GalleryScene, RendersCleanly) {
     const auto [scene, theme] = GetParam();
     const gallery::Render render = gallery::renderChecked(*scene, *theme);
-    EXPECT_TRUE(render.problems.isEmpty()) << render.problems.join('\n').toStdString();
+    if (!render.problems.isEmpty())
+        ADD_FAILURE() << (scene->name + '-' + theme->name).toStdString() << ": "
+                      << render.problems.join('\n').toStdString()
+                      << "\npicture: " << keptPicture(GetParam(), render.image).toStdString();
     EXPECT_GE(render.image.width(), scene->width);
 }
 
