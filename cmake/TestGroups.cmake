@@ -7,18 +7,19 @@
 #                                   their own; each stays a CTest test by its name
 #       [SHARDED <regex>...]        suites split into shards of about SHARD_SIZE
 #       [SHARD_SIZE <n>]            tests (100 unless given)
+#       [PREFIX <text>]             before every CTest test's name
 #       [ENVIRONMENT <var=value>...] [ENVIRONMENT_MODIFICATION <op>...]
 #       [LABELS <label>...])
 #
-# Every other suite is one CTest test named "Suite.*" (a suite of one test keeps
-# that test's name). The groups are made when CTest starts, from the program's
+# Every other suite is one CTest test named "<PREFIX>Suite.*" (a suite of one
+# test keeps that test's name). The groups are made when CTest starts, from the program's
 # own list of tests, so tests added later join them without a change here. Each
 # group tells the program how many tests it holds (VORNEX_TEST_COUNT) and the
 # program fails when it ran another number, so that every test runs exactly once.
 set(_vornex_test_groups_script ${CMAKE_CURRENT_LIST_DIR}/TestGroupsAdd.cmake)
 
 function(vornex_test_groups target)
-  cmake_parse_arguments(arg "" "SHARD_SIZE"
+  cmake_parse_arguments(arg "" "SHARD_SIZE;PREFIX"
                         "ALONE;SHARDED;ENVIRONMENT;ENVIRONMENT_MODIFICATION;LABELS" ${ARGN})
   if(NOT arg_SHARD_SIZE)
     set(arg_SHARD_SIZE 100)
@@ -41,6 +42,7 @@ function(vornex_test_groups target)
     "      ALONE [==[${arg_ALONE}]==]\n"
     "      SHARDED [==[${arg_SHARDED}]==]\n"
     "      SHARD_SIZE ${arg_SHARD_SIZE}\n"
+    "      PREFIX [==[${arg_PREFIX}]==]\n"
     "      ENVIRONMENT [==[${arg_ENVIRONMENT}]==]\n"
     "      ENVIRONMENT_MODIFICATION [==[${arg_ENVIRONMENT_MODIFICATION}]==]\n"
     "      LABELS [==[${arg_LABELS}]==])\n"

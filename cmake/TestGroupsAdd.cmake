@@ -16,7 +16,7 @@ function(_vornex_matches_any out name)
 endfunction()
 
 function(vornex_write_test_groups)
-  cmake_parse_arguments(arg "" "PROGRAM;WORKING_DIRECTORY;OUTPUT;SHARD_SIZE"
+  cmake_parse_arguments(arg "" "PROGRAM;WORKING_DIRECTORY;OUTPUT;SHARD_SIZE;PREFIX"
                         "ALONE;SHARDED;ENVIRONMENT;ENVIRONMENT_MODIFICATION;LABELS" ${ARGN})
   execute_process(
     COMMAND "${arg_PROGRAM}" --gtest_list_tests
@@ -67,7 +67,7 @@ function(vornex_write_test_groups)
   set(total 0)
   # One CTest test: the program with a filter, told how many tests it runs.
   macro(add_group name filter count)
-    _vornex_quote(quoted_name "${name}")
+    _vornex_quote(quoted_name "${arg_PREFIX}${name}")
     _vornex_quote(quoted_filter "--gtest_filter=${filter}")
     set(environment ${arg_ENVIRONMENT} "VORNEX_TEST_COUNT=${count}" ${ARGN})
     _vornex_quote(environment "${environment}")
