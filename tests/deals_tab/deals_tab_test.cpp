@@ -528,7 +528,11 @@ TEST_F(DealsTab, F5AndTheRefreshButtonStartBothListsOverFromTheTop) {
         bar->setValue(300);
         ASSERT_EQ(container->notifier(activePaListProvider).limit(), 40);
         const int loads = log.lines.count("✅ refreshLists completed");
+        // The counts start over with the lists.
+        totals = PaTotalsResponse{0, 0, 0, 44 - totalsAsked, 2};
+        const QString count = QString::number(*totals->activeCount);
         refresh();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab->tabs()->tab(0)->countText() == count; }));
         EXPECT_EQ(bar->value(), 0);
         EXPECT_EQ(container->notifier(activePaListProvider).limit(), 20);
         EXPECT_TRUE(active().isSyncing);

@@ -374,6 +374,8 @@ QCoro::Task<> PactorasTab::refreshLists() {
     _completeList->scrollToTop(false);
     _container.notifier(activePaListProvider).refresh();
     _container.notifier(completedPaListProvider).refresh();
+    // The tabs' counts come from the totals: they start over with the lists.
+    _container.invalidate(paTotalsProvider);
     co_await _container.notifier(chatProvider).loadChats();
 }
 
