@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QVariantAnimation>
+#include <QWheelEvent>
 #include <cstdlib>
 
 #include "core/theme/app_theme.h"
@@ -326,6 +327,54 @@ TEST_F(DealsTab, TheNextPageIsAskedFor400PixelsBeforeTheEnd) {
     settle();
     EXPECT_TRUE(tab->activeList()->listView()->model()->rowCount() == 21);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->activeList()->shownEntries().size() == 40; }));
+}
+
+TEST_F(DealsTab, AFailedFurtherPageIsAskedAgainOnlyWhenTheUserComesToTheEndAgain) {
+    signInAndSettle();
+    for (int n = 1; n <= 45; ++n) liveDeal(n);
+    openTab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return active().hasMore && !active().isSyncing; }));
+    settle();
+    QListView* view = tab->activeList()->listView();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 800; }));
+    auto& list = container->notifier(activePaListProvider);
+    // Every further page fails.
+    firestore.injectFailure({"pactora_groups", firestore::LocalFirestore::InjectedFailure::Listen,
+                             "unavailable", "The service is currently unavailable."});
+    // Until the page asked for failed, and the list's rows and checks had their turns.
+    const auto failed = [&](int limit) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return list.limit() == limit && !active().isLoadingMore; }));
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(list.limit(), limit) << "asked again without the user";
+        EXPECT_EQ(active().items.size(), 20u);
+    };
+    const auto toEnd = [&] {
+        view->doItemsLayout();
+        bar->setValue(bar->maximum());
+    };
+
+    toEnd();
+    failed(40);
+    // A scroll back up is no approach; the next scroll down to the end is.
+    bar->setValue(bar->maximum() - 500);
+    settle();
+    EXPECT_EQ(list.limit(), 40);
+    toEnd();
+    failed(60);
+
+    // At the end the wheel turned down asks once more.
+    ASSERT_EQ(bar->value(), bar->maximum());
+    QWidget* viewport = view->viewport();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    failed(80);
 }
 
 TEST_F(DealsTab, ALinePixelAsTallAsTheTabSplitsTheListFromTheDetail) {

@@ -295,6 +295,10 @@ void PactorasTab::_refresh() {
         list->setViewerId(viewer.mongoUserId);
         list->setSelectedDealId(selected);
     }
+    // Before the rows change: a further page that failed takes its loader row
+    // away, and the shorter list must not ask again by itself.
+    _activeList->followPages(active.isLoadingMore, qsizetype(active.items.size()));
+    _completeList->followPages(completed.isLoadingMore, qsizetype(completed.items.size()));
     _activeList->setEntries(active.items);
     _activeList->setLoading(active.isLoading);
     _activeList->setBottomLoader(active.isLoadingMore && active.hasMore);
