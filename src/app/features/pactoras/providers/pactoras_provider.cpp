@@ -285,10 +285,14 @@ void PactorasListNotifier::_onError(const std::exception_ptr& error) {
 const Provider<qint64> pactorasUnreadCountProvider([](Ref& ref) {
     const PactorasState deals = ref.watch(pactorasProvider);
     const AuthState auth = ref.watch(authProvider);
+    // A reply in the room the user reads would count for the moment until
+    // the room marks it read.
+    const QStringList onScreen = ref.watch(shownPactoraRoomsProvider);
     if (!auth.user) return qint64(0);
     qint64 unread = 0;
     for (const PactoraGroup& deal : deals.pactoras) {
-        if (isOpen(deal)) unread += deal.getUnreadCountFor(auth.user->id);
+        if (isOpen(deal) && !onScreen.contains(deal.id))
+            unread += deal.getUnreadCountFor(auth.user->id);
     }
     return unread;
 });
