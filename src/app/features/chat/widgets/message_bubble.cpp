@@ -231,14 +231,14 @@ QSizeF contentSize(const BubbleItem& item, const Look& look, qreal maxWidth) {
 }
 
 void paintPicture(QPainter& painter, const QRectF& box, const QString& source,
-                  BubblePictures& pictures, const Look& look, qreal radius) {
+                  BubblePictures& pictures, const Look& look, qreal radius, bool ownFile = false) {
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
     painter.save();
     painter.setClipPath(clip, Qt::IntersectClip);
     const QSize decode(std::min<int>(qCeil(box.width()), cs::pictureDecodeWidth),
                        std::min<int>(qCeil(box.height()), cs::pictureDecodeHeight));
-    const BubblePictures::Picture picture = pictures.picture(source, decode);
+    const BubblePictures::Picture picture = pictures.picture(source, decode, ownFile);
     painter.fillRect(box, withAlpha(look.surface, cs::pictureBoxOpacity));
     if (picture.phase == BubblePictures::Phase::loaded)
         AppImagePainting::paintImage(painter, box, picture.image, picture.opacity);
@@ -261,7 +261,8 @@ void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, 
             qreal y = box.top();
             if (sources.size() == 1) {
                 paintPicture(painter, QRectF(box.left(), y, box.width(), cs::pictureBoxHeight),
-                             sources.first(), pictures, look, cs::pictureRadius);
+                             sources.first(), pictures, look, cs::pictureRadius,
+                             fmt::imageAddresses(m).isEmpty());
                 y += cs::pictureBoxHeight;
             } else if (sources.size() > 1) {
                 const qreal tile =
@@ -581,9 +582,11 @@ void paint(QPainter& painter, const QPoint& origin, const BubbleItem& item, cons
 BubblePictures::BubblePictures(QWidget* view, AppImageMemoryCache* cache)
     : _view(view), _cache(cache) {}
 
-BubblePictures::Picture BubblePictures::picture(const QString& source, QSize box) {
+BubblePictures::Picture BubblePictures::picture(const QString& source, QSize box, bool ownFile) {
+    const qreal dpr = _view ? _view->devicePixelRatioF() : 1.0;
     const std::optional<AppImageRequest> request =
-        AppImageRequest::of(source, box, _view ? _view->devicePixelRatioF() : 1.0);
+        ownFile ? AppImageRequest::ofOwnFile(source, box, dpr)
+                : AppImageRequest::of(source, box, dpr);
     if (!request) return {Phase::failed, {}, 1};
     if (_failed.contains(request->key)) return {Phase::failed, {}, 1};
     AppImageMemoryCache& cache = _cache ? *_cache : AppImageMemoryCache::shared();
