@@ -13,8 +13,10 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/chat_colors.h"
 #include "core/theme/zuva_text_styles.h"
+#include "core/utils/bounded_text.h"
 #include "core/utils/keyboard_utils.h"
 #include "core/widgets/app_image.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_motion.h"
@@ -163,6 +165,12 @@ bool hasQuote(const MessageModel& m) {
     return m.replyToId.has_value();
 }
 
+// The text a bubble shows: a screenful at most, the rest through the
+// options' "Read more", so that a bubble costs the same however long its text.
+QString shownContent(const MessageModel& m) {
+    return BoundedText::of(m.content.value_or(QString())).text();
+}
+
 // The pictures to draw: the addresses, else this device's own file.
 QStringList pictureSources(const MessageModel& m) {
     QStringList sources = fmt::imageAddresses(m);
@@ -189,7 +197,7 @@ qreal gridHeight(int count, qreal width) {
 
 QSizeF contentSize(const BubbleItem& item, const Look& look, qreal maxWidth) {
     const MessageModel& m = item.message;
-    const QString content = m.content.value_or(QString());
+    const QString content = shownContent(m);
     switch (m.type) {
         case MessageType::text: {
             const Paragraph p = measureText(content, look.body, maxWidth);
@@ -251,7 +259,7 @@ void paintPicture(QPainter& painter, const QRectF& box, const QString& source,
 void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, const Look& look,
                   BubblePictures& pictures) {
     const MessageModel& m = item.message;
-    const QString content = m.content.value_or(QString());
+    const QString content = shownContent(m);
     switch (m.type) {
         case MessageType::text:
             drawText(painter, content, look.body, box, look.text);
@@ -847,6 +855,8 @@ void MessageBubble::paintEvent(QPaintEvent*) {
 
 QStringList messageOptionLabels(const BubbleItem& item) {
     QStringList labels{QStringLiteral("Copy"), QStringLiteral("Reply")};
+    if (BoundedText::of(item.message.content.value_or(QString())).cut)
+        labels.prepend(QStringLiteral("Read more"));
     if (item.isMe && item.message.type == MessageType::text) labels << QStringLiteral("Edit");
     labels << QStringLiteral("Delete");
     return labels;
@@ -863,7 +873,9 @@ QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, MessageBubbl
     if (!self || !chosen.isValid()) co_return;
     const QString label = chosen.toString();
     const MessageModel message = item.message;
-    if (label == QLatin1String("Copy")) {
+    if (label == QLatin1String("Read more")) {
+        showFullText(context, message.content.value_or(QString()));
+    } else if (label == QLatin1String("Copy")) {
         platform::Clipboard::instance().setText(message.content.value_or(QString()));
     } else if (label == QLatin1String("Reply")) {
         if (onReply) onReply(message);
