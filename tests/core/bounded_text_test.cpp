@@ -18,7 +18,7 @@ TEST(BoundedText, ShowsAScreenfulCutBetweenCharacters) {
         bool cut;
     } cases[] = {
         {"empty", {}, {}, false},
-        {"short", QStringLiteral("Shipped today"), QStringLiteral("Shipped today"), false},
+        {"short", QStringLiteral("Shipped"), QStringLiteral("Shipped"), false},
         {"at the limit", QString(10, 'a'), QString(10, 'a'), false},
         {"one over", QString(11, 'a'), QString(10, 'a'), true},
         {"flags", flag.repeated(11), flag.repeated(10), true},

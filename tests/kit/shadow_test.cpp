@@ -91,9 +91,10 @@ TEST(ZuvaShadow, ALongBoxsShadowIsTheShortOnesDrawnOut) {
                 image.setDevicePixelRatio(dpr);
                 image.fill(Qt::transparent);
                 QPainter painter(&image);
-                const QRectF box(margin, start, shortBox.width(), length);
+                const QRectF box = tall ? QRectF(margin, start, shortBox.width(), length)
+                                        : QRectF(start, margin, length, shortBox.width());
                 paintZuvaShadow(
-                    painter, tall ? box : box.transposed(), radius,
+                    painter, box, radius,
                     tall ? shadow
                          : BoxShadow{shadow.color, {2, 0}, shadow.blurRadius, shadow.spreadRadius});
                 return image;
