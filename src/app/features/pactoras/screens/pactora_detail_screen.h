@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -59,6 +60,10 @@ public:
     // there only while controls() asks for it.
     AdminActionsMenu* adminMenu() const { return _adminMenu; }
     ParticipantDeleteButton* participantDeleteButton() const { return _participantDelete; }
+    // The header's menu of what the compact room folds away (the agreed
+    // total): there only while the room is compact and has such a thing.
+    QWidget* foldedMenuButton() const { return _foldedMenu; }
+    bool isCompact() const { return _compact; }
     UnderDeletionBanner* underDeletionBanner() const { return _underDeletion; }
     // Where the under-deletion banner goes.
     QWidget* deletionBannerPlace() const { return _deletionBanner; }
@@ -82,6 +87,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _refresh();
@@ -92,6 +98,8 @@ private:
     void _celebrate(const ZuvaMilestone& milestone);
     void _markReadNow();
     void _markArrivalsRead(const PactoraGroup& deal);
+    void _applyCompact();
+    QCoro::Task<> _showFoldedMenu();
 
     ProviderContainer& _container;
     QString _paID;
@@ -116,6 +124,8 @@ private:
     PactoraMuteButton* _mute = nullptr;
     AdminActionsMenu* _adminMenu = nullptr;
     ParticipantDeleteButton* _participantDelete = nullptr;
+    QWidget* _foldedMenu = nullptr;
+    bool _compact = false;
     UnderDeletionBanner* _underDeletion = nullptr;
     QWidget* _deletionBanner = nullptr;
     ChatTabView* _chat = nullptr;
