@@ -243,6 +243,7 @@ private:
     qint64 _peerMessages = 0;
     qint64 _lastPaID = 0;  // the last deal number given out
     qint64 _forwardedMessages = 0;
+    qint64 _botMessages = 0;
     std::unique_ptr<SampleAcademy> _academy;
     QHash<QString, qint64> _orders;  // gateway order id → deal number, until paid
     qint64 _lastOrder = 0;

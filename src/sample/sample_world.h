@@ -278,6 +278,8 @@ public:
     static QString roleIn(const SampleDeal& deal, const QString& userId);
     // The line a deal list shows for a message.
     static QString previewOf(const SampleMessage& message);
+    // A message of the service's own bot in a deal's chat.
+    static SampleMessage botMessage(const QString& id, const QString& content, const QDateTime& at);
     // Takes the deal's last-message fields and times from its messages.
     static void touch(SampleDeal& deal, const QDateTime& now);
 
