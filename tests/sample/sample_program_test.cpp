@@ -116,6 +116,7 @@ TEST(SampleProgram, ARunStartsWithNoDealsCachedFromTheLastRun) {
     const QString kept = parent.filePath(QStringLiteral("kept"));
     {
         SampleApp first(kept);
+        test::await(first.services().databaseService().initialize());
         AppDatabase& db = first.services().databaseService().database();
         test::await(db.ensurePactoraTablesExist());
         test::await(db.cachePactoraGroup(db::PactoraGroupsCompanion::insert(
@@ -133,6 +134,7 @@ TEST(SampleProgram, ARunStartsWithNoDealsCachedFromTheLastRun) {
         ASSERT_EQ(test::await(db.getCachedPactoraMessages(QStringLiteral("1202"))).size(), 1u);
     }
     SampleApp second(kept);
+    test::await(second.services().databaseService().initialize());
     AppDatabase& db = second.services().databaseService().database();
     EXPECT_TRUE(test::await(db.getCachedPactoraMessages(QStringLiteral("1202"))).empty());
     EXPECT_FALSE(test::await(db.getCachedPactoraGroup(QStringLiteral("1202"))));
