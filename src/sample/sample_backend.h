@@ -246,6 +246,7 @@ private:
     qint64 _peerMessages = 0;
     qint64 _lastPaID = 0;  // the last deal number given out
     qint64 _forwardedMessages = 0;
+    qint64 _botMessages = 0;
     std::unique_ptr<SampleAcademy> _academy;
     QHash<QString, qint64> _orders;  // gateway order id → deal number, until paid
     // Gateway order id → the token its checkout page's form carries.

@@ -544,8 +544,25 @@ HttpResponse SampleBackend::setStep(Call& call) {
     if (const Json* paid = jsonMember(call.body, "ccPaid"); paid && paid->is_boolean())
         deal->ccPaid = paid->get<bool>();
     deal->step = step;
-    SampleWorld::touch(*deal, _clock.now());
-    publish(*deal);
+    const QDateTime now = _clock.now();
+    std::vector<Write> writes;
+    // The bot passes the courier's number on in the deal's chat, where the
+    // receiving party reads it: the deal room shows no tracking of its own.
+    const std::optional<QString> tracking = call.optionalText("trackingNumber");
+    if (tracking && !tracking->trimmed().isEmpty()) {
+        deal->messages.push_back(SampleWorld::botMessage(
+            QStringLiteral("tracking-%1-%2").arg(deal->paID).arg(++_botMessages),
+            QStringLiteral("Tracking number: %1").arg(tracking->trimmed()), now));
+        for (const QString& member : deal->members())
+            if (member != user.id) ++deal->unreadCounts[member];
+        writes.push_back({Write::Kind::Set,
+                          SampleWorld::messagePath(deal->paID, deal->messages.back().id),
+                          _world.messageDocument(*deal, deal->messages.back())});
+    }
+    SampleWorld::touch(*deal, now);
+    writes.push_back(
+        {Write::Kind::Set, SampleWorld::dealPath(deal->paID), _world.dealDocument(*deal)});
+    _commit(std::move(writes));
     return HttpResponse::json(200, Json{{"success", true}, {"step", step}});
 }
 

@@ -278,9 +278,7 @@ private:
         m.id = QStringLiteral("sample-%1-%2").arg(deal.paID).arg(key);
         const QString from = text(item, "from", _where);
         if (from == QLatin1String("bot")) {
-            m.senderId = botId;
-            m.senderCallSign = botCallSign;
-            m.senderType = QStringLiteral("admin");
+            m = SampleWorld::botMessage(m.id, {}, {});
         } else if (from == QLatin1String("ai_lawyer")) {
             m.senderId = lawyerId;
             m.senderCallSign = lawyerCallSign;
@@ -469,6 +467,18 @@ QString SampleWorld::roleIn(const SampleDeal& deal, const QString& userId) {
     if (userId == deal.buyerId) return QStringLiteral("buyer");
     if (userId == deal.sellerId) return QStringLiteral("seller");
     return QStringLiteral("admin");
+}
+
+SampleMessage SampleWorld::botMessage(const QString& id, const QString& content,
+                                      const QDateTime& at) {
+    SampleMessage m;
+    m.id = id;
+    m.senderId = botId;
+    m.senderCallSign = botCallSign;
+    m.senderType = QStringLiteral("admin");
+    m.content = content;
+    m.timestamp = at;
+    return m;
 }
 
 QString SampleWorld::previewOf(const SampleMessage& message) {

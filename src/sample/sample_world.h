@@ -280,6 +280,8 @@ public:
     // The newest message with a line to show, if any: a notice without one
     // (a "join") leaves the deal's last message as it was.
     static const SampleMessage* lastShown(const SampleDeal& deal);
+    // A message of the service's own bot in a deal's chat.
+    static SampleMessage botMessage(const QString& id, const QString& content, const QDateTime& at);
     // Takes the deal's last-message fields and times from its messages.
     static void touch(SampleDeal& deal, const QDateTime& now);
 

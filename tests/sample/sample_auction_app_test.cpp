@@ -4,12 +4,14 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/home/screens/home_screen.h"
 #include "features/market/auctions/providers/auction_detail_provider.h"
 #include "features/market/auctions/screens/auction_detail_screen.h"
 #include "features/market/auctions/widgets/place_bid_sheet.h"
+#include "features/market/cards/market_card_action_runner.h"
 #include "main.h"
 #include "main_window.h"
 #include "platform/app_links/desktop_app_links.h"
@@ -71,4 +73,49 @@ TEST_F(SampleAuctionAppTest, ABidAtTheMinimumArrivesThroughTheLiveDocument) {
         const auto bids = container().read(auctionDetailProvider(id)).bids;
         return !bids.isEmpty() && bids.first().amount == 24500 && bids.first().isOwnBid;
     }));
+}
+
+// The administrator's controls on a card, through the card's own runner and
+// the sample service: each answer reads as what happened to the auction.
+TEST_F(SampleAuctionAppTest, TheAdministratorsEndControlsTellWhatHappened) {
+    await(container().notifier(authProvider).signOut());
+    const sample::SampleAccount admin = app->service().account(QStringLiteral("admin"));
+    ASSERT_TRUE(
+        await(container().notifier(authProvider).signInWithEmail(admin.email, admin.password)));
+    HomeScreen* home = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        home = shown<HomeScreen>();
+        const AsyncValue<bool> admin = container().read(isAdminProvider);
+        return home && admin.valueOrNull() && *admin.valueOrNull();
+    }));
+    OverlayHost* overlays = OverlayHost::of(home);
+    ASSERT_TRUE(overlays);
+    const auto auction = [&](const char* key) -> sample::SampleAuction& {
+        for (sample::SampleAuction& a : app->service().world().auctions())
+            if (a.key == QLatin1String(key)) return a;
+        throw std::runtime_error("no such auction");
+    };
+    const auto run = [&](const char* key, QCoro::Task<> (MarketCardActionRunner::*action)()) {
+        const MarketCardActions card{.id = auction(key).id,
+                                     .title = auction(key).name,
+                                     .kind = MarketCardKind::auction,
+                                     .hasBids = !auction(key).bids.empty()};
+        const auto runner = MarketCardActionRunner::create(card, home, container());
+        runner->_menuOptions(MarketCardViewer::read(card, container()));
+        overlays->clearSnackBars();
+        await(((*runner).*action)());
+        return overlays->currentSnackBar() ? overlays->currentSnackBar()->message() : QString();
+    };
+    const QDateTime now = app->services().clock().now();
+
+    // "DJI Goggles 2" runs for a while yet.
+    EXPECT_EQ(run("a04", &MarketCardActionRunner::_adminSet1Min), "Ends in 1 minute");
+    EXPECT_LE(now.secsTo(auction("a04").endDate), 61);
+    EXPECT_EQ(run("a04", &MarketCardActionRunner::_adminEndAuction), "Auction ended");
+    const QDateTime ended = auction("a04").endDate;
+    EXPECT_LE(ended, app->services().clock().now());
+    // Once ended, both are refused and change nothing.
+    EXPECT_EQ(run("a04", &MarketCardActionRunner::_adminEndAuction), "Failed to end auction");
+    EXPECT_EQ(run("a04", &MarketCardActionRunner::_adminSet1Min), "Update failed");
+    EXPECT_EQ(auction("a04").endDate, ended);
 }

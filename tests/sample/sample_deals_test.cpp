@@ -515,6 +515,40 @@ TEST_F(SampleDealsTest, TheStepMovesForThePartiesAndAnAdministratorsOverride) {
     EXPECT_EQ(deal(1204).step, 7);
 }
 
+// The deal room shows no tracking number of its own: the bot passes it on in
+// the deal's chat, whoever added it.
+TEST_F(SampleDealsTest, ATrackingNumberReachesTheBuyerInTheDealsChat) {
+    const QString buyer = idOf(buyerRole);
+    const QString messages = QStringLiteral("pactora_groups/1203/messages");
+    for (const auto& [role, number, step] :
+         {std::tuple{adminRole, "AWB777", 6}, {sellerRole, "AWB778", 7}}) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(signIn(role).success);
+        const std::size_t before = collection(messages).size();
+        const qint64 unread = deal(1203).getUnreadCountFor(buyer);
+        clock.advance(1min);
+        PactoraStepOptions tracking;
+        tracking.trackingNumber = QStringLiteral(" %1 ").arg(QLatin1String(number));
+        ASSERT_TRUE(await(api.setPactoraStep("1203", step, idOf(role), tracking)));
+
+        const auto after = collection(messages);
+        ASSERT_EQ(after.size(), before + 1);
+        const auto notice = std::find_if(after.begin(), after.end(), [&](const auto& d) {
+            return PactoraMessage::fromFirestore(d, clock).timestamp == clock.now();
+        });
+        ASSERT_NE(notice, after.end());
+        const PactoraMessage m = PactoraMessage::fromFirestore(*notice, clock);
+        EXPECT_TRUE(m.content.contains(QLatin1String(number))) << m.content.toStdString();
+        EXPECT_EQ(m.senderType, adminRole);
+        EXPECT_EQ(deal(1203).lastMessageContent, m.content);
+        EXPECT_EQ(deal(1203).getUnreadCountFor(buyer), unread + 1);
+    }
+    // A step that carries no tracking says nothing in the chat.
+    const std::size_t before = collection(messages).size();
+    ASSERT_TRUE(await(api.setPactoraStep("1203", 8, idOf(sellerRole))));
+    EXPECT_EQ(collection(messages).size(), before);
+}
+
 TEST_F(SampleDealsTest, TheChatsDeleteForwardPinAndReactActOnTheDocuments) {
     ASSERT_TRUE(signIn(buyerRole).success);
     const QString buyer = idOf(buyerRole);

@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "data/database/app_database.h"
+#include "data/database/database_service.h"
 #include "platform/files/file_dialog.h"
 #include "sample/program/sample_program.h"
+#include "support/async.h"
 
 using namespace vornex::sample;
 
@@ -103,6 +106,39 @@ TEST(SampleProgram, PutsTheAppsFilesInTheDataFolder) {
     QStandardPaths::setTestModeEnabled(testMode);
     for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}})
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
+}
+
+// Each run's world is new, with the ids of the last: a deal or message cached
+// by the last run would mix into this run's deals. The rest of the store stays.
+TEST(SampleProgram, ARunStartsWithNoDealsCachedFromTheLastRun) {
+    using namespace vornex;
+    QTemporaryDir parent;
+    const QString kept = parent.filePath(QStringLiteral("kept"));
+    {
+        SampleApp first(kept);
+        test::await(first.services().databaseService().initialize());
+        AppDatabase& db = first.services().databaseService().database();
+        test::await(db.ensurePactoraTablesExist());
+        test::await(db.cachePactoraGroup(db::PactoraGroupsCompanion::insert(
+            QStringLiteral("1202"), QStringLiteral("1202"), QStringLiteral("b"),
+            QStringLiteral("s"), QStringLiteral("B"), QStringLiteral("S"), QStringLiteral("p"),
+            QStringLiteral("Kit"), 100, 3, QStringLiteral("active"), QStringLiteral("[]"),
+            QStringLiteral("{}"))));
+        test::await(db.cachePactoraMessages({db::PactoraMessagesCompanion::insert(
+            QStringLiteral("peer-1202-1"), QStringLiteral("1202"), QStringLiteral("s"),
+            QStringLiteral("S"), QStringLiteral("seller"),
+            QStringLiteral("Waiting for payment"))}));
+        test::await(db.insertOrUpdateUser(db::UsersCompanion{.id = QStringLiteral("u1"),
+                                                             .email = QStringLiteral("e"),
+                                                             .displayName = QStringLiteral("d")}));
+        ASSERT_EQ(test::await(db.getCachedPactoraMessages(QStringLiteral("1202"))).size(), 1u);
+    }
+    SampleApp second(kept);
+    test::await(second.services().databaseService().initialize());
+    AppDatabase& db = second.services().databaseService().database();
+    EXPECT_TRUE(test::await(db.getCachedPactoraMessages(QStringLiteral("1202"))).empty());
+    EXPECT_FALSE(test::await(db.getCachedPactoraGroup(QStringLiteral("1202"))));
+    EXPECT_TRUE(test::await(db.getUserById(QStringLiteral("u1")))) << "the rest of the store stays";
 }
 
 namespace {

@@ -19,6 +19,8 @@
 #include "platform/firebase/module_firestore.h"
 #include "platform/plugins/channels.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
+#include "platform/sql/database.h"
+#include "platform/sql/statement.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_files.h"
 
@@ -79,6 +81,31 @@ private:
     bool _running = false;
     std::function<void()> _onIdle;
 };
+
+// The sample world is made anew on every run, its deals and messages under
+// the same ids as the last run's: deals cached from another run's world would
+// show beside this one's, or be replaced by this run's messages of the same id.
+void forgetCachedDeals(const QString& storeFile) {
+    if (!QFileInfo::exists(storeFile)) return;
+    try {
+        platform::Database db(storeFile);
+        QStringList tables;
+        {
+            platform::Statement found = db.query(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name IN "
+                               "('pactora_groups', 'pactora_messages')"));
+            while (found.step()) tables << found.columnText(0);
+        }
+        db.transaction([&] {
+            for (const char* table : {"pactora_messages", "pactora_groups"})
+                if (tables.contains(QLatin1String(table)))
+                    db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        });
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[SampleService] Could not forget the last run's deals:"
+                             << e.what();
+    }
+}
 
 }  // namespace
 
@@ -239,6 +266,7 @@ SampleApp::SampleApp(const QString& dataFolder) : _folder(dataFolder) {
     environment.checkoutUrl =
         _service->baseUrl() + QString::fromLatin1(SampleBackend::checkoutPath);
     environment.dataFolder = _folder.folder(QStringLiteral("data"));
+    forgetCachedDeals(environment.databaseLocation().file);
     environment.preferencesFile = QDir(_folder.path()).filePath(QStringLiteral("preferences.ini"));
     environment.windowTitle += QString::fromUtf8(titleSuffix);
     _services = composeApp(_registry, std::move(environment));
