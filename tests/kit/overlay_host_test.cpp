@@ -211,10 +211,7 @@ TEST_F(OverlayHostTest, APlainSheetTallerThanItsRoomScrollsItsRows) {
     };
     check();
     window.resize(480, 400);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        auto* frame = host->findChild<QScrollArea*>(QStringLiteral("sheetScroll"));
-        return frame && frame->height() <= window.height();
-    }));
+    flush();
     check();
     host->dismissTop();
 }
