@@ -143,10 +143,6 @@ public:
     // The step handlers' busy flag.
     bool stepBusy() const { return _stepBusy; }
     void setStepBusy(bool busy);
-    // The room's compact form, where its height is short: the parts of the
-    // foot fold to one line or leave their place to the header (compactChanged).
-    void setCompact(bool compact);
-    bool isCompact() const { return _compact; }
     bool showsQuickReplies() const { return _showQuickReplies; }
     void setShowQuickReplies(bool shown);
     bool inSelectionMode() const { return _selectionMode; }
@@ -201,7 +197,6 @@ signals:
     void dealChanged();
     void stepBusyChanged(bool busy);
     void modesChanged();
-    void compactChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -237,7 +232,6 @@ private:
 
     bool _hasText = false;
     bool _showQuickReplies = false;
-    bool _compact = false;
     bool _showScrollToBottom = false;
     bool _selectionMode = false;
     QSet<QString> _selectedIds;

@@ -12,7 +12,6 @@ namespace vornex {
 
 DealFootControls::DealFootControls(ChatTabView& view) : QObject(&view), _view(view) {
     connect(&_view, &ChatTabView::dealChanged, this, [this] { _follow(); });
-    connect(&_view, &ChatTabView::compactChanged, this, [this] { _follow(); });
     _follow();
 }
 
@@ -49,8 +48,7 @@ void DealFootControls::_follow() {
     }
     if (_delete) {
         _delete->setDeal(deal);
-        // Compact, the header's delete button stands for it: the same action.
-        _deleteRow->setVisible(controls.chatDelete && !_view.isCompact());
+        _deleteRow->setVisible(controls.chatDelete);
     }
 }
 

@@ -119,7 +119,6 @@ DealStepHandlers::DealStepHandlers(ChatTabView& view) : QObject(&view), _view(vi
     _view.attachments()->setStepMediaSender(
         [this](QStringList files) { return uploadAndSendMediaForStep(std::move(files)); });
     connect(&_view, &ChatTabView::dealChanged, this, [this] { _follow(); });
-    connect(&_view, &ChatTabView::compactChanged, this, [this] { _follow(); });
     connect(&_view, &ChatTabView::stepBusyChanged, this, [this] { _follow(); });
     _follow();
 }
@@ -134,7 +133,6 @@ void DealStepHandlers::_follow() {
     const auto state = ImminentStepActionBar::State::of(deal, _view.role(), _view.userTurn(),
                                                         _view.whoseTurnLabel(), _view.stepBusy());
     _stepBar->setState(state);
-    _stepBar->setCompact(_view.isCompact());
     // Nothing past the last step, nor while a return stands in the bar's place.
     _stepBar->setVisible(controls.stepBar && _stepBar->bar());
 
@@ -151,8 +149,7 @@ void DealStepHandlers::_follow() {
             };
         _agreedPriceBar->setTotal(numbers::plainRupees(deal.totalAgreedPrice()), std::move(onEdit));
     }
-    // Compact, the total is in the room header's menu.
-    _agreedPriceBar->setVisible(controls.agreedPriceBar && !_view.isCompact());
+    _agreedPriceBar->setVisible(controls.agreedPriceBar);
 }
 
 QCoro::Task<> DealStepHandlers::handleStepAction(qint64 step) {
