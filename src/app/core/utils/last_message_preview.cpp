@@ -1,11 +1,8 @@
 #include "core/utils/last_message_preview.h"
 
 #include <QLocale>
-#include <limits>
 #include <optional>
 #include <vector>
-
-#include "core/utils/bounded_text.h"
 
 namespace vornex {
 
@@ -147,9 +144,7 @@ LastMessagePreview formatLastMessagePreview(const LastMessagePreviewInput& input
         preview.timeLabel = formatLastMessageTime(*input.time, clock);
     if (input.content.isEmpty()) return preview;
     preview.senderPrefix = senderPrefix(input);
-    // One line of a row: a text of any length costs what a screenful costs.
-    preview.content =
-        BoundedText::of(input.content, shownTextCharacters, std::numeric_limits<int>::max()).text();
+    preview.content = input.content;
     return preview;
 }
 
