@@ -113,9 +113,7 @@ HttpResponse SampleBackend::airspaceCheck(Call& call) {
     bool latitudeOk = false, longitudeOk = false;
     const double lat = call.queryValue("lat").value_or(QString()).toDouble(&latitudeOk);
     const double lng = call.queryValue("lng").value_or(QString()).toDouble(&longitudeOk);
-    // Asks for the range, so that not-a-number, which no comparison holds for, fails.
-    const bool inRange = lat >= -90 && lat <= 90 && lng >= -180 && lng <= 180;
-    if (!latitudeOk || !longitudeOk || !inRange)
+    if (!latitudeOk || !longitudeOk || lat < -90 || lat > 90 || lng < -180 || lng > 180)
         refuse(400, QStringLiteral("\"lat\" and \"lng\" must be a latitude and a longitude"));
     for (const auto& [zone, verdict] : checkOrder) {
         const Json collection = Json::parse(zoneFile(zone).toStdString(), nullptr, false);

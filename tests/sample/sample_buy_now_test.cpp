@@ -50,7 +50,8 @@ TEST_F(SampleBuyNowTest, ACardOrderPaidOnTheCheckoutPageOpensTheDealAndSellsTheI
     EXPECT_FALSE(await(api.createBuyNowOrder(tango.id, pilotId("kabir"))).success)
         << "another user's purchase";
 
-    EXPECT_EQ(payOnCheckoutPage(orderId).status, 200);
+    const QByteArray checkout = sample::SampleBackend::checkoutPath;
+    EXPECT_EQ(postForm(checkout + "/confirm", "order_id=" + orderId.toUtf8()).status, 200);
     lookup = await(api.getOrder(orderId));
     EXPECT_EQ(lookup.data->at("order").at("status"), "paid");
     EXPECT_EQ(lookup.data->at("order").at("item").at("name"), toStd(tango.name));
@@ -63,7 +64,7 @@ TEST_F(SampleBuyNowTest, ACardOrderPaidOnTheCheckoutPageOpensTheDealAndSellsTheI
     EXPECT_EQ(status.at("transactionStatus"), firestore::Value("pactora_initiated"));
 
     // Sold: neither a second confirmation nor another purchase goes through.
-    EXPECT_EQ(payOnCheckoutPage(orderId).status, 409);
+    EXPECT_EQ(postForm(checkout + "/confirm", "order_id=" + orderId.toUtf8()).status, 409);
     EXPECT_FALSE(await(api.submitBuyNowPayment(tango.id, buyerId)).success);
     const Json record = await(api.getAuctionDetails(tango.id, buyerId)).data.value();
     EXPECT_EQ(record.at("buyNowPending"), true);
