@@ -10,7 +10,6 @@ class QVariantAnimation;
 
 namespace vornex {
 
-class NearEndGuard;
 class NewsfeedFeedList;
 class ProviderContainer;
 class ScrollToTopButton;
@@ -21,8 +20,7 @@ struct NewsfeedPost;
 
 // The news feed: its own header (back while the page can go back, the title,
 // the new-post button) over the feed's state: the loader, the error with
-// Retry, "No posts yet." or the cards, paged as the list nears its end (after
-// a further page that failed, only once the user comes toward it again). F5
+// Retry, "No posts yet." or the cards, paged as the list nears its end. F5
 // refreshes. Home's tab 4 and a pushed page; choosing tab 4 again scrolls it
 // to the top.
 class NewsfeedHubScreen : public QWidget {
@@ -40,7 +38,7 @@ protected:
 private:
     void refresh();
     void showError(const QString& error);
-    void checkNearEnd();
+    void scrolled(int value);
     void reselected(int tab, int counter);
     void updateBack();
     void openImage(const NewsfeedPost& post, int index);
@@ -56,7 +54,6 @@ private:
     ZuvaText* _empty;
     NewsfeedFeedList* _list;
     ScrollToTopButton* _toTop;
-    NearEndGuard* _guard = nullptr;
     QVariantAnimation* _scroll;
     Subscription _reselect;
     int _lastCounter = 0;
