@@ -495,10 +495,16 @@ QString SampleWorld::previewOf(const SampleMessage& message) {
     return message.content;
 }
 
+const SampleMessage* SampleWorld::lastShown(const SampleDeal& deal) {
+    const auto found = std::find_if(deal.messages.rbegin(), deal.messages.rend(),
+                                    [](const SampleMessage& m) { return !previewOf(m).isEmpty(); });
+    return found == deal.messages.rend() ? nullptr : &*found;
+}
+
 void SampleWorld::touch(SampleDeal& deal, const QDateTime& now) {
     deal.updatedAt = std::max(deal.createdAt, now);
-    if (!deal.messages.empty())
-        deal.updatedAt = std::max(deal.updatedAt, deal.messages.back().timestamp);
+    if (const SampleMessage* last = lastShown(deal))
+        deal.updatedAt = std::max(deal.updatedAt, last->timestamp);
 }
 
 QString SampleWorld::dealPath(qint64 paID) {
@@ -540,11 +546,10 @@ Map SampleWorld::dealDocument(const SampleDeal& deal) const {
         {QStringLiteral("mutedBy"), textList(deal.mutedBy)},
         {QStringLiteral("pinnedMessageIds"), textList(deal.pinnedMessageIds)},
     };
-    if (!deal.messages.empty()) {
-        const SampleMessage& last = deal.messages.back();
-        d.emplace(QStringLiteral("lastMessageAt"), timestamp(last.timestamp));
-        d.emplace(QStringLiteral("lastMessageContent"), previewOf(last));
-        d.emplace(QStringLiteral("lastMessageSenderType"), last.senderType);
+    if (const SampleMessage* last = lastShown(deal)) {
+        d.emplace(QStringLiteral("lastMessageAt"), timestamp(last->timestamp));
+        d.emplace(QStringLiteral("lastMessageContent"), previewOf(*last));
+        d.emplace(QStringLiteral("lastMessageSenderType"), last->senderType);
     }
     if (deal.agreedPrice) {
         const double shipping = deal.agreedShipping.value_or(0.0);

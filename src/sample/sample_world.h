@@ -278,6 +278,9 @@ public:
     static QString roleIn(const SampleDeal& deal, const QString& userId);
     // The line a deal list shows for a message.
     static QString previewOf(const SampleMessage& message);
+    // The newest message with a line to show, if any: a notice without one
+    // (a "join") leaves the deal's last message as it was.
+    static const SampleMessage* lastShown(const SampleDeal& deal);
     // A message of the service's own bot in a deal's chat.
     static SampleMessage botMessage(const QString& id, const QString& content, const QDateTime& at);
     // Takes the deal's last-message fields and times from its messages.

@@ -374,6 +374,62 @@ TEST_F(DealLists, TotalsAnswerFromTheCacheAndRefreshItInTheBackground) {
     }
 }
 
+TEST_F(DealLists, TotalsAreAskedAgainWhenADealClosesComesOrGoes) {
+    const QByteArray path = "api/v7/pactora/allwithtotals/1";
+    // The service counts the deals as they are when it is asked.
+    qint64 open = 2;
+    qint64 closed = 0;
+    backend.on("POST", path, [&](const RecordedRequest&) {
+        return FakeReply::json(200, {{"dealTotal", 0.0},
+                                     {"dealPaidTotal", 0.0},
+                                     {"profitTotal", 0.0},
+                                     {"activeCount", open},
+                                     {"closedCount", closed}});
+    });
+    signInAndSettle();
+    liveDeal(1);
+    liveDeal(2);
+    std::vector<AsyncValue<std::optional<PaTotalsResponse>>> states;
+    const Subscription watching = record(paTotalsProvider, states);
+    const auto asked = [&] { return backend.requestsTo("POST", path).size(); };
+    const auto counts = [&](qint64 active, qint64 done) {
+        return QTest::qWaitFor([&] {
+            const auto* totals = states.back().valueOrNull();
+            return backend.inFlight() == 0 && totals && *totals &&
+                   (*totals)->activeCount == active && (*totals)->closedCount == done;
+        });
+    };
+    const auto heard = [&](const std::function<bool(const std::vector<PactoraGroup>&)>& test) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const auto deals = container->read(userPactorasStreamProvider);
+            return deals.hasValue() && test(deals.value());
+        }));
+    };
+    heard([](const auto& deals) { return deals.size() == 2; });
+    ASSERT_TRUE(counts(2, 0));
+
+    // A new message counts nothing new.
+    const qsizetype before = asked();
+    liveDeal(1, {{"lastMessageContent", "Packed"}});
+    heard([](const auto& deals) {
+        return std::any_of(deals.begin(), deals.end(),
+                           [](const PactoraGroup& d) { return d.lastMessageContent.has_value(); });
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked(), before);
+
+    open = 1;
+    closed = 1;
+    liveDeal(2, {{"closed", true}, {"status", "completed"}});
+    EXPECT_TRUE(counts(1, 1)) << "a deal completed";
+    open = 2;
+    liveDeal(3);
+    EXPECT_TRUE(counts(2, 1)) << "a deal came";
+    open = 1;
+    firestore.serverDelete(QStringLiteral("pactora_groups/1"));
+    EXPECT_TRUE(counts(1, 1)) << "a deal went";
+}
+
 TEST(DealSelection, TheNextSelectionTakesTheRemovedDealsPlace) {
     const auto deals = [](QStringList ids) {
         std::vector<PactoraGroup> list;

@@ -309,6 +309,56 @@ TEST_F(DealRoomTest, AMessageThatArrivesInTheOpenRoomIsRead) {
     clock.advance(10s);
     settle();
     EXPECT_EQ(sent("PATCH", readPath).size(), 2);
+
+    // Back on screen, what arrived meanwhile is read.
+    window->show();
+    settle();
+    clock.advance(500ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent("PATCH", readPath).size() == 3; }));
+}
+
+TEST_F(DealRoomTest, WhatArrivesInTheRoomOnScreenIsNotCountedAndIsReadWhenUncovered) {
+    signInAndSettle();
+    liveDeal(1042, callSigns);
+    liveDeal(7, {{"unreadCounts", Map{{"uid-1", 2}}}});
+    std::vector<qint64> counts;
+    const Subscription badge = record(pactorasUnreadCountProvider, counts);
+    PactoraDetailScreen* room = open(QStringLiteral("1042"));
+    ASSERT_TRUE(showsLiveDeal(room));
+    clock.advance(500ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent("PATCH", readPath).size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts.back() == 2; }));
+
+    // A reply while the user reads the room: the badge never counts it.
+    counts.clear();
+    firestore.serverUpdate(QStringLiteral("pactora_groups/1042"),
+                           {{"unreadCounts", Map{{"uid-1", 1}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const PactorasState deals = container->read(pactorasProvider);
+        return std::any_of(deals.pactoras.begin(), deals.pactoras.end(), [](const PactoraGroup& d) {
+            return d.id == QLatin1String("1042") &&
+                   d.getUnreadCountFor(QStringLiteral("uid-1")) == 1;
+        });
+    }));
+    settle();
+    for (const qint64 count : counts) EXPECT_EQ(count, 2) << "the badge flashed";
+
+    // Another page over the room: the reply counts, and nothing marks it.
+    navigator->push(new QWidget);
+    settle();
+    ASSERT_FALSE(room->isVisible());
+    EXPECT_EQ(container->read(pactorasUnreadCountProvider), 3);
+    clock.advance(10s);
+    settle();
+    EXPECT_EQ(sent("PATCH", readPath).size(), 1);
+
+    // Back in the room, it is read a moment later.
+    navigator->pop();
+    settle();
+    ASSERT_TRUE(room->isVisible());
+    EXPECT_EQ(container->read(pactorasUnreadCountProvider), 2);
+    clock.advance(500ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent("PATCH", readPath).size() == 2; }));
 }
 
 TEST_F(DealRoomTest, ARoomClosedBeforeItsMomentIsNotMarkedRead) {

@@ -69,7 +69,10 @@ protected:
     void SetUp() override {
         DealProvidersTest::SetUp();
         container->overrideWith(isAdminProvider, [this](Ref&) { return answerBool(isAdmin); });
-        container->overrideWith(paTotalsProvider, [this](Ref&) { return answerTotals(totals); });
+        container->overrideWith(paTotalsProvider, [this](Ref&) {
+            ++totalsAsked;
+            return answerTotals(totals);
+        });
         container->overrideWith(dealsViewerProvider, [this](Ref&) { return viewer; });
         savedTable = ScreenTable::shared();
         ScreenTable::shared().pactoraDetail = [this](ProviderContainer&, const QString& paID,
@@ -155,6 +158,7 @@ protected:
 
     bool isAdmin = false;
     std::optional<PaTotalsResponse> totals;
+    int totalsAsked = 0;
     DealsViewer viewer{QStringLiteral("uid-1"), QStringLiteral("m1")};
     int roomsBuilt = 0;
     ScreenTable savedTable;

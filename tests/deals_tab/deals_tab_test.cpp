@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QVariantAnimation>
+#include <QWheelEvent>
 #include <cstdlib>
 
 #include "core/theme/app_theme.h"
@@ -328,6 +329,54 @@ TEST_F(DealsTab, TheNextPageIsAskedFor400PixelsBeforeTheEnd) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->activeList()->shownEntries().size() == 40; }));
 }
 
+TEST_F(DealsTab, AFailedFurtherPageIsAskedAgainOnlyWhenTheUserComesToTheEndAgain) {
+    signInAndSettle();
+    for (int n = 1; n <= 45; ++n) liveDeal(n);
+    openTab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return active().hasMore && !active().isSyncing; }));
+    settle();
+    QListView* view = tab->activeList()->listView();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 800; }));
+    auto& list = container->notifier(activePaListProvider);
+    // Every further page fails.
+    firestore.injectFailure({"pactora_groups", firestore::LocalFirestore::InjectedFailure::Listen,
+                             "unavailable", "The service is currently unavailable."});
+    // Until the page asked for failed, and the list's rows and checks had their turns.
+    const auto failed = [&](int limit) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return list.limit() == limit && !active().isLoadingMore; }));
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(list.limit(), limit) << "asked again without the user";
+        EXPECT_EQ(active().items.size(), 20u);
+    };
+    const auto toEnd = [&] {
+        view->doItemsLayout();
+        bar->setValue(bar->maximum());
+    };
+
+    toEnd();
+    failed(40);
+    // A scroll back up is no approach; the next scroll down to the end is.
+    bar->setValue(bar->maximum() - 500);
+    settle();
+    EXPECT_EQ(list.limit(), 40);
+    toEnd();
+    failed(60);
+
+    // At the end the wheel turned down asks once more.
+    ASSERT_EQ(bar->value(), bar->maximum());
+    QWidget* viewport = view->viewport();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    failed(80);
+}
+
 TEST_F(DealsTab, ALinePixelAsTallAsTheTabSplitsTheListFromTheDetail) {
     openTab();
     settle();
@@ -528,7 +577,11 @@ TEST_F(DealsTab, F5AndTheRefreshButtonStartBothListsOverFromTheTop) {
         bar->setValue(300);
         ASSERT_EQ(container->notifier(activePaListProvider).limit(), 40);
         const int loads = log.lines.count("✅ refreshLists completed");
+        // The counts start over with the lists.
+        totals = PaTotalsResponse{0, 0, 0, 44 - totalsAsked, 2};
+        const QString count = QString::number(*totals->activeCount);
         refresh();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab->tabs()->tab(0)->countText() == count; }));
         EXPECT_EQ(bar->value(), 0);
         EXPECT_EQ(container->notifier(activePaListProvider).limit(), 20);
         EXPECT_TRUE(active().isSyncing);

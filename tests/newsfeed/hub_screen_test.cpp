@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include "core/providers/tab_reselect_provider.h"
 #include "core/theme/zuva_tokens.h"
@@ -150,6 +151,51 @@ TEST_F(HubScreenTest, AFailedLaterPageKeepsThePostsAndF5Refreshes) {
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pageRequests(1).size() == 2; }));
+}
+
+TEST_F(HubScreenTest, AFailedLaterPageIsAskedAgainOnlyWhenTheUserComesToTheEndAgain) {
+    Json many = Json::array();
+    for (int i = 0; i < 12; ++i) many.push_back(post(QStringLiteral("p%1").arg(i)));
+    answerPage(2, {FakeReply::json(500, {{"error", "down"}})});
+    openWithPosts(many);
+    QScrollBar* bar = list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 600);
+    const auto asked = [&] { return pageRequests(2).size() + pageRequests(3).size(); };
+    // Until the page asked for failed, and the list's rows and checks had their turns.
+    const auto failed = [&](qsizetype times) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return asked() == times && backend.inFlight() == 0 && !feedState().isLoadingMore;
+        }));
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(asked(), times) << "asked again without the user";
+        EXPECT_EQ(pageRequests(3).size(), 0) << "a failed page is asked for again";
+    };
+    const auto toEnd = [&] {
+        settle();
+        bar->setValue(bar->maximum());
+    };
+
+    toEnd();
+    failed(1);
+    // A scroll back up is no approach; the next scroll down to the end is.
+    bar->setValue(bar->maximum() - 500);
+    settle();
+    EXPECT_EQ(asked(), 1);
+    toEnd();
+    failed(2);
+
+    // At the end the wheel turned down asks once more.
+    ASSERT_EQ(bar->value(), bar->maximum());
+    QWidget* viewport = list()->viewport();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    failed(3);
+    EXPECT_EQ(list()->feedModel()->posts().size(), 12);
 }
 
 TEST_F(HubScreenTest, PicturesMakeOneCellOrAGridOfAtMostFour) {

@@ -42,6 +42,21 @@ TEST_F(NewsfeedTest, APageOfUnreadableItemsEndsTheFeedAndChangesNoPost) {
     EXPECT_EQ(requestsTo("PATCH", page(3)), 0);
 }
 
+TEST_F(NewsfeedTest, AFailedFurtherPageIsTheOneAskedForNext) {
+    signIn();
+    answerPage(1, {FakeReply::json(200, posts({"A"}))});
+    answerPage(2, {FakeReply::json(500, Json::object()), FakeReply::json(200, posts({"B"}))});
+    openFeed();
+    await(feed().loadMore());
+    EXPECT_EQ(ids(), QStringList{"A"});
+    EXPECT_EQ(feedState().error, std::nullopt);
+
+    await(feed().loadMore());
+    EXPECT_EQ(ids(), (QStringList{"A", "B"})) << "the failed page's posts are not lost";
+    EXPECT_EQ(requestsTo("PATCH", page(2)), 2);
+    EXPECT_EQ(requestsTo("PATCH", page(3)), 0);
+}
+
 TEST_F(NewsfeedTest, AFailedFirstPageIsAnErrorAndAFailedRefreshKeepsThePosts) {
     signIn();
     answerPage(1, {FakeReply::json(500, Json::object()), FakeReply::json(200, posts({"A"})),

@@ -242,6 +242,8 @@ TEST_F(SampleDealsTest, TheFirstJoinOfAUserLeavesAJoinNotice) {
     const QString messages = QStringLiteral("pactora_groups/1201/messages");
     const std::size_t before = collection(messages).size();
     const PactoraGroup dealBefore = deal(1201);
+    ASSERT_FALSE(dealBefore.lastMessageContent.value_or(QString()).isEmpty());
+    clock.advance(1min);
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(await(api.recordPactoraJoin(idToken(), 1201)));
     const auto after = collection(messages);
     ASSERT_EQ(after.size(), before + 1);
@@ -257,6 +259,14 @@ TEST_F(SampleDealsTest, TheFirstJoinOfAUserLeavesAJoinNotice) {
     EXPECT_EQ(deal(1201).lastMessageContent, dealBefore.lastMessageContent);
     EXPECT_EQ(deal(1201).getUnreadCountFor(idOf(sellerRole)),
               dealBefore.getUnreadCountFor(idOf(sellerRole)));
+    // Nor is the notice the deal's last message when the deal is written
+    // again: its row keeps the last line and its place.
+    EXPECT_TRUE(await(api.markPactoraRead(QStringLiteral("1201"), idOf(buyerRole))));
+    const PactoraGroup dealRead = deal(1201);
+    EXPECT_EQ(dealRead.lastMessageContent, dealBefore.lastMessageContent);
+    EXPECT_EQ(dealRead.lastMessageSenderType, dealBefore.lastMessageSenderType);
+    EXPECT_EQ(dealRead.lastMessageAt, dealBefore.lastMessageAt);
+    EXPECT_EQ(dealRead.updatedAt, dealBefore.updatedAt);
 
     // The seller's first join is a notice of its own; a stranger's is refused.
     ASSERT_TRUE(signIn(sellerRole).success);

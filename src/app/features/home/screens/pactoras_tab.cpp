@@ -295,6 +295,10 @@ void PactorasTab::_refresh() {
         list->setViewerId(viewer.mongoUserId);
         list->setSelectedDealId(selected);
     }
+    // Before the rows change: a further page that failed takes its loader row
+    // away, and the shorter list must not ask again by itself.
+    _activeList->followPages(active.isLoadingMore, qsizetype(active.items.size()));
+    _completeList->followPages(completed.isLoadingMore, qsizetype(completed.items.size()));
     _activeList->setEntries(active.items);
     _activeList->setLoading(active.isLoading);
     _activeList->setBottomLoader(active.isLoadingMore && active.hasMore);
@@ -374,6 +378,8 @@ QCoro::Task<> PactorasTab::refreshLists() {
     _completeList->scrollToTop(false);
     _container.notifier(activePaListProvider).refresh();
     _container.notifier(completedPaListProvider).refresh();
+    // The tabs' counts come from the totals: they start over with the lists.
+    _container.invalidate(paTotalsProvider);
     co_await _container.notifier(chatProvider).loadChats();
 }
 

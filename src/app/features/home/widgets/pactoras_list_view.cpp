@@ -13,6 +13,7 @@
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/chat_list_rows.h"
+#include "core/widgets/near_end_guard.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -203,7 +204,10 @@ PactorasListView::PactorasListView(HomeDealsState& state, Options options, QWidg
     column->addStretch(1);
     _stack->addWidget(_empty);
 
-    if (_options.scrollable) _toTop = new ScrollToTopButton(_list, this);
+    if (_options.scrollable) {
+        _toTop = new ScrollToTopButton(_list, this);
+        _guard = new NearEndGuard(_list, [this] { checkNearEnd(); });
+    }
 
     _scroll->setDuration(int(st::scrollToTopDuration.count()));
     _scroll->setEasingCurve(ZuvaCurves::easeOutCubic());
@@ -389,12 +393,19 @@ void PactorasListView::scrollToTop(bool animated) {
     _scroll->start();
 }
 
+void PactorasListView::followPages(bool loadingMore, qsizetype loaded) {
+    if (_guard) _guard->follow(loadingMore, loaded);
+}
+
 void PactorasListView::scrolled(int value) {
-    if (_restoring) return;
-    if (!_restore) _state.setScrollOffset(_options.storageKey, value);
-    if (!_options.scrollable || !onNearEnd || _model->entries().empty()) return;
-    const int maximum = _list->verticalScrollBar()->maximum();
-    if (maximum > 0 && maximum - value <= st::pageAheadDistance) onNearEnd();
+    if (_restoring || _restore) return;
+    _state.setScrollOffset(_options.storageKey, value);
+}
+
+void PactorasListView::checkNearEnd() {
+    if (_restoring || !onNearEnd || _model->entries().empty() || _guard->stalled()) return;
+    const QScrollBar* bar = _list->verticalScrollBar();
+    if (bar->maximum() > 0 && bar->maximum() - bar->value() <= st::pageAheadDistance) onNearEnd();
 }
 
 void PactorasListView::rangeChanged(int maximum) {

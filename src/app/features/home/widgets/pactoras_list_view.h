@@ -18,6 +18,7 @@ namespace vornex {
 
 class ChatListRows;
 class HomeDealsState;
+class NearEndGuard;
 class ScrollToTopButton;
 class ZuvaDroneLoaderCentered;
 class ZuvaText;
@@ -90,8 +91,11 @@ public:
     // A right-click on a deal's row (`area` the pointer) or the menu key on
     // the current row (`area` the row); `area` is in `anchor`'s coordinates.
     std::function<void(const ChatModel&, QWidget* anchor, QRect area)> onContextMenu;
-    // Scrolled to within 400 pixels of the end.
+    // Scrolled to within 400 pixels of the end; after a further page that
+    // brought nothing, only when the user comes toward the end again.
     std::function<void()> onNearEnd;
+    // Whether a further page loads, and how many entries the list holds.
+    void followPages(bool loadingMore, qsizetype loaded);
 
     // Back to the top over 320 ms, easing out; at once with `animated` false.
     void scrollToTop(bool animated = true);
@@ -123,6 +127,7 @@ private:
     void contextMenuAt(const QModelIndex& index, const QRect& area);
     void placeBottomLoader();
     void scrolled(int value);
+    void checkNearEnd();
     void rangeChanged(int maximum);
 
     HomeDealsState& _state;
@@ -142,6 +147,7 @@ private:
     TabIcon* _emptyIcon;
     ZuvaText* _emptyLabel;
     ScrollToTopButton* _toTop = nullptr;
+    NearEndGuard* _guard = nullptr;  // the paged lists'
     QVariantAnimation* _scroll;
     QPointer<QWidget> _bottomLoader;
     // The offset to come back to once the rows are tall enough for it.

@@ -107,6 +107,8 @@ QCoro::Task<> NewsfeedNotifier::_loadPage(bool replace) {
 
     const NewsfeedState& current = state();
     if (!items) {
+        // The same page again on the next loadMore: a passing failure loses no post.
+        if (!replace) --_page;
         const std::optional<QString> error =
             current.posts.isEmpty() ? std::optional(loadFailedText) : std::nullopt;
         setState(current.copyWith({.isLoading = false, .isLoadingMore = false, .error = error}));

@@ -14,6 +14,7 @@
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
+#include "core/widgets/near_end_guard.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
@@ -124,8 +125,7 @@ NewsfeedHubScreen::NewsfeedHubScreen(ProviderContainer& container, QWidget* pare
     _scroll->setEasingCurve(ZuvaCurves::easeOutCubic());
     connect(_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { _list->verticalScrollBar()->setValue(value.toInt()); });
-    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &NewsfeedHubScreen::scrolled);
+    _guard = new NearEndGuard(_list, [this] { checkNearEnd(); });
 
     _lastCounter = _container.read(tabReselectProvider).counter;
     _reselect = _container.listen(tabReselectProvider, [this](const auto*, const auto& event) {
@@ -144,6 +144,9 @@ void NewsfeedHubScreen::refresh() {
     const NewsfeedState state = _container.read(newsfeedProvider);
     const QString viewer = NewsfeedNotifier::feedUserId(_container.read(authProvider).user);
     _list->delegate()->setViewerId(viewer.isEmpty() ? std::nullopt : std::optional(viewer));
+    // Before the rows change: a further page that failed takes its loader row
+    // away, and the shorter list must not ask again by itself.
+    _guard->follow(state.isLoadingMore, state.posts.size());
     if (state.posts.isEmpty()) {
         _list->setPosts({}, false);
         if (state.isLoading) {
@@ -177,9 +180,10 @@ void NewsfeedHubScreen::showError(const QString& error) {
     _errorArea->layout()->setAlignment(_error, Qt::AlignCenter);
 }
 
-void NewsfeedHubScreen::scrolled(int value) {
-    if (_stack->currentWidget() != _list) return;
-    if (value >= _list->verticalScrollBar()->maximum() - st::pageAhead) {
+void NewsfeedHubScreen::checkNearEnd() {
+    if (_stack->currentWidget() != _list || _guard->stalled()) return;
+    const QScrollBar* bar = _list->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - st::pageAhead) {
         FutureExtensions::logIgnored(_container.notifier(newsfeedProvider).loadMore(),
                                      QStringLiteral("newsfeed next page"), {});
     }

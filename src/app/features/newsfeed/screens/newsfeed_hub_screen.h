@@ -10,6 +10,7 @@ class QVariantAnimation;
 
 namespace vornex {
 
+class NearEndGuard;
 class NewsfeedFeedList;
 class ProviderContainer;
 class ScrollToTopButton;
@@ -20,7 +21,8 @@ struct NewsfeedPost;
 
 // The news feed: its own header (back while the page can go back, the title,
 // the new-post button) over the feed's state: the loader, the error with
-// Retry, "No posts yet." or the cards, paged as the list nears its end. F5
+// Retry, "No posts yet." or the cards, paged as the list nears its end (after
+// a further page that failed, only once the user comes toward it again). F5
 // refreshes. Home's tab 4 and a pushed page; choosing tab 4 again scrolls it
 // to the top.
 class NewsfeedHubScreen : public QWidget {
@@ -38,7 +40,7 @@ protected:
 private:
     void refresh();
     void showError(const QString& error);
-    void scrolled(int value);
+    void checkNearEnd();
     void reselected(int tab, int counter);
     void updateBack();
     void openImage(const NewsfeedPost& post, int index);
@@ -54,6 +56,7 @@ private:
     ZuvaText* _empty;
     NewsfeedFeedList* _list;
     ScrollToTopButton* _toTop;
+    NearEndGuard* _guard = nullptr;
     QVariantAnimation* _scroll;
     Subscription _reselect;
     int _lastCounter = 0;

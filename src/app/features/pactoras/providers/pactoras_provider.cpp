@@ -1,5 +1,6 @@
 #include "features/pactoras/providers/pactoras_provider.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSet>
 #include <algorithm>
@@ -166,10 +167,46 @@ QCoro::Task<std::optional<PaTotalsResponse>> given(std::optional<PaTotalsRespons
     co_return totals;
 }
 
+// Each of the user's deals by id with whether it is closed, as the totals
+// count them; none until the list is first heard.
+using PaDealSet = std::vector<std::pair<QString, bool>>;
+
+const Provider<std::optional<PaDealSet>> paDealSetProvider(
+    [](Ref& ref) -> std::optional<PaDealSet> {
+        const AsyncValue<Deals> deals = ref.watch(userPactorasStreamProvider);
+        const Deals* list = deals.valueOrNull();
+        if (!list) return std::nullopt;
+        PaDealSet set;
+        set.reserve(list->size());
+        for (const PactoraGroup& deal : *list) set.emplace_back(deal.id, deal.closed);
+        std::sort(set.begin(), set.end());
+        return set;
+    },
+    {.autoDispose = true});
+
+// A deal closing, coming or going changes the counts: the totals are asked
+// again. The first list heard is the one they were asked with.
+void askAgainWhenTheDealsChange(Ref& ref) {
+    ref.listen(paDealSetProvider,
+               [weak = std::weak_ptr<Ref>(ref.shared_from_this())](
+                   const std::optional<PaDealSet>* previous, const std::optional<PaDealSet>& next) {
+                   if (!previous || !*previous || !next) return;
+                   // Not while the container tells its listeners.
+                   QMetaObject::invokeMethod(
+                       QCoreApplication::instance(),
+                       [weak] {
+                           if (const std::shared_ptr<Ref> ref = weak.lock(); ref && ref->mounted())
+                               ref->invalidateSelf();
+                       },
+                       Qt::QueuedConnection);
+               });
+}
+
 QCoro::Task<std::optional<PaTotalsResponse>> buildPaTotals(Ref& ref) {
     const AuthState auth = ref.watch(authProvider);
     const std::optional<QString> mongoUserId = auth.user ? auth.user->mongoUserId : std::nullopt;
     if (!mongoUserId || mongoUserId->isEmpty()) return given(std::nullopt);
+    askAgainWhenTheDealsChange(ref);
     VornApiService* api = ref.read(vornApiServiceProvider);
     const PreferencesFactory preferences = ref.read(appPreferencesProvider);
     const std::optional<PaTotalsResponse> cached =
@@ -248,10 +285,14 @@ void PactorasListNotifier::_onError(const std::exception_ptr& error) {
 const Provider<qint64> pactorasUnreadCountProvider([](Ref& ref) {
     const PactorasState deals = ref.watch(pactorasProvider);
     const AuthState auth = ref.watch(authProvider);
+    // A reply in the room the user reads would count for the moment until
+    // the room marks it read.
+    const QStringList onScreen = ref.watch(shownPactoraRoomsProvider);
     if (!auth.user) return qint64(0);
     qint64 unread = 0;
     for (const PactoraGroup& deal : deals.pactoras) {
-        if (isOpen(deal)) unread += deal.getUnreadCountFor(auth.user->id);
+        if (isOpen(deal) && !onScreen.contains(deal.id))
+            unread += deal.getUnreadCountFor(auth.user->id);
     }
     return unread;
 });

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -60,7 +61,25 @@ private:
 
 inline const NotifierProvider<PactorasListNotifier> pactorasProvider;
 
-// The signed-in user's unread messages over the deals still open; 0 when signed out.
+// The deals whose rooms are on screen, once per room shown (one deal may be
+// in two rooms at once): what arrives there is being read.
+class ShownPactoraRoomsNotifier : public Notifier<QStringList> {
+public:
+    void roomShown(const QString& paID) { setState(state() + QStringList{paID}); }
+    void roomHidden(const QString& paID) {
+        QStringList next = state();
+        next.removeOne(paID);
+        setState(std::move(next));
+    }
+
+protected:
+    QStringList build() override { return {}; }
+};
+
+inline const NotifierProvider<ShownPactoraRoomsNotifier> shownPactoraRoomsProvider;
+
+// The signed-in user's unread messages over the deals still open, leaving out
+// the deals whose rooms are on screen; 0 when signed out.
 extern const Provider<qint64> pactorasUnreadCountProvider;
 
 // One paged list of the deals tab.

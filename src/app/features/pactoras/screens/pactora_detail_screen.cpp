@@ -121,17 +121,42 @@ PactoraDetailScreen::PactoraDetailScreen(ProviderContainer& container, const QSt
     _refresh();
 }
 
-PactoraDetailScreen::~PactoraDetailScreen() = default;
+PactoraDetailScreen::~PactoraDetailScreen() {
+    _setOnScreen(false);
+}
 
 void PactoraDetailScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (_markedShown) return;
+    _setOnScreen(true);
+    if (_markedShown) {
+        // Back from under another page: what arrived meanwhile is read now.
+        const auto group = _container.read(pactoraGroupProvider(_paID));
+        if (group.hasValue() && group.value() && !group.value()->fromCache)
+            _markArrivalsRead(*group.value());
+        return;
+    }
     _markedShown = true;
     // Read once the room has been on screen a moment; never after it closed.
     _markRead = _container.clock().schedule(st::markReadDelay, [this] {
         _openingMarked = true;
         _markReadNow();
     });
+}
+
+void PactoraDetailScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    _setOnScreen(false);
+}
+
+void PactoraDetailScreen::_setOnScreen(bool onScreen) {
+    if (onScreen == _onScreen) return;
+    _onScreen = onScreen;
+    auto& rooms = _container.notifier(shownPactoraRoomsProvider);
+    if (onScreen) {
+        rooms.roomShown(_paID);
+    } else {
+        rooms.roomHidden(_paID);
+    }
 }
 
 void PactoraDetailScreen::_markReadNow() {

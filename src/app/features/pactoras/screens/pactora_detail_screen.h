@@ -33,7 +33,8 @@ class ProviderContainer;
 // under-deletion banner's place and the deal chat. A live change updates the
 // widgets it has; the chat view is made once per room. It plays a milestone
 // celebration over the content when the deal reaches one, and marks the deal
-// read 500 ms after it is first shown.
+// read 500 ms after it is first shown, and again whenever messages arrive
+// while it is on screen or arrived while it was covered.
 //
 // Object name "PactoraDetailScreen", with the properties "paID" and "embedded".
 class PactoraDetailScreen : public QWidget {
@@ -82,6 +83,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void _refresh();
@@ -92,6 +94,7 @@ private:
     void _celebrate(const ZuvaMilestone& milestone);
     void _markReadNow();
     void _markArrivalsRead(const PactoraGroup& deal);
+    void _setOnScreen(bool onScreen);
 
     ProviderContainer& _container;
     QString _paID;
@@ -106,6 +109,7 @@ private:
     bool _markedShown = false;
     bool _openingMarked = false;
     bool _arrivalMarkDue = false;
+    bool _onScreen = false;
     Subscription _markRead;
     Subscription _arrivalMark;
     std::exception_ptr _shownError;
