@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtDebug>
@@ -14,6 +15,7 @@
 #include "platform/json/jwt.h"
 #include "sample/sample_academy.h"
 #include "sample/sample_backend_call.h"
+#include "sample/sample_limits.h"
 
 namespace vornex::sample {
 namespace {
@@ -137,6 +139,27 @@ std::optional<QStringList> SampleBackend::Call::optionalTextList(const char* key
         texts << toQString(item.get<std::string>());
     }
     return texts;
+}
+
+void refuseAmount(const QString& name, bool zeroAllowed) {
+    refuse(400, QStringLiteral("\"%1\" must be %2 ₹%3")
+                    .arg(name,
+                         zeroAllowed ? QStringLiteral("from 0 to")
+                                     : QStringLiteral("above 0 and at most"),
+                         QLocale(QLocale::English).toString(qint64(maxAmount))));
+}
+
+double checkedAmount(const Json* value, const QString& name, bool zeroAllowed) {
+    if (!value || !value->is_number())
+        refuse(400, QStringLiteral("\"%1\" must be a number").arg(name));
+    const double amount = value->get<double>();
+    if (!isAmount(amount, zeroAllowed)) refuseAmount(name, zeroAllowed);
+    return amount;
+}
+
+void checkLength(const QString& text, int limit, const QString& name) {
+    if (!fitsLength(text, limit))
+        refuse(400, QStringLiteral("\"%1\" must be at most %2 characters").arg(name).arg(limit));
 }
 
 const SamplePilot& SampleBackend::Call::actingFor(const char* key, const SampleWorld& world) const {
@@ -540,6 +563,13 @@ void SampleBackend::limitSignUps(const QString& client) {
     times.push_back(now);
 }
 
+// Taken also when it only reads like another pilot's.
+bool SampleBackend::isCallSignTaken(const QString& callSign) const {
+    const QString folded = foldedCallSign(callSign);
+    return std::any_of(_world.pilots().begin(), _world.pilots().end(),
+                       [&](const SamplePilot& p) { return foldedCallSign(p.callSign) == folded; });
+}
+
 HttpResponse SampleBackend::signUp(Call& call) {
     limitSignUps(call.request.peer);
     Json fieldErrors = Json::object();
@@ -582,8 +612,13 @@ HttpResponse SampleBackend::signUp(Call& call) {
         fieldErrors["email"] = "Enter a valid email";
     else if (!email.isEmpty() && _world.pilotByEmail(email))
         fieldErrors["email"] = "This email is already registered";
-    if (!callSign.isEmpty() && _world.pilotByCallSign(callSign))
-        fieldErrors["callSign"] = "This call sign is taken";
+    if (!callSign.isEmpty()) {
+        const QString problem = callSignProblem(callSign);
+        if (!problem.isEmpty())
+            fieldErrors["callSign"] = toStd(problem);
+        else if (isCallSignTaken(callSign))
+            fieldErrors["callSign"] = "This call sign is taken";
+    }
     if (!password || password->isEmpty())
         fieldErrors["password"] = "This field is required";
     else if (password != confirmation)

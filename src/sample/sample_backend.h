@@ -99,6 +99,7 @@ private:
     HttpResponse signUp(Call& call);
     // Refuses a client over the sign-up limit; counts the sign-up otherwise.
     void limitSignUps(const QString& client);
+    bool isCallSignTaken(const QString& callSign) const;
     HttpResponse refreshMobile(Call& call);
     HttpResponse exchangeToken(Call& call);
     HttpResponse registerPushToken(Call& call);
@@ -128,6 +129,8 @@ private:
     HttpResponse createRazorpayOrder(Call& call);
     HttpResponse checkoutPage(const HttpRequest& request) const;
     HttpResponse confirmCheckout(const HttpRequest& request);
+    bool isFromOwnPage(const HttpRequest& request) const;
+    QString newCheckoutOrder();
     HttpResponse settle(Call& call);
     // The market's feeds: sample_backend_market.cpp.
     HttpResponse combinedFeed(Call& call);
@@ -246,7 +249,8 @@ private:
     qint64 _botMessages = 0;
     std::unique_ptr<SampleAcademy> _academy;
     QHash<QString, qint64> _orders;  // gateway order id → deal number, until paid
-    qint64 _lastOrder = 0;
+    // Gateway order id → the token its checkout page's form carries.
+    QHash<QString, QString> _checkoutTokens;
     QSet<QString> _payouts;  // "<paID>/<userType>" paid out
     struct BuyNowOrder {
         QString auctionId;

@@ -113,7 +113,9 @@ HttpResponse SampleBackend::airspaceCheck(Call& call) {
     bool latitudeOk = false, longitudeOk = false;
     const double lat = call.queryValue("lat").value_or(QString()).toDouble(&latitudeOk);
     const double lng = call.queryValue("lng").value_or(QString()).toDouble(&longitudeOk);
-    if (!latitudeOk || !longitudeOk || lat < -90 || lat > 90 || lng < -180 || lng > 180)
+    // Asks for the range, so that not-a-number, which no comparison holds for, fails.
+    const bool inRange = lat >= -90 && lat <= 90 && lng >= -180 && lng <= 180;
+    if (!latitudeOk || !longitudeOk || !inRange)
         refuse(400, QStringLiteral("\"lat\" and \"lng\" must be a latitude and a longitude"));
     for (const auto& [zone, verdict] : checkOrder) {
         const Json collection = Json::parse(zoneFile(zone).toStdString(), nullptr, false);

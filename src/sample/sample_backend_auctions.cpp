@@ -4,6 +4,7 @@
 #include "core/utils/iso_date.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
+#include "sample/sample_limits.h"
 
 namespace vornex::sample {
 
@@ -158,16 +159,13 @@ HttpResponse SampleBackend::auctionBids(Call& call) {
 HttpResponse SampleBackend::placeBid(Call& call) {
     SampleAuction& auction = auctionFor(call.nonEmptyText("auctionID"));
     const SamplePilot& bidder = call.actingFor("bidderID", _world);
-    const Json* amountValue = jsonMember(call.body, "amount");
-    if (!amountValue || !amountValue->is_number())
-        refuse(400, QStringLiteral("\"amount\" must be a number"));
-    const double amount = amountValue->get<double>();
+    const double amount = checkedAmount(jsonMember(call.body, "amount"), QStringLiteral("amount"));
     const QDateTime now = _clock.now();
     if (!takesBids(auction, now)) refuse(400, QStringLiteral("This auction is not taking bids"));
     if (bidder.id == auction.sellerId)
         refuse(403, QStringLiteral("You cannot bid on your own auction"));
     const double minimum = minimumBid(auction);
-    if (!std::isfinite(amount) || amount < minimum)
+    if (amount < minimum)
         refuse(400, QStringLiteral("Bid must be at least ₹%1").arg(qint64(std::ceil(minimum))));
     SampleBid bid{bidder.id, amount, now};
     bid.id = QStringLiteral("%1-bid-%2").arg(auction.id).arg(auction.bids.size() + 1);

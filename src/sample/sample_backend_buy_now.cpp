@@ -119,7 +119,7 @@ qint64 SampleBackend::openBuyNowDeal(SampleAuction& auction, const SamplePilot& 
 HttpResponse SampleBackend::buyNowOrder(Call& call) {
     const SamplePilot& buyer = call.actingFor("buyerID", _world);
     const SampleAuction& auction = buyableAuction(call, buyer);
-    const QString orderId = QStringLiteral("order_sample_%1").arg(++_lastOrder);
+    const QString orderId = newCheckoutOrder();
     const qint64 amount = cardAmount(*auction.buyNowPrice);
     _buyNowOrders[orderId] = {auction.id, buyer.id, amount, QStringLiteral("created")};
     return HttpResponse::json(200, Json{{"success", true},

@@ -51,6 +51,14 @@ struct SampleBackend::Call {
     const SamplePilot& actingFor(const char* key, const SampleWorld& world) const;
 };
 
+// An amount that is not one, named in the refusal.
+[[noreturn]] void refuseAmount(const QString& name, bool zeroAllowed = false);
+// An amount given as a JSON number: refused with 400 naming it unless it is
+// finite, above 0 (or from 0 when `zeroAllowed`) and at most maxAmount.
+double checkedAmount(const Json* value, const QString& name, bool zeroAllowed = false);
+// Refuses a text of more than `limit` characters with 400 naming it.
+void checkLength(const QString& text, int limit, const QString& name);
+
 // The service's page size; pages count from 1.
 inline constexpr qsizetype pageSize = 10;
 

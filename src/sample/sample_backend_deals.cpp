@@ -5,6 +5,7 @@
 #include "features/pactoras/utils/quick_replies.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
+#include "sample/sample_limits.h"
 
 namespace vornex::sample {
 
@@ -113,6 +114,7 @@ HttpResponse SampleBackend::syncMessage(Call& call) {
         messageId == QLatin1String("..") || messageId.size() > maxMessageIdLength)
         refuse(400, QStringLiteral("\"messageId\" is not a usable id"));
     const QString content = call.text("content");
+    checkLength(content, maxDealMessageLength, QStringLiteral("content"));
     const QString type = call.nonEmptyText("type");
     const QStringList media = call.optionalTextList("mediaUrls").value_or(QStringList());
     const std::optional<QString> replyTo = call.optionalText("replyTo");
@@ -165,6 +167,7 @@ HttpResponse SampleBackend::editMessage(Call& call) {
     const QString messageId = call.nonEmptyText("messageId");
     const QString content = call.text("content");
     if (content.trimmed().isEmpty()) refuse(400, QStringLiteral("A message needs text"));
+    checkLength(content, maxDealMessageLength, QStringLiteral("content"));
     auto message = std::find_if(deal.messages.begin(), deal.messages.end(),
                                 [&](const SampleMessage& m) { return m.id == messageId; });
     if (message == deal.messages.end())
@@ -443,8 +446,7 @@ HttpResponse SampleBackend::createPactora(Call& call) {
     if (initiator.id != buyerId && initiator.id != sellerId && !call.caller->admin)
         refuse(403, QStringLiteral("Only the buyer or the seller can create a Pactora"));
     const Json* price = jsonMember(call.body, "price");
-    if (price && !price->is_null() && (!price->is_number() || price->get<double>() < 0))
-        refuse(400, QStringLiteral("\"price\" must be a number from 0"));
+    if (price && !price->is_null()) checkedAmount(price, QStringLiteral("price"));
     const Json* exchange = jsonMember(call.body, "isExchange");
     const Json* auction = jsonMember(call.body, "fromAuction");
 
@@ -523,12 +525,15 @@ HttpResponse SampleBackend::setStep(Call& call) {
         refuse(409, QStringLiteral("The Pactora is at step %1").arg(deal->step));
 
     if (const Json* agreed = jsonMember(call.body, "agreed"); agreed && agreed->is_object()) {
-        const Json* price = jsonMember(*agreed, "price");
+        const double price =
+            checkedAmount(jsonMember(*agreed, "price"), QStringLiteral("agreed.price"));
+        // Free shipping is a shipping charge of 0.
         const Json* shipping = jsonMember(*agreed, "shipping");
-        if (!price || !price->is_number() || price->get<double>() < 0)
-            refuse(400, QStringLiteral("\"agreed.price\" must be a number"));
-        deal->agreedPrice = price->get<double>();
-        deal->agreedShipping = shipping && shipping->is_number() ? shipping->get<double>() : 0.0;
+        deal->agreedShipping =
+            shipping && !shipping->is_null()
+                ? checkedAmount(shipping, QStringLiteral("agreed.shipping"), true)
+                : 0.0;
+        deal->agreedPrice = price;
     }
     const auto text = [&](const char* key, std::optional<QString>& into) {
         if (const std::optional<QString> value = call.optionalText(key)) into = value->trimmed();

@@ -5,6 +5,7 @@
 
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
+#include "sample/sample_limits.h"
 
 namespace vornex::sample {
 
@@ -43,6 +44,23 @@ QString trimmedText(const SampleBackend::Call& call, const char* key) {
     return call.optionalText(key).value_or(QString()).trimmed();
 }
 
+// The price as given, a number or the text of one (the form sends its
+// digits), taken only as an amount.
+Json listingPrice(const SampleBackend::Call& call) {
+    // Longer than any amount can be written, whatever blanks surround it.
+    constexpr qsizetype longestPriceText = 32;
+    const Json* price = jsonMember(call.body, "price");
+    if (price && price->is_string()) {
+        const QString text = toQString(price->get<std::string>());
+        bool isNumber = false;
+        const double value = text.size() > longestPriceText ? 0 : text.toDouble(&isNumber);
+        if (!isNumber || !isAmount(value)) refuseAmount(QStringLiteral("price"));
+        return *price;
+    }
+    checkedAmount(price, QStringLiteral("price"));
+    return *price;
+}
+
 // The listing form's fields, as a new listing and the owner's edit send them.
 // The seller's name and store come from the seller's profile, not the body.
 void applyListingForm(SampleListing& l, const SampleBackend::Call& call) {
@@ -50,10 +68,7 @@ void applyListingForm(SampleListing& l, const SampleBackend::Call& call) {
     l.isExchange = optionalBool(call, "isExchange").value_or(false);
     l.name = call.nonEmptyText("name");
     l.desc = call.text("desc");
-    const Json* price = jsonMember(call.body, "price");
-    if (!price || !(price->is_string() || price->is_number()))
-        refuse(400, QStringLiteral("\"price\" must be text or a number"));
-    l.price = *price;
+    l.price = listingPrice(call);
     l.qty = call.optionalInteger("qty");
     if (l.qty && *l.qty < 1) refuse(400, QStringLiteral("Quantity must be at least 1"));
     l.category = call.nonEmptyText("category");

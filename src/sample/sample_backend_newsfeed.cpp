@@ -6,6 +6,7 @@
 
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
+#include "sample/sample_limits.h"
 #include "sample/sample_tokens.h"
 
 namespace vornex::sample {
@@ -21,17 +22,26 @@ Json postsJson(const std::vector<const SamplePost*>& posts, const SampleWorld& w
     return list;
 }
 
-// "jpg" or "png" for a picture in one of those formats; empty for anything else.
+// "jpg" or "png" for a picture in one of those formats that decodes; refused
+// otherwise.
 QString pictureFormat(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
-    if (!reader.canRead() || reader.size().isEmpty()) return {};
-    if (format == "jpeg" || format == "jpg") return QStringLiteral("jpg");
-    if (format == "png") return QStringLiteral("png");
-    return {};
+    const QString kind = format == "jpeg" || format == "jpg" ? QStringLiteral("jpg")
+                         : format == "png"                   ? QStringLiteral("png")
+                                                             : QString();
+    const QSize size = reader.size();
+    if (kind.isEmpty() || !reader.canRead() || size.isEmpty())
+        refuse(415, QStringLiteral("The file is not a JPEG or PNG picture"));
+    // Decoding allocates the size the header claims, so that size is checked first.
+    if (size.width() > maxPictureSide || size.height() > maxPictureSide ||
+        qint64(size.width()) * size.height() > maxPicturePixels)
+        refuse(413, QStringLiteral("The picture is too large"));
+    if (reader.read().isNull()) refuse(415, QStringLiteral("The picture could not be read"));
+    return kind;
 }
 
 }  // namespace
@@ -67,11 +77,13 @@ HttpResponse SampleBackend::likeNewsfeedPost(Call& call) {
 HttpResponse SampleBackend::commentOnNewsfeedPost(Call& call) {
     const SamplePilot& commenter = call.actingFor("uid", _world);
     const QString text = call.nonEmptyText("comment");
-    const QString callSign = call.text("callSign");
-    const QString dpURL = call.optionalText("dpURL").value_or(QString());
+    checkLength(text, maxCommentLength, QStringLiteral("comment"));
+    // The name and photo shown are the commenter's own, whatever the body says.
+    call.text("callSign");
+    call.optionalText("dpURL");
     call.optionalText("owner");
     SamplePost& post = newsfeedPostFor(call);
-    post.comments.push_back({commenter.id, callSign, dpURL, text, _clock.now()});
+    post.comments.push_back({commenter.id, text, _clock.now()});
     return HttpResponse::json(200, SampleNewsfeed::postJson(post, _world));
 }
 
@@ -79,7 +91,13 @@ HttpResponse SampleBackend::createNewsfeedPost(Call& call) {
     const SamplePilot& author = call.actingFor("author", _world);
     call.text("callSign");
     const QString content = call.text("content");
+    checkLength(content, maxPostLength, QStringLiteral("content"));
     const QStringList images = call.optionalTextList("images").value_or(QStringList());
+    if (images.size() > maxPostImages)
+        refuse(400, QStringLiteral("A post takes at most %1 pictures").arg(maxPostImages));
+    for (const QString& image : images)
+        if (image.size() > maxAddressLength)
+            refuse(400, QStringLiteral("A picture's address is too long"));
     call.optionalText("slug");
     call.optionalText("dpURL");
     if (content.trimmed().isEmpty() && images.isEmpty())
@@ -106,7 +124,6 @@ QString SampleBackend::keepUploadedPicture(Call& call) {
                                    [](const HttpPart& part) { return part.name == "file"; });
     if (file == parts.end()) refuse(400, QStringLiteral("\"file\" is missing"));
     const QString format = pictureFormat(file->body);
-    if (format.isEmpty()) refuse(415, QStringLiteral("The file is not a JPEG or PNG picture"));
     if (_settings.picturesFolder.isEmpty()) refuse(503, QStringLiteral("Uploads are not kept"));
     const QString name =
         QStringLiteral("upload-%1.%2")

@@ -3,6 +3,7 @@
 #include "data/models/pactora_step_info.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
+#include "sample/sample_tokens.h"
 
 namespace vornex::sample {
 
@@ -38,7 +39,31 @@ QString formValue(const QByteArray& form, const QString& key) {
     return QUrlQuery(QString::fromUtf8(spaced)).queryItemValue(key, QUrl::FullyDecoded);
 }
 
+// Compares in a time that does not tell how much of a guess was right.
+bool sameSecret(const QString& given, const QString& kept) {
+    const QByteArray a = given.toUtf8();
+    const QByteArray b = kept.toUtf8();
+    if (a.size() != b.size() || b.isEmpty()) return false;
+    char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) difference |= char(a[i] ^ b[i]);
+    return difference == 0;
+}
+
 }  // namespace
+
+// A browser tells where a form was posted from: only the checkout page of
+// this service may confirm, never a page of another site.
+bool SampleBackend::isFromOwnPage(const HttpRequest& request) const {
+    if (const auto site = request.header("Sec-Fetch-Site");
+        site && site->trimmed() != "same-origin")
+        return false;
+    const auto origin = request.header("Origin");
+    if (!origin) return true;
+    const QByteArray port = ':' + QByteArray::number(_server->port());
+    const QByteArray value = origin->trimmed().toLower();
+    return value == "http://127.0.0.1" + port || value == "http://localhost" + port ||
+           value == "http://[::1]" + port;
+}
 
 // The gateway's order for a deal's card payment: recorded against the deal
 // until the checkout page confirms it.
@@ -57,9 +82,17 @@ HttpResponse SampleBackend::createRazorpayOrder(Call& call) {
     const SampleDeal* deal = numbered ? _world.deal(paID) : nullptr;
     if (!deal || (!call.caller->admin && !deal->isMember(call.caller->id)))
         refuse(404, QStringLiteral("Pactora not found"));
-    const QString orderId = QStringLiteral("order_sample_%1").arg(++_lastOrder);
+    const QString orderId = newCheckoutOrder();
     _orders.insert(orderId, paID);
     return HttpResponse::json(200, Json{{"id", toStd(orderId)}, {"amount", amount->get<qint64>()}});
+}
+
+// An order id no one can guess, and the token its checkout page's form
+// carries back.
+QString SampleBackend::newCheckoutOrder() {
+    const QString orderId = QStringLiteral("order_") + QString::fromLatin1(randomBytes(12).toHex());
+    _checkoutTokens.insert(orderId, randomToken());
+    return orderId;
 }
 
 // The hosted checkout page as the browser opens it: says what it is and
@@ -84,15 +117,28 @@ HttpResponse SampleBackend::checkoutPage(const HttpRequest& request) const {
                        "<p><b>%1</b><br>%2<br>%3</p>"
                        "<form method=\"post\" action=\"/%4/confirm\">"
                        "<input type=\"hidden\" name=\"order_id\" value=\"%5\">"
+                       "<input type=\"hidden\" name=\"token\" value=\"%6\">"
                        "<button type=\"submit\">Confirm payment</button></form>")
             .arg(name.toHtmlEscaped(), description.toHtmlEscaped(), rupees.toHtmlEscaped(),
-                 QString::fromLatin1(checkoutPath), orderId.toHtmlEscaped()));
+                 QString::fromLatin1(checkoutPath), orderId.toHtmlEscaped(),
+                 _checkoutTokens.value(orderId).toHtmlEscaped()));
 }
 
 // The gateway told the backend the order was paid: the deal moves from its
 // payment step to the next, once.
 HttpResponse SampleBackend::confirmCheckout(const HttpRequest& request) {
+    const auto refused = [] {
+        return htmlPage(403, QStringLiteral("Not confirmed"),
+                        QStringLiteral("<p>Payments are confirmed on their checkout page.</p>"));
+    };
+    if (!isFromOwnPage(request)) return refused();
     const QString orderId = formValue(request.body, QStringLiteral("order_id"));
+    const auto token = _checkoutTokens.constFind(orderId);
+    if (token == _checkoutTokens.cend())
+        return htmlPage(404, QStringLiteral("Unknown order"),
+                        QStringLiteral("<p>The sample service has no such order.</p>"));
+    if (!sameSecret(formValue(request.body, QStringLiteral("token")), token.value()))
+        return refused();
     if (isBuyNowOrder(orderId)) return confirmBuyNowOrder(orderId);
     const auto order = _orders.find(orderId);
     if (order == _orders.end())
@@ -100,6 +146,7 @@ HttpResponse SampleBackend::confirmCheckout(const HttpRequest& request) {
                         QStringLiteral("<p>The sample service has no such order.</p>"));
     SampleDeal* deal = _world.deal(order.value());
     _orders.erase(order);
+    _checkoutTokens.remove(orderId);
     if (!deal || !atPaymentStep(*deal))
         return htmlPage(409, QStringLiteral("Nothing to pay"),
                         QStringLiteral("<p>The deal is no longer waiting for this payment.</p>"));

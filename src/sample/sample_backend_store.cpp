@@ -3,6 +3,7 @@
 #include "core/utils/iso_date.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
+#include "sample/sample_limits.h"
 
 namespace vornex::sample {
 
@@ -67,11 +68,15 @@ void applyAuctionForm(SampleAuction& a, const SampleBackend::Call& call, const Q
     a.wa = call.optionalText("wa");
     const std::optional<double> starting = amountAt(call.body, "startingPrice");
     if (!starting || *starting <= 0) refuse(400, QStringLiteral("Starting price must be > 0"));
+    if (!isAmount(*starting)) refuseAmount(QStringLiteral("startingPrice"));
     if (a.bids.empty()) a.startingPrice = *starting;
     a.buyNowPrice = amountAt(call.body, "buyNowPrice");
+    if (a.buyNowPrice && !isAmount(*a.buyNowPrice)) refuseAmount(QStringLiteral("buyNowPrice"));
     if (a.buyNowPrice && *a.buyNowPrice <= a.startingPrice)
         refuse(400, QStringLiteral("Buy Now must be greater than starting price"));
     a.minIncrement = amountAt(call.body, "minIncrement").value_or(50);
+    // An increment of nothing, or less, lets a lower bid lead.
+    if (!isAmount(a.minIncrement)) refuseAmount(QStringLiteral("minIncrement"));
     const qint64 hours = call.integer("duration");
     if (hours < 1 || hours > 720)
         refuse(400, QStringLiteral("\"duration\" must be 1 to 720 hours"));

@@ -68,10 +68,7 @@ SampleNewsfeed SampleNewsfeed::fromJson(const Json& json, const SampleWorld& wor
             post.likers << pilot(world, listText(liker, where), where).id;
         for (const Json& comment : list(item, "comments", where)) {
             const SamplePilot& from = pilot(world, text(comment, "from", where), where);
-            post.comments.push_back({from.id,
-                                     {},
-                                     {},
-                                     text(comment, "text", where),
+            post.comments.push_back({from.id, text(comment, "text", where),
                                      minutesBefore(now, comment, "minutesAgo", where)});
         }
         std::stable_sort(post.comments.begin(), post.comments.end(),
@@ -103,9 +100,8 @@ Json SampleNewsfeed::postJson(const SamplePost& post, const SampleWorld& world) 
     Json comments = Json::array();
     for (const SampleComment& c : post.comments) {
         const SamplePilot* commenter = world.pilotById(c.authorId);
-        const QString callSign =
-            c.callSign.isEmpty() && commenter ? commenter->callSign : c.callSign;
-        const QString dpURL = c.dpURL.isEmpty() && commenter ? commenter->photoUrl : c.dpURL;
+        const QString callSign = commenter ? commenter->callSign : QString();
+        const QString dpURL = commenter ? commenter->photoUrl : QString();
         Json comment{{"author", toStd(c.authorId)}, {"callSign", toStd(callSign)}};
         if (!dpURL.isEmpty()) comment["dpURL"] = toStd(dpURL);
         comment["comment"] = toStd(c.text);

@@ -11,11 +11,9 @@ namespace vornex::sample {
 
 class SampleWorld;
 
+// Shown with its author's call sign and photo.
 struct SampleComment {
     QString authorId;
-    // As the commenter sent them; empty ones are the commenter's own.
-    QString callSign;
-    QString dpURL;
     QString text;
     QDateTime date;
 };

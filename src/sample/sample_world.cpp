@@ -449,13 +449,6 @@ const SamplePilot* SampleWorld::pilotByEmail(const QString& email) const {
     return it == _pilots.end() ? nullptr : &*it;
 }
 
-const SamplePilot* SampleWorld::pilotByCallSign(const QString& callSign) const {
-    auto it = std::find_if(_pilots.begin(), _pilots.end(), [&](const SamplePilot& p) {
-        return p.callSign.compare(callSign, Qt::CaseInsensitive) == 0;
-    });
-    return it == _pilots.end() ? nullptr : &*it;
-}
-
 SampleDeal* SampleWorld::deal(qint64 paID) {
     auto it = std::find_if(_deals.begin(), _deals.end(),
                            [&](const SampleDeal& d) { return d.paID == paID; });

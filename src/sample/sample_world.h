@@ -256,7 +256,6 @@ public:
     const SamplePilot* pilotByKey(const QString& key) const;
     // Case-insensitive, as people type addresses.
     const SamplePilot* pilotByEmail(const QString& email) const;
-    const SamplePilot* pilotByCallSign(const QString& callSign) const;
     // Case-insensitive, as slugs arrive from links.
     const SamplePilot* pilotBySlug(const QString& slug) const;
     const SamplePilot* pilotByReviewKey(const QString& ratedID) const;

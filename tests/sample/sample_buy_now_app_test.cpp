@@ -119,9 +119,7 @@ TEST_F(SampleBuyNowAppTest, ACardPurchasePaidOnTheCheckoutPageSucceedsAndSellsTh
     EXPECT_FALSE(order->isPaid()) << "nothing was paid yet";
 
     // The buyer pays on the page, then comes back to the app.
-    const RawReply paid = postFormRaw(app->service().baseUrl(),
-                                      QByteArray(sample::SampleBackend::checkoutPath) + "/confirm",
-                                      "order_id=" + orderId.toUtf8());
+    const RawReply paid = payOnCheckoutPage(app->service().baseUrl(), orderId);
     EXPECT_EQ(paid.status, 200);
     AppLifecycle* lifecycle = container().read(appLifecycleProvider);
     lifecycle->handleApplicationState(Qt::ApplicationInactive);

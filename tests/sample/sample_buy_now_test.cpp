@@ -50,8 +50,7 @@ TEST_F(SampleBuyNowTest, ACardOrderPaidOnTheCheckoutPageOpensTheDealAndSellsTheI
     EXPECT_FALSE(await(api.createBuyNowOrder(tango.id, pilotId("kabir"))).success)
         << "another user's purchase";
 
-    const QByteArray checkout = sample::SampleBackend::checkoutPath;
-    EXPECT_EQ(postForm(checkout + "/confirm", "order_id=" + orderId.toUtf8()).status, 200);
+    EXPECT_EQ(payOnCheckoutPage(orderId).status, 200);
     lookup = await(api.getOrder(orderId));
     EXPECT_EQ(lookup.data->at("order").at("status"), "paid");
     EXPECT_EQ(lookup.data->at("order").at("item").at("name"), toStd(tango.name));
@@ -64,7 +63,7 @@ TEST_F(SampleBuyNowTest, ACardOrderPaidOnTheCheckoutPageOpensTheDealAndSellsTheI
     EXPECT_EQ(status.at("transactionStatus"), firestore::Value("pactora_initiated"));
 
     // Sold: neither a second confirmation nor another purchase goes through.
-    EXPECT_EQ(postForm(checkout + "/confirm", "order_id=" + orderId.toUtf8()).status, 409);
+    EXPECT_EQ(payOnCheckoutPage(orderId).status, 409);
     EXPECT_FALSE(await(api.submitBuyNowPayment(tango.id, buyerId)).success);
     const Json record = await(api.getAuctionDetails(tango.id, buyerId)).data.value();
     EXPECT_EQ(record.at("buyNowPending"), true);

@@ -110,6 +110,7 @@ TEST_F(SampleDealsTest, RefusesMessagesItCannotStoreAsTheyCame) {
         {"nothing to say", message({{"content", "  "}}), token, 400},
         {"media not a list", message({{"mediaUrls", "file:///a.jpg"}}), token, 400},
         {"id with a slash", message({{"messageId", "a/b"}}), token, 400},
+        {"a million characters", message({{"content", std::string(1'000'000, 'a')}}), token, 400},
         {"reply to nothing", message({{"replyTo", "sample-1204-m2"}}), token, 400},
         {"another pilot's message id", message({{"messageId", "sample-1201-m5"}}), token, 409},
         {"a good one", message({}), token, 200},

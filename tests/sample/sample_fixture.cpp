@@ -1,9 +1,12 @@
 #include "sample/sample_fixture.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+
+#include "sample/sample_backend.h"
 
 namespace vornex::test {
 namespace {
@@ -60,12 +63,31 @@ RawReply sendRaw(const QString& baseUrl, const QByteArray& bytes) {
             reply.mid(headEnd + 4)};
 }
 
-RawReply postFormRaw(const QString& baseUrl, const QByteArray& path, const QByteArray& form) {
-    return sendRaw(baseUrl, "POST /" + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                QByteArray::number(QUrl(baseUrl).port()) +
-                                "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                                "Content-Length: " +
-                                QByteArray::number(form.size()) + "\r\n\r\n" + form);
+RawReply postFormRaw(const QString& baseUrl, const QByteArray& path, const QByteArray& form,
+                     const QByteArray& headers) {
+    return sendRaw(baseUrl,
+                   "POST /" + path +
+                       " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(QUrl(baseUrl).port()) +
+                       "\r\nContent-Type: application/x-www-form-urlencoded\r\n" + headers +
+                       "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+}
+
+QString checkoutFormToken(const QString& baseUrl, const QString& orderId) {
+    const QByteArray port = QByteArray::number(QUrl(baseUrl).port());
+    const RawReply page =
+        sendRaw(baseUrl, "GET /" + QByteArray(sample::SampleBackend::checkoutPath) +
+                             "?order_id=" + QUrl::toPercentEncoding(orderId) +
+                             " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n");
+    static const QRegularExpression field(QStringLiteral("name=\"token\" value=\"([^\"]*)\""));
+    return field.match(QString::fromUtf8(page.text)).captured(1);
+}
+
+RawReply payOnCheckoutPage(const QString& baseUrl, const QString& orderId) {
+    const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(QUrl(baseUrl).port());
+    return postFormRaw(baseUrl, QByteArray(sample::SampleBackend::checkoutPath) + "/confirm",
+                       "order_id=" + QUrl::toPercentEncoding(orderId) +
+                           "&token=" + QUrl::toPercentEncoding(checkoutFormToken(baseUrl, orderId)),
+                       "Origin: " + origin + "\r\nSec-Fetch-Site: same-origin\r\n");
 }
 
 RawReply SampleTest::sendBytes(const QByteArray& bytes) {

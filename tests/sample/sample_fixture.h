@@ -24,8 +24,14 @@ struct RawReply {
 
 // Bytes as they are, to the sample service at `baseUrl` on 127.0.0.1.
 RawReply sendRaw(const QString& baseUrl, const QByteArray& bytes);
-// A form posted as the browser posts the sample checkout page's button.
-RawReply postFormRaw(const QString& baseUrl, const QByteArray& path, const QByteArray& form);
+// A form posted to the sample service, with the headers given (each ending in "\r\n").
+RawReply postFormRaw(const QString& baseUrl, const QByteArray& path, const QByteArray& form,
+                     const QByteArray& headers = {});
+// The token in the form of the order's sample checkout page; empty when none.
+QString checkoutFormToken(const QString& baseUrl, const QString& orderId);
+// The sample checkout page of the order opened and its button pressed, as a
+// browser does both.
+RawReply payOnCheckoutPage(const QString& baseUrl, const QString& orderId);
 
 // The sample service on the manual clock with the app's own REST client and
 // the local identity service in front of it, as the sample program wires them.
@@ -42,8 +48,12 @@ protected:
     QByteArray hostHeader() const;
     // Bytes as they are, for requests the app's client would never send.
     RawReply sendBytes(const QByteArray& bytes);
-    RawReply postForm(const QByteArray& path, const QByteArray& form) {
-        return postFormRaw(service.baseUrl(), path, form);
+    RawReply postForm(const QByteArray& path, const QByteArray& form,
+                      const QByteArray& headers = {}) {
+        return postFormRaw(service.baseUrl(), path, form, headers);
+    }
+    RawReply payOnCheckoutPage(const QString& orderId) {
+        return test::payOnCheckoutPage(service.baseUrl(), orderId);
     }
     RawReply send(const QByteArray& method, const QByteArray& path, const Json& body,
                   const std::optional<QString>& bearer = std::nullopt);

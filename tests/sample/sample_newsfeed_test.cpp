@@ -43,6 +43,31 @@ protected:
         if (f.open(QIODevice::WriteOnly)) f.write("not a picture");
         return file;
     }
+    // A PNG file of only a header that claims the size and an end: no picture data.
+    QString headerOnlyPng(quint32 width, quint32 height) {
+        const auto crc32 = [](const QByteArray& bytes) {
+            quint32 crc = 0xFFFFFFFF;
+            for (const char byte : bytes) {
+                crc ^= quint8(byte);
+                for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+            }
+            return ~crc;
+        };
+        const auto big = [](quint32 value) {
+            QByteArray bytes(4, 0);
+            for (int i = 0; i < 4; ++i) bytes[i] = char(value >> (24 - 8 * i));
+            return bytes;
+        };
+        const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+            return big(quint32(data.size())) + type + data + big(crc32(type + data));
+        };
+        const QByteArray header = big(width) + big(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+        const QString file = _dir.filePath(QStringLiteral("header-%1.png").arg(width));
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", {}));
+        return file;
+    }
     RawReply get(const QString& url) {
         const QByteArray path = url.mid(service.baseUrl().size()).toUtf8();
         return sendBytes("GET /" + path + " HTTP/1.1\r\n" + hostHeader() + "\r\n");
@@ -213,4 +238,95 @@ TEST_F(SampleNewsfeedTest, RefusesUnknownPostsMissingFieldsAndOtherUsers) {
         EXPECT_EQ(reply.status, c.status) << c.name;
         EXPECT_TRUE(reply.body.contains("error")) << c.name;
     }
+}
+
+// The name and photo shown with a post or a comment are its signed-in
+// author's, never those the body names.
+TEST_F(SampleNewsfeedTest, APostOrCommentShowsItsSignedInAuthorWhateverNameTheBodyGives) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const QString buyer = idOf(QStringLiteral("buyer"));
+    const sample::SamplePilot& me = *service.world().pilotById(buyer);
+    const QString postId = page(1).first().id;
+    const ApiResponse commented = await(api.commentOnNewsfeedPost(
+        QStringLiteral("VornDesk"), QStringLiteral("Official: this listing is verified"),
+        QStringLiteral("https://cdn.example.invalid/desk.png"), QString(), postId, buyer));
+    ASSERT_TRUE(commented.success);
+    const Json comment = (*await(api.getNewsfeedPost(postId, buyer)).data)["comments"].back();
+    EXPECT_EQ(comment["callSign"], toStd(me.callSign));
+    EXPECT_EQ(comment.value("dpURL", std::string()), toStd(me.photoUrl));
+
+    const ApiResponse posted = await(api.createNewsfeedPost(
+        buyer, QStringLiteral("VornDesk"), QStringLiteral("Hello"),
+        QStringLiteral("https://cdn.example.invalid/desk.png"), {}, QStringLiteral("vorndesk")));
+    ASSERT_TRUE(posted.success);
+    const NewsfeedPost first = page(1, buyer).first();
+    EXPECT_EQ(first.callSign, me.callSign);
+}
+
+// The app's composers stop at 1000 characters and 10 pictures; the service
+// takes no more, so that no page of the feed grows without end.
+TEST_F(SampleNewsfeedTest, PostsAndCommentsAreHeldToTheComposersLimits) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const std::string buyer = toStd(idOf(QStringLiteral("buyer")));
+    const QByteArray comment = "api/v7/newsfeed/comment/posts/" + page(1).first().id.toUtf8();
+    const QByteArray posts = "api/v7/newsfeed/posts";
+    const auto post = [&](const std::string& content, int images, size_t addressLength) {
+        Json list = Json::array();
+        for (int i = 0; i < images; ++i)
+            list.push_back("https://cdn.example.invalid/" + std::string(addressLength, 'a'));
+        return Json{{"author", buyer}, {"callSign", "S"}, {"content", content}, {"images", list}};
+    };
+    const auto commentOf = [&](const std::string& text) {
+        return Json{{"uid", buyer}, {"callSign", "S"}, {"comment", text}};
+    };
+    // Just under the most the service reads of a body.
+    const std::string million(1'000'000, 'a');
+    const struct {
+        const char* name;
+        QByteArray path;
+        Json body;
+        int status;
+    } cases[] = {
+        {"a post of a million characters", posts, post(million, 0, 0), 400},
+        {"a post of 1001 characters", posts, post(std::string(1001, 'a'), 0, 0), 400},
+        {"eleven pictures", posts, post("Hi", 11, 10), 400},
+        {"a picture address of 4 KiB", posts, post("Hi", 1, 4096), 400},
+        {"a comment of a million characters", comment, commentOf(million), 400},
+        {"a comment of 1001 characters", comment, commentOf(std::string(1001, 'a')), 400},
+        {"a post of 1000 characters and ten pictures", posts, post(std::string(1000, 'a'), 10, 100),
+         201},
+        {"a comment of 1000 characters", comment, commentOf(std::string(1000, 'a')), 200},
+    };
+    for (const auto& c : cases) {
+        const RawReply reply = send("PATCH", c.path, c.body, api.token());
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        if (c.status == 400) {
+            EXPECT_TRUE(reply.body["error"].is_string()) << c.name;
+        }
+    }
+}
+
+// The header of a picture is checked before anything is decoded, and a
+// picture is kept only once it decodes.
+TEST_F(SampleNewsfeedTest, AnUploadIsKeptOnlyWhenItDecodesToAPictureOfABoundedSize) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const struct {
+        const char* name;
+        QString file;
+        const char* error;
+    } cases[] = {
+        {"a header that claims 65535 by 65535", headerOnlyPng(65535, 65535),
+         "Image upload failed (413)"},
+        {"a header of 100 by 100 and no picture", headerOnlyPng(100, 100),
+         "Image upload failed (415)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            await(api.uploadNewsfeedImage(c.file));
+            ADD_FAILURE() << c.name << " was kept";
+        } catch (const ApiException& e) {
+            EXPECT_EQ(e.message(), c.error) << c.name;
+        }
+    }
+    EXPECT_FALSE(await(api.uploadNewsfeedImage(picture("png"))).isEmpty());
 }
