@@ -3,6 +3,8 @@
 // scroll step (scrolling by a row's height, then repainting the viewport);
 // and opening the whole tab for a user with 1,000 cached deals, from its
 // construction to the first rows shown. Each figure is the median of its runs.
+// Then the list left alone for two seconds shown and two hidden: its repaints
+// a second and the process's CPU time, as a share of one core.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
@@ -10,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -57,6 +60,36 @@ ChatModel entry(int i) {
     e.unreadCount = i % 4;
     e.isPendingDeletion = i % 23 == 0;
     return e;
+}
+
+// Counts the paints of the widget it watches.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+struct Idle {
+    double paintsPerSecond;
+    double cpuShare;  // of one core
+};
+
+// Two seconds of the event loop with nothing to do but what the window asks for.
+Idle idleFor(PaintCounter& counter) {
+    constexpr int milliseconds = 2000;
+    counter.paints = 0;
+    const std::clock_t cpu = std::clock();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double seconds = timer.elapsed() / 1000.0;
+    return {counter.paints / seconds, double(std::clock() - cpu) / CLOCKS_PER_SEC / seconds};
 }
 
 }  // namespace
@@ -130,11 +163,33 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The list left alone, shown and then hidden.
+    Idle shown{}, hidden{};
+    {
+        HomeDealsState state;
+        PactorasListView view(state,
+                              {.storageKey = QStringLiteral("active_list"), .scrollable = true});
+        view.setViewerId(benchUser);
+        view.setEntries(deals);
+        view.resize(paneSize);
+        view.show();
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        view.listView()->viewport()->installEventFilter(&counter);
+        shown = idleFor(counter);
+        view.hide();
+        hidden = idleFor(counter);
+    }
+
     std::printf("build the open list's view with %d deals and show its first screen: %.1f ms\n",
                 dealCount, median(builds));
     std::printf("one scroll step (a row's height, then the viewport painted): %.2f ms\n",
                 median(steps));
     std::printf("open the tab with %d cached deals, to the first rows shown: %.1f ms\n", dealCount,
                 median(opens));
+    std::printf("idle, shown: %.1f repaints a second, CPU %.1f %% of a core\n",
+                shown.paintsPerSecond, 100 * shown.cpuShare);
+    std::printf("idle, hidden: %.1f repaints a second, CPU %.1f %% of a core\n",
+                hidden.paintsPerSecond, 100 * hidden.cpuShare);
     return 0;
 }

@@ -233,3 +233,16 @@ TEST_F(AuctionFormViewsTest, TheControllersFollowTheState) {
     EXPECT_EQ(controllers.startingPriceText->text(), "");
     EXPECT_EQ(controllers.whatsappText->text(), "");
 }
+
+// An auction read back from the service with amounts beyond any price: the
+// fields stay empty, never a wrapped number.
+TEST_F(AuctionFormViewsTest, AmountsBeyondAnyPriceLeaveTheFieldsEmpty) {
+    AuctionFormState s;
+    s.startingPrice = 1e19;
+    s.buyNowPrice = -1e300;
+    controllers.syncFromState(s);
+    EXPECT_FALSE(controllers.startingPriceValue);
+    EXPECT_EQ(controllers.startingPriceText->text(), "");
+    EXPECT_FALSE(controllers.buyNowValue);
+    EXPECT_EQ(controllers.buyNowText->text(), "");
+}

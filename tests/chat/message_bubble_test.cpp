@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -137,6 +138,35 @@ TEST_F(MessageBubbleTest, TheOptionsFollowTheSenderAndType) {
               (QStringList{"Copy", "Reply", "Delete"}));
     EXPECT_EQ(bubble({message(MessageType::image), true, false, false, {}})->optionLabels(),
               (QStringList{"Copy", "Reply", "Delete"}));
+}
+
+// A text of 1 MiB, or of many short lines: a screenful at most, however
+// long, and the options' "Read more" opens the whole of it.
+TEST_F(MessageBubbleTest, AVeryLongTextShowsAScreenfulAndReadMoreOpensTheRest) {
+    QString words;
+    while (words.size() < (1 << 20)) words += QStringLiteral("rotor ");
+    const QString lines = QStringLiteral("x\n").repeated(50'000);
+    const double screenful =
+        layoutOf({message(MessageType::text, words.left(2000)), false, false, false, {}})
+            .bubble.height();
+    for (const QString& text : {words, lines}) {
+        SCOPED_TRACE(text.size());
+        const BubbleItem item{message(MessageType::text, text), false, false, false, {}};
+        EXPECT_LE(layoutOf(item).bubble.height(), screenful + 100);
+        MessageBubble* b = bubble(item);
+        EXPECT_EQ(b->optionLabels(), (QStringList{"Read more", "Copy", "Reply", "Delete"}));
+        b->showOptions();
+        choose("Read more");
+        QPlainTextEdit* whole = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            whole = host->topOverlay() ? host->topOverlay()->findChild<QPlainTextEdit*>("fullText")
+                                       : nullptr;
+            return whole != nullptr;
+        }));
+        EXPECT_EQ(whole->toPlainText(), text);
+        host->dismissTop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+    }
 }
 
 TEST_F(MessageBubbleTest, CopyPutsTheContentOrNothingOnTheClipboard) {

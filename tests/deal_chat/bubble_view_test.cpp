@@ -1,10 +1,12 @@
 #include <QContextMenuEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "bubble_fixture.h"
+#include "core/navigation/overlay_host.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/pactoras/widgets/chat/pactora_message_bubble_view.h"
 #include "support/recording_haptics.h"
@@ -100,6 +102,43 @@ TEST_F(BubbleViewTest, ClicksRaiseOnlyTheRequestsTheChatTakes) {
         EXPECT_EQ(launcher.urls.front(), QUrl("https://www.example.com/a"));
         EXPECT_EQ(requests.log, offered ? QStringList{"react m-seller-RotorVik 👍"} : QStringList());
     }
+}
+
+// A message of 1 MiB, or of many short lines: its bubble is a screenful at
+// most, however long, and "Read more" under it opens the whole text.
+TEST_F(BubbleViewTest, AVeryLongMessageShowsAScreenfulAndReadMoreOpensTheRest) {
+    ThemeScope window(AppTheme::darkTheme());
+    window.resize(900, 700);
+    auto* host = new OverlayHost(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QString words;
+    while (words.size() < (1 << 20)) words += QStringLiteral("rotor ");
+    const QString lines = QStringLiteral("x\n").repeated(50'000);
+    const PactoraMessage screen = chatMessage(seller, "RotorVik", words.left(2000));
+    const double screenful = layOut(screen, buyer)->bubble.height();
+    EXPECT_TRUE(layOut(screen, buyer)->hitsOf(BubbleHit::Kind::readMore).empty());
+    for (const QString& text : {words, lines}) {
+        SCOPED_TRACE(text.size());
+        const PactoraMessage m = chatMessage(seller, "RotorVik", text);
+        auto* view = show(m, inputsFor(m, buyer), requests.all(), &window);
+        view->resize(700, view->heightForWidth(700));
+        view->show();
+        const auto layout = view->bubbleLayout();
+        EXPECT_LE(layout->bubble.height(), screenful + 100);
+        ASSERT_EQ(layout->hitsOf(BubbleHit::Kind::readMore).size(), 1u);
+        click(view, centreOf(*layout, BubbleHit::Kind::readMore));
+        QWidget* sheet = host->topOverlay();
+        ASSERT_NE(sheet, nullptr);
+        auto* whole = sheet->findChild<QPlainTextEdit*>("fullText");
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(whole->toPlainText(), text);
+        host->dismissTop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+        delete view;
+    }
+    EXPECT_TRUE(requests.log.isEmpty());
 }
 
 TEST_F(BubbleViewTest, TheFailedIconRetriesOnlyWithARetry) {

@@ -253,6 +253,33 @@ TEST_F(Sending, ASendTheBackendStoredIsASuccessWhateverTheCacheDoes) {
                      .isEmpty());
 }
 
+// The live listener can bring the service's own copy of a message before the
+// reply to its send, which then fails (too late, or lost): the service took
+// the message, so it is neither shown failed nor sent again.
+TEST_F(Sending, AMessageTheServiceStoredIsNeverShownFailed) {
+    signInAs(buyer);
+    const FakeReply failures[] = {FakeReply::json(500, {{"error", "boom"}}), FakeReply::drop()};
+    for (const FakeReply& failure : failures) {
+        sql("DELETE FROM pactora_messages");
+        answerSync({FakeReply(failure).held()});
+        const qsizetype before = syncRequests().size();
+        QCoro::Task<> sending = repository->sendMessage("Hello", "1042");
+        ASSERT_TRUE(backend.waitForRequests(int(before) + 1));
+        ASSERT_EQ(rows().size(), 1u);
+        const QString id = rows()[0].id;
+        sql("UPDATE pactora_messages SET is_optimistic = 0, status = 'sent' WHERE id = '" + id +
+            "'");
+
+        backend.release();
+        EXPECT_EQ(failureOf(std::move(sending)), "");
+        const auto shown = rows();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].status, "sent");
+        EXPECT_FALSE(shown[0].isOptimistic);
+        EXPECT_FALSE(queued(id));
+    }
+}
+
 TEST_F(Sending, AMediaMessageShowsItsLocalFilesUntilFinished) {
     signInAs(buyer);
     const QString local = dir() + "/a.jpg";

@@ -315,6 +315,43 @@ TEST_F(ComposerTest, ARepliedMessageCarriesItsQuoteAndTheMentionsInTheOrderPicke
     }
 }
 
+// The service takes deal messages of at most 4000 characters (what reads as
+// one character counts once): a longer one is refused here, the text kept.
+TEST_F(ComposerTest, AMessageLongerThanTheServiceTakesIsRefusedBeforeSending) {
+    backend.on("POST", sendPath.toByteArray(), {FakeReply::json(200, {{"success", true}})});
+    signInAndSettle();
+    show();
+    focus();
+
+    const QString flag = QStringLiteral("🇮🇳");  // four code units, one character
+    const struct {
+        QString typed;
+        bool sent;
+    } cases[] = {
+        {QString(4001, QLatin1Char('a')), false},
+        {flag.repeated(4001), false},
+        {QString(4000, QLatin1Char('a')), true},
+        {flag.repeated(4000), true},
+        {QStringLiteral("  ") + QString(4000, QLatin1Char('b')) + QStringLiteral("\n"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.size());
+        host->clearSnackBars();
+        const qsizetype before = sends().size();
+        text()->setText(c.typed);
+        press(Qt::Key_Return);
+        if (c.sent) {
+            ASSERT_TRUE(sendsReach(before + 1));
+            EXPECT_EQ(text()->text(), "");
+            EXPECT_TRUE(snackBar().isEmpty());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !snackBar().isEmpty(); }));
+            EXPECT_EQ(snackBar(), "A message can have at most 4000 characters");
+            EXPECT_EQ(text()->text(), c.typed);
+            EXPECT_EQ(sends().size(), before);
+        }
+    }
+}
+
 TEST_F(ComposerTest, AFailedSendPutsTheTextBackOnlyIntoABlankComposer) {
     backend.on("POST", sendPath.toByteArray(), {FakeReply::json(500, {}).held()});
     signInAndSettle();

@@ -170,7 +170,9 @@ TEST(AppImageMemoryCache, DropsTheLeastRecentlyUsedWithinBothLimits) {
     EXPECT_EQ(byBytes.count(), 1);
 }
 
-TEST_F(AppImageTest, ReadsOnlyRegularFilesAndNeverOnTheUiThread) {
+// A file the user picked on this computer: read off the UI thread, and only
+// when it is a regular file.
+TEST_F(AppImageTest, ReadsOnlyRegularOwnFilesAndNeverOnTheUiThread) {
     QTemporaryDir folder;
     const QString file = folder.filePath("photo.png");
     QImage(30, 30, QImage::Format_ARGB32).save(file);
@@ -179,21 +181,53 @@ TEST_F(AppImageTest, ReadsOnlyRegularFilesAndNeverOnTheUiThread) {
 
     const struct {
         QString source;
-        AppImage::Phase phase;
-    } cases[] = {{file, AppImage::Phase::loaded},
-                 {fifo, AppImage::Phase::failed},
-                 {QStringLiteral("/dev/tty"), AppImage::Phase::failed},
-                 {folder.path(), AppImage::Phase::failed},
-                 {folder.filePath("missing.png"), AppImage::Phase::failed}};
+        bool loaded;
+    } cases[] = {{file, true},
+                 {fifo, false},
+                 {QStringLiteral("/dev/tty"), false},
+                 {folder.path(), false},
+                 {folder.filePath("missing.png"), false}};
+    QObject receiver;
     for (const auto& c : cases) {
-        AppImage* view = image(c.source, {30, 30}, dark);
-        QElapsedTimer painting;
-        painting.start();
-        paint(*view);
-        EXPECT_LT(painting.elapsed(), 1000) << c.source.toStdString();
-        settle(view);
-        EXPECT_EQ(view->phase(), c.phase) << c.source.toStdString();
+        const auto request = AppImageRequest::ofOwnFile(c.source, {30, 30}, 1);
+        ASSERT_TRUE(request);
+        std::optional<QImage> arrived;
+        QElapsedTimer asking;
+        asking.start();
+        memory.request(*request, &receiver,
+                       [&](const QString&, const QImage& image) { arrived = image; });
+        EXPECT_LT(asking.elapsed(), 1000) << c.source.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.has_value(); }, 5000));
+        EXPECT_EQ(!arrived->isNull(), c.loaded) << c.source.toStdString();
     }
+    EXPECT_TRUE(network.asked.isEmpty());
+}
+
+// A picture address from outside data (a post's picture, an avatar) that names
+// a file on the reader's computer is no picture, even when the file is there.
+TEST_F(AppImageTest, ABarePathFromOutsideIsNeverRead) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("secret.png");
+    ASSERT_TRUE(QImage(30, 30, QImage::Format_ARGB32).save(file));
+    QObject receiver;
+    for (const QString& source : {file, QStringLiteral("secret.png"), "./" + file}) {
+        SCOPED_TRACE(source.toStdString());
+        AppImage* view = image(source, {30, 30}, dark);
+        paint(*view);
+        settle(view);
+        EXPECT_EQ(view->phase(), AppImage::Phase::failed);
+
+        const auto request = AppImageRequest::of(source, {31, 31}, 1);
+        ASSERT_TRUE(request);
+        std::optional<QImage> arrived;
+        memory.request(*request, &receiver,
+                       [&](const QString&, const QImage& image) { arrived = image; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.has_value(); }, 5000));
+        EXPECT_TRUE(arrived->isNull());
+    }
+    // The same file picked by the user is its own, and kept apart.
+    const auto own = AppImageRequest::ofOwnFile(file, {30, 30}, 1);
+    EXPECT_NE(own->key, AppImageRequest::of(file, {30, 30}, 1)->key);
     EXPECT_TRUE(network.asked.isEmpty());
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
 #include <QStringListModel>
 #include <QTest>
+#include <QTimer>
 
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/app_image.h"
@@ -13,6 +16,7 @@
 #include "core/widgets/zuva/zuva_pa_action_bar.h"
 #include "core/widgets/zuva/zuva_pa_row.h"
 #include "core/widgets/zuva/zuva_pa_strip.h"
+#include "core/widgets/zuva/zuva_pulse.h"
 
 using namespace vornex;
 
@@ -232,6 +236,67 @@ TEST(ZuvaPaRowDelegate, TapsAndLongPressesRowsAndSizesThemByTheirContent) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return longPresses.size() == 2; }, 3000));
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(taps, std::vector<int>{1});
+}
+
+// Whether the pulse has a timer or an animation going: what wakes the window.
+bool pulseAwake(const ZuvaPulse& pulse) {
+    for (const QTimer* timer : pulse.findChildren<QTimer*>())
+        if (timer->isActive()) return true;
+    for (const QAbstractAnimation* animation : pulse.findChildren<QAbstractAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running) return true;
+    return false;
+}
+
+// The rows' breathing dots repaint the list no more often than the breathing
+// shows, and a list that is not on screen wakes nothing at all.
+TEST(ZuvaPaRowDelegate, TheDotsRepaintSparinglyAndNotAtAllWhenHidden) {
+    std::vector<ChatModel> entries(4, deal());
+    QStringListModel model(QStringList{"a", "b", "c", "d"});
+    QListView list;
+    list.resize(400, 600);
+    list.setModel(&model);
+    ZuvaPaRowDelegate delegate(&list, [&](const QModelIndex& i) {
+        return i.row() < int(entries.size()) ? &entries[size_t(i.row())] : nullptr;
+    });
+    list.setItemDelegate(&delegate);
+    ASSERT_FALSE(
+        ZuvaPaRow::pulseRect(QRectF(0, 0, 400, 100), viewOf(entries[0], {}), &list).isEmpty());
+    int paints = 0;
+    struct Counter : QObject {
+        int* paints;
+        explicit Counter(int* p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*paints;
+            return false;
+        }
+    } counter(&paints);
+    list.viewport()->installEventFilter(&counter);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ZuvaPulse& pulse = ZuvaPaRow::sharedPulse();
+    ASSERT_TRUE(pulse.isRunning());
+
+    // Shown: the dots breathe, a few frames a second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints > 0; }));
+    QElapsedTimer clock;
+    clock.start();
+    const int first = paints;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints >= first + 4; }, 5000));
+    const qint64 perFrame = clock.elapsed() / (paints - first);
+    EXPECT_GE(perFrame, 60) << "at most about 16 repaints a second";
+
+    // Hidden: once the frame on its way has come, nothing is awake.
+    list.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pulseAwake(pulse); }, 2000));
+    const int hidden = paints;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pulseAwake(pulse));
+    EXPECT_EQ(paints, hidden);
+
+    // Shown again, it breathes again.
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints >= hidden + 2; }, 5000));
 }
 
 TEST(ZuvaPaStripAndActionBar, ReadTheirTexts) {

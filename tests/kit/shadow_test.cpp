@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -63,6 +66,69 @@ TEST(ZuvaShadow, BlurFollowsAGaussianAroundTheEdge) {
     EXPECT_LT(alphaAt(image, 41, 120), 10);
     // Painting it again (from the cache) gives the same pixels.
     EXPECT_EQ(paintShadow(box, 0, {red, {}, 10, 0}, {240, 240}), image);
+}
+
+// A shadow of a box far longer than its corners and blur reach (a very long
+// message's bubble) is a short box's shadow with its middle drawn out: the
+// same ends and the same middle, lengthwise and crosswise, at any pixel
+// ratio, and as quick to paint as the short one.
+TEST(ZuvaShadow, ALongBoxsShadowIsTheShortOnesDrawnOut) {
+    const BoxShadow shadow{Argb(0x80FF0000), {0, 2}, 10, 1};
+    const qreal radius = 16;
+    const QSizeF shortBox(70, 74);  // its shadow is rendered whole
+    const qreal margin = 30;        // past the blur's reach
+    const qreal far = 100'000;
+    const qreal half = shortBox.height() / 2;
+    for (const qreal dpr : {1.0, 1.5, 2.0}) {
+        for (const bool tall : {true, false}) {
+            SCOPED_TRACE(testing::Message() << dpr << (tall ? " tall" : " wide"));
+            // Along the long side: x across, y along (turned for a wide box).
+            const auto paint = [&](qreal length, qreal start) {
+                const QSizeF across(shortBox.width() + 2 * margin,
+                                    shortBox.height() + 2 * margin + 200);
+                const QSizeF size = tall ? across : across.transposed();
+                QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                const QRectF box = tall ? QRectF(margin, start, shortBox.width(), length)
+                                        : QRectF(start, margin, length, shortBox.width());
+                paintZuvaShadow(
+                    painter, box, radius,
+                    tall ? shadow
+                         : BoxShadow{shadow.color, {2, 0}, shadow.blurRadius, shadow.spreadRadius});
+                return image;
+            };
+            const auto alpha = [&](const QImage& image, int x, int y) {
+                return qAlpha(tall ? image.pixel(x, y) : image.pixel(y, x));
+            };
+            const QImage shortOne = paint(shortBox.height(), margin);
+            const QImage longStart = paint(far, margin);
+            const QImage longEnd = paint(far, margin + shortBox.height() - far);
+            const int middle = int(std::floor((margin + half) * dpr));
+            const int end = int(std::lround((2 * margin + shortBox.height()) * dpr));
+            const int across = int((shortBox.width() + 2 * margin) * dpr);
+            for (int x = 0; x < across; ++x) {
+                for (int y = 0; y < middle; ++y)
+                    ASSERT_NEAR(alpha(longStart, x, y), alpha(shortOne, x, y), 2) << x << "," << y;
+                for (int y = middle + 2; y < end; ++y)
+                    ASSERT_NEAR(alpha(longEnd, x, y), alpha(shortOne, x, y), 2) << x << "," << y;
+                ASSERT_NEAR(alpha(longStart, x, middle + int(150 * dpr)),
+                            alpha(shortOne, x, middle), 2)
+                    << x;
+            }
+            EXPECT_GT(alpha(longStart, across / 2, middle + int(150 * dpr)), 100);
+        }
+    }
+    // 200,000 pixels long costs what a short one costs.
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 3; ++i) {
+        QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        paintZuvaShadow(painter, QRectF(50, 50, 280 + i, 200'000), radius, shadow);
+    }
+    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 TEST(ZuvaShadow, ExtentCoversOffsetSpreadAndBlur) {

@@ -177,6 +177,29 @@ TEST_F(AuctionDetailScreenTest, ThePricePanelReadsTheStartingPriceOrTheCurrentBi
     EXPECT_EQ(scroll->value(), position);
 }
 
+// Amounts from the service beyond any rupee price: no wrapped number, and the
+// withdrawal's wording follows.
+TEST_F(AuctionDetailScreenTest, AmountsBeyondAnyPriceShowAsInvalid) {
+    signIn();
+    answer(listing({{"currentBid", 1e19},
+                    {"startingPrice", 100},
+                    {"bidCount", 1},
+                    {"minIncrement", -1e300},
+                    {"buyNowPrice", 9.3e18}}),
+           {{"bids", Json::array()}});
+    open(0);
+    EXPECT_EQ(shown("auctionPriceLabel"), "Current Bid");
+    EXPECT_EQ(shown("auctionPrice"), "Invalid amount");
+    EXPECT_EQ(shown("auctionIncrement"), "Min increment: ₹Invalid amount");
+    EXPECT_EQ(shown("auctionBuyNowPrice"), "Invalid amount");
+    EXPECT_EQ(AuctionDetailScreen::rupees(1e19), "Invalid amount");
+    EXPECT_EQ(AuctionDetailScreen::rupees(1299.5), "₹1300");
+
+    live({{"currentBid", 1500.4}});
+    flush();
+    EXPECT_EQ(shown("auctionPrice"), "₹1500");
+}
+
 TEST_F(AuctionDetailScreenTest, TheSellerCardShowsToTheListerAndAdministratorsOnly) {
     struct Case {
         const char* name;

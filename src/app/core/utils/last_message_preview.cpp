@@ -1,8 +1,11 @@
 #include "core/utils/last_message_preview.h"
 
 #include <QLocale>
+#include <limits>
 #include <optional>
 #include <vector>
+
+#include "core/utils/bounded_text.h"
 
 namespace vornex {
 
@@ -144,7 +147,9 @@ LastMessagePreview formatLastMessagePreview(const LastMessagePreviewInput& input
         preview.timeLabel = formatLastMessageTime(*input.time, clock);
     if (input.content.isEmpty()) return preview;
     preview.senderPrefix = senderPrefix(input);
-    preview.content = input.content;
+    // One line of a row: a text of any length costs what a screenful costs.
+    preview.content =
+        BoundedText::of(input.content, shownTextCharacters, std::numeric_limits<int>::max()).text();
     return preview;
 }
 

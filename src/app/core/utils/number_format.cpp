@@ -68,6 +68,16 @@ std::optional<qint64> rupeesToPaise(double rupees) {
     return static_cast<qint64>(paise);
 }
 
+std::optional<qint64> wholeRupeesCut(double rupees) {
+    if (!rupeesToPaise(rupees)) return std::nullopt;
+    // Within 64-bit paise the whole rupees fit.
+    return static_cast<qint64>(std::trunc(rupees));
+}
+
+QString invalidAmount() {
+    return QStringLiteral("Invalid amount");
+}
+
 QString groupIndianDigits(const QString& text) {
     const bool negative = text.startsWith(QLatin1Char('-'));
     const QString digits = negative ? text.mid(1) : text;
@@ -138,9 +148,10 @@ QString plainRupees(double amount, QStringView sign) {
 }
 
 QString plainRupeesCut(double amount, QStringView sign) {
-    if (!rupeesToPaise(amount)) return {};
-    // Within 64-bit paise the whole rupees fit, and -0.5 cuts to "0", not "-0".
-    return sign.toString() + QString::number(static_cast<qint64>(std::trunc(amount)));
+    const std::optional<qint64> whole = wholeRupeesCut(amount);
+    if (!whole) return {};
+    // -0.5 cuts to "0", not "-0".
+    return sign.toString() + QString::number(*whole);
 }
 
 QString plainRupeesWithPaise(double amount, QStringView sign) {
@@ -152,6 +163,11 @@ QString plainRupeesWithPaise(double amount, QStringView sign) {
     return sign.toString() + (negative ? QStringLiteral("-") : QString()) +
            QString::number(magnitude / 100) + '.' +
            QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
+}
+
+QString plainRupeesOrInvalid(double amount, QStringView sign) {
+    const QString text = plainRupees(amount, sign);
+    return text.isEmpty() ? invalidAmount() : text;
 }
 
 QString fmtMoney(double amount) {

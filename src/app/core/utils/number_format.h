@@ -26,6 +26,14 @@ qint64 roundHalfAway(double value);
 // an amount is no amount, never shown and never sent.
 std::optional<qint64> rupeesToPaise(double rupees);
 
+// Rupees cut to whole ones (-2.7 → -2); nothing for no amount (see
+// rupeesToPaise).
+std::optional<qint64> wholeRupeesCut(double rupees);
+
+// Where a figure is expected and the amount is no amount (see rupeesToPaise),
+// this shows instead: never a wrapped or made-up number.
+QString invalidAmount();
+
 // Indian digit grouping: 12345678 → "1,23,45,678", -1234 → "-1,234".
 QString groupIndian(qint64 value);
 // The same for a run of digits of any length, with or without a leading '-'.
@@ -57,6 +65,8 @@ QString rupeesWithPaise(double amount);
 QString plainRupees(double amount, QStringView sign = u"₹");
 QString plainRupeesCut(double amount, QStringView sign = u"₹");
 QString plainRupeesWithPaise(double amount, QStringView sign = u"₹");
+// plainRupees, or invalidAmount for no amount.
+QString plainRupeesOrInvalid(double amount, QStringView sign = u"₹");
 
 // The deals tab's totals: "₹" with the grouped whole rupees, and ".xx" only
 // when the paise (rounded, halves away from zero) are not zero. "₹0" for an

@@ -54,11 +54,24 @@ QImage decode(QImageReader& reader, QSize box) {
     return reader.read();
 }
 
-// The file a local source is read from: a path as it is; a file:// address
-// only when it is one of the Storage's own files, read at its real path.
-std::optional<QString> localFile(const QString& source) {
-    if (!source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return source;
-    return platform::ImageCache::storedFile(QUrl(source));
+// The file a local request reads: the user's own file as it is; a file://
+// address only when it is one of the Storage's own files, read at its real
+// path; nothing for any other address, a bare path included.
+std::optional<QString> localFile(const AppImageRequest& request) {
+    if (request.remote) return std::nullopt;
+    if (request.ownFile) return request.location;
+    if (!request.location.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return platform::ImageCache::storedFile(QUrl(request.location));
+}
+
+QSize decodeSizeOf(QSize target, qreal dpr) {
+    return {int(std::lround(target.width() * dpr)), int(std::lround(target.height() * dpr))};
+}
+
+QString keyOf(const QString& source, QSize decode) {
+    return source + QLatin1Char('@') + QString::number(decode.width()) + QLatin1Char('x') +
+           QString::number(decode.height());
 }
 
 }  // namespace
@@ -66,12 +79,10 @@ std::optional<QString> localFile(const QString& source) {
 std::optional<AppImageRequest> AppImageRequest::of(const QString& source, QSize target, qreal dpr,
                                                    bool resized) {
     if (source.isEmpty()) return std::nullopt;
-    const QSize decode(int(std::lround(target.width() * dpr)),
-                       int(std::lround(target.height() * dpr)));
+    const QSize decode = decodeSizeOf(target, dpr);
     const bool remote = source.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
                         source.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-    QString key = source + QLatin1Char('@') + QString::number(decode.width()) + QLatin1Char('x') +
-                  QString::number(decode.height());
+    QString key = keyOf(source, decode);
     QString location = source;
     if (remote && resized) {
         location = ImageUrlTransformer::transform(source, decode.width(), decode.height());
@@ -80,7 +91,15 @@ std::optional<AppImageRequest> AppImageRequest::of(const QString& source, QSize 
         if (!platform::ImageCache::accepts(QUrl(source))) location.clear();
         key += QLatin1String("@stored");
     }
-    return AppImageRequest{remote, key, location, decode};
+    return AppImageRequest{remote, false, key, location, decode};
+}
+
+std::optional<AppImageRequest> AppImageRequest::ofOwnFile(const QString& path, QSize target,
+                                                          qreal dpr) {
+    if (path.isEmpty()) return std::nullopt;
+    const QSize decode = decodeSizeOf(target, dpr);
+    // Kept apart from the same text met as an outside address, which is refused.
+    return AppImageRequest{false, true, keyOf(path, decode) + QLatin1String("@own"), path, decode};
 }
 
 AppImageColors AppImageColors::of(bool dark) {
@@ -221,7 +240,7 @@ void AppImageMemoryCache::request(const AppImageRequest& request, QObject* recei
     auto& waiters = _state->pending[request.key];
     waiters.append({receiver, std::move(done)});
     if (waiters.size() > 1) return;  // already on its way
-    const std::optional<QString> file = request.remote ? std::nullopt : localFile(request.location);
+    const std::optional<QString> file = localFile(request);
     if (file) {
         _state->decodeOffThread(request.key, {}, *file, request.decodeSize);
     } else if (!request.remote || request.location.isEmpty()) {

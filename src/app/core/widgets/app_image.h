@@ -20,12 +20,15 @@ class ImageCache;
 class ZuvaTween;
 
 // What to load for a source shown at a target size: remote when the source
-// starts with http:// or https:// in any case, else local: a file path, or a
-// file:// address, which is read only when it is one of the Storage's own
-// files (platform::ImageCache::storedFile). The decode size is the target
-// times the device pixel ratio, rounded.
+// starts with http:// or https:// in any case, else local: a file:// address,
+// read only when it is one of the Storage's own files
+// (platform::ImageCache::storedFile). Sources come from outside data, so a
+// bare file path is no picture; a file of this computer that the user chose
+// is asked for with ofOwnFile. The decode size is the target times the device
+// pixel ratio, rounded.
 struct AppImageRequest {
     bool remote = false;
+    bool ownFile = false;
     QString key;       // source + "@" + width + "x" + height
     QString location;  // the address to fetch (resized by the CDN) or the file path
     QSize decodeSize;
@@ -34,6 +37,9 @@ struct AppImageRequest {
     // fetched from its address as it is (and kept under a key of its own).
     static std::optional<AppImageRequest> of(const QString& source, QSize target, qreal dpr,
                                              bool resized = true);
+    // A file at `path` that the user picked on this computer (never a source
+    // read from outside data).
+    static std::optional<AppImageRequest> ofOwnFile(const QString& path, QSize target, qreal dpr);
 };
 
 // The theme's placeholder and error colours.

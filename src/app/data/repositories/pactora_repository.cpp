@@ -1,6 +1,7 @@
 #include "data/repositories/pactora_repository.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -238,6 +239,10 @@ QCoro::Task<> PactoraRepository::_deliver(OutgoingMessage outgoing, SendOrigin o
     } catch (...) {
         failure = std::current_exception();
     }
+    // A reply that came too late or was lost may follow a send the service
+    // took: once the live listener has brought its stored copy, the message
+    // is the service's and never shown failed.
+    if (failure && co_await _storedByService(message.id, message.paID)) co_return;
     if (failure) {
         co_await _markFailed(message.id);
         if (origin == SendOrigin::caller) _queueRetry(outgoing);
@@ -269,6 +274,20 @@ void PactoraRepository::_queueRetry(const OutgoingMessage& outgoing) {
     };
     _retryQueue.queueOperation(
         std::make_unique<MessageRetryOperation>(outgoing.message.id, std::move(resend)));
+}
+
+QCoro::Task<bool> PactoraRepository::_storedByService(QString id, QString paID) {
+    try {
+        const std::vector<db::PactoraMessage> rows =
+            co_await _database.getCachedPactoraMessages(std::move(paID));
+        co_return std::any_of(rows.begin(), rows.end(), [&](const db::PactoraMessage& row) {
+            return row.id == id && !row.isOptimistic;
+        });
+    } catch (const std::exception& e) {
+        _logger.warning(QStringLiteral("Could not read message ") + id +
+                        QStringLiteral(" back from the cache: ") + failureText(e));
+    }
+    co_return false;
 }
 
 QCoro::Task<> PactoraRepository::_markFailed(QString messageId) {

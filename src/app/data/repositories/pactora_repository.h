@@ -239,6 +239,9 @@ private:
     QCoro::Task<> _deliver(OutgoingMessage outgoing, SendOrigin origin);
     QCoro::Task<> _resend(OutgoingMessage outgoing, SendOrigin origin);
     void _queueRetry(const OutgoingMessage& outgoing);
+    // Whether the cache holds the service's own copy of the message, as the
+    // live listener writes it (no longer optimistic).
+    QCoro::Task<bool> _storedByService(QString id, QString paID);
     QCoro::Task<> _markFailed(QString messageId);
     QCoro::Task<std::optional<QString>> _idToken();
     // paID as the REST service takes it: none, or for _dealNumber an

@@ -1,38 +1,61 @@
 #include "core/widgets/zuva/zuva_pulse.h"
 
-#include <QVariantAnimation>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 namespace vornex {
 
 ZuvaPulse::ZuvaPulse(std::chrono::milliseconds halfPeriod, QObject* parent)
-    : QObject(parent), _animation(new QVariantAnimation(this)) {
-    // One loop is there and back, so the value folds at the half.
-    _animation->setStartValue(0.0);
-    _animation->setEndValue(2.0);
-    _animation->setDuration(int(halfPeriod.count() * 2));
-    _animation->setLoopCount(-1);
-    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const double x = v.toDouble();
-        _value = x <= 1 ? x : 2 - x;
-        emit changed();
+    : QObject(parent),
+      _halfPeriod(std::max(halfPeriod, std::chrono::milliseconds(1))),
+      _frame(new QTimer(this)),
+      _pinned(0.0) {
+    _frame->setSingleShot(true);
+    _frame->setTimerType(Qt::PreciseTimer);
+    _frame->setInterval(frameInterval());
+    connect(_frame, &QTimer::timeout, this, [this] {
+        if (_running) emit changed();
     });
+    _clock.start();
 }
 
-bool ZuvaPulse::isRunning() const {
-    return _animation->state() == QAbstractAnimation::Running;
+double ZuvaPulse::value() const {
+    if (_pinned) return *_pinned;
+    if (_running && !_frame->isActive()) _frame->start();
+    // One loop is there and back, so the value folds at the half.
+    const double half = double(_halfPeriod.count());
+    const double x = std::fmod(double(_clock.elapsed()) / half, 2.0);
+    return x <= 1 ? x : 2 - x;
+}
+
+bool ZuvaPulse::framePending() const {
+    return _frame->isActive();
+}
+
+std::chrono::milliseconds ZuvaPulse::frameInterval() const {
+    return std::max(std::chrono::milliseconds(1), _halfPeriod / framesPerHalf);
 }
 
 void ZuvaPulse::start() {
-    if (!isRunning()) _animation->start();
+    if (_running) return;
+    _running = true;
+    _pinned.reset();
+    _clock.start();
+    // The first frame: whoever paints it asks for the next.
+    emit changed();
 }
 
 void ZuvaPulse::stop() {
-    _animation->stop();
+    // Still where it was, as an animation stops.
+    if (_running) _pinned = value();
+    _running = false;
+    _frame->stop();
 }
 
 void ZuvaPulse::pin(double value) {
-    _animation->stop();
-    _value = value;
+    stop();
+    _pinned = value;
     emit changed();
 }
 

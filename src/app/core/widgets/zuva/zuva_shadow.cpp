@@ -138,8 +138,14 @@ void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const B
     }
 
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    const ShadowKey key{shape.size(), shapeRadius, sigma, shadow.color.value(), dpr};
     const qreal pad = padFor(sigma);
+    // Along a side longer than this the shadow is the same at every point
+    // away from the corners: a shape of this length is rendered, and its
+    // middle pixel line stretched over the rest. So a shadow costs the same
+    // to render and to keep whatever the size of its box.
+    const qreal template_ = 2 * (shapeRadius + pad) + 2;
+    const QSizeF rendered(std::min(shape.width(), template_), std::min(shape.height(), template_));
+    const ShadowKey key{rendered, shapeRadius, sigma, shadow.color.value(), dpr};
     QImage image;
     if (const QImage* cached = cache().object(key)) {
         image = *cached;
@@ -149,7 +155,39 @@ void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const B
         cache().insert(key, new QImage(image),
                        int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
     }
-    painter.drawImage(shape.topLeft() - QPointF(pad, pad), image);
+    const QPointF origin = shape.topLeft() - QPointF(pad, pad);
+    if (rendered == shape.size()) {
+        painter.drawImage(origin, image);
+        return;
+    }
+    // Each axis in up to three parts: the start, the middle pixel line
+    // stretched by what the shape has more than the rendered one, the end.
+    struct Span {
+        qreal target;  // logical, from the origin
+        qreal length;  // logical
+        int source;    // pixels
+        int pixels;
+    };
+    const auto spans = [dpr](int pixels, qreal extra) {
+        std::vector<Span> out;
+        if (extra <= 0) {
+            out.push_back({0, pixels / dpr, 0, pixels});
+            return out;
+        }
+        const int middle = pixels / 2;
+        out.push_back({0, middle / dpr, 0, middle});
+        out.push_back({middle / dpr, extra + 1 / dpr, middle, 1});
+        out.push_back({(middle + 1) / dpr + extra, (pixels - middle - 1) / dpr, middle + 1,
+                       pixels - middle - 1});
+        return out;
+    };
+    const std::vector<Span> columns = spans(image.width(), shape.width() - rendered.width());
+    const std::vector<Span> rows = spans(image.height(), shape.height() - rendered.height());
+    for (const Span& row : rows)
+        for (const Span& column : columns)
+            painter.drawImage(QRectF(origin + QPointF(column.target, row.target),
+                                     QSizeF(column.length, row.length)),
+                              image, QRectF(column.source, row.source, column.pixels, row.pixels));
 }
 
 void paintZuvaShadows(QPainter& painter, const QRectF& box, qreal radius,

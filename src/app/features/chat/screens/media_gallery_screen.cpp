@@ -107,8 +107,8 @@ public:
         bool plain = thumb.source.isEmpty();
         ZuvaIcon icon = iconOf(thumb.icon);
         if (!plain) {
-            const BubblePictures::Picture picture =
-                _pictures.picture(thumb.source, tile.size().toSize());
+            const BubblePictures::Picture picture = _pictures.picture(
+                thumb.source, tile.size().toSize(), MediaPreviewScreen::pictureIsOwnFile(*m));
             if (picture.phase == BubblePictures::Phase::loaded) {
                 p->setOpacity(picture.opacity);
                 const QImage& image = picture.image;

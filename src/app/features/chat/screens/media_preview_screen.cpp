@@ -105,7 +105,8 @@ protected:
 // loader shows; a failure shows the broken picture and its line.
 class ZoomablePicture : public QWidget {
 public:
-    explicit ZoomablePicture(QString source) : _source(std::move(source)), _pictures(this) {
+    ZoomablePicture(QString source, bool ownFile)
+        : _source(std::move(source)), _ownFile(ownFile), _pictures(this) {
         setObjectName(QStringLiteral("previewPicture"));
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_AcceptTouchEvents);
@@ -185,7 +186,7 @@ private:
     BubblePictures::Phase phase() { return current().phase; }
     BubblePictures::Picture current() {
         const QSize box = size().isEmpty() ? QSize(400, 400) : size();
-        return _pictures.picture(_source, box);
+        return _pictures.picture(_source, box, _ownFile);
     }
     QRectF placed(QSize image) const {
         QSizeF fitted = QSizeF(image).scaled(size(), Qt::KeepAspectRatio) * _scale;
@@ -199,6 +200,7 @@ private:
     }
 
     QString _source;
+    bool _ownFile;
     BubblePictures _pictures;
     double _scale = 1;
     QPointF _offset;
@@ -235,6 +237,10 @@ QString MediaPreviewScreen::pictureOf(const MessageModel& m) {
     return m.localPath.value_or(QString());
 }
 
+bool MediaPreviewScreen::pictureIsOwnFile(const MessageModel& m) {
+    return m.type == MessageType::image && m.content.value_or(QString()).isEmpty();
+}
+
 MediaPreviewScreen::MediaPreviewScreen(MessageModel message, QWidget* parent)
     : QWidget(parent), _message(std::move(message)), _title(titleOf(_message)) {
     setObjectName(QStringLiteral("MediaPreviewScreen"));
@@ -262,7 +268,7 @@ MediaPreviewScreen::MediaPreviewScreen(MessageModel message, QWidget* parent)
 
     const QString picture = pictureOf(_message);
     if (!picture.isEmpty()) {
-        _picture = new ZoomablePicture(picture);
+        _picture = new ZoomablePicture(picture, pictureIsOwnFile(_message));
         column->addWidget(_picture, 1);
         return;
     }

@@ -21,6 +21,8 @@ public:
     // The picture shown: the content's address, else this device's own file
     // of an image it sent; empty when there is none.
     static QString pictureOf(const MessageModel& message);
+    // Whether that picture is this device's own file.
+    static bool pictureIsOwnFile(const MessageModel& message);
 
     QString title() const { return _title; }
     // The body's lines of text, top to bottom, as shown (a picture has none

@@ -13,8 +13,10 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/chat_colors.h"
 #include "core/theme/zuva_text_styles.h"
+#include "core/utils/bounded_text.h"
 #include "core/utils/keyboard_utils.h"
 #include "core/widgets/app_image.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_motion.h"
@@ -163,6 +165,12 @@ bool hasQuote(const MessageModel& m) {
     return m.replyToId.has_value();
 }
 
+// The text a bubble shows: a screenful at most, the rest through the
+// options' "Read more", so that a bubble costs the same however long its text.
+QString shownContent(const MessageModel& m) {
+    return BoundedText::of(m.content.value_or(QString())).text();
+}
+
 // The pictures to draw: the addresses, else this device's own file.
 QStringList pictureSources(const MessageModel& m) {
     QStringList sources = fmt::imageAddresses(m);
@@ -189,7 +197,7 @@ qreal gridHeight(int count, qreal width) {
 
 QSizeF contentSize(const BubbleItem& item, const Look& look, qreal maxWidth) {
     const MessageModel& m = item.message;
-    const QString content = m.content.value_or(QString());
+    const QString content = shownContent(m);
     switch (m.type) {
         case MessageType::text: {
             const Paragraph p = measureText(content, look.body, maxWidth);
@@ -231,14 +239,14 @@ QSizeF contentSize(const BubbleItem& item, const Look& look, qreal maxWidth) {
 }
 
 void paintPicture(QPainter& painter, const QRectF& box, const QString& source,
-                  BubblePictures& pictures, const Look& look, qreal radius) {
+                  BubblePictures& pictures, const Look& look, qreal radius, bool ownFile = false) {
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
     painter.save();
     painter.setClipPath(clip, Qt::IntersectClip);
     const QSize decode(std::min<int>(qCeil(box.width()), cs::pictureDecodeWidth),
                        std::min<int>(qCeil(box.height()), cs::pictureDecodeHeight));
-    const BubblePictures::Picture picture = pictures.picture(source, decode);
+    const BubblePictures::Picture picture = pictures.picture(source, decode, ownFile);
     painter.fillRect(box, withAlpha(look.surface, cs::pictureBoxOpacity));
     if (picture.phase == BubblePictures::Phase::loaded)
         AppImagePainting::paintImage(painter, box, picture.image, picture.opacity);
@@ -251,7 +259,7 @@ void paintPicture(QPainter& painter, const QRectF& box, const QString& source,
 void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, const Look& look,
                   BubblePictures& pictures) {
     const MessageModel& m = item.message;
-    const QString content = m.content.value_or(QString());
+    const QString content = shownContent(m);
     switch (m.type) {
         case MessageType::text:
             drawText(painter, content, look.body, box, look.text);
@@ -261,7 +269,8 @@ void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, 
             qreal y = box.top();
             if (sources.size() == 1) {
                 paintPicture(painter, QRectF(box.left(), y, box.width(), cs::pictureBoxHeight),
-                             sources.first(), pictures, look, cs::pictureRadius);
+                             sources.first(), pictures, look, cs::pictureRadius,
+                             fmt::imageAddresses(m).isEmpty());
                 y += cs::pictureBoxHeight;
             } else if (sources.size() > 1) {
                 const qreal tile =
@@ -581,9 +590,11 @@ void paint(QPainter& painter, const QPoint& origin, const BubbleItem& item, cons
 BubblePictures::BubblePictures(QWidget* view, AppImageMemoryCache* cache)
     : _view(view), _cache(cache) {}
 
-BubblePictures::Picture BubblePictures::picture(const QString& source, QSize box) {
+BubblePictures::Picture BubblePictures::picture(const QString& source, QSize box, bool ownFile) {
+    const qreal dpr = _view ? _view->devicePixelRatioF() : 1.0;
     const std::optional<AppImageRequest> request =
-        AppImageRequest::of(source, box, _view ? _view->devicePixelRatioF() : 1.0);
+        ownFile ? AppImageRequest::ofOwnFile(source, box, dpr)
+                : AppImageRequest::of(source, box, dpr);
     if (!request) return {Phase::failed, {}, 1};
     if (_failed.contains(request->key)) return {Phase::failed, {}, 1};
     AppImageMemoryCache& cache = _cache ? *_cache : AppImageMemoryCache::shared();
@@ -844,6 +855,8 @@ void MessageBubble::paintEvent(QPaintEvent*) {
 
 QStringList messageOptionLabels(const BubbleItem& item) {
     QStringList labels{QStringLiteral("Copy"), QStringLiteral("Reply")};
+    if (BoundedText::of(item.message.content.value_or(QString())).cut)
+        labels.prepend(QStringLiteral("Read more"));
     if (item.isMe && item.message.type == MessageType::text) labels << QStringLiteral("Edit");
     labels << QStringLiteral("Delete");
     return labels;
@@ -860,7 +873,9 @@ QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, MessageBubbl
     if (!self || !chosen.isValid()) co_return;
     const QString label = chosen.toString();
     const MessageModel message = item.message;
-    if (label == QLatin1String("Copy")) {
+    if (label == QLatin1String("Read more")) {
+        showFullText(context, message.content.value_or(QString()));
+    } else if (label == QLatin1String("Copy")) {
         platform::Clipboard::instance().setText(message.content.value_or(QString()));
     } else if (label == QLatin1String("Reply")) {
         if (onReply) onReply(message);

@@ -42,8 +42,9 @@ public:
         QImage image;
         qreal opacity = 1;  // while fading in
     };
-    // The picture of `source` (an address or a local file) decoded for `box`.
-    Picture picture(const QString& source, QSize box);
+    // The picture of `source` decoded for `box`: an address, or with
+    // `ownFile` a file of this computer that the user sent.
+    Picture picture(const QString& source, QSize box, bool ownFile = false);
 
 private:
     QPointer<QWidget> _view;

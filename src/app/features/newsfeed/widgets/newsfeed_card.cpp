@@ -10,6 +10,7 @@
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/utils/bounded_text.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "features/newsfeed/models/newsfeed_post.h"
@@ -219,7 +220,8 @@ NewsfeedCardLayout NewsfeedCardLayout::of(const NewsfeedPost& post, qreal rowWid
     const QString content = post.content.value_or(QString()).trimmed();
     if (!content.isEmpty()) {
         y += st::cardSectionGap;
-        layout.content.emplace(content, contentStyle(w), inner);
+        // A post longer than any the composer makes is shown cut.
+        layout.content.emplace(BoundedText::of(content).text(), contentStyle(w), inner);
         layout.contentBox = QRectF(left, y, inner, std::ceil(layout.content->size().height()));
         y = layout.contentBox.bottom();
     }

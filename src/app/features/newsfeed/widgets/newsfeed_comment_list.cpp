@@ -8,6 +8,7 @@
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/utils/bounded_text.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "features/newsfeed/newsfeed_style.h"
@@ -20,6 +21,11 @@ namespace vornex {
 namespace st = newsfeed_style;
 
 namespace {
+
+// A comment longer than any the composer makes is shown cut.
+QString shownComment(const NewsfeedCommentRow& row) {
+    return BoundedText::of(row.comment).text();
+}
 
 constexpr qint64 minute = 60;
 constexpr qint64 hour = 60 * minute;
@@ -137,7 +143,7 @@ int NewsfeedCommentDelegate::rowHeight(int row) const {
     int& height = _heights[size_t(row)];
     if (height < 0) {
         const qreal text =
-            measureText(rows[size_t(row)].comment, commentStyle(_list), width).height();
+            measureText(shownComment(rows[size_t(row)]), commentStyle(_list), width).height();
         const int content = nameLineHeight() + st::nameTextGap + int(std::ceil(text));
         height = std::max(st::commentAvatar, content);
     }
@@ -183,7 +189,7 @@ void NewsfeedCommentDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     drawText(p, QRectF(left + nameWidth + st::nameAgeGap, top, ageWidth + 1, lineHeight), age,
              ageLook, Qt::AlignLeft | Qt::AlignVCenter, 1);
     const qreal textTop = top + lineHeight + st::nameTextGap;
-    drawText(p, QRectF(left, textTop, width, box.bottom() - textTop + 1), row->comment,
+    drawText(p, QRectF(left, textTop, width, box.bottom() - textTop + 1), shownComment(*row),
              commentStyle(_list));
     p.restore();
 }

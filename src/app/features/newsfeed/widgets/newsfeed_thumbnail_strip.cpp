@@ -51,7 +51,7 @@ NewsfeedThumbnail::NewsfeedThumbnail(const QString& file, QWidget* parent)
     _remove->move(st::thumbSide - st::removeBadge - st::removeBadgeInset, st::removeBadgeInset);
 
     // Decoded at one size whatever the screen, so each picture is read once.
-    const auto request = AppImageRequest::of(file, {st::thumbDecode, st::thumbDecode}, 1);
+    const auto request = AppImageRequest::ofOwnFile(file, {st::thumbDecode, st::thumbDecode}, 1);
     AppImageMemoryCache& cache = AppImageMemoryCache::shared();
     if (!request) {
         _failed = true;

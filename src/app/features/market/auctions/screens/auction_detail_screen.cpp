@@ -178,7 +178,7 @@ double AuctionDetailScreen::headerCollapse() const {
 }
 
 QString AuctionDetailScreen::rupees(double amount) {
-    return QStringLiteral("₹") + QString::number(qint64(std::llround(amount)));
+    return numbers::plainRupeesOrInvalid(amount);
 }
 
 void AuctionDetailScreen::refresh() {

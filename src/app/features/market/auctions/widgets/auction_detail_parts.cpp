@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
@@ -49,7 +50,7 @@ ZuvaText* named(ZuvaText* text, const char* name) {
 }
 
 QString wholeRupees(double amount) {
-    return QStringLiteral("₹") + QString::number(qint64(std::llround(amount)));
+    return numbers::plainRupeesOrInvalid(amount);
 }
 
 // A rounded panel in a colour read from the theme when painting.
@@ -384,7 +385,7 @@ void AuctionDetailParts::applyPanel(const AuctionPublicView& auction) {
         if (!l10n) return QString();
         return count < 1 ? l10n->auctionNoBidsYet() : l10n->auctionBidCount(int(count));
     });
-    const QString increment = QString::number(qint64(std::llround(auction.minIncrement)));
+    const QString increment = numbers::plainRupeesOrInvalid(auction.minIncrement, u"");
     _increment->setTextSource([this, increment] {
         const std::optional<AppLocalizations> l10n = AppLocalizations::find(this);
         return l10n ? l10n->auctionMinIncrement(increment) : QString();

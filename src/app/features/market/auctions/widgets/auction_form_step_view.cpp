@@ -36,7 +36,8 @@ QString messageOf(const AuctionFormState& state, const char* key) {
 
 // Whole rupees, grouped the Indian way.
 QString formatRupees(double amount) {
-    return numbers::groupIndian(static_cast<qint64>(amount));
+    const std::optional<qint64> whole = numbers::wholeRupeesCut(amount);
+    return whole ? numbers::groupIndian(*whole) : numbers::invalidAmount();
 }
 
 int durationDays(int hours) {
@@ -360,8 +361,7 @@ public:
         if (s.scheduledStart)
             terms << tr("Scheduled: ") + AuctionFormStepView::formatSchedule(*s.scheduledStart);
         const std::optional<qint64> figure =
-            s.startingPrice != 0 ? std::optional(static_cast<qint64>(s.startingPrice))
-                                 : std::nullopt;
+            s.startingPrice != 0 ? numbers::wholeRupeesCut(s.startingPrice) : std::nullopt;
         _terms->apply(terms, figure);
     }
 
@@ -389,8 +389,9 @@ void AuctionFormControllers::syncFromState(const AuctionFormState& state) {
     locationText->setText(state.location);
     whatsappText->setText(state.whatsappNumber.value_or(QString()));
     const auto whole = [](std::optional<double> amount) -> std::optional<qint64> {
-        if (!amount || static_cast<qint64>(*amount) == 0) return std::nullopt;
-        return static_cast<qint64>(*amount);
+        const std::optional<qint64> cut = amount ? numbers::wholeRupeesCut(*amount) : std::nullopt;
+        if (!cut || *cut == 0) return std::nullopt;
+        return cut;
     };
     startingPriceValue = whole(state.startingPrice);
     startingPriceText->setText(startingPriceValue ? numbers::groupIndian(*startingPriceValue)

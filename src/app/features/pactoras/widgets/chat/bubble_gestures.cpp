@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/widgets/chat/linkified_text.h"
@@ -52,6 +53,9 @@ void raiseBubbleAction(const BubbleAction& action, const PactoraMessage& message
             break;
         case BubbleAction::Kind::openMedia:
             if (callbacks.onOpenMedia) callbacks.onOpenMedia(m, action.value.toInt());
+            break;
+        case BubbleAction::Kind::readMore:
+            showFullText(context, m.content);
             break;
         case BubbleAction::Kind::scroll:
             break;
@@ -202,6 +206,9 @@ void BubbleGestures::click(const BubbleHit& hit) {
             break;
         case BubbleHit::Kind::media:
             raise({BubbleAction::Kind::openMedia, hit.value});
+            break;
+        case BubbleHit::Kind::readMore:
+            raise({BubbleAction::Kind::readMore});
             break;
         default:
             break;

@@ -30,6 +30,7 @@ struct BubbleAction {
         scroll,
         openFile,
         openMedia,
+        readMore,
     };
     Kind kind = Kind::showActions;
     QString value;        // the link, the emoji, the document's address or the picture's index

@@ -10,12 +10,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/config/text_limits.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/bounded_text.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
 #include "core/widgets/zuva/zuva_button.h"
@@ -44,6 +46,11 @@ namespace {
 const LoggerService& logger() {
     static const LoggerService instance;
     return instance;
+}
+
+// What the composer says of a message longer than the service takes.
+QString tooLongText() {
+    return QStringLiteral("A message can have at most %1 characters").arg(maxDealMessageLength);
 }
 
 QString failureText(const std::exception& e) {
@@ -454,6 +461,9 @@ void DealChatComposer::sendText(const QString& text) {
 void DealChatComposer::_sendOrSave(const QString& typed, bool fromComposer) {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return;
+    // The service refuses a longer one: said here, the text kept to shorten.
+    if (characterCount(text, maxDealMessageLength) > maxDealMessageLength)
+        return _view.showError(tooLongText());
     _view.stopTyping();
     PactoraRepository* repository = nullptr;
     try {

@@ -167,6 +167,7 @@ struct BubbleHit {
         content,       // the framed bubble: long press and swipe start here
         file,          // a document's bubble; value: its first address
         media,         // a picture cell or the video tile; value: the picture's index
+        readMore,      // under a text shown cut: opens the whole text
     };
     Kind kind = Kind::none;
     QRectF rect;

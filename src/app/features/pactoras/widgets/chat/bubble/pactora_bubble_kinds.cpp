@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/utils/bounded_text.h"
 #include "features/pactoras/utils/media_helpers.h"
 #include "features/pactoras/widgets/chat/bubble/pactora_bubble_layout.h"
 #include "features/pactoras/widgets/chat/linkified_text.h"
@@ -145,6 +146,29 @@ ZuvaTextStyle contentStyle(const Context& c, double size, Argb color) {
     return style;
 }
 
+// The message's text, a screenful at most: a longer one is cut and ends in
+// "Read more", which opens the whole text. So laying out and painting a
+// message costs the same however long it is.
+Block contentBlock(const Context& c, double size, Argb color, Argb link, double width) {
+    const BoundedText bounded = BoundedText::of(c.m.content);
+    const ZuvaTextStyle style = contentStyle(c, size, color);
+    Block text = linkedBlock(
+        std::make_shared<const LinkifiedText>(bounded.text(), style, link, c.t.voltageDeep, width));
+    if (!bounded.cut) return text;
+    ZuvaTextStyle moreStyle = c.sans(size, 600, link);
+    Block more = textBlock(QStringLiteral("Read more"), moreStyle, width, 1);
+    more.hits.push_back(
+        BubbleHit{BubbleHit::Kind::readMore, QRectF(QPointF(), more.size), {}, {}, true});
+    Block both;
+    const double gap = st::lineGap;
+    both.size = QSizeF(std::max(text.size.width(), more.size.width()),
+                       text.size.height() + gap + more.size.height());
+    const double below = text.size.height() + gap;
+    both.add(std::move(text), QPointF());
+    both.add(std::move(more), QPointF(0, below));
+    return both;
+}
+
 // "Forwarded" and the sender's name, above a bubble's content.
 void addHeadLines(Stack& column, const Context& c, const BubbleColors& colors, double inner) {
     if (c.m.isForwarded) {
@@ -167,10 +191,7 @@ Block textBubble(const Context& c) {
     Stack column;
     addHeadLines(column, c, colors, inner);
     if (!c.m.content.isEmpty())
-        column.add(linkedBlock(std::make_shared<const LinkifiedText>(
-                       c.m.content, contentStyle(c, st::contentSize, colors.text), colors.link,
-                       c.t.voltageDeep, inner)),
-                   st::lineGap);
+        column.add(contentBlock(c, st::contentSize, colors.text, colors.link, inner), st::lineGap);
     column.add(metaRow(c, colors), st::metaGap, true);
 
     const double innerWidth = std::min(column.width(), inner);
@@ -233,10 +254,8 @@ Block aiBubble(const Context& c) {
 
     std::optional<Block> content;
     if (!c.m.content.isEmpty())
-        content = linkedBlock(std::make_shared<const LinkifiedText>(
-            c.m.content, contentStyle(c, st::aiContentSize, c.scheme.onSurface),
-            c.chat.assistantAccent, c.t.voltageDeep,
-            maxWidth - contentPad.left() - contentPad.right()));
+        content = contentBlock(c, st::aiContentSize, c.scheme.onSurface, c.chat.assistantAccent,
+                               maxWidth - contentPad.left() - contentPad.right());
     double width = headerWidth;
     if (content)
         width = std::max(width, content->size.width() + contentPad.left() + contentPad.right());
@@ -652,9 +671,7 @@ Block mediaBubble(const Context& c) {
     const double gridWidth = grid.size.width();
     column.add(std::move(grid), st::lineGap);
     if (!c.m.content.isEmpty())
-        column.add(linkedBlock(std::make_shared<const LinkifiedText>(
-                       c.m.content, contentStyle(c, st::contentSize, colors.text), colors.link,
-                       c.t.voltageDeep, gridWidth)),
+        column.add(contentBlock(c, st::contentSize, colors.text, colors.link, gridWidth),
                    st::metaGap);
     column.add(metaRow(c, colors), st::metaGap, true);
 
