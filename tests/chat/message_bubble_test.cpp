@@ -236,6 +236,24 @@ TEST_F(MessageBubbleTest, AThreePictureGridHasNoCaption) {
     EXPECT_GT(oneLayout.content.height(), 200);  // the picture and its caption
 }
 
+// However wide the window, a bubble and its picture stay a readable column,
+// as wide at most as the deal chat's (560), on either side.
+TEST_F(MessageBubbleTest, BubblesAndPicturesKeepTheDealChatsMaximumWidth) {
+    MessageModel picture = message(MessageType::image, QStringLiteral("Here's the frame"));
+    picture.metadata = metadataOf(R"({"imageUrls": ["u1"]})");
+    MessageModel text = message(
+        MessageType::text, QStringLiteral("A long line that would run the whole width of a wide "
+                                          "window if nothing held it back, and then some more."));
+    for (const bool mine : {false, true}) {
+        for (const MessageModel& m : {picture, text}) {
+            const auto wide =
+                bubble_painting::layout({m, mine, true, false, {}}, 1280, window.get());
+            EXPECT_LE(wide.bubble.width(), 560) << mine;
+            EXPECT_GE(wide.bubble.width(), 400) << mine;
+        }
+    }
+}
+
 TEST_F(MessageBubbleTest, FilesWithoutMetadata) {
     const MessageModel bare = message(MessageType::file, std::nullopt);
     EXPECT_EQ(bubble_painting::fileName(bare), "File");

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "core/widgets/zuva/text_editing_controller.h"
+#include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_pa_strip.h"
+#include "core/widgets/zuva/zuva_pane_header.h"
 #include "deal_room_fixture.h"
 #include "deals_tab/deals_tab_fixture.h"
 #include "features/pactoras/pactora_screens.h"
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
 #include "features/pactoras/widgets/chat/chat_tab_view.h"
+#include "features/pactoras/widgets/chat/deal_chat_composer.h"
+#include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
+#include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
+#include "features/pactoras/widgets/room/collapsible_pactora_header.h"
+#include "features/pactoras/widgets/room/deal_step_handlers.h"
+#include "features/pactoras/widgets/room/imminent_step_action_bar.h"
 #include "home/home_fixture.h"
 
 using namespace vornex;
@@ -100,4 +109,80 @@ TEST_F(RoomInHome, TheDraftSurvivesAnotherTabAndBack) {
     chooseOnRail(HomeScreen::dealsTab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat() != nullptr; }));
     EXPECT_EQ(chat()->messageController()->text(), QStringLiteral("Still available?"));
+}
+
+// The window at its smallest (900 × 600, less the menu bar's 24 px) with a
+// buyer about to pay: the pinned bar, the step card with "Pay Now", the
+// agreed total, the seller typing and the reply chips. The messages keep a
+// readable area, the button shows whole and takes the click, and no row
+// covers another.
+TEST_F(RoomInHome, AtTheSmallestWindowTheChatKeepsRoomForTheMessages) {
+    signInAndSettle();
+    liveDeal(1042, {{"step", 3},
+                    {"productTitle", "Caddx Vista + Nebula Pro kit"},
+                    {"agreedPrice", 14500},
+                    {"agreedShipping", 250},
+                    {"pinnedMessageIds", firestore::List{"pinned-1"}}});
+    window->resize(900, 576);
+    mount();
+    chooseOnRail(HomeScreen::dealsTab);
+    container->notifier(selectedPactoraIdProvider).setState(QStringLiteral("1042"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat() && chat()->isVisible(); }));
+    auto* room = home->findChild<PactoraDetailScreen*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat()->stepHandlers()->stepBar()->actionButton(); }));
+    chat()->setShowQuickReplies(true);
+    chat()->composer()->quickReplies()->pin(1);
+    chat()->composer()->typingIndicator()->setUsers(
+        {{QStringLiteral("fpvking"), QDateTime::currentDateTime()}});
+    flush();
+
+    QWidget* messages = chat()->findChild<QWidget*>(QStringLiteral("chat_message_area"));
+    ASSERT_TRUE(messages);
+    EXPECT_GE(messages->height(), 200);
+
+    ImminentStepActionBar* card = chat()->stepHandlers()->stepBar();
+    ZuvaButton* pay = card->actionButton();
+    EXPECT_EQ(pay->label(), QStringLiteral("Pay Now"));
+    EXPECT_TRUE((QRegion(pay->boxRect()) - pay->visibleRegion()).isEmpty()) << "the whole button";
+    QWidget* hit = window->childAt(pay->mapTo(window.get(), pay->boxRect().center()));
+    EXPECT_TRUE(hit == pay || pay->isAncestorOf(hit)) << "the button takes the click";
+    // The card's headline beside the button, not under it.
+    for (QWidget* part : card->bar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (part == pay || !part->isVisible()) continue;
+        EXPECT_FALSE(part->geometry().intersects(pay->geometry()));
+        if (part->hasHeightForWidth()) {
+            EXPECT_GE(part->height(), part->heightForWidth(part->width()));
+        }
+    }
+
+    // What folds away: the strip (the card names the step), the agreed total
+    // (into the header's menu) and the chat's delete row (the header's
+    // delete button does the same).
+    EXPECT_FALSE(room->header()->strip()->isVisible());
+    EXPECT_FALSE(chat()->stepHandlers()->agreedPriceBar()->isVisible());
+    ASSERT_TRUE(room->foldedMenuButton());
+    EXPECT_TRUE(room->foldedMenuButton()->isVisible());
+    EXPECT_TRUE(room->participantDeleteButton()->isVisible());
+    auto* deleteRow = chat()->findChild<QWidget*>(QStringLiteral("chat_delete_row"));
+    EXPECT_TRUE(!deleteRow || !deleteRow->isVisible());
+
+    // Every row of the foot whole, each starting where the one above ends.
+    int bottom = messages->geometry().bottom() + 1;
+    for (int i = int(ChatTabView::Place::uploadProgress); i < ChatTabView::placeCount; ++i) {
+        QWidget* row = chat()->place(ChatTabView::Place(i))->parentWidget();
+        if (!row->isVisible()) continue;
+        EXPECT_EQ(row->y(), bottom) << i;
+        EXPECT_GE(row->height(), row->hasHeightForWidth() ? row->heightForWidth(row->width())
+                                                          : row->sizeHint().height())
+            << i;
+        bottom = row->geometry().bottom() + 1;
+    }
+    EXPECT_EQ(bottom, chat()->height());
+
+    // A taller window brings the full room back.
+    window->resize(1280, 820);
+    flush();
+    EXPECT_TRUE(room->header()->strip()->isVisible());
+    EXPECT_TRUE(chat()->stepHandlers()->agreedPriceBar()->isVisible());
+    EXPECT_FALSE(room->foldedMenuButton()->isVisible());
 }

@@ -179,6 +179,43 @@ TEST_F(OverlayHostTest, ASheetFollowsItsBodyWhenItAsksForMoreRoom) {
     host->dismissTop();
 }
 
+// A sheet of its own making (no sheet card, no scroll area) taller than the
+// window: its rows keep their height and the sheet scrolls, in a window too
+// short for it and after it grows while open.
+TEST_F(OverlayHostTest, APlainSheetTallerThanItsRoomScrollsItsRows) {
+    // A row that asks for 40 px but would let a layout squeeze it to 10.
+    class Row final : public QWidget {
+    public:
+        QSize sizeHint() const override { return {100, 40}; }
+        QSize minimumSizeHint() const override { return {0, 10}; }
+    };
+    auto* plain = new QWidget;
+    auto* column = new QVBoxLayout(plain);
+    QList<QWidget*> rows;
+    for (int i = 0; i < 20; ++i) {
+        auto* row = new Row;
+        column->addWidget(row);
+        rows << row;
+    }
+    auto result = host->showModalBottomSheet(plain, {.scrollControlled = true});
+    const auto check = [&] {
+        auto* frame = host->findChild<QScrollArea*>(QStringLiteral("sheetScroll"));
+        ASSERT_TRUE(frame);
+        EXPECT_LE(frame->height(), window.height());
+        for (QWidget* row : rows) EXPECT_GE(row->height(), 40);
+        QScrollBar* bar = frame->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        const QPoint end = rows.last()->mapTo(frame->viewport(), QPoint(0, 40));
+        EXPECT_LE(end.y(), frame->viewport()->height()) << "the last row shows once scrolled";
+    };
+    check();
+    window.resize(480, 400);
+    flush();
+    check();
+    host->dismissTop();
+}
+
 TEST_F(OverlayHostTest, ASheetIsAsWideAsTheWindowUpToItsOwnMaximum) {
     struct Case {
         int maximum;  // of the sheet; none when 0

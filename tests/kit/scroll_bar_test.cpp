@@ -7,8 +7,11 @@
 #include <QTest>
 #include <cstdlib>
 
+#include <QListWidget>
+
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/widgets/zuva/zuva_floating_scroll_bar.h"
 
 using namespace vornex;
 
@@ -138,3 +141,30 @@ TEST(KitScrollBar, FollowsTheThemeOfItsScope) {
 }
 
 }  // namespace
+
+// A floating bar leaves the viewport one width whether there is somewhere to
+// scroll or not, shows only while there is, sits on the area's right edge
+// and scrolls the area.
+TEST(KitScrollBar, AFloatingBarLeavesTheViewportOneWidth) {
+    ThemeScope scope(AppTheme::lightTheme());
+    auto* list = new QListWidget(&scope);
+    list->setFrameShape(QFrame::NoFrame);
+    QScrollBar* bar = floatVerticalScrollBar(list);
+    list->resize(240, 300);
+    scope.resize(240, 300);
+    scope.show();
+    list->addItem(QStringLiteral("one"));
+    QCoreApplication::processEvents();
+    const int alone = list->viewport()->width();
+    EXPECT_FALSE(bar->isVisible());
+
+    for (int i = 0; i < 60; ++i) list->addItem(QStringLiteral("row %1").arg(i));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->viewport()->width(), alone);
+    EXPECT_EQ(alone, 240);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().right(), list->width() - 1);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+}

@@ -10,7 +10,9 @@
 #include "core/widgets/zuva/zuva_menu_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/browse/widgets/card_row_list.h"
+#include "features/market/browse/widgets/feed_body_delegate.h"
 #include "features/market/browse/widgets/feed_list_model.h"
+#include "features/market/cards/market_card_painter.h"
 #include "features/market/listings/providers/my_store_provider.h"
 #include "features/market/listings/providers/seller_profile_provider.h"
 #include "features/market/listings/screens/my_store_screen.h"
@@ -170,6 +172,37 @@ TEST_F(StoreScreens, SignedInBothListsLoadAndEveryCreateWayReloadsWhenTheFormClo
     click(store->bookmarksButton());
     flush();
     EXPECT_EQ(topPage(), "BookmarksScreen");
+}
+
+// The floating create button stays over the lower right corner while the
+// list scrolls under it: no card's Share or More passes beneath it, at a
+// desktop size or at the smallest window.
+TEST_F(StoreScreens, NoCardButtonPassesUnderTheCreateButton) {
+    signIn();
+    answerStore(FakeReply::json(200, listingPage(8, "A")),
+                FakeReply::json(200, listingPage(1, "I")));
+    openStore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeState().activeListings.size() == 8; }));
+    for (const QSize size : {QSize(1280, 820), QSize(900, 600)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        flush();
+        ZuvaCreateFab* fab = store->createFab();
+        const QRect button(fab->mapTo(store, QPoint(0, 0)), fab->size());
+        int cards = 0;
+        for (int row = 0; row < store->list()->model()->rowCount(); ++row) {
+            const QModelIndex index = store->list()->model()->index(row);
+            const MarketCardLayout& layout = store->list()->delegate()->layoutAt(index);
+            if (layout.more.isEmpty()) continue;
+            ++cards;
+            const QPoint origin =
+                storeList()->viewport()->mapTo(store, storeList()->visualRect(index).topLeft());
+            for (const QRectF& part : {layout.share, layout.more})
+                // Rows scroll vertically only: the columns must not meet.
+                EXPECT_LT(part.translated(origin).toAlignedRect().right(), button.left()) << row;
+        }
+        EXPECT_GT(cards, 0);
+    }
 }
 
 TEST_F(StoreScreens, AnInactiveFailureEndingLastShowsOnlyOnTheEmptyTabUntilTheTabChanges) {

@@ -297,6 +297,31 @@ QWidget* buildMessageBubbles() {
 
 const SceneRegistration messageBubbles{"message-bubbles", bubbleSceneWidth, buildMessageBubbles};
 
+// In a 1280-px window a picture and a long line keep the deal chat's column
+// (560 at most), on either side.
+QWidget* buildWideWindowBubbles() {
+    auto* scene = new QWidget;
+    auto* layout = new QVBoxLayout(scene);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(0);
+    const QString url = QStringLiteral("https://cdn.example.invalid/chat/wide.jpg");
+    prefilled(url, ZuvaTokens::dark.rose, ZuvaTokens::dark.violet, {QSize(536, 200)}, {1.0, 2.0});
+    MessageModel picture = chatMessage(MessageType::image, QStringLiteral("Here's the frame."));
+    picture.metadata =
+        metadataOf(R"({"imageUrls": ["https://cdn.example.invalid/chat/wide.jpg"]})");
+    picture.senderId = QStringLiteral("b");
+    layout->addWidget(new MessageBubble({picture, false, true, false, {}}, {}, {}, {}));
+    MessageModel line = chatMessage(
+        MessageType::text, QStringLiteral("One soft landing in grass, no repairs. The frame is "
+                                          "clean, the arms are straight and the camera is fine."));
+    line.senderId = QStringLiteral("a");
+    layout->addWidget(new MessageBubble({line, true, false, false, {}}, {}, {}, {}));
+    return scene;
+}
+
+const SceneRegistration wideWindowBubbles{"message-bubbles-wide-window", 1280,
+                                          buildWideWindowBubbles};
+
 QWidget* buildMessageInputs() {
     auto* scene = new QWidget;
     auto* layout = new QVBoxLayout(scene);

@@ -84,6 +84,20 @@ struct RoomScene {
     bool othersTyping = false;  // the other side's typing line shown
 };
 
+// A message of the buyer (`mine`) or the seller, `minute` minutes into the chat.
+void say(RoomScene& scene, const char* id, bool mine, const char* text, int minute) {
+    const QDateTime at(QDate(2026, 12, 15), QTime(19, 40));
+    PactoraMessage m;
+    m.id = QString::fromLatin1(id);
+    m.paID = scene.deal.id;
+    m.senderId = mine ? QStringLiteral("uid-1") : QStringLiteral("uid-seller");
+    m.senderCallSign = mine ? scene.deal.buyerCallSign : scene.deal.sellerCallSign;
+    m.senderType = mine ? QStringLiteral("buyer") : QStringLiteral("seller");
+    m.content = QString::fromUtf8(text);
+    m.timestamp = at.addSecs(60 * minute);
+    scene.messages.push_back(m);
+}
+
 // One room on a container of its own, which outlives it.
 class RoomHolder : public QWidget {
 public:
@@ -213,29 +227,43 @@ const SceneRegistration buyer{"deal-room", roomWidth, [] {
 // 1280 × 820 window: the step card with its button and "Delete Pactora", the
 // agreed total, the seller typing and the reply chips over the composer. The
 // foot keeps every row's own height; the messages take what is left.
-const SceneRegistration quickReplies{
-    "deal-room-quick-replies", 830, [] {
+const SceneRegistration quickReplies{"deal-room-quick-replies", 830, [] {
+                                         RoomScene scene;
+                                         scene.deal.agreedPrice = 14500;
+                                         scene.deal.agreedShipping = 250;
+                                         scene.height = 740;
+                                         scene.quickReplies = true;
+                                         scene.othersTyping = true;
+                                         const auto said = [&](const char* id, bool mine,
+                                                               const char* text, int minute) {
+                                             say(scene, id, mine, text, minute);
+                                         };
+                                         said("m1", false, "Price agreed: 14,500 + 250", 0);
+                                         said("m2", true, "Hello, paying shortly", 1);
+                                         said("m3", false, "Waiting for payment", 2);
+                                         return new RoomHolder(scene);
+                                     }};
+
+// The same foot in the smallest window, 900 × 600: the room gets 812 × 475
+// beside the rail, under the menu bar, the app bar and "All Pactoras". The
+// room folds to its compact form and the messages keep their room.
+const SceneRegistration smallestWindow{
+    "deal-room-smallest-window", 812, [] {
         RoomScene scene;
+        scene.deal.productTitle = QStringLiteral("Caddx Vista + Nebula Pro kit");
         scene.deal.agreedPrice = 14500;
         scene.deal.agreedShipping = 250;
-        scene.height = 740;
+        scene.deal.pinnedMessageIds = {QStringLiteral("m1")};
+        scene.height = 475;
         scene.quickReplies = true;
         scene.othersTyping = true;
-        const QDateTime at(QDate(2026, 12, 15), QTime(19, 40));
         const auto said = [&](const char* id, bool mine, const char* text, int minute) {
-            PactoraMessage m;
-            m.id = QString::fromLatin1(id);
-            m.paID = scene.deal.id;
-            m.senderId = mine ? QStringLiteral("uid-1") : QStringLiteral("uid-seller");
-            m.senderCallSign = mine ? scene.deal.buyerCallSign : scene.deal.sellerCallSign;
-            m.senderType = mine ? QStringLiteral("buyer") : QStringLiteral("seller");
-            m.content = QString::fromUtf8(text);
-            m.timestamp = at.addSecs(60 * minute);
-            scene.messages.push_back(m);
+            say(scene, id, mine, text, minute);
         };
-        said("m1", false, "Price agreed: 14,500 + 250", 0);
+        said("m1", false, "Price agreed: 14500.0 + 250.0", 0);
         said("m2", true, "Hello, paying shortly", 1);
         said("m3", false, "Waiting for payment", 2);
+        said("m4", true, "Sure, paying now", 3);
         return new RoomHolder(scene);
     }};
 

@@ -1,5 +1,7 @@
 #include <QVBoxLayout>
 
+#include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -9,6 +11,7 @@
 #include "features/pactoras/widgets/room/settlement_sheet.h"
 #include "features/settings/providers/settings_provider.h"
 #include "gallery.h"
+#include "navigator_stage.h"
 #include "platform/state/provider_container.h"
 
 // A deal's payment sheet by UPI and by card, the administrator's settlement
@@ -86,6 +89,23 @@ const SceneRegistration paymentSheet{"payment-sheet", 460, [] {
                                          addLabelled(scene, "card, processing", processing);
                                          return settled(scene);
                                      }};
+
+// The UPI instructions in the smallest window, 900 × 600 less the menu bar:
+// the sheet is taller than its room, keeps every row whole and scrolls.
+const SceneRegistration paymentSheetSmallestWindow{"payment-sheet-smallest-window", 900, [] {
+                                                       auto* root = new QWidget;
+                                                       root->setFixedSize(900, 576);
+                                                       const NavigatorStage stage = fillStage(root);
+                                                       stage.navigator->push(new QWidget);
+                                                       root->show();
+                                                       QCoreApplication::processEvents();
+                                                       auto* sheet = payment(false);
+                                                       sheet->setInstructionsShown(true);
+                                                       (void)stage.overlays->showModalBottomSheet(
+                                                           sheet, {.scrollControlled = true});
+                                                       QCoreApplication::processEvents();
+                                                       return settled(root);
+                                                   }};
 
 SettlementSheet* settlement() {
     return new SettlementSheet(container(false), paidDeal());

@@ -82,6 +82,7 @@ public:
         setObjectName(QString::fromLatin1(names[int(kind)]));
         setFocusPolicy(Qt::StrongFocus);
         content->setParent(this);
+        if (kind == Kind::sheet && !ownScrollArea()) wrapInScrollArea();
     }
 
     void setScrollControlled(bool scrollControlled) { _scrollControlled = scrollControlled; }
@@ -111,6 +112,8 @@ public:
         }
         return qobject_cast<ZuvaButton*>(only);
     }
+    // What the layout places: the content, or the scroll area around it.
+    QWidget* box() const { return _frame ? static_cast<QWidget*>(_frame) : _content; }
     bool isClosing() const { return _closing; }
     bool isDismissible() const { return _dismissible; }
     Completer<QVariant>& result() { return _result; }
@@ -192,7 +195,7 @@ protected:
         event->accept();
         const QPoint at = event->position().toPoint();
         QAbstractScrollArea* area = scrollArea();
-        if (!area || !_content->geometry().contains(at)) return;
+        if (!area || !box()->geometry().contains(at)) return;
         // Over the scroll area it has had its turn already.
         if (QRect(area->mapTo(this, QPoint()), area->size()).contains(at)) return;
         QScrollBar* bar = area->verticalScrollBar();
@@ -205,7 +208,7 @@ protected:
     // which drag it.
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
-        _pressOnScrim = !_content->geometry().contains(event->position().toPoint());
+        _pressOnScrim = !box()->geometry().contains(event->position().toPoint());
         _dragging = !_pressOnScrim && _kind == Kind::sheet && (_dismissible || _heights);
         _pressY = event->position().y();
         _pressExtent = _extent;
@@ -233,7 +236,7 @@ protected:
         if (_dragging) {
             _dragging = false;
             const bool far = _heights ? _drag > QApplication::startDragDistance()
-                                      : _drag > _content->height() * dismissDragShare;
+                                      : _drag > box()->height() * dismissDragShare;
             _drag = 0;
             if (far) {
                 _host->finish(this, {});
@@ -243,7 +246,7 @@ protected:
             return;
         }
         if (_pressOnScrim && _dismissible &&
-            !_content->geometry().contains(event->position().toPoint())) {
+            !box()->geometry().contains(event->position().toPoint())) {
             _host->finish(this, {});
         }
         _pressOnScrim = false;
@@ -264,8 +267,39 @@ private:
                                                              : _content->sizeHint().height();
             height = std::min(wanted, limit);
         }
-        _content->setGeometry((area.width() - width) / 2,
-                              area.height() - height + std::max(0, _drag), width, height);
+        box()->setGeometry((area.width() - width) / 2, area.height() - height + std::max(0, _drag),
+                           width, height);
+        if (_frame) fillFrame(width, height);
+    }
+
+    // A sheet taller than its room scrolls: the content keeps the height it
+    // asks for, at least the frame's, and is as wide as the frame leaves it
+    // beside the scroll bar when that shows.
+    void fillFrame(int width, int height) {
+        const auto wantedAt = [this](int w) {
+            return _content->hasHeightForWidth() ? _content->heightForWidth(w)
+                                                 : _content->sizeHint().height();
+        };
+        int inner = width;
+        int wanted = wantedAt(inner);
+        if (wanted > height) {
+            inner = std::max(0, width - _frame->verticalScrollBar()->sizeHint().width());
+            wanted = wantedAt(inner);
+        }
+        _filling = true;
+        _content->resize(inner, std::max(wanted, height));
+        _filling = false;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Inside the frame the content's own size changes (adjustSize, a new
+        // hint) reach the frame, not this entry: the layout runs again.
+        const auto type = event->type();
+        const bool asks = type == QEvent::LayoutRequest || (type == QEvent::Resize && !_filling);
+        if (watched == _content && asks && !_closing)
+            QMetaObject::invokeMethod(
+                this, [this] { layoutContent(); }, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
     }
 
     void layoutDialog(const QRect& area) {
@@ -316,8 +350,30 @@ private:
                               within(y, room.top(), roomEnd - height), width, height);
     }
 
+    // The scroll area the content brings, if any.
+    QAbstractScrollArea* ownScrollArea() const {
+        if (auto* card = qobject_cast<ZuvaSheetCard*>(_content)) return card->scrollArea();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(_content)) return area;
+        return _content->findChild<QAbstractScrollArea*>();
+    }
+
+    void wrapInScrollArea() {
+        _frame = new QScrollArea(this);
+        _frame->setObjectName(QStringLiteral("sheetScroll"));
+        _frame->setFrameShape(QFrame::NoFrame);
+        _frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _frame->setWidgetResizable(false);
+        _frame->setWidget(_content);
+        // The sheet paints its own card: the scrim shows around it.
+        _frame->setAutoFillBackground(false);
+        _frame->viewport()->setAutoFillBackground(false);
+        _content->setAutoFillBackground(false);
+        _content->installEventFilter(this);
+    }
+
     // The scroll area that holds the content's body, if any.
     QAbstractScrollArea* scrollArea() const {
+        if (_frame) return _frame;
         if (auto* card = qobject_cast<ZuvaSheetCard*>(_content)) return card->scrollArea();
         if (auto* area = qobject_cast<QAbstractScrollArea*>(_content)) return area;
         return _content->findChild<QAbstractScrollArea*>();
@@ -350,6 +406,8 @@ private:
     OverlayHost* _host;
     Kind _kind;
     QWidget* _content;
+    QScrollArea* _frame = nullptr;  // around a sheet that brings no scroll area
+    bool _filling = false;
     bool _dismissible;
     bool _scrollControlled = false;
     bool _fullWindow = false;

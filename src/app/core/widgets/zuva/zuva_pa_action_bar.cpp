@@ -18,6 +18,7 @@ namespace {
 
 constexpr int padX = 14;
 constexpr int padY = 9;
+constexpr int compactPadY = 6;
 constexpr double iconSize = 12;
 constexpr double iconGap = 5;
 constexpr double dotSize = 6;
@@ -67,6 +68,8 @@ public:
         const double header =
             std::max(measureText(QStringLiteral("Ag"), s.label).height(), iconSize);
         const Fields& f = _bar->_fields;
+        if (_bar->_compact)
+            return int(std::ceil(std::max(header, measureText(f.headline, s.headline).height())));
         const double headline = measureText(f.headline, s.headline, width, 0).height();
         const double description =
             f.description.isEmpty() ? 0
@@ -92,19 +95,22 @@ protected:
         const double header =
             std::max(measureText(QStringLiteral("Ag"), s.label).height(), iconSize);
         double left = 0;
+        // The icon's line: the header's, or in one row the row's middle.
+        const double line = _bar->_compact ? height() : header;
         if (f.variant == ZuvaPaActionVariant::waiting) {
             const double opacity = 0.35 + 0.65 * (_bar->_dotPulse ? _bar->_dotPulse->value() : 1);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(zuva(this).inkMute.withOpacity(opacity)));
-            p.drawEllipse(QRectF(0, (header - dotSize) / 2, dotSize, dotSize));
+            p.drawEllipse(QRectF(0, (line - dotSize) / 2, dotSize, dotSize));
             left = dotSize + dotGap;
         } else {
-            paintZuvaIcon(p, QRectF(0, (header - iconSize) / 2, iconSize, iconSize), look.icon,
+            paintZuvaIcon(p, QRectF(0, (line - iconSize) / 2, iconSize, iconSize), look.icon,
                           iconSize, look.accent);
             left = iconSize + iconGap;
         }
         const QString step = _bar->stepLine();
         const double stepWidth = measureText(step, s.step).width();
+        if (_bar->_compact) return paintCompact(p, s, left, step, stepWidth);
         drawText(p, QRectF(left, 0, std::max(0.0, width() - left - stepWidth), header),
                  _bar->label(), s.label, Qt::AlignLeft | Qt::AlignVCenter, 1);
         drawText(p, QRectF(width() - stepWidth, 0, stepWidth, header), step, s.step,
@@ -120,6 +126,21 @@ protected:
     }
 
 private:
+    // The icon, the headline cut to one line and the step after it, all on
+    // the row's middle line; the step goes first when the row is narrow.
+    void paintCompact(QPainter& p, const BarStyles& s, double left, const QString& step,
+                      double stepWidth) {
+        const Fields& f = _bar->_fields;
+        const QRectF line(left, 0, std::max(0.0, width() - left), height());
+        const double headlineWidth = measureText(f.headline, s.headline).width();
+        const bool withStep = headlineWidth + iconGap * 2 + stepWidth <= line.width();
+        drawText(p, line.adjusted(0, 0, withStep ? -stepWidth - iconGap * 2 : 0, 0), f.headline,
+                 s.headline, Qt::AlignLeft | Qt::AlignVCenter, 1);
+        if (withStep)
+            drawText(p, QRectF(width() - stepWidth, 0, stepWidth, height()), step, s.step,
+                     Qt::AlignLeft | Qt::AlignVCenter, 1);
+    }
+
     ZuvaPaActionBar* _bar;
 };
 
@@ -130,29 +151,45 @@ ZuvaPaActionBar::ZuvaPaActionBar(Fields fields, QWidget* primary, QWidget* secon
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const bool turn = _fields.variant == ZuvaPaActionVariant::turn;
-    auto* column = new QVBoxLayout(this);
-    // The turn's edge bar and thicker border take their room from the padding.
-    column->setContentsMargins(padX, padY, padX, padY + (turn ? int(turnBorder) : 1));
-    column->setSpacing(0);
-    column->addWidget(_texts);
+    _column = new QVBoxLayout(this);
+    _column->setSpacing(0);
+    _column->addWidget(_texts, 1);
     if (primary || secondary) {
-        column->addSpacing(textsToActions);
+        _column->addSpacing(textsToActions);
         _actions = new QHBoxLayout;
         _actions->setSpacing(actionGap);
-        if (primary) {
-            primary->setSizePolicy(QSizePolicy::Expanding, primary->sizePolicy().verticalPolicy());
-            _actions->addWidget(primary, 1);
-        }
+        _primary = primary;
+        if (primary) _actions->addWidget(primary, 1);
         if (secondary) _actions->addWidget(secondary, 0);
-        column->addLayout(_actions);
+        _column->addLayout(_actions);
     }
+    setCompact(false);
     if (_fields.variant == ZuvaPaActionVariant::waiting) {
         _dotPulse = new ZuvaPulse(dotHalfPeriod, this);
         connect(_dotPulse, &ZuvaPulse::changed, _texts, [this] {
             _texts->update(QRect(0, 0, int(std::ceil(dotSize)) + 1, _texts->height()));
         });
         _dotPulse->start();
+    }
+}
+
+void ZuvaPaActionBar::setCompact(bool compact) {
+    const bool changed = _compact != compact;
+    _compact = compact;
+    const bool turn = _fields.variant == ZuvaPaActionVariant::turn;
+    const int top = compact ? compactPadY : padY;
+    // The turn's edge bar and thicker border take their room from the padding.
+    _column->setContentsMargins(padX, top, padX, top + (turn ? int(turnBorder) : 1));
+    _column->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    _column->setAlignment(_texts, compact ? Qt::AlignVCenter : Qt::Alignment());
+    // Beside the texts the actions keep their own width; under them the
+    // primary one spans the row.
+    if (_primary)
+        _primary->setSizePolicy(compact ? QSizePolicy::Preferred : QSizePolicy::Expanding,
+                                _primary->sizePolicy().verticalPolicy());
+    if (changed) {
+        _texts->updateGeometry();
+        update();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/theme/argb.h"
 #include "core/widgets/zuva/zuva_icons.h"
 
+class QBoxLayout;
 class QHBoxLayout;
 
 namespace vornex {
@@ -47,6 +48,10 @@ public:
     // Null unless the variant is `waiting`.
     ZuvaPulse* dotPulse() const { return _dotPulse; }
     bool hasActions() const { return _actions != nullptr; }
+    // One row where the height is short: the icon, the headline and the step
+    // beside the actions, without the description.
+    void setCompact(bool compact);
+    bool isCompact() const { return _compact; }
 
     static Styles stylesFor(ZuvaPaActionVariant variant, const ZuvaTokens& tokens, bool dark);
     static constexpr auto dotHalfPeriod = std::chrono::milliseconds(1400);
@@ -59,7 +64,10 @@ private:
 
     Fields _fields;
     Texts* _texts;
+    QBoxLayout* _column;
     QHBoxLayout* _actions = nullptr;
+    QWidget* _primary = nullptr;
+    bool _compact = false;
     ZuvaPulse* _dotPulse = nullptr;
 };
 

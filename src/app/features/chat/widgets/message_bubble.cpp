@@ -21,6 +21,7 @@
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_sheet.h"
+#include "features/chat/chat_bubble_width_style.h"
 #include "features/chat/chat_style.h"
 #include "features/chat/widgets/message_format.h"
 #include "platform/clipboard/clipboard.h"
@@ -460,7 +461,7 @@ Layout layout(const BubbleItem& item, int width, const QWidget* themeSource) {
     const qreal lead = me ? cs::bubbleWideSide : cs::bubbleNearSide;
     const qreal trail = me ? cs::bubbleNearSide : cs::bubbleWideSide;
     const qreal avatarRoom = me ? 0 : cs::bubbleAvatarSide + cs::bubbleAvatarGap;
-    const qreal room = std::max<qreal>(0, width - lead - trail - avatarRoom);
+    const qreal room = std::clamp<qreal>(width - lead - trail - avatarRoom, 0, cs::bubbleMaxWidth);
     const qreal inner = std::max<qreal>(0, room - 2 * cs::bubblePadX);
 
     const QSizeF content = contentSize(item, look, inner);

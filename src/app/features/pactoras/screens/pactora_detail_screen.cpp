@@ -13,12 +13,16 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
+#include "core/utils/number_format.h"
+#include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_popup.h"
 #include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/pactoras/pactoras_compact_style.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
@@ -26,6 +30,7 @@
 #include "features/pactoras/widgets/room/admin_controls.h"
 #include "features/pactoras/widgets/room/collapsible_pactora_header.h"
 #include "features/pactoras/widgets/room/deal_closing.h"
+#include "features/pactoras/widgets/room/deal_step_handlers.h"
 #include "features/pactoras/widgets/room/pactora_mute_button.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/widget_watch.h"
@@ -159,6 +164,34 @@ void PactoraDetailScreen::_setOnScreen(bool onScreen) {
     }
 }
 
+void PactoraDetailScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _applyCompact();
+}
+
+void PactoraDetailScreen::_applyCompact() {
+    if (!_content) return;
+    _compact = height() < st::compactRoomHeight;
+    _header->setCompact(_compact);
+    _chat->setCompact(_compact);
+    _foldedMenu->setVisible(_compact && _controls.agreedPriceBar);
+}
+
+QCoro::Task<> PactoraDetailScreen::_showFoldedMenu() {
+    if (!_chat) co_return;
+    const QPointer<PactoraDetailScreen> self(this);
+    const DealControls controls = _controls;
+    QList<ZuvaPopupMenuItem> items;
+    items.append({.icon = ZuvaIcons::wallet,
+                  .label = QStringLiteral("Agreed Total ") +
+                           numbers::plainRupees(_chat->deal().totalAgreedPrice()),
+                  .disabled = !controls.agreedPriceEditable});
+    const std::optional<int> chosen = co_await ZuvaPopupMenu::show(_foldedMenu, items);
+    if (!self || !chosen || !self->_chat) co_return;
+    if (*chosen == 0 && self->_controls.agreedPriceEditable)
+        co_await self->_chat->stepHandlers()->showAgreedPriceBottomSheet();
+}
+
 void PactoraDetailScreen::_markReadNow() {
     PactoraRepository* repository = _container.read(pactoraRepositoryProvider);
     FutureExtensions::logIgnored(repository->markAsRead(_paID), QStringLiteral("markPactoraRead"),
@@ -231,6 +264,7 @@ void PactoraDetailScreen::_showDeal(const PactoraGroup& deal, bool live) {
     _underDeletion->setDeal(deal, _role, _controls.resume);
     _deletionBanner->setVisible(_controls.underDeletionBanner);
     _chat->setDeal(deal, _role, userTurn, whoseTurn, _controls);
+    _applyCompact();
     _stack->setCurrentWidget(_content);
     if (live) _markArrivalsRead(deal);
 }
@@ -255,6 +289,16 @@ void PactoraDetailScreen::_buildContent(const PactoraGroup& deal) {
     _participantDelete = new ParticipantDeleteButton(_container, deal, [this] { onAfterDelete(); });
     _participantDelete->hide();
     row->addWidget(_participantDelete);
+    _foldedMenu = new ZuvaIconButton(
+        ZuvaIcons::moreVertical,
+        [this] {
+            FutureExtensions::logIgnored(_showFoldedMenu(), QStringLiteral("roomMenu"),
+                                         LoggerService());
+        },
+        st::muteBox, st::muteIconSize, ZuvaIconTone::mute, QStringLiteral("More"));
+    _foldedMenu->setObjectName(QStringLiteral("deal_room_folded_menu"));
+    _foldedMenu->hide();
+    row->addWidget(_foldedMenu);
 
     std::function<void()> onBack;
     if (!_embedded)

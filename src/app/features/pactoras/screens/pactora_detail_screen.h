@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -60,6 +61,10 @@ public:
     // there only while controls() asks for it.
     AdminActionsMenu* adminMenu() const { return _adminMenu; }
     ParticipantDeleteButton* participantDeleteButton() const { return _participantDelete; }
+    // The header's menu of what the compact room folds away (the agreed
+    // total): there only while the room is compact and has such a thing.
+    QWidget* foldedMenuButton() const { return _foldedMenu; }
+    bool isCompact() const { return _compact; }
     UnderDeletionBanner* underDeletionBanner() const { return _underDeletion; }
     // Where the under-deletion banner goes.
     QWidget* deletionBannerPlace() const { return _deletionBanner; }
@@ -84,6 +89,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _refresh();
@@ -95,6 +101,8 @@ private:
     void _markReadNow();
     void _markArrivalsRead(const PactoraGroup& deal);
     void _setOnScreen(bool onScreen);
+    void _applyCompact();
+    QCoro::Task<> _showFoldedMenu();
 
     ProviderContainer& _container;
     QString _paID;
@@ -120,6 +128,8 @@ private:
     PactoraMuteButton* _mute = nullptr;
     AdminActionsMenu* _adminMenu = nullptr;
     ParticipantDeleteButton* _participantDelete = nullptr;
+    QWidget* _foldedMenu = nullptr;
+    bool _compact = false;
     UnderDeletionBanner* _underDeletion = nullptr;
     QWidget* _deletionBanner = nullptr;
     ChatTabView* _chat = nullptr;

@@ -20,6 +20,7 @@
 #include "core/widgets/zuva/zuva_app_bar.h"
 #include "core/widgets/zuva/zuva_create_fab.h"
 #include "core/widgets/zuva/zuva_error_state.h"
+#include "core/widgets/zuva/zuva_floating_scroll_bar.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_menu_sheet.h"
@@ -179,6 +180,8 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
     _list->setAutoScroll(false);
     _list->setMouseTracking(true);
     _list->setSpacing(0);
+    // The cards' column stays under the tabs whether or not the bar shows.
+    floatVerticalScrollBar(_list);
     _list->setModel(_model);
     _delegate = new AuctionCardDelegate(
         _list, [this](const QModelIndex& index) { return _model->auctionAt(index); },

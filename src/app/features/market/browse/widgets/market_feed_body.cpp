@@ -17,6 +17,7 @@
 #include "core/widgets/zuva/zuva_bottom_nav.h"
 #include "core/widgets/zuva/zuva_create_fab.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_floating_scroll_bar.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
@@ -134,6 +135,8 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
     static_cast<FeedListView*>(_list)->setEndRoom(
         std::max(0, ZuvaFabGroup::rightInset + ZuvaCreateFab::side + st::fabClearance -
                         market_style::rowMargins.right()));
+    // The bar floats in that room: the column is as wide with it as without.
+    floatVerticalScrollBar(_list);
 
     if (_config.endingSoon) {
         // Owned by the body until its row takes it, so a body never shown

@@ -25,13 +25,16 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/market/browse/market_feed_style.h"
 #include "features/market/browse/search_style.h"
 #include "features/market/browse/widgets/card_row_list.h"
+#include "features/market/browse/widgets/feed_body_delegate.h"
 #include "features/market/listings/providers/my_store_provider.h"
 #include "features/market/listings/store_style.h"
 #include "features/market/listings/widgets/store_row_gestures.h"
 #include "features/market/listings/widgets/store_tab_switch.h"
 #include "features/market/market_navigation.h"
+#include "features/market/market_style.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {
@@ -143,6 +146,13 @@ MyStoreScreen::MyStoreScreen(ProviderContainer& container, QWidget* parent)
     _errorPlace->setObjectName(QStringLiteral("store_error"));
     (new QVBoxLayout(_errorPlace))->setContentsMargins(0, 0, 0, 0);
     _list->setObjectName(QStringLiteral("store_list"));
+    // The create button stays over the lower right corner while the list
+    // scrolls: the rows keep clear of its column, so no card's Share or More
+    // passes under it. The cards keep their own end margin within the rows.
+    static_cast<FeedListView*>(_list->list())
+        ->setEndRoom(std::max(0, st::fabMargin + ZuvaCreateFab::side +
+                                     market_feed_style::fabClearance -
+                                     market_style::rowMargins.right()));
     for (QWidget* page :
          {_loader, _errorPlace, _activeEmpty, _inactiveEmpty, static_cast<QWidget*>(_list)})
         _stack->addWidget(page);

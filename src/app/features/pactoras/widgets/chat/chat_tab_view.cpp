@@ -327,6 +327,12 @@ void ChatTabView::setStepBusy(bool busy) {
     emit stepBusyChanged(busy);
 }
 
+void ChatTabView::setCompact(bool compact) {
+    if (_compact == compact) return;
+    _compact = compact;
+    emit compactChanged();
+}
+
 void ChatTabView::setShowQuickReplies(bool shown) {
     if (_showQuickReplies == shown) return;
     _showQuickReplies = shown;

@@ -143,6 +143,10 @@ public:
     // The step handlers' busy flag.
     bool stepBusy() const { return _stepBusy; }
     void setStepBusy(bool busy);
+    // The room's compact form, where its height is short: the parts of the
+    // foot fold to one line or leave their place to the header (compactChanged).
+    void setCompact(bool compact);
+    bool isCompact() const { return _compact; }
     bool showsQuickReplies() const { return _showQuickReplies; }
     void setShowQuickReplies(bool shown);
     bool inSelectionMode() const { return _selectionMode; }
@@ -197,6 +201,7 @@ signals:
     void dealChanged();
     void stepBusyChanged(bool busy);
     void modesChanged();
+    void compactChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -232,6 +237,7 @@ private:
 
     bool _hasText = false;
     bool _showQuickReplies = false;
+    bool _compact = false;
     bool _showScrollToBottom = false;
     bool _selectionMode = false;
     QSet<QString> _selectedIds;

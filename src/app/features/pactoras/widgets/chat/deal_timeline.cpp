@@ -377,6 +377,8 @@ DealTimeline::DealTimeline(ChatTabView& view, platform::UrlLauncher& launcher)
     view.setTimeline(_list);
     view.place(ChatTabView::Place::pinnedBar)->layout()->addWidget(_pinnedBar);
     _pinnedBar->setOnTap([this] { _cyclePinnedBar(); });
+    connect(&view, &ChatTabView::compactChanged, _pinnedBar,
+            [this, &view] { _pinnedBar->setCompact(view.isCompact()); });
 
     _list->setOnAction(
         [this](const QModelIndex& index, const BubbleAction& action) { _raise(index, action); });

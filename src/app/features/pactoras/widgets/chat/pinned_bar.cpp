@@ -9,6 +9,7 @@
 #include "core/theme/zuva_text_layout.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "features/pactoras/pactoras_compact_style.h"
 #include "features/pactoras/pactoras_style.h"
 
 namespace vornex {
@@ -70,10 +71,18 @@ QString PinnedBar::previewText() const {
     return _message ? pinPreview(*_message) : QStringLiteral("Pinned message");
 }
 
+void PinnedBar::setCompact(bool compact) {
+    if (_compact == compact) return;
+    _compact = compact;
+    updateGeometry();
+    update();
+}
+
 QSize PinnedBar::sizeHint() const {
-    const QMarginsF pad = st::pinnedBarPadding;
-    const double height = measureText(titleText(), titleStyle(this)).height() + st::pinnedLineGap +
-                          measureText(QStringLiteral("M"), previewStyle(this)).height();
+    const QMarginsF pad = _compact ? st::compactPinnedBarPadding : st::pinnedBarPadding;
+    const double title = measureText(titleText(), titleStyle(this)).height();
+    const double preview = measureText(QStringLiteral("M"), previewStyle(this)).height();
+    const double height = _compact ? std::max(title, preview) : title + st::pinnedLineGap + preview;
     return {320, int(std::ceil(height + pad.top() + pad.bottom()))};
 }
 
@@ -90,7 +99,7 @@ void PinnedBar::paintEvent(QPaintEvent*) {
     p.fillRect(QRectF(0, 0, st::pinnedBarEdge, box.height()), t.voltage.color());
     p.fillRect(QRectF(0, box.height() - 1, box.width(), 1), t.line.color());
 
-    const QMarginsF pad = st::pinnedBarPadding;
+    const QMarginsF pad = _compact ? st::compactPinnedBarPadding : st::pinnedBarPadding;
     const QRectF inner = box.marginsRemoved(pad);
     p.setRenderHint(QPainter::Antialiasing);
     paintZuvaIcon(p, QRectF(inner.left(), inner.top(), st::pinnedIconSize, inner.height()),
@@ -101,15 +110,20 @@ void PinnedBar::paintEvent(QPaintEvent*) {
     const QString titleLine = titleText();
     const QSizeF titleSize = measureText(titleLine, title);
     drawText(p, QRectF(left, inner.top(), width, titleSize.height()), titleLine, title);
+    double x = left + titleSize.width() + st::pinnedIconGap;
     const QString sender = senderText();
     if (!sender.isEmpty()) {
-        const double x = left + titleSize.width() + st::pinnedIconGap;
         drawText(p, QRectF(x, inner.top(), std::max(0.0, inner.right() - x), titleSize.height()),
                  sender, senderStyle(this), Qt::AlignLeft | Qt::AlignTop, 1);
+        x += measureText(sender, senderStyle(this)).width() + st::pinnedIconGap;
     }
-    const double y = inner.top() + titleSize.height() + st::pinnedLineGap;
-    drawText(p, QRectF(left, y, width, inner.bottom() - y), previewText().simplified(),
-             previewStyle(this), Qt::AlignLeft | Qt::AlignTop, 1);
+    // Compact: the preview follows on the same line, centred on it.
+    const QRectF preview =
+        _compact ? QRectF(x, inner.top(), std::max(0.0, inner.right() - x), inner.height())
+                 : QRectF(left, inner.top() + titleSize.height() + st::pinnedLineGap, width,
+                          inner.bottom() - (inner.top() + titleSize.height() + st::pinnedLineGap));
+    drawText(p, preview, previewText().simplified(), previewStyle(this),
+             Qt::AlignLeft | (_compact ? Qt::AlignVCenter : Qt::AlignTop), 1);
 }
 
 void PinnedBar::mouseReleaseEvent(QMouseEvent* event) {

@@ -18,6 +18,9 @@ public:
     // The pin shown (k of count, from 0) and its message when it is loaded.
     void setPin(int k, int count, std::optional<PactoraMessage> message);
     void setOnTap(std::function<void()> onTap) { _onTap = std::move(onTap); }
+    // One line (title, sender and preview side by side) where the room is short.
+    void setCompact(bool compact);
+    bool isCompact() const { return _compact; }
 
     QString titleText() const;    // "Pinned", "Pinned 2/3"
     QString senderText() const;   // the pin's call sign, or empty
@@ -40,6 +43,7 @@ private:
     int _count = 0;
     std::optional<PactoraMessage> _message;
     std::function<void()> _onTap;
+    bool _compact = false;
 };
 
 }  // namespace vornex

@@ -78,6 +78,10 @@ void CollapsiblePactoraHeader::setDeal(const PactoraGroup& deal,
                        stepName(deal), currentStep(deal), totalSteps(deal)});
 }
 
+void CollapsiblePactoraHeader::setCompact(bool compact) {
+    _strip->setVisible(!compact);
+}
+
 int CollapsiblePactoraHeader::totalSteps(const PactoraGroup& deal) {
     return int(stepsOf(deal).size());
 }

@@ -26,6 +26,9 @@ public:
                              std::function<void()> onStepTap, QWidget* parent = nullptr);
 
     void setDeal(const PactoraGroup& deal, const std::optional<QString>& role);
+    // Where the room is short, the strip gives its room to the messages: the
+    // step card under the messages names the step too.
+    void setCompact(bool compact);
 
     ZuvaPaneHeader* paneHeader() const { return _pane; }
     ZuvaPaStrip* strip() const { return _strip; }

@@ -12,6 +12,7 @@ namespace vornex {
 
 DealFootControls::DealFootControls(ChatTabView& view) : QObject(&view), _view(view) {
     connect(&_view, &ChatTabView::dealChanged, this, [this] { _follow(); });
+    connect(&_view, &ChatTabView::compactChanged, this, [this] { _follow(); });
     _follow();
 }
 
@@ -48,7 +49,8 @@ void DealFootControls::_follow() {
     }
     if (_delete) {
         _delete->setDeal(deal);
-        _deleteRow->setVisible(controls.chatDelete);
+        // Compact, the header's delete button stands for it: the same action.
+        _deleteRow->setVisible(controls.chatDelete && !_view.isCompact());
     }
 }
 

@@ -119,6 +119,7 @@ DealStepHandlers::DealStepHandlers(ChatTabView& view) : QObject(&view), _view(vi
     _view.attachments()->setStepMediaSender(
         [this](QStringList files) { return uploadAndSendMediaForStep(std::move(files)); });
     connect(&_view, &ChatTabView::dealChanged, this, [this] { _follow(); });
+    connect(&_view, &ChatTabView::compactChanged, this, [this] { _follow(); });
     connect(&_view, &ChatTabView::stepBusyChanged, this, [this] { _follow(); });
     _follow();
 }
@@ -133,6 +134,7 @@ void DealStepHandlers::_follow() {
     const auto state = ImminentStepActionBar::State::of(deal, _view.role(), _view.userTurn(),
                                                         _view.whoseTurnLabel(), _view.stepBusy());
     _stepBar->setState(state);
+    _stepBar->setCompact(_view.isCompact());
     // Nothing past the last step, nor while a return stands in the bar's place.
     _stepBar->setVisible(controls.stepBar && _stepBar->bar());
 
@@ -149,7 +151,8 @@ void DealStepHandlers::_follow() {
             };
         _agreedPriceBar->setTotal(numbers::plainRupees(deal.totalAgreedPrice()), std::move(onEdit));
     }
-    _agreedPriceBar->setVisible(controls.agreedPriceBar);
+    // Compact, the total is in the room header's menu.
+    _agreedPriceBar->setVisible(controls.agreedPriceBar && !_view.isCompact());
 }
 
 QCoro::Task<> DealStepHandlers::handleStepAction(qint64 step) {

@@ -99,7 +99,13 @@ void ImminentStepActionBar::_rebuild() {
         _markDone->setEnabled(!_state.busy);
     }
     _bar = new ZuvaPaActionBar(fieldsFor(_state), _action, _markDone);
+    _bar->setCompact(_compact);
     layout()->addWidget(_bar);
+}
+
+void ImminentStepActionBar::setCompact(bool compact) {
+    _compact = compact;
+    if (_bar) _bar->setCompact(compact);
 }
 
 }  // namespace vornex

@@ -44,6 +44,8 @@ public:
 
     void setState(const State& state);
     const State& state() const { return _state; }
+    // The bar in one row (ZuvaPaActionBar::setCompact), kept across states.
+    void setCompact(bool compact);
 
     // Null while nothing is shown, or when the form has no such button.
     ZuvaPaActionBar* bar() const { return _bar; }
@@ -60,6 +62,7 @@ private:
     std::function<void()> _onMarkDone;
     State _state;
     bool _built = false;
+    bool _compact = false;
     ZuvaPaActionBar* _bar = nullptr;
     ZuvaButton* _action = nullptr;
     ZuvaButton* _markDone = nullptr;
