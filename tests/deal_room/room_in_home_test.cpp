@@ -14,8 +14,10 @@
 #include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
 #include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
 #include "features/pactoras/widgets/room/collapsible_pactora_header.h"
+#include "features/pactoras/widgets/room/deal_closing.h"
 #include "features/pactoras/widgets/room/deal_step_handlers.h"
 #include "features/pactoras/widgets/room/imminent_step_action_bar.h"
+#include "features/pactoras/widgets/room/step_sheets.h"
 #include "home/home_fixture.h"
 
 using namespace vornex;

@@ -211,7 +211,10 @@ TEST_F(OverlayHostTest, APlainSheetTallerThanItsRoomScrollsItsRows) {
     };
     check();
     window.resize(480, 400);
-    flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* frame = host->findChild<QScrollArea*>(QStringLiteral("sheetScroll"));
+        return frame && frame->height() <= window.height();
+    }));
     check();
     host->dismissTop();
 }
