@@ -10,6 +10,6 @@ inline constexpr int maxDealMessageLength = 4000;
 // How much of a message, post or comment a list shows before "Read more":
 // about a screenful, so that painting one costs the same however long it is.
 inline constexpr int shownTextCharacters = 2000;
-inline constexpr int shownTextLines = 40;
+inline constexpr int shownTextLines = 25;
 
 }  // namespace vornex

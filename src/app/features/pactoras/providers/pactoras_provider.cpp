@@ -173,6 +173,9 @@ using PaDealSet = std::vector<std::pair<QString, bool>>;
 
 const Provider<std::optional<PaDealSet>> paDealSetProvider(
     [](Ref& ref) -> std::optional<PaDealSet> {
+        // Outlives the totals' rebuild: started afresh, it would hear the
+        // cached list and then the live one as a change, and ask again, forever.
+        ref.keepAliveFor(std::chrono::seconds(5));
         const AsyncValue<Deals> deals = ref.watch(userPactorasStreamProvider);
         const Deals* list = deals.valueOrNull();
         if (!list) return std::nullopt;
