@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+
 #include "core/config/app_config.h"
 #include "core/providers/shell_services_provider.h"
 #include "core/services/razorpay_service.h"
@@ -222,6 +224,10 @@ TEST_F(PaymentSheetTest, IHavePaidCompletesTheStepTheSheetWasOpenedAtOnce) {
     const PactoraGroup live = liveDealAt(3);
     open(live);
     click(sheet->upiPayButton());
+    // The window is short: the sheet scrolls to its buttons as a user would.
+    auto* scroll = host->findChild<QScrollArea*>(QStringLiteral("sheetScroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->ensureWidgetVisible(sheet->iHavePaidButton());
     click(sheet->iHavePaidButton());
     EXPECT_TRUE(sheet->isProcessing());
     EXPECT_FALSE(sheet->iHavePaidButton()->isEnabled());
