@@ -136,7 +136,23 @@ TEST_F(RoomInHome, AtTheSmallestWindowTheChatKeepsRoomForTheMessages) {
     chat()->composer()->quickReplies()->pin(1);
     chat()->composer()->typingIndicator()->setUsers(
         {{QStringLiteral("fpvking"), QDateTime::currentDateTime()}});
-    flush();
+    // The foot's rows settle one event after another: wait for every row to
+    // be whole, each starting where the one above ends.
+    const auto wholeRow = [](QWidget* row) {
+        return row->height() >= (row->hasHeightForWidth() ? row->heightForWidth(row->width())
+                                                          : row->sizeHint().height());
+    };
+    const auto footSettled = [&] {
+        int bottom = -1;
+        for (int i = int(ChatTabView::Place::uploadProgress); i < ChatTabView::placeCount; ++i) {
+            QWidget* row = chat()->place(ChatTabView::Place(i))->parentWidget();
+            if (!row->isVisible()) continue;
+            if (!wholeRow(row) || (bottom >= 0 && row->y() != bottom)) return false;
+            bottom = row->geometry().bottom() + 1;
+        }
+        return bottom == chat()->height();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(footSettled)) << "no foot row squeezed";
 
     QWidget* messages = chat()->findChild<QWidget*>(QStringLiteral("chat_message_area"));
     ASSERT_TRUE(messages);
@@ -174,9 +190,7 @@ TEST_F(RoomInHome, AtTheSmallestWindowTheChatKeepsRoomForTheMessages) {
         QWidget* row = chat()->place(ChatTabView::Place(i))->parentWidget();
         if (!row->isVisible()) continue;
         EXPECT_EQ(row->y(), bottom) << i;
-        EXPECT_GE(row->height(), row->hasHeightForWidth() ? row->heightForWidth(row->width())
-                                                          : row->sizeHint().height())
-            << i;
+        EXPECT_TRUE(wholeRow(row)) << i;
         bottom = row->geometry().bottom() + 1;
     }
     EXPECT_EQ(bottom, chat()->height());

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int padX = 14;
 constexpr int padY = 9;
-constexpr int compactPadY = 6;
+constexpr int compactPadY = 4;
 constexpr double iconSize = 12;
 constexpr double iconGap = 5;
 constexpr double dotSize = 6;
