@@ -25,7 +25,6 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/browse/market_feed_style.h"
 #include "features/market/browse/search_style.h"
 #include "features/market/browse/widgets/card_row_list.h"
 #include "features/market/browse/widgets/feed_body_delegate.h"
@@ -148,10 +147,12 @@ MyStoreScreen::MyStoreScreen(ProviderContainer& container, QWidget* parent)
     _list->setObjectName(QStringLiteral("store_list"));
     // The create button stays over the lower right corner while the list
     // scrolls: the rows keep clear of its column, so no card's Share or More
-    // passes under it. The cards keep their own end margin within the rows.
+    // passes under it. Its box, shadow included, takes presses, so the
+    // column is the whole box. The cards keep their own end margin within
+    // the rows.
     static_cast<FeedListView*>(_list->list())
         ->setEndRoom(std::max(0, st::fabMargin + ZuvaCreateFab::side +
-                                     market_feed_style::fabClearance -
+                                     2 * ZuvaCreateFab::overflow -
                                      market_style::rowMargins.right()));
     for (QWidget* page :
          {_loader, _errorPlace, _activeEmpty, _inactiveEmpty, static_cast<QWidget*>(_list)})
