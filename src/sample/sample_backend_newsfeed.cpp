@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QtEndian>
+#include <algorithm>
+#include <limits>
 
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
@@ -22,6 +25,17 @@ Json postsJson(const std::vector<const SamplePost*>& posts, const SampleWorld& w
     return list;
 }
 
+// The width and height a PNG's first chunk (IHDR) states; empty without one.
+QSize claimedPngSize(const QByteArray& bytes) {
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.size() < 24 || !bytes.startsWith(signature) || bytes.mid(12, 4) != "IHDR") return {};
+    const auto side = [&](int at) {
+        return int(std::min<quint32>(qFromBigEndian<quint32>(bytes.constData() + at),
+                                     quint32(std::numeric_limits<int>::max())));
+    };
+    return {side(16), side(20)};
+}
+
 // "jpg" or "png" for a picture in one of those formats that decodes; refused
 // otherwise.
 QString pictureFormat(const QByteArray& bytes) {
@@ -33,13 +47,16 @@ QString pictureFormat(const QByteArray& bytes) {
     const QString kind = format == "jpeg" || format == "jpg" ? QStringLiteral("jpg")
                          : format == "png"                   ? QStringLiteral("png")
                                                              : QString();
-    const QSize size = reader.size();
-    if (kind.isEmpty() || !reader.canRead() || size.isEmpty())
-        refuse(415, QStringLiteral("The file is not a JPEG or PNG picture"));
-    // Decoding allocates the size the header claims, so that size is checked first.
-    if (size.width() > maxPictureSide || size.height() > maxPictureSide ||
+    if (kind.isEmpty()) refuse(415, QStringLiteral("The file is not a JPEG or PNG picture"));
+    // Decoding allocates the size the header claims, so that size is checked
+    // first. Qt's reader tells no size for a PNG that ends after its header:
+    // the header's own figures are read then.
+    const QSize size = kind == QLatin1String("png") ? claimedPngSize(bytes) : reader.size();
+    if (qint64(size.width()) > maxPictureSide || qint64(size.height()) > maxPictureSide ||
         qint64(size.width()) * size.height() > maxPicturePixels)
         refuse(413, QStringLiteral("The picture is too large"));
+    if (!reader.canRead() || size.isEmpty())
+        refuse(415, QStringLiteral("The file is not a JPEG or PNG picture"));
     if (reader.read().isNull()) refuse(415, QStringLiteral("The picture could not be read"));
     return kind;
 }

@@ -151,8 +151,7 @@ MyStoreScreen::MyStoreScreen(ProviderContainer& container, QWidget* parent)
     // column is the whole box. The cards keep their own end margin within
     // the rows.
     static_cast<FeedListView*>(_list->list())
-        ->setEndRoom(std::max(0, st::fabMargin + ZuvaCreateFab::side +
-                                     2 * ZuvaCreateFab::overflow -
+        ->setEndRoom(std::max(0, st::fabMargin + ZuvaCreateFab::side + 2 * ZuvaCreateFab::overflow -
                                      market_style::rowMargins.right()));
     for (QWidget* page :
          {_loader, _errorPlace, _activeEmpty, _inactiveEmpty, static_cast<QWidget*>(_list)})
