@@ -367,8 +367,10 @@ TEST_F(DealsTab, AFailedFurtherPageIsAskedAgainOnlyWhenTheUserComesToTheEndAgain
     toEnd();
     failed(60);
 
-    // At the end the wheel turned down asks once more.
-    ASSERT_EQ(bar->value(), bar->maximum());
+    // At the end the wheel turned down asks once more. The rows may settle a
+    // pixel taller after the loader row goes; then the wheel scrolls that
+    // pixel, a scroll down, which asks once as well.
+    ASSERT_LE(bar->maximum() - bar->value(), 1);
     QWidget* viewport = view->viewport();
     const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
     QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120),
