@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "platform/images/image_picker.h"
 #include "support/async.h"
@@ -79,4 +80,37 @@ TEST(ImagePicker, GivesThePickedImageWithinTheLimitsOrNothingWhenCancelled) {
 TEST(ImagePicker, TheDesktopOffersNoCamera) {
     EXPECT_THROW(test::await(ImagePicker::system().pickImage(ImageSource::camera, {})),
                  platform::ImagePickerError);
+}
+
+// Every picker is Qt's dialog in the app's colours, not the desktop's, and
+// follows a theme change made while it is open.
+TEST(ImagePicker, EveryPickerWearsTheAppsColours) {
+    const QPalette before = QApplication::palette();
+    QPalette light = before;
+    light.setColor(QPalette::Window, QColor(0xfa, 0xfa, 0xf7));
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x10, 0x14, 0x18));
+    const std::function<QCoro::Task<>()> pickers[] = {
+        []() -> QCoro::Task<> {
+            (void)co_await ImagePicker::system().pickImage(ImageSource::gallery, {});
+        },
+        []() -> QCoro::Task<> { (void)co_await ImagePicker::system().pickMultiImage({}); },
+        []() -> QCoro::Task<> { (void)co_await ImagePicker::system().pickVideo(); },
+    };
+    for (std::size_t i = 0; i < std::size(pickers); ++i) {
+        SCOPED_TRACE(i);
+        QApplication::setPalette(light);
+        auto running = pickers[i]();
+        QFileDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog->palette().color(QPalette::Window), light.color(QPalette::Window));
+        QApplication::setPalette(dark);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return dialog->palette().color(QPalette::Window) == dark.color(QPalette::Window);
+        }));
+        dialog->reject();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return running.isReady(); }));
+    }
+    QApplication::setPalette(before);
 }

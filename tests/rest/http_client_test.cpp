@@ -218,7 +218,8 @@ TEST(HttpClient, LoadsLibcurlWithItsFirstRequestOnly) {
     if (loaded("libcurl")) GTEST_SKIP() << "an earlier request of this process loaded it";
     platform::HttpClient client;
     EXPECT_FALSE(loaded("libcurl"));
-    EXPECT_THROW(await(client.send({.method = "GET", .url = QUrl("http://192.0.2.7/")})),
+    // A closed port on this machine: the request fails, after loading libcurl.
+    EXPECT_THROW(await(client.send({.method = "GET", .url = QUrl("http://127.0.0.1:9/")})),
                  platform::HttpFailure);
     EXPECT_TRUE(loaded("libcurl"));
 }

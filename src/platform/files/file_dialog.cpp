@@ -29,6 +29,9 @@ QCoro::Task<QStringList> askForFiles(QString caption, QString filter,
                                      QStandardPaths::StandardLocation folder,
                                      QFileDialog::FileMode mode) {
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, caption, startFolder(folder), filter);
+    // Qt's own dialog, not the desktop's: that one wears the desktop's colours,
+    // whatever the app's theme. Qt's takes the app's palette, and follows it.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(mode);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->open();

@@ -15,7 +15,7 @@ QString startFolder(QStandardPaths::StandardLocation folder);
 // process (the sample program's own sample files).
 void setStartFolder(QStandardPaths::StandardLocation folder, const QString& path);
 
-// Shows the system's open-file dialog, starting in startFolder(folder), and
+// Shows an open-file dialog in the app's colours, starting in startFolder(folder), and
 // completes with the chosen files, empty when cancelled. Waits without a
 // nested event loop.
 QCoro::Task<QStringList> askForFiles(QString caption, QString filter,
