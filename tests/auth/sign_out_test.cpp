@@ -4,7 +4,7 @@
 #include "core/navigation/navigator.h"
 #include "core/providers/home_tab_provider.h"
 #include "core/providers/user_scoped_providers.h"
-#include "features/market/browse/providers/market_provider.h"
+#include "features/market/providers/market_provider.h"
 #include "firebase/recorder.h"
 
 using namespace vornex;

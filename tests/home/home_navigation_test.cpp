@@ -1,5 +1,5 @@
 #include "data/models/market_listing.h"
-#include "features/market/browse/providers/market_provider.h"
+#include "features/market/providers/market_provider.h"
 #include "home/home_fixture.h"
 #include "support/console_capture.h"
 

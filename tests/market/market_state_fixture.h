@@ -7,8 +7,8 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/browse/providers/auction_feed_provider.h"
 #include "features/market/browse/providers/combined_feed_provider.h"
-#include "features/market/browse/providers/market_provider.h"
 #include "features/market/browse/providers/zerudi_zer_provider.h"
+#include "features/market/providers/market_provider.h"
 
 namespace vornex::test {
 

@@ -35,7 +35,7 @@
 #include "features/home/widgets/home_app_bar.h"
 #include "features/home/widgets/home_rail.h"
 #include "features/home/widgets/hub_sheet.h"
-#include "features/market/browse/providers/market_provider.h"
+#include "features/market/providers/market_provider.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 
 namespace vornex {

@@ -7,7 +7,7 @@
 #include "core/providers/user_scoped_providers.h"
 #include "data/models/model_reading.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/browse/providers/market_provider.h"
+#include "features/market/providers/market_provider.h"
 
 namespace vornex {
 namespace {

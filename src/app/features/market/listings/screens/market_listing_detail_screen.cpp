@@ -28,7 +28,6 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/browse/providers/bookmarks_provider.h"
 #include "features/market/browse/providers/combined_feed_provider.h"
-#include "features/market/browse/providers/market_provider.h"
 #include "features/market/listings/widgets/listing_detail_sections.h"
 #include "features/market/listings/widgets/listing_detail_style.h"
 #include "features/market/listings/widgets/listing_hero.h"
@@ -36,6 +35,7 @@
 #include "features/market/listings/widgets/listing_sticky_actions.h"
 #include "features/market/market_navigation.h"
 #include "features/market/market_pactora_launcher.h"
+#include "features/market/providers/market_provider.h"
 #include "features/market/widgets/confirm_buttons.h"
 #include "platform/state/provider_container.h"
 

@@ -1,4 +1,4 @@
-#include "features/market/browse/providers/market_provider.h"
+#include "features/market/providers/market_provider.h"
 
 #include "core/providers/app_services_provider.h"
 #include "core/providers/user_scoped_providers.h"
