@@ -12,6 +12,9 @@
 namespace vornex {
 namespace {
 
+// A slot's place in the list is its value less one.
+static_assert(static_cast<int>(UserScopedSlot::chatProvider) == 1);
+
 // The home tab lives below the features, so its slot is filled from here.
 const UserScopedRegistration homeTabRegistration(UserScopedSlot::homeTabIndexProvider,
                                                  homeTabIndexProvider);

@@ -46,9 +46,11 @@ enum class UserScopedSlot {
     marketUserId,
     otherUsers,
     razorpayTestModeOverride,
+    // Not a slot: one past the last, so that the list's length follows the enum.
+    end,
 };
 
-inline constexpr int userScopedSlotCount = 30;
+inline constexpr int userScopedSlotCount = static_cast<int>(UserScopedSlot::end) - 1;
 
 // The reset list: one slot per user-scoped provider, filled once each.
 class UserScopedProviders {
