@@ -18,7 +18,8 @@ class ProviderContainer;
 // registration function (register<Feature>Screens, called by composeApp)
 // puts its real screens here; until then an entry builds an empty page named
 // after the screen that keeps its arguments as properties, and a real screen
-// keeps that name and those properties. No feature includes another's headers.
+// keeps that name and those properties. So a feature opens another's screens
+// without its headers: of another feature it includes only the providers.
 struct ScreenTable {
     using Plain = std::function<QWidget*(ProviderContainer&)>;
     using ById = std::function<QWidget*(ProviderContainer&, const QString&)>;
