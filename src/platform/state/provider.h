@@ -22,6 +22,18 @@ namespace vornex {
 //         [](Ref&, const QString& name) { return "Hello " + name; });
 //     container.read(greetingProvider("Ana"));
 
+// What a stream's value holds of each event's data.
+enum class StreamData {
+    // A copy of it.
+    copied,
+    // The data itself, and a replaced value is freed on a pool thread: for a
+    // stream of long lists, where a copy per event would cost the whole list
+    // every time one item changes, and freeing one takes milliseconds of the
+    // event loop. T must be safe to destroy on any thread (plain values and
+    // implicitly shared Qt values; no QObject or QPixmap).
+    moved,
+};
+
 namespace detail {
 
 template <typename T>
@@ -34,8 +46,11 @@ struct ValueKind {
     }
 };
 
+// Hands a replaced value to a pool thread to be freed there.
+void freeOnPool(std::shared_ptr<const void> value);
+
 // The value follows the stream: loading until its first event, then data or error.
-template <typename T>
+template <typename T, StreamData data = StreamData::copied>
 struct StreamKind {
     using Value = AsyncValue<T>;
     using Result = Stream<T>;
@@ -49,13 +64,25 @@ struct StreamKind {
             return Value::error(std::current_exception());
         }
         // The subscription ends with this Ref, before the Ref or the element go.
-        ref.keep(
-            stream.listen([&element, &ref](const T& v) { element.setValue(ref, Value::data(v)); },
-                          [&element, &ref](const std::exception_ptr& e) {
-                              element.setValue(ref, Value::error(e));
-                          }));
+        ref.keep(stream.listen(
+            [&element, &ref](const T& v) {
+                // A stream hands each listener an event of its own and drops it
+                // once the listener returns, so its data is this listener's to take.
+                if constexpr (data == StreamData::moved)
+                    element.setValue(ref, Value::data(std::move(const_cast<T&>(v))), retire);
+                else
+                    element.setValue(ref, Value::data(v));
+            },
+            [&element, &ref](const std::exception_ptr& e) {
+                element.setValue(ref, Value::error(e), retire);
+            }));
         return previous ? previous->reloading() : Value::loading();
     }
+
+private:
+    static void freeLater(std::shared_ptr<const Value> value) { freeOnPool(std::move(value)); }
+    static constexpr typename Element<Value>::Retire retire =
+        data == StreamData::moved ? &freeLater : nullptr;
 };
 
 // The value follows the task: loading until it ends, then data or error.
@@ -221,10 +248,12 @@ public:
     using detail::BasicFamily<detail::ValueKind<T>, Arg>::BasicFamily;
 };
 
-template <typename Arg, typename T>
-class StreamProviderFamily : public detail::BasicFamily<detail::StreamKind<T>, Arg> {
+// A family of stream providers; with StreamData::moved, each value takes the
+// stream's data instead of a copy of it (see StreamData).
+template <typename Arg, typename T, StreamData data = StreamData::copied>
+class StreamProviderFamily : public detail::BasicFamily<detail::StreamKind<T, data>, Arg> {
 public:
-    using detail::BasicFamily<detail::StreamKind<T>, Arg>::BasicFamily;
+    using detail::BasicFamily<detail::StreamKind<T, data>, Arg>::BasicFamily;
 };
 
 template <typename Arg, typename T>

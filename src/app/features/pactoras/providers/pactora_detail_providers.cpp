@@ -32,19 +32,20 @@ const StreamProviderFamily<QString, std::optional<PactoraGroup>> pactoraGroupPro
     },
     {.autoDispose = true});
 
-const MovingStreamProviderFamily<QString, std::vector<PactoraMessage>> pactoraMessagesProvider(
-    [](Ref& ref, const QString& paID) {
-        keepAliveForRecentlyViewed(ref);
-        if (!ref.watch(currentUserIdProvider))
-            return StreamController<std::vector<PactoraMessage>>::seeded(
-                       std::vector<PactoraMessage>())
-                .stream();
-        return ref.watch(pactoraRepositoryProvider)->watchMessages(paID);
-    },
-    // Every list is passed on uncompared: telling an equal list from the last
-    // would cost the whole chat, while each reader finds what changed at the
-    // cost of the change.
-    {.autoDispose = true, .alwaysNotify = true});
+const StreamProviderFamily<QString, std::vector<PactoraMessage>, StreamData::moved>
+    pactoraMessagesProvider(
+        [](Ref& ref, const QString& paID) {
+            keepAliveForRecentlyViewed(ref);
+            if (!ref.watch(currentUserIdProvider))
+                return StreamController<std::vector<PactoraMessage>>::seeded(
+                           std::vector<PactoraMessage>())
+                    .stream();
+            return ref.watch(pactoraRepositoryProvider)->watchMessages(paID);
+        },
+        // Every list is passed on uncompared: telling an equal list from the last
+        // would cost the whole chat, while each reader finds what changed at the
+        // cost of the change.
+        {.autoDispose = true, .alwaysNotify = true});
 
 namespace {
 

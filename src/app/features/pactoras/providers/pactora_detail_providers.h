@@ -8,7 +8,6 @@
 #include "data/models/pactora_group.h"
 #include "data/models/pactora_message.h"
 #include "features/pactoras/providers/pactoras_provider.h"
-#include "platform/state/moving_stream_provider.h"
 #include "platform/state/provider.h"
 
 namespace vornex {
@@ -23,7 +22,7 @@ void keepAliveForRecentlyViewed(Ref& ref);
 
 extern const StreamProviderFamily<QString, std::optional<PactoraGroup>> pactoraGroupProvider;
 // Each new list is taken as the stream hands it, not copied: a chat can be long.
-extern const MovingStreamProviderFamily<QString, std::vector<PactoraMessage>>
+extern const StreamProviderFamily<QString, std::vector<PactoraMessage>, StreamData::moved>
     pactoraMessagesProvider;
 
 // "buyer", "seller", "admin" or none; computed once per deal while watched.

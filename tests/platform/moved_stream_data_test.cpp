@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/state/moving_stream_provider.h"
+#include "platform/state/provider.h"
 
 using namespace vornex;
 
@@ -45,7 +45,7 @@ struct Tracked {
 // The value holds the very list the stream was handed, for its one listener;
 // a broadcast's other listeners still get the whole list, whichever listened
 // first; the stream is left when the value goes.
-TEST(MovingStreamProviderFamily, TakesTheListTheStreamHandsIt) {
+TEST(MovedStreamData, TakesTheListTheStreamHandsIt) {
     const struct {
         const char* stream;
         bool broadcast;
@@ -59,7 +59,7 @@ TEST(MovingStreamProviderFamily, TakesTheListTheStreamHandsIt) {
         SCOPED_TRACE(c.stream);
         StreamController<List> feed =
             c.broadcast ? StreamController<List>::broadcast() : StreamController<List>();
-        MovingStreamProviderFamily<QString, List> lists(
+        StreamProviderFamily<QString, List, StreamData::moved> lists(
             [&](Ref&, const QString&) { return feed.stream(); }, {.autoDispose = true});
         ProviderContainer container;
         List other;
@@ -98,9 +98,9 @@ TEST(MovingStreamProviderFamily, TakesTheListTheStreamHandsIt) {
     }
 }
 
-TEST(MovingStreamProviderFamily, AFailingStreamGivesAnError) {
+TEST(MovedStreamData, AFailingStreamGivesAnError) {
     StreamController<List> feed;
-    MovingStreamProviderFamily<QString, List> lists(
+    StreamProviderFamily<QString, List, StreamData::moved> lists(
         [&](Ref&, const QString&) { return feed.stream(); });
     ProviderContainer container;
     Subscription viewer = container.watch(lists(QStringLiteral("d1")), [](const auto&) {});
@@ -112,10 +112,10 @@ TEST(MovingStreamProviderFamily, AFailingStreamGivesAnError) {
 
 // A replaced list goes on another thread, after the listeners were told of
 // the new one with the old one whole; the list held stays.
-TEST(MovingStreamProviderFamily, AReplacedListGoesOffTheEventLoop) {
+TEST(MovedStreamData, AReplacedListGoesOffTheEventLoop) {
     using TrackedList = std::vector<Tracked>;
     StreamController<TrackedList> feed;
-    MovingStreamProviderFamily<QString, TrackedList> lists(
+    StreamProviderFamily<QString, TrackedList, StreamData::moved> lists(
         [&](Ref&, const QString&) { return feed.stream(); });
     ProviderContainer container;
     int told = 0;
