@@ -4,6 +4,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/firebase/firebase_exception.h"
+
 namespace vornex {
 
 // A refused or impossible operation, told with a short English message
@@ -39,6 +41,26 @@ inline QString failureMessage(const std::exception_ptr& failure,
         return QString::fromUtf8(e.what());
     } catch (...) {
         return unknown;
+    }
+}
+
+// As failureMessage, with a Firebase failure's code before its message
+// ("failed-precondition: The query requires an index."), for logs that tell
+// failures apart by their code.
+inline QString codedFailureMessage(const std::exception& failure) {
+    if (const auto* firebase = dynamic_cast<const firebase::FirebaseException*>(&failure))
+        return firebase->code() + QStringLiteral(": ") + firebase->message();
+    return QString::fromUtf8(failure.what());
+}
+
+inline QString codedFailureMessage(const std::exception_ptr& failure,
+                                   const QString& unknown = QStringLiteral("Unknown error")) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const firebase::FirebaseException& e) {
+        return codedFailureMessage(e);
+    } catch (...) {
+        return failureMessage(std::current_exception(), unknown);
     }
 }
 

@@ -38,12 +38,6 @@ const QString reactionsStatement =
 const QString pinsStatement =
     QStringLiteral("UPDATE pactora_groups SET pinned_message_ids_json = ? WHERE id = ?");
 
-QString failureText(const std::exception& e) {
-    if (const auto* firebase = dynamic_cast<const firestore::FirebaseException*>(&e))
-        return firebase->code() + QStringLiteral(": ") + firebase->message();
-    return QString::fromUtf8(e.what());
-}
-
 // One statement of the commands on the cache's own connection, so that the
 // chat's watched queries see it.
 template <typename... Args>
@@ -102,7 +96,7 @@ QCoro::Task<> PactoraRepository::editMessage(QString messageId, QString content,
         co_await execute(_database, editStatement, content, messageId);
     } catch (const std::exception& e) {
         _logger.warning(QStringLiteral("Failed to update local cache for edited message: ") +
-                        failureText(e));
+                        codedFailureMessage(e));
     }
     // A refused edit stays on this device until the live listener brings the
     // stored message back.
@@ -260,7 +254,7 @@ QCoro::Task<> PactoraRepository::markAsRead(QString paID) {
         // Refused or not, the user has read the deal on this device.
         (void)co_await _api.markPactoraRead(paID, *uid);
     } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("markAsRead backend call failed: ") + failureText(e));
+        logger.warning(QStringLiteral("markAsRead backend call failed: ") + codedFailureMessage(e));
     }
     if (!alive) co_return;
     try {
@@ -272,7 +266,7 @@ QCoro::Task<> PactoraRepository::markAsRead(QString paID) {
         co_await _database.updatePactoraUnreadCount(paID, PactoraCacheJson::unreadCounts(counts));
     } catch (const std::exception& e) {
         _logger.warning(QStringLiteral("Failed to update cache for unread count: ") +
-                        failureText(e));
+                        codedFailureMessage(e));
     }
 }
 
@@ -317,7 +311,7 @@ QCoro::Task<bool> PactoraRepository::completeStep(QString paID, qint64 step,
         _logger.warning(
             QStringLiteral(
                 "completeStep: Firestore mirror skipped (backend is source of truth) for PA ") +
-            paID + QStringLiteral(": ") + failureText(e));
+            paID + QStringLiteral(": ") + codedFailureMessage(e));
     }
     co_return true;
 }
@@ -341,7 +335,7 @@ QCoro::Task<bool> PactoraRepository::closePactora(QString paID, bool complete) {
         co_await document.update(std::move(closed));
     } catch (const std::exception& e) {
         _logger.warning(QStringLiteral("closePactora: Firestore mirror skipped for PA ") + paID +
-                        QStringLiteral(": ") + failureText(e));
+                        QStringLiteral(": ") + codedFailureMessage(e));
     }
     try {
         const std::optional<db::PactoraGroup> row = co_await _database.getCachedPactoraGroup(paID);
@@ -353,7 +347,7 @@ QCoro::Task<bool> PactoraRepository::closePactora(QString paID, bool complete) {
         }
     } catch (const std::exception& e) {
         _logger.warning(QStringLiteral("closePactora: cache update failed for PA ") + paID +
-                        QStringLiteral(": ") + failureText(e));
+                        QStringLiteral(": ") + codedFailureMessage(e));
     }
     co_return true;
 }
@@ -382,7 +376,7 @@ QCoro::Task<bool> PactoraRepository::deletePactora(QString paID) {
             }
         } catch (const std::exception& e) {
             _logger.warning(QStringLiteral("Cache lookup failed for Pactora ") + paID +
-                            QStringLiteral(": ") + failureText(e));
+                            QStringLiteral(": ") + codedFailureMessage(e));
         }
         if (buyerId.isEmpty() || sellerId.isEmpty()) {
             try {
@@ -397,7 +391,7 @@ QCoro::Task<bool> PactoraRepository::deletePactora(QString paID) {
                 textOf("sellerMongoId", sellerId);
             } catch (const std::exception& e) {
                 _logger.warning(QStringLiteral("deletePactora: could not read PA ") + paID +
-                                QStringLiteral(": ") + failureText(e));
+                                QStringLiteral(": ") + codedFailureMessage(e));
             }
         }
         if (*identity.mongoUserId != buyerId && *identity.mongoUserId != sellerId) throw refused;
@@ -409,7 +403,7 @@ QCoro::Task<bool> PactoraRepository::deletePactora(QString paID) {
         co_await _database.deletePactoraGroup(paID);
     } catch (const std::exception& e) {
         _logger.warning(QStringLiteral("deletePactora: cache delete failed for PA ") + paID +
-                        QStringLiteral(": ") + failureText(e));
+                        QStringLiteral(": ") + codedFailureMessage(e));
     }
     co_return true;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
 #include "data/database/app_database.h"
 #include "data/repositories/pactora_mappers.h"
@@ -25,6 +26,7 @@ namespace {
 
 const QString dealsCollection = QStringLiteral("pactora_groups");
 const QString messagesCollection = QStringLiteral("messages");
+const QString unknownFailure = QStringLiteral("unknown error");
 
 constexpr qint64 realtimeSeedSize = 100;
 constexpr int realtimeQueryLimit = 100;
@@ -34,22 +36,6 @@ constexpr auto emptyMessagesGrace = 1500ms;
 constexpr size_t cachedListSize = 50;
 constexpr qsizetype previewChunk = 20;
 
-QString failureText(const std::exception& e) {
-    if (const auto* firebase = dynamic_cast<const firestore::FirebaseException*>(&e))
-        return firebase->code() + QStringLiteral(": ") + firebase->message();
-    return QString::fromUtf8(e.what());
-}
-
-QString failureText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return failureText(e);
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 bool isIndexError(const QString& text) {
     return text.contains(QLatin1String("index")) || text.contains(QLatin1String("INDEX")) ||
            text.contains(QLatin1String("failed-precondition"));
@@ -57,7 +43,7 @@ bool isIndexError(const QString& text) {
 
 void logMessageStreamError(const LoggerService& logger, const QString& paID, const QString& uid,
                            const std::exception_ptr& error) {
-    const QString text = failureText(error);
+    const QString text = codedFailureMessage(error, unknownFailure);
     const auto has = [&](const char* a, const char* b) {
         return text.contains(QLatin1String(a)) || text.contains(QLatin1String(b));
     };
@@ -171,7 +157,7 @@ Deals PactoraRepository::_toDomain(const std::vector<db::PactoraGroup>& rows,
         try {
             deals.push_back(DomainGroupMapper::toDomain(row));
         } catch (const CacheRowError& e) {
-            _logger.warning(QStringLiteral("Skipped a cached Pactora: ") + failureText(e));
+            _logger.warning(QStringLiteral("Skipped a cached Pactora: ") + codedFailureMessage(e));
         }
     }
     return deals;
@@ -244,7 +230,7 @@ QCoro::Task<> PactoraRepository::_initRealtime(std::shared_ptr<RealtimeList> lis
                     list->add(std::move(seed));
                 }
             } catch (const std::exception& e) {
-                _logger.warning(QStringLiteral("Cache load failed: ") + failureText(e));
+                _logger.warning(QStringLiteral("Cache load failed: ") + codedFailureMessage(e));
             }
             if (!wanted()) co_return;
         }
@@ -262,7 +248,7 @@ QCoro::Task<> PactoraRepository::_initRealtime(std::shared_ptr<RealtimeList> lis
             [this, alive, weak](const std::exception_ptr& error) {
                 const auto l = weak.lock();
                 if (!l || !alive || !l->isOpen()) return;
-                const QString text = failureText(error);
+                const QString text = codedFailureMessage(error, unknownFailure);
                 _logger.error((isIndexError(text)
                                    ? QStringLiteral("Live Pactora list needs a Firestore index: ")
                                    : QStringLiteral("Live Pactora list failed: ")) +
@@ -286,7 +272,7 @@ void PactoraRepository::_onRealtimeSnapshot(RealtimeList& list,
                 deals.push_back(PactoraGroup::fromFirestore(document, _clock));
             } catch (const std::exception& e) {
                 _logger.warning(QStringLiteral("Failed to parse Pactora ") + document.id +
-                                QStringLiteral(": ") + failureText(e));
+                                QStringLiteral(": ") + codedFailureMessage(e));
             }
         }
         list.last = deals;
@@ -303,7 +289,7 @@ void PactoraRepository::_onRealtimeSnapshot(RealtimeList& list,
         list.add(std::move(deals));
     } catch (const std::exception& e) {
         _logger.warning(QStringLiteral("Failed to handle the live Pactora list: ") +
-                        failureText(e));
+                        codedFailureMessage(e));
     }
 }
 
@@ -323,7 +309,7 @@ QCoro::Task<Deals> PactoraRepository::getCachedPactoras() {
             co_return _toDomain(rows);
         }
     } catch (const std::exception& e) {
-        _logger.warning(QStringLiteral("Cached Pactoras unavailable: ") + failureText(e));
+        _logger.warning(QStringLiteral("Cached Pactoras unavailable: ") + codedFailureMessage(e));
     }
     co_return Deals{};
 }
@@ -363,7 +349,8 @@ QCoro::Task<> PactoraRepository::_followByClosed(std::shared_ptr<Feed<PactoraPag
     try {
         identity = co_await _identity();
     } catch (const std::exception& e) {
-        _logger.warning(QStringLiteral("watchByClosed claims fetch failed: ") + failureText(e));
+        _logger.warning(QStringLiteral("watchByClosed claims fetch failed: ") +
+                        codedFailureMessage(e));
     }
     if (!wanted()) co_return;
 
@@ -378,7 +365,7 @@ QCoro::Task<> PactoraRepository::_followByClosed(std::shared_ptr<Feed<PactoraPag
             if (wanted() && !seed.empty()) feed->add({std::move(seed), false});
         } catch (const std::exception& e) {
             _logger.warning(QStringLiteral("watchByClosed instant cache seed failed: ") +
-                            failureText(e));
+                            codedFailureMessage(e));
         }
         if (!wanted()) co_return;
     }
@@ -390,7 +377,7 @@ QCoro::Task<> PactoraRepository::_followByClosed(std::shared_ptr<Feed<PactoraPag
             if (wanted() && !seed.empty()) feed->add({std::move(seed), false});
         } catch (const std::exception& e) {
             _logger.warning(QStringLiteral("watchByClosed admin cache seed failed: ") +
-                            failureText(e));
+                            codedFailureMessage(e));
         }
         if (!wanted()) co_return;
     }
@@ -414,7 +401,7 @@ QCoro::Task<> PactoraRepository::_followByClosed(std::shared_ptr<Feed<PactoraPag
                     deals.push_back(PactoraGroup::fromFirestore(document, _clock));
                 } catch (const std::exception& e) {
                     _logger.warning(QStringLiteral("Failed to parse PA ") + document.id +
-                                    QStringLiteral(": ") + failureText(e));
+                                    QStringLiteral(": ") + codedFailureMessage(e));
                 }
             }
             f->add({std::move(deals), true});
@@ -426,7 +413,8 @@ QCoro::Task<> PactoraRepository::_followByClosed(std::shared_ptr<Feed<PactoraPag
             if (alive) {
                 _logger.error(QStringLiteral("watchByClosed(closed:") +
                               (closed ? QStringLiteral("true") : QStringLiteral("false")) +
-                              QStringLiteral(") error: ") + failureText(error));
+                              QStringLiteral(") error: ") +
+                              codedFailureMessage(error, unknownFailure));
             }
             f->addError(error);
         },
@@ -455,7 +443,7 @@ QCoro::Task<> PactoraRepository::_followPactoraGroup(
         if (row && alive) feed->add(DomainGroupMapper::toDomain(*row));
     } catch (const std::exception& e) {
         _logger.warning(QStringLiteral("Cache lookup failed for Pactora ") + paID +
-                        QStringLiteral(": ") + failureText(e));
+                        QStringLiteral(": ") + codedFailureMessage(e));
     }
     if (!alive || !feed->isOpen()) co_return;
 
@@ -517,7 +505,7 @@ void PactoraRepository::_followMessages(const std::shared_ptr<MessageFeed>& feed
                 });
         } catch (const std::exception& e) {
             _logger.error(QStringLiteral("Failed to initialize Firestore stream for Pactora ") +
-                          paID + QStringLiteral(": ") + failureText(e));
+                          paID + QStringLiteral(": ") + codedFailureMessage(e));
         }
     } else {
         _logger.warning(QStringLiteral("Cannot watch messages for ") + paID +
@@ -565,7 +553,7 @@ void PactoraRepository::_followMessages(const std::shared_ptr<MessageFeed>& feed
         });
     } catch (const std::exception& e) {
         _logger.error(QStringLiteral("Pactora messages table not available for streaming: ") +
-                      failureText(e));
+                      codedFailureMessage(e));
         feed->add({});
         feed->close();
         feed->stop();
@@ -585,7 +573,7 @@ void PactoraRepository::_onMessageSnapshot(MessageFeed& feed,
             } catch (const std::exception& e) {
                 _logger.warning(QStringLiteral("Failed to parse message ") + document.id +
                                 QStringLiteral(" for ") + feed.paID + QStringLiteral(": ") +
-                                failureText(e));
+                                codedFailureMessage(e));
             }
         }
 
@@ -623,7 +611,7 @@ void PactoraRepository::_onMessageSnapshot(MessageFeed& feed,
         }
     } catch (const std::exception& e) {
         _logger.warning(QStringLiteral("Failed to process Firestore messages for ") + feed.paID +
-                        QStringLiteral(": ") + failureText(e));
+                        QStringLiteral(": ") + codedFailureMessage(e));
     }
 }
 
@@ -645,7 +633,7 @@ QCoro::Task<> PactoraRepository::batchFetchLastMessages(QStringList paIDs) {
             row = co_await checks[size_t(i)];
         } catch (const std::exception& e) {
             logger.warning(QStringLiteral("Cache check failed for ") + paIDs[i] +
-                           QStringLiteral(": ") + failureText(e));
+                           QStringLiteral(": ") + codedFailureMessage(e));
         }
         if (!row || !row->lastMessageContent || row->lastMessageContent->isEmpty())
             candidates << paIDs[i];
@@ -710,7 +698,7 @@ QCoro::Task<std::optional<PactoraRepository::LastMessage>> PactoraRepository::_f
         co_return last;
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("Failed to fetch last message for ") + paID +
-                       QStringLiteral(": ") + failureText(e));
+                       QStringLiteral(": ") + codedFailureMessage(e));
     }
     co_return std::nullopt;
 }
@@ -721,7 +709,7 @@ QCoro::Task<> PactoraRepository::_writeLastMessage(LastMessage last) {
                                                     last.senderType);
     } catch (const std::exception& e) {
         _logger.warning(QStringLiteral("Failed to update cache for ") + last.paID +
-                        QStringLiteral(": ") + failureText(e));
+                        QStringLiteral(": ") + codedFailureMessage(e));
     }
 }
 
