@@ -7,11 +7,11 @@
 #include "features/market/auction_screens.h"
 #include "features/market/auctions/screens/auction_detail_screen.h"
 #include "features/market/auctions/screens/buy_now_checkout_screen.h"
-#include "features/market/auctions/widgets/auction_countdown.h"
 #include "features/market/auctions/widgets/auction_detail_parts.h"
 #include "features/market/auctions/widgets/auction_status_badge.h"
 #include "features/market/auctions/widgets/bid_history_list.h"
 #include "features/market/auctions/widgets/place_bid_sheet.h"
+#include "features/market/cards/auction_countdown.h"
 #include "features/market/widgets/market_detail_skeleton.h"
 #include "market/auction_detail_fixture.h"
 

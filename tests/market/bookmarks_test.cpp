@@ -8,9 +8,9 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_text.h"
-#include "features/market/browse/providers/bookmarks_provider.h"
 #include "features/market/browse/screens/bookmarks_screen.h"
-#include "features/market/browse/widgets/card_row_list.h"
+#include "features/market/providers/bookmarks_provider.h"
+#include "features/market/widgets/card_row_list.h"
 #include "market/search_fixture.h"
 
 using namespace vornex;

@@ -9,14 +9,14 @@
 #include <QWheelEvent>
 #include <functional>
 
-#include "features/market/browse/providers/bookmarks_provider.h"
 #include "features/market/browse/screens/bookmarks_screen.h"
-#include "features/market/browse/widgets/card_row_list.h"
 #include "features/market/browse/widgets/market_feed_body.h"
 #include "features/market/listings/providers/review_provider.h"
 #include "features/market/listings/providers/seller_profile_provider.h"
 #include "features/market/listings/screens/review_screen.h"
 #include "features/market/listings/screens/seller_store_screen.h"
+#include "features/market/providers/bookmarks_provider.h"
+#include "features/market/widgets/card_row_list.h"
 #include "market/search_fixture.h"
 
 using namespace vornex;

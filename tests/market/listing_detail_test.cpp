@@ -8,12 +8,12 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/models/market_listing.h"
-#include "features/market/browse/providers/bookmarks_provider.h"
-#include "features/market/browse/providers/combined_feed_provider.h"
-#include "features/market/listings/widgets/listing_detail_sections.h"
 #include "features/market/listings/widgets/listing_seller_block.h"
 #include "features/market/market_pactora_launcher.h"
+#include "features/market/providers/bookmarks_provider.h"
+#include "features/market/providers/combined_feed_provider.h"
 #include "features/market/providers/market_provider.h"
+#include "features/market/widgets/listing_detail_sections.h"
 #include "market/listing_detail_fixture.h"
 
 namespace vornex::test {

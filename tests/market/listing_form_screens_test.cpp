@@ -11,12 +11,12 @@
 #include "core/widgets/zuva/zuva_numeric.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
-#include "features/market/browse/widgets/market_sheet_row.h"
 #include "features/market/listings/screens/listing_form_screens.h"
 #include "features/market/listings/widgets/listing_form_step_view.h"
 #include "features/market/market_screens.h"
 #include "features/market/providers/market_photos.h"
 #include "features/market/widgets/market_form_parts.h"
+#include "features/market/widgets/market_sheet_row.h"
 #include "home/home_fixture.h"
 #include "platform/firebase/local_firebase_storage.h"
 

@@ -10,9 +10,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_tokens.h"
-#include "features/market/auctions/widgets/auction_countdown.h"
+#include "features/market/cards/auction_countdown.h"
+#include "features/market/cards/seller_level_badge.h"
 #include "features/market/cards/unified_market_card.h"
-#include "features/market/listings/widgets/seller_level_badge.h"
 #include "platform/async/manual_clock.h"
 #include "platform/state/provider_container.h"
 

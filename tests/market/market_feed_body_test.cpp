@@ -12,9 +12,9 @@
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/market/browse/providers/ending_soon_provider.h"
 #include "features/market/browse/widgets/ending_soon_carousel.h"
-#include "features/market/browse/widgets/feed_list_model.h"
 #include "features/market/browse/widgets/feed_states.h"
 #include "features/market/browse/widgets/market_feed_body.h"
+#include "features/market/widgets/feed_list_model.h"
 #include "l10n/app_localizations.h"
 #include "market/market_state_fixture.h"
 

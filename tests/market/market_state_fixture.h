@@ -6,8 +6,8 @@
 #include "core/providers/app_services_provider.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/browse/providers/auction_feed_provider.h"
-#include "features/market/browse/providers/combined_feed_provider.h"
 #include "features/market/browse/providers/zerudi_zer_provider.h"
+#include "features/market/providers/combined_feed_provider.h"
 #include "features/market/providers/market_provider.h"
 
 namespace vornex::test {

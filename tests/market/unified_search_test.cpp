@@ -10,10 +10,10 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/browse/screens/unified_search_screen.h"
-#include "features/market/browse/widgets/card_row_list.h"
 #include "features/market/browse/widgets/market_list_skeleton.h"
 #include "features/market/browse/widgets/search_discovery_panel.h"
 #include "features/market/market_screens.h"
+#include "features/market/widgets/card_row_list.h"
 #include "market/search_fixture.h"
 
 using namespace vornex;

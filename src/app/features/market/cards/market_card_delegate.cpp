@@ -10,7 +10,7 @@
 #include "core/theme/theme_host.h"
 #include "core/widgets/app_image.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/auctions/widgets/auction_countdown.h"
+#include "features/market/cards/auction_countdown.h"
 #include "features/market/market_navigation.h"
 #include "features/market/market_style.h"
 #include "platform/state/provider_container.h"

@@ -17,8 +17,8 @@
 #include "core/widgets/zuva/zuva_numeric.h"
 #include "core/widgets/zuva/zuva_panel.h"
 #include "core/widgets/zuva/zuva_shadow.h"
-#include "features/market/auctions/widgets/auction_countdown.h"
-#include "features/market/listings/widgets/seller_level_badge.h"
+#include "features/market/cards/auction_countdown.h"
+#include "features/market/cards/seller_level_badge.h"
 #include "features/market/market_style.h"
 
 namespace vornex {

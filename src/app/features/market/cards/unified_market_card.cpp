@@ -8,7 +8,7 @@
 
 #include "core/theme/theme_host.h"
 #include "core/widgets/app_image.h"
-#include "features/market/auctions/widgets/auction_countdown.h"
+#include "features/market/cards/auction_countdown.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

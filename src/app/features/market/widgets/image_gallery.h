@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "features/market/browse/widgets/pager_drag.h"
+#include "features/market/widgets/pager_drag.h"
 
 class QVariantAnimation;
 

@@ -14,8 +14,8 @@
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "features/market/auctions/screens/auction_pages_style.h"
 #include "features/market/auctions/widgets/auction_form_step_view.h"
-#include "features/market/browse/widgets/category_picker_sheet.h"
 #include "features/market/providers/market_provider.h"
+#include "features/market/widgets/category_picker_sheet.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

@@ -30,8 +30,8 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/auctions/screens/auction_pages_style.h"
 #include "features/market/auctions/widgets/auction_card.h"
-#include "features/market/browse/search_style.h"
 #include "features/market/cards/market_card_delegate.h"
+#include "features/market/widgets/search_style.h"
 #include "platform/async/clock.h"
 #include "platform/state/provider_container.h"
 

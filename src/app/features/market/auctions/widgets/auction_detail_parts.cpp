@@ -17,9 +17,9 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/auctions/screens/auction_detail_style.h"
-#include "features/market/auctions/widgets/auction_countdown.h"
 #include "features/market/auctions/widgets/auction_status_badge.h"
 #include "features/market/auctions/widgets/bid_history_list.h"
+#include "features/market/cards/auction_countdown.h"
 #include "l10n/app_localizations.h"
 
 namespace vornex {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "data/models/auction_listing.h"
-#include "features/market/listings/widgets/listing_detail_sections.h"
+#include "features/market/widgets/listing_detail_sections.h"
 
 class QBoxLayout;
 class QVBoxLayout;

@@ -16,9 +16,9 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/browse/providers/bookmarks_provider.h"
-#include "features/market/browse/search_style.h"
-#include "features/market/browse/widgets/card_row_list.h"
+#include "features/market/providers/bookmarks_provider.h"
+#include "features/market/widgets/card_row_list.h"
+#include "features/market/widgets/search_style.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

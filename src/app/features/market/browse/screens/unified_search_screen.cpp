@@ -22,10 +22,10 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/browse/providers/unified_search.h"
-#include "features/market/browse/search_style.h"
-#include "features/market/browse/widgets/card_row_list.h"
 #include "features/market/browse/widgets/market_list_skeleton.h"
 #include "features/market/browse/widgets/search_discovery_panel.h"
+#include "features/market/widgets/card_row_list.h"
+#include "features/market/widgets/search_style.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

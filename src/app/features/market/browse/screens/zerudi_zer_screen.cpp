@@ -8,11 +8,11 @@
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
 #include "core/widgets/zuva/zuva_bottom_nav.h"
-#include "features/market/browse/providers/combined_feed_provider.h"
 #include "features/market/browse/widgets/market_feed_body.h"
 #include "features/market/browse/widgets/market_filter_sheet.h"
 #include "features/market/browse/widgets/zerudi_zer_parts.h"
 #include "features/market/market_style.h"
+#include "features/market/providers/combined_feed_provider.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

@@ -26,11 +26,11 @@
 #include "features/market/browse/providers/ending_soon_provider.h"
 #include "features/market/browse/providers/zerudi_zer_provider.h"
 #include "features/market/browse/widgets/ending_soon_carousel.h"
-#include "features/market/browse/widgets/feed_body_delegate.h"
-#include "features/market/browse/widgets/feed_list_model.h"
 #include "features/market/browse/widgets/feed_states.h"
 #include "features/market/cards/market_card_delegate.h"
 #include "features/market/market_style.h"
+#include "features/market/widgets/feed_body_delegate.h"
+#include "features/market/widgets/feed_list_model.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider_container.h"
 

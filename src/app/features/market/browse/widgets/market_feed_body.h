@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/widgets/zuva/zuva_icons.h"
-#include "features/market/browse/providers/combined_feed_provider.h"
+#include "features/market/providers/combined_feed_provider.h"
 #include "platform/async/subscription.h"
 
 class QListView;

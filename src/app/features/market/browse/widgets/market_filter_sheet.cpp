@@ -7,8 +7,8 @@
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_sheet.h"
-#include "features/market/browse/widgets/market_sheet_row.h"
 #include "features/market/market_style.h"
+#include "features/market/widgets/market_sheet_row.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "features/market/browse/widgets/market_categories.h"
+#include "features/market/widgets/market_categories.h"
 
 class QWidget;
 

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/zuva/zuva_loaders.h"
-#include "features/market/browse/search_style.h"
 #include "features/market/market_style.h"
+#include "features/market/widgets/search_style.h"
 
 namespace vornex {
 

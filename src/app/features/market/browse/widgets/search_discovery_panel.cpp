@@ -22,7 +22,7 @@
 #include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/browse/providers/unified_search.h"
-#include "features/market/browse/search_style.h"
+#include "features/market/widgets/search_style.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

@@ -11,9 +11,9 @@
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_hairline.h"
-#include "features/market/browse/widgets/category_picker_sheet.h"
 #include "features/market/listings/widgets/listing_form_step_view.h"
 #include "features/market/providers/market_provider.h"
+#include "features/market/widgets/category_picker_sheet.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

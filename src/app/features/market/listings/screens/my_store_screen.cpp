@@ -25,15 +25,15 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/browse/search_style.h"
-#include "features/market/browse/widgets/card_row_list.h"
-#include "features/market/browse/widgets/feed_body_delegate.h"
 #include "features/market/listings/providers/my_store_provider.h"
 #include "features/market/listings/store_style.h"
 #include "features/market/listings/widgets/store_row_gestures.h"
 #include "features/market/listings/widgets/store_tab_switch.h"
 #include "features/market/market_navigation.h"
 #include "features/market/market_style.h"
+#include "features/market/widgets/card_row_list.h"
+#include "features/market/widgets/feed_body_delegate.h"
+#include "features/market/widgets/search_style.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

@@ -16,14 +16,14 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_text.h"
-#include "features/market/browse/search_style.h"
-#include "features/market/browse/widgets/card_row_list.h"
 #include "features/market/listings/providers/seller_profile_provider.h"
 #include "features/market/listings/store_style.h"
 #include "features/market/listings/widgets/seller_store_header.h"
 #include "features/market/market_navigation.h"
 #include "features/market/models/market_listing_item.h"
+#include "features/market/widgets/card_row_list.h"
 #include "features/market/widgets/market_detail_skeleton.h"
+#include "features/market/widgets/search_style.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

@@ -12,7 +12,7 @@
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_panel.h"
-#include "features/market/listings/widgets/listing_detail_style.h"
+#include "features/market/widgets/listing_detail_style.h"
 
 namespace vornex {
 

@@ -7,7 +7,7 @@
 
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
-#include "features/market/browse/widgets/pager_drag.h"
+#include "features/market/widgets/pager_drag.h"
 
 class QVariantAnimation;
 

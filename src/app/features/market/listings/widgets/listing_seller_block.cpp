@@ -10,8 +10,8 @@
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_text.h"
-#include "features/market/listings/widgets/listing_detail_style.h"
 #include "features/market/models/market_listing_item.h"
+#include "features/market/widgets/listing_detail_style.h"
 
 namespace vornex {
 

@@ -9,7 +9,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
-#include "features/market/listings/widgets/listing_detail_style.h"
+#include "features/market/widgets/listing_detail_style.h"
 
 namespace vornex {
 

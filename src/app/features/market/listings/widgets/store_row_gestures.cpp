@@ -9,9 +9,9 @@
 
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_icons.h"
-#include "features/market/browse/widgets/card_row_list.h"
-#include "features/market/browse/widgets/feed_list_model.h"
 #include "features/market/listings/store_style.h"
+#include "features/market/widgets/card_row_list.h"
+#include "features/market/widgets/feed_list_model.h"
 
 namespace vornex {
 

@@ -1,4 +1,4 @@
-#include "features/market/browse/providers/bookmarks_provider.h"
+#include "features/market/providers/bookmarks_provider.h"
 
 #include <exception>
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "features/market/browse/widgets/feed_list_model.h"
+#include "features/market/widgets/feed_list_model.h"
 
 class QListView;
 

@@ -1,4 +1,4 @@
-#include "features/market/listings/widgets/listing_detail_sections.h"
+#include "features/market/widgets/listing_detail_sections.h"
 
 #include <QPainter>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
-#include "features/market/listings/widgets/listing_detail_style.h"
 #include "features/market/models/market_listing_item.h"
+#include "features/market/widgets/listing_detail_style.h"
 
 namespace vornex {
 

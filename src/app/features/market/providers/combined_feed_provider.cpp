@@ -1,4 +1,4 @@
-#include "features/market/browse/providers/combined_feed_provider.h"
+#include "features/market/providers/combined_feed_provider.h"
 
 #include <QSet>
 #include <QtDebug>

@@ -1,4 +1,4 @@
-#include "features/market/listings/widgets/seller_level_badge.h"
+#include "features/market/cards/seller_level_badge.h"
 
 #include <QPainter>
 #include <cmath>

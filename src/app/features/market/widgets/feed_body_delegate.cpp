@@ -1,11 +1,11 @@
-#include "features/market/browse/widgets/feed_body_delegate.h"
+#include "features/market/widgets/feed_body_delegate.h"
 
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/widgets/zuva/zuva_painted_list.h"
-#include "features/market/browse/widgets/feed_list_model.h"
 #include "features/market/cards/market_card_action_runner.h"
+#include "features/market/widgets/feed_list_model.h"
 
 namespace vornex {
 

@@ -1,4 +1,4 @@
-#include "features/market/browse/widgets/market_categories.h"
+#include "features/market/widgets/market_categories.h"
 
 namespace vornex {
 

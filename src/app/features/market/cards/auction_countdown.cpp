@@ -1,4 +1,4 @@
-#include "features/market/auctions/widgets/auction_countdown.h"
+#include "features/market/cards/auction_countdown.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "features/market/browse/widgets/category_picker_sheet.h"
+#include "features/market/widgets/category_picker_sheet.h"
 
 #include "core/navigation/overlay_host.h"
 #include "core/utils/future_extensions.h"
@@ -6,7 +6,7 @@
 #include "core/utils/logger_service.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
-#include "features/market/browse/widgets/market_sheet_row.h"
+#include "features/market/widgets/market_sheet_row.h"
 
 namespace vornex {
 

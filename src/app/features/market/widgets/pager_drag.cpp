@@ -1,4 +1,4 @@
-#include "features/market/browse/widgets/pager_drag.h"
+#include "features/market/widgets/pager_drag.h"
 
 #include <QKeyEvent>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "features/market/browse/widgets/market_sheet_row.h"
+#include "features/market/widgets/market_sheet_row.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "features/market/browse/widgets/feed_list_model.h"
+#include "features/market/widgets/feed_list_model.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
-#include "features/market/browse/widgets/card_row_list.h"
+#include "features/market/widgets/card_row_list.h"
 
 #include <QEvent>
 #include <QListView>
 #include <QScrollBar>
 
 #include "core/widgets/near_end_guard.h"
-#include "features/market/browse/widgets/feed_body_delegate.h"
+#include "features/market/widgets/feed_body_delegate.h"
 
 namespace vornex {
 CardRowList::CardRowList(ProviderContainer& container, MakeRow makeRow, QWidget* parent)
