@@ -217,4 +217,39 @@ inline constexpr int sheetRowInset = 8;
 inline constexpr double sheetClearSize = 12;
 inline constexpr double sheetTitleSize = 17;
 
+// The picture pager (ImageGallery) of the auction page.
+namespace gallery {
+inline constexpr double emptyIconSize = 80;
+inline constexpr int loaderSize = 56;
+inline constexpr double brokenIconSize = 64;
+inline constexpr double dotsBottom = 16;
+inline constexpr double dotSide = 8;
+inline constexpr double dotWide = 24;
+inline constexpr double dotGap = 6;
+inline constexpr double dotRestOpacity = 0.5;
+inline constexpr std::chrono::milliseconds dotDuration{200};
+inline constexpr std::chrono::milliseconds pageDuration{300};
+inline constexpr double counterInset = 12;
+inline constexpr QMarginsF counterPadding{10, 4, 10, 4};
+inline constexpr double counterRadius = 12;
+inline constexpr double counterTextSize = 12;
+inline constexpr int counterTextWeight = 600;
+inline constexpr double counterFillOpacity = 0.5;
+inline constexpr double shadeHeight = 60;
+inline constexpr double shadeOpacity = 0.3;
+// A drag turns the page past this share of the width, or when it is let go
+// faster than the flick speed (pixels a second).
+inline constexpr double turnShare = 1.0 / 3;
+inline constexpr double flickSpeed = 600;
+}  // namespace gallery
+
+// The placeholder of a detail page while it loads.
+namespace detail_skeleton {
+inline constexpr QMargins skeletonPadding{16, 16, 16, 16};
+inline constexpr int skeletonPictureHeight = 220;
+inline constexpr int skeletonGap = 12;
+inline constexpr int skeletonCards = 3;
+inline constexpr int skeletonCardHeight = 96;
+}  // namespace detail_skeleton
+
 }  // namespace vornex::market_style

@@ -62,11 +62,4 @@ inline constexpr int loadMoreDistance = 200;
 inline constexpr int loadingMoreRow = 40;
 inline constexpr int loadingMoreLoader = 22;
 
-// The detail placeholder.
-inline constexpr QMargins skeletonPadding{16, 16, 16, 16};
-inline constexpr int skeletonPictureHeight = 220;
-inline constexpr int skeletonGap = 12;
-inline constexpr int skeletonCards = 3;
-inline constexpr int skeletonCardHeight = 96;
-
 }  // namespace vornex::store_style

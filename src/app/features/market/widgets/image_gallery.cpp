@@ -16,11 +16,11 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
-#include "features/market/auctions/widgets/auction_style.h"
+#include "features/market/market_style.h"
 
 namespace vornex {
 
-namespace st = auction_style;
+namespace st = market_style::gallery;
 
 namespace {
 

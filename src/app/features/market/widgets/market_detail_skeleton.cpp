@@ -3,11 +3,11 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/zuva/zuva_loaders.h"
-#include "features/market/listings/store_style.h"
+#include "features/market/market_style.h"
 
 namespace vornex {
 
-namespace st = store_style;
+namespace st = market_style::detail_skeleton;
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "core/theme/argb.h"
 
-// Metrics of the auction page's parts: the place-bid sheet, the status pill,
-// the bid history and the picture pager. Sizes are logical pixels.
+// Metrics of the auction page's parts: the place-bid sheet, the status pill
+// and the bid history. Sizes are logical pixels.
 namespace vornex::auction_style {
 
 // Place-bid sheet.
@@ -79,29 +79,5 @@ inline constexpr double emptyTextSize = 14;
 inline constexpr double viewAllTop = 4;
 inline constexpr double viewAllSize = 13;
 inline constexpr int viewAllWeight = 600;
-
-// Picture pager.
-inline constexpr double emptyIconSize = 80;
-inline constexpr int loaderSize = 56;
-inline constexpr double brokenIconSize = 64;
-inline constexpr double dotsBottom = 16;
-inline constexpr double dotSide = 8;
-inline constexpr double dotWide = 24;
-inline constexpr double dotGap = 6;
-inline constexpr double dotRestOpacity = 0.5;
-inline constexpr std::chrono::milliseconds dotDuration{200};
-inline constexpr std::chrono::milliseconds pageDuration{300};
-inline constexpr double counterInset = 12;
-inline constexpr QMarginsF counterPadding{10, 4, 10, 4};
-inline constexpr double counterRadius = 12;
-inline constexpr double counterTextSize = 12;
-inline constexpr int counterTextWeight = 600;
-inline constexpr double counterFillOpacity = 0.5;
-inline constexpr double shadeHeight = 60;
-inline constexpr double shadeOpacity = 0.3;
-// A drag turns the page past this share of the width, or when it is let go
-// faster than the flick speed (pixels a second).
-inline constexpr double turnShare = 1.0 / 3;
-inline constexpr double flickSpeed = 600;
 
 }  // namespace vornex::auction_style
