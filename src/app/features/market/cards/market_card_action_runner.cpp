@@ -18,9 +18,8 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/auctions/providers/my_auctions_provider.h"
+#include "features/market/cards/market_card_commands.h"
 #include "features/market/cards/market_card_painter.h"
-#include "features/market/listings/providers/my_store_provider.h"
 #include "features/market/market_style.h"
 #include "features/market/widgets/confirm_buttons.h"
 #include "platform/clipboard/clipboard.h"
@@ -64,7 +63,10 @@ MarketCardViewer MarketCardViewer::read(const MarketCardActions& card,
 
 MarketCardActionRunner::MarketCardActionRunner(MarketCardActions card, QWidget* view,
                                                ProviderContainer& container)
-    : _card(std::move(card)), _view(view), _container(container) {}
+    : _card(std::move(card)),
+      _view(view),
+      _container(container),
+      _commands(MarketCardCommands::shared()) {}
 
 std::shared_ptr<MarketCardActionRunner> MarketCardActionRunner::create(
     MarketCardActions card, QWidget* view, ProviderContainer& container) {
@@ -197,9 +199,8 @@ QCoro::Task<> MarketCardActionRunner::_edit() {
 QCoro::Task<> MarketCardActionRunner::_toggleSold() {
     const auto self = shared_from_this();
     if (!_viewer.userId) co_return;
-    MyStoreNotifier& store = _container.notifier(myStoreProvider);
-    store.userId = _viewer.userId;
-    const bool changed = co_await store.markListingSold(_card.id, !_card.sold);
+    const bool changed =
+        co_await _commands.markListingSold(_container, _viewer.userId, _card.id, !_card.sold);
     if (!changed) co_return _toast(QStringLiteral("Update failed"));
     _toast(_card.sold ? QStringLiteral("Marked unsold") : QStringLiteral("Marked sold"));
 }
@@ -207,9 +208,7 @@ QCoro::Task<> MarketCardActionRunner::_toggleSold() {
 QCoro::Task<> MarketCardActionRunner::_repost() {
     const auto self = shared_from_this();
     if (!_viewer.userId) co_return;
-    MyStoreNotifier& store = _container.notifier(myStoreProvider);
-    store.userId = _viewer.userId;
-    const bool reposted = co_await store.repostListing(_card.id);
+    const bool reposted = co_await _commands.repostListing(_container, _viewer.userId, _card.id);
     _toast(reposted ? QStringLiteral("Listing reposted") : QStringLiteral("Repost failed"));
 }
 
@@ -221,15 +220,10 @@ QCoro::Task<> MarketCardActionRunner::_delete() {
     const QVariant answer = co_await host->showDialog(marketCardDeleteDialog(_card));
     if (!answer.toBool() || !_view) co_return;
     bool deleted = false;
-    if (_card.kind == MarketCardKind::listing) {
-        MyStoreNotifier& store = _container.notifier(myStoreProvider);
-        store.userId = _viewer.userId;
-        deleted = co_await store.deleteListing(_card.id);
-    } else {
-        MyAuctionsNotifier& auctions = _container.notifier(myAuctionsProvider);
-        auctions.userId = _viewer.userId;
-        deleted = co_await auctions.deleteAuction(_card.id);
-    }
+    if (_card.kind == MarketCardKind::listing)
+        deleted = co_await _commands.deleteListing(_container, _viewer.userId, _card.id);
+    else
+        deleted = co_await _commands.deleteAuction(_container, _viewer.userId, _card.id);
     _toast(deleted ? QStringLiteral("Deleted") : QStringLiteral("Delete failed"));
 }
 
@@ -238,32 +232,32 @@ QCoro::Task<> MarketCardActionRunner::_adminCall(Call call, QString done, QStrin
                                                  bool needsUser) {
     const auto self = shared_from_this();
     if (needsUser && !_viewer.userId) co_return;
-    MyAuctionsNotifier& auctions = _container.notifier(myAuctionsProvider);
-    if (_viewer.userId) auctions.userId = _viewer.userId;
-    const bool ok = co_await call(auctions);
+    const bool ok = co_await call();
     _toast(ok ? done : failed);
 }
 
 QCoro::Task<> MarketCardActionRunner::_adminEndAuction() {
-    return _adminCall([id = _card.id](MyAuctionsNotifier& n) { return n.endAuctionAdmin(id); },
-                      QStringLiteral("Auction ended"), QStringLiteral("Failed to end auction"),
-                      true);
+    return _adminCall(
+        [this] { return _commands.endAuctionAdmin(_container, _viewer.userId, _card.id); },
+        QStringLiteral("Auction ended"), QStringLiteral("Failed to end auction"), true);
 }
 
 QCoro::Task<> MarketCardActionRunner::_adminSet1Min() {
-    return _adminCall([id = _card.id](MyAuctionsNotifier& n) { return n.setAuctionTo1Min(id); },
-                      QStringLiteral("Ends in 1 minute"), QStringLiteral("Update failed"), true);
+    return _adminCall(
+        [this] { return _commands.setAuctionTo1Min(_container, _viewer.userId, _card.id); },
+        QStringLiteral("Ends in 1 minute"), QStringLiteral("Update failed"), true);
 }
 
 QCoro::Task<> MarketCardActionRunner::_adminResetEndDate() {
-    return _adminCall([id = _card.id](MyAuctionsNotifier& n) { return n.resetAuctionEndDate(id); },
-                      QStringLiteral("End date reset"), QStringLiteral("Reset failed"), true);
+    return _adminCall(
+        [this] { return _commands.resetAuctionEndDate(_container, _viewer.userId, _card.id); },
+        QStringLiteral("End date reset"), QStringLiteral("Reset failed"), true);
 }
 
 QCoro::Task<> MarketCardActionRunner::_adminHousekeeping() {
-    return _adminCall([](MyAuctionsNotifier& n) { return n.triggerAuctionHousekeeping(); },
-                      QStringLiteral("Housekeeping complete"),
-                      QStringLiteral("Housekeeping failed"), false);
+    return _adminCall(
+        [this] { return _commands.triggerAuctionHousekeeping(_container, _viewer.userId); },
+        QStringLiteral("Housekeeping complete"), QStringLiteral("Housekeeping failed"), false);
 }
 
 MarketCardActionHandler marketCardActionHandler(QWidget* view, ProviderContainer& container) {

@@ -14,6 +14,7 @@
 namespace vornex {
 
 class ProviderContainer;
+struct MarketCardCommands;
 
 // Who opens a card's menu, decided when it opens: the signed-in user's id
 // (none signed out), whether the user's backend id is the card's owner id,
@@ -27,7 +28,9 @@ struct MarketCardViewer {
     bool operator==(const MarketCardViewer&) const = default;
 };
 
-// What a card's "Share" and "More" buttons do for the card shown in `view`.
+// What a card's "Share" and "More" buttons do for the card shown in `view`,
+// running the store's and the auctions' commands that those areas fill in
+// (MarketCardCommands).
 // Every action runs to its end on its own (the runner keeps itself alive
 // meanwhile); what it shows afterwards (a toast, the dialog's follow-up, a
 // pushed page) only while `view` still exists. Nothing is thrown: failures
@@ -58,13 +61,14 @@ public:
 private:
     MarketCardActionRunner(MarketCardActions card, QWidget* view, ProviderContainer& container);
     void start(QCoro::Task<> (MarketCardActionRunner::*action)(), const char* name);
-    // Runs `call` on MyAuctionsNotifier with the user's id stored, and toasts.
+    // Runs `call`, one of the auctions' commands, and toasts.
     template <typename Call>
     QCoro::Task<> _adminCall(Call call, QString done, QString failed, bool needsUser);
 
     MarketCardActions _card;
     QPointer<QWidget> _view;
     ProviderContainer& _container;
+    const MarketCardCommands& _commands;
     MarketCardViewer _viewer;  // as the menu found it
 };
 
