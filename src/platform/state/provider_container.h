@@ -51,10 +51,12 @@ struct ListenOptions {
     bool fireImmediately = false;
 };
 
+enum class StreamData;
+
 namespace detail {
 
 class ContainerCore;
-template <typename>
+template <typename, StreamData>
 struct StreamKind;
 template <typename>
 struct FutureKind;
@@ -362,7 +364,7 @@ public:
 
 private:
     friend class detail::ElementBase;
-    template <typename>
+    template <typename, StreamData>
     friend struct detail::StreamKind;
     template <typename>
     friend struct detail::FutureKind;
