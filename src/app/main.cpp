@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "composition_root.h"
 #include "core/services/background_pa_sync.h"
@@ -125,6 +128,12 @@ QCoro::Task<> runStartup(StartupSteps steps) {
 }
 
 QCoro::Task<> runApp(QMainWindow& window, AppServices& services) {
+#ifdef __GLIBC__
+    // A fixed threshold: large blocks (decoded pictures) are mapped and given
+    // back when freed. glibc's own threshold rises after the first such free,
+    // and the pictures then fragment its heaps, which grow round after round.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     NativeVersionService::setPluginRegistry(&services.registry());
     co_await runStartup(startupSteps(window, services));
 }

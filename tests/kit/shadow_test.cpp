@@ -157,3 +157,19 @@ TEST(ZuvaDecoration, BlendsBordersAndShadowsFromNothing) {
     EXPECT_EQ(between.borderColor, Argb(0xFF00CC8F));
     EXPECT_EQ(between.borderWidth, 0.5);
 }
+
+// Each frame of a blend has a shadow of its own size: painting it must not
+// fill the cache, where a hundred frames would take a hundred entries.
+TEST(ZuvaDecoration, AnAnimationsFramesLeaveOnlyItsEndsInTheShadowCache) {
+    const ZuvaDecoration rest{0xFF101010, 0x00000000, 0, {{0x3F000000, {0, 2}, 6, 0}}};
+    const ZuvaDecoration raised{0xFF101010, 0x00000000, 0, {{0x5F000000, {0, 8}, 24, 2}}};
+    QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const int before = zuvaShadowCacheCount();
+    for (int frame = 0; frame <= 100; ++frame)
+        ZuvaDecoration::lerp(rest, raised, frame / 100.0)
+            .paint(painter, QRectF(30, 20, 100, 60), 12);
+    EXPECT_LE(zuvaShadowCacheCount() - before, 2) << "the two ends at most";
+    EXPECT_GT(qAlpha(image.pixel(80, 95)), 0) << "the frames were painted";
+}

@@ -31,6 +31,7 @@ ZuvaDecoration ZuvaDecoration::lerp(const ZuvaDecoration& a, const ZuvaDecoratio
     if (t <= 0) return a;
     if (t >= 1) return b;
     ZuvaDecoration blend;
+    blend.passing = true;
     blend.fill = Argb::lerp(a.fill, b.fill, t);
     // A side without a border lends the colour of the other, so only the width moves.
     const Argb fromBorder = a.borderWidth > 0 ? a.borderColor : b.borderColor;
@@ -50,7 +51,8 @@ ZuvaDecoration ZuvaDecoration::lerp(const ZuvaDecoration& a, const ZuvaDecoratio
 }
 
 void ZuvaDecoration::paintBox(QPainter& painter, const QRectF& box, qreal radius) const {
-    paintZuvaShadows(painter, box, radius, shadows);
+    paintZuvaShadows(painter, box, radius, shadows,
+                     passing ? ShadowCaching::paintOnly : ShadowCaching::keep);
     if (fill.alpha() == 0) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

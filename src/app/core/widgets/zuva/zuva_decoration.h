@@ -18,6 +18,9 @@ struct ZuvaDecoration {
     Argb borderColor = 0x00000000;
     double borderWidth = 0;
     std::vector<BoxShadow> shadows;
+    // A frame between two states: its shadows are painted once, so they are
+    // not kept in the shadow cache, where each frame would take a new entry.
+    bool passing = false;
 
     // Colours, widths and shadows move from a to b by t. A border or shadow
     // that one side lacks grows from (or shrinks to) nothing, in its colour.

@@ -122,7 +122,8 @@ double zuvaBlurSigma(double blurRadius) {
     return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0;
 }
 
-void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const BoxShadow& shadow) {
+void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const BoxShadow& shadow,
+                     ShadowCaching caching) {
     const qreal spread = shadow.spreadRadius;
     const QRectF shape = box.translated(shadow.offset).adjusted(-spread, -spread, spread, spread);
     if (shape.width() <= 0 || shape.height() <= 0 || shadow.color.alpha() == 0) return;
@@ -152,8 +153,9 @@ void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const B
     } else {
         image = render(key, pad);
         // An image larger than the whole cache is painted and dropped.
-        cache().insert(key, new QImage(image),
-                       int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
+        if (caching == ShadowCaching::keep)
+            cache().insert(key, new QImage(image),
+                           int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
     }
     const QPointF origin = shape.topLeft() - QPointF(pad, pad);
     if (rendered == shape.size()) {
@@ -191,8 +193,12 @@ void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const B
 }
 
 void paintZuvaShadows(QPainter& painter, const QRectF& box, qreal radius,
-                      std::span<const BoxShadow> shadows) {
-    for (const BoxShadow& shadow : shadows) paintZuvaShadow(painter, box, radius, shadow);
+                      std::span<const BoxShadow> shadows, ShadowCaching caching) {
+    for (const BoxShadow& shadow : shadows) paintZuvaShadow(painter, box, radius, shadow, caching);
+}
+
+int zuvaShadowCacheCount() {
+    return int(cache().count());
 }
 
 QMarginsF zuvaShadowExtent(std::span<const BoxShadow> shadows) {

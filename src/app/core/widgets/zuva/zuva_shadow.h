@@ -19,9 +19,15 @@ double zuvaBlurSigma(double blurRadius);
 // the blur radius' Gaussian and filled with the colour. Blur 0 is the sharp
 // shape. Blurred shadows are rendered once per size, radius, blur, colour and
 // device pixel ratio and reused from a cache after that.
-void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const BoxShadow& shadow);
+// A shadow painted once (a frame of an animation) is not kept.
+enum class ShadowCaching { keep, paintOnly };
+void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const BoxShadow& shadow,
+                     ShadowCaching caching = ShadowCaching::keep);
 void paintZuvaShadows(QPainter& painter, const QRectF& box, qreal radius,
-                      std::span<const BoxShadow> shadows);
+                      std::span<const BoxShadow> shadows,
+                      ShadowCaching caching = ShadowCaching::keep);
+// The shadows kept, for tests and benches.
+int zuvaShadowCacheCount();
 
 // How far the shadows reach past the box on each side (at least 0).
 QMarginsF zuvaShadowExtent(std::span<const BoxShadow> shadows);
