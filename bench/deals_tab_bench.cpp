@@ -7,8 +7,10 @@
 // a second and the process's CPU time, as a share of one core.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QListView>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -86,8 +88,11 @@ Idle idleFor(PaintCounter& counter) {
     const std::clock_t cpu = std::clock();
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // A real event loop: processEvents with a time limit never waits, so it
+    // would spin and count its own spinning as the window's.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
     const double seconds = timer.elapsed() / 1000.0;
     return {counter.paints / seconds, double(std::clock() - cpu) / CLOCKS_PER_SEC / seconds};
 }
