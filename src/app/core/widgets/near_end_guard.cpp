@@ -32,6 +32,12 @@ void NearEndGuard::follow(bool loadingMore, qsizetype loaded) {
     _loadingMore = loadingMore;
 }
 
+void NearEndGuard::asking(qsizetype loaded) {
+    if (_loadingMore) return;
+    _loadingMore = true;
+    _loadedBefore = loaded;
+}
+
 void NearEndGuard::approached() {
     if (!_stalled) return;
     _stalled = false;

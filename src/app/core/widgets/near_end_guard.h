@@ -22,6 +22,10 @@ public:
     // Every state the list shows: whether a further page loads and how many
     // items the list holds.
     void follow(bool loadingMore, qsizetype loaded);
+    // The list asks for a further page now, holding `loaded` items: the page
+    // counts as started even if its loading state never reaches the list (a
+    // busy event loop can fold the start and the failure into one update).
+    void asking(qsizetype loaded);
     bool stalled() const { return _stalled; }
 
 protected:

@@ -405,7 +405,10 @@ void PactorasListView::scrolled(int value) {
 void PactorasListView::checkNearEnd() {
     if (_restoring || !onNearEnd || _model->entries().empty() || _guard->stalled()) return;
     const QScrollBar* bar = _list->verticalScrollBar();
-    if (bar->maximum() > 0 && bar->maximum() - bar->value() <= st::pageAheadDistance) onNearEnd();
+    if (bar->maximum() > 0 && bar->maximum() - bar->value() <= st::pageAheadDistance) {
+        _guard->asking(qsizetype(_model->entries().size()));
+        onNearEnd();
+    }
 }
 
 void PactorasListView::rangeChanged(int maximum) {
