@@ -343,7 +343,7 @@ TEST_F(AttachmentsTest, AStickerIsPlainTextWhateverTheComposerHolds) {
     theirs.content = QStringLiteral("Shipping today?");
     theirs.type = QStringLiteral("text");
     view->composer()->startReplyingTo(theirs);
-    view->messageController()->setText(QStringLiteral("draft"));
+    view->context().messageController()->setText(QStringLiteral("draft"));
 
     auto picking = attachments()->showStickerPicker();
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
@@ -363,7 +363,7 @@ TEST_F(AttachmentsTest, AStickerIsPlainTextWhateverTheComposerHolds) {
     EXPECT_TRUE(body["replyTo"].is_null());
     EXPECT_TRUE(body["mentions"].is_null());
     EXPECT_EQ(view->composer()->keptState().replyingTo->id, "their-1");
-    EXPECT_EQ(view->messageController()->text(), "draft");
+    EXPECT_EQ(view->context().messageController()->text(), "draft");
     EXPECT_EQ(host->openCount(), 0);
 }
 

@@ -97,7 +97,7 @@ TEST_F(ChatFrameTest, PlacesEachPartInOrderWithTheFootInAColumnOf900) {
     ChatTabView* view = show();
     QWidget* previous = nullptr;
     for (int i = 0; i < ChatTabView::placeCount; ++i) {
-        QWidget* place = view->place(ChatTabView::Place(i));
+        QWidget* place = view->context().place(ChatTabView::Place(i));
         ASSERT_TRUE(place) << i;
         const int top = place->mapTo(view, QPoint(0, 0)).y();
         if (previous) {
@@ -108,9 +108,9 @@ TEST_F(ChatFrameTest, PlacesEachPartInOrderWithTheFootInAColumnOf900) {
     // Every row of the foot: centred, at most 900 wide.
     auto* bar = new QWidget;
     bar->setMinimumHeight(30);
-    view->place(ChatTabView::Place::typingIndicator)->layout()->addWidget(bar);
+    view->context().place(ChatTabView::Place::typingIndicator)->layout()->addWidget(bar);
     settle();
-    QWidget* row = view->place(ChatTabView::Place::typingIndicator);
+    QWidget* row = view->context().place(ChatTabView::Place::typingIndicator);
     EXPECT_EQ(view->width(), 1200);
     EXPECT_EQ(row->width(), 900);
     EXPECT_EQ(row->mapTo(view, QPoint(0, 0)).x(), 150);
@@ -119,7 +119,7 @@ TEST_F(ChatFrameTest, PlacesEachPartInOrderWithTheFootInAColumnOf900) {
     EXPECT_EQ(row->width(), 700);
     EXPECT_EQ(row->mapTo(view, QPoint(0, 0)).x(), 0);
     // A place nothing fills takes no room.
-    EXPECT_EQ(view->place(ChatTabView::Place::mentionBar)->height(), 0);
+    EXPECT_EQ(view->context().place(ChatTabView::Place::mentionBar)->height(), 0);
 }
 
 // The foot at its fullest (the step card with "Pay Now" and "Delete Pactora",
@@ -153,7 +153,7 @@ TEST_F(ChatFrameTest, TheFootKeepsItsRowsWhenTheReplyChipsAndTypingShow) {
         return (QRegion(box) - w->visibleRegion()).isEmpty();
     };
 
-    view->setShowQuickReplies(true);
+    view->context().setShowQuickReplies(true);
     view->composer()->quickReplies()->pin(1);
     view->composer()->typingIndicator()->setUsers(
         {{QStringLiteral("fpvking"), QDateTime::currentDateTime()}});
@@ -161,7 +161,7 @@ TEST_F(ChatFrameTest, TheFootKeepsItsRowsWhenTheReplyChipsAndTypingShow) {
     // Just room for the foot: a few pixels of messages.
     int foot = 0;
     for (int i = int(ChatTabView::Place::uploadProgress); i < ChatTabView::placeCount; ++i)
-        foot += wanted(view->place(ChatTabView::Place(i)));
+        foot += wanted(view->context().place(ChatTabView::Place(i)));
     window->resize(1200, window->height() - view->height() + foot + 8);
     settle();
 
@@ -180,7 +180,7 @@ TEST_F(ChatFrameTest, TheFootKeepsItsRowsWhenTheReplyChipsAndTypingShow) {
     // Nothing overlaps: each row starts where the one above ends.
     int bottom = messages->geometry().bottom() + 1;
     for (int i = int(ChatTabView::Place::uploadProgress); i < ChatTabView::placeCount; ++i) {
-        QWidget* row = view->place(ChatTabView::Place(i))->parentWidget();
+        QWidget* row = view->context().place(ChatTabView::Place(i))->parentWidget();
         if (!row->isVisible()) continue;
         EXPECT_EQ(row->y(), bottom) << i;
         bottom = row->geometry().bottom() + 1;
@@ -199,6 +199,7 @@ TEST_F(ChatFrameTest, TheJumpButtonShowsPast200FromTheNewestAndScrollsBack) {
     auto* content = new QWidget;
     content->setMinimumHeight(5000);
     timeline->setWidget(content);
+    view->context().place(ChatTabView::Place::messageArea)->layout()->addWidget(timeline);
     view->setTimeline(timeline);
     settle();
     QScrollBar* bar = timeline->verticalScrollBar();
@@ -230,7 +231,7 @@ TEST_F(ChatFrameTest, TheJumpButtonShowsPast200FromTheNewestAndScrollsBack) {
 TEST_F(ChatFrameTest, TypingIsSignalledAfterAPauseOf300MsAndStoppedWhenBlank) {
     signInAndSettle();
     ChatTabView* view = show();
-    TextEditingController* text = view->messageController();
+    TextEditingController* text = view->context().messageController();
 
     // A letter typed and deleted within 300 ms: no start.
     text->setText(QStringLiteral("a"));
@@ -259,7 +260,7 @@ TEST_F(ChatFrameTest, TypingIsSignalledAfterAPauseOf300MsAndStoppedWhenBlank) {
     // Blank again: stopped at once.
     text->setText(QStringLiteral("  "));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !typing(); }));
-    EXPECT_FALSE(view->hasText());
+    EXPECT_FALSE(view->context().hasText());
 }
 
 TEST_F(ChatFrameTest, TypingStopsWhenTheComposerLosesFocusAndWhenTheRoomCloses) {
@@ -267,15 +268,15 @@ TEST_F(ChatFrameTest, TypingStopsWhenTheComposerLosesFocusAndWhenTheRoomCloses) 
     liveDeal(1042);
     ChatTabView* view = show();
     auto* input = new QLineEdit;
-    view->place(ChatTabView::Place::composer)->layout()->addWidget(input);
+    view->context().place(ChatTabView::Place::composer)->layout()->addWidget(input);
     view->setComposerInput(input);
     auto* elsewhere = new QLineEdit;
-    view->place(ChatTabView::Place::pinnedBar)->layout()->addWidget(elsewhere);
+    view->context().place(ChatTabView::Place::pinnedBar)->layout()->addWidget(elsewhere);
     settle();
     input->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return input->hasFocus(); }));
 
-    view->messageController()->setText(QStringLiteral("Shipping"));
+    view->context().messageController()->setText(QStringLiteral("Shipping"));
     clock.advance(300ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return typing(); }));
     elsewhere->setFocus();
@@ -284,7 +285,7 @@ TEST_F(ChatFrameTest, TypingStopsWhenTheComposerLosesFocusAndWhenTheRoomCloses) 
     // The room: closing it ends the typing too.
     PactoraDetailScreen* room = open(QStringLiteral("1042"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return room->shown() == PactoraDetailScreen::Shown::deal; }));
-    room->chatView()->messageController()->setText(QStringLiteral("Sent it"));
+    room->chatView()->context().messageController()->setText(QStringLiteral("Sent it"));
     clock.advance(300ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return typing(); }));
     navigator->pop();
@@ -302,7 +303,8 @@ TEST_F(ChatFrameTest, TheNewestSentMessageIsMarkedReadOncePerId) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return lastRead() == QStringLiteral("m2"); }));
 
     // Rebuilds and an equal list change nothing.
-    view->setDeal(view->deal(), view->role(), false, QStringLiteral("Admin"), view->controls());
+    view->setDeal(view->context().deal(), view->context().role(), false, QStringLiteral("Admin"),
+                  view->context().controls());
     publish({message("m1"), message("m2")});
     clock.advance(1s);
     settle();
@@ -333,9 +335,11 @@ TEST_F(ChatFrameTest, TheNewestSentMessageIsMarkedReadOncePerId) {
 TEST_F(ChatFrameTest, TheJoinIsRecordedOncePerViewOfANumberedDeal) {
     signInAndSettle();
     ChatTabView* other = show(QStringLiteral("12ab"));
-    other->setDeal(other->deal(), std::nullopt, false, QString(), other->controls());
+    other->setDeal(other->context().deal(), std::nullopt, false, QString(),
+                   other->context().controls());
     ChatTabView* view = show(QStringLiteral("1042"));
-    view->setDeal(view->deal(), view->role(), false, QString(), view->controls());
+    view->setDeal(view->context().deal(), view->context().role(), false, QString(),
+                  view->context().controls());
     view->hide();
     view->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sent("POST", joinPath).isEmpty(); }));
@@ -352,7 +356,7 @@ TEST_F(ChatFrameTest, TheJoinIsRecordedOncePerViewOfANumberedDeal) {
 TEST_F(ChatFrameTest, ErrorsAreRedSnackBarsWhileTheViewLives) {
     signInAndSettle();
     ChatTabView* view = show();
-    const ChatTabView::ErrorReport report = view->errorReport();
+    const DealRoomContext::ErrorReport report = view->context().errorReport();
     report(QStringLiteral("Failed: Server error - please try again"));
     ZuvaSnackBar* bar = host->currentSnackBar();
     ASSERT_TRUE(bar);
@@ -371,15 +375,15 @@ TEST_F(ChatFrameTest, ErrorsAreRedSnackBarsWhileTheViewLives) {
 TEST_F(ChatFrameTest, TheDraftOfADealOutlivesItsViewButNotItsUser) {
     signInAndSettle();
     ChatTabView* view = show();
-    view->messageController()->setValue(QStringLiteral("Can you ship today?"),
-                                        TextSelection::collapsed(4));
+    view->context().messageController()->setValue(QStringLiteral("Can you ship today?"),
+                                                  TextSelection::collapsed(4));
     navigator->pop();
     settle();
     clock.advance(299s);
     ChatTabView* again = show();
-    EXPECT_EQ(again->messageController()->text(), QStringLiteral("Can you ship today?"));
-    EXPECT_EQ(again->messageController()->selection(), TextSelection::collapsed(4));
-    EXPECT_TRUE(again->hasText());
+    EXPECT_EQ(again->context().messageController()->text(), QStringLiteral("Can you ship today?"));
+    EXPECT_EQ(again->context().messageController()->selection(), TextSelection::collapsed(4));
+    EXPECT_TRUE(again->context().hasText());
     clock.advance(1s);
     settle();
     EXPECT_EQ(writesTo(typingDocument), 0) << "a restored draft is no typing";
@@ -394,5 +398,5 @@ TEST_F(ChatFrameTest, TheDraftOfADealOutlivesItsViewButNotItsUser) {
     notifier().setState(signedIn);
     settle();
     EXPECT_EQ(container->read(dealChatStateProvider(QStringLiteral("1042"))), DealChatState{});
-    EXPECT_TRUE(show()->messageController()->text().isEmpty());
+    EXPECT_TRUE(show()->context().messageController()->text().isEmpty());
 }

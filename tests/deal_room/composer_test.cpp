@@ -76,7 +76,7 @@ protected:
     }
     DealChatComposer* composer() const { return view->composer(); }
     QWidget* editor() const { return composer()->input()->editor(); }
-    TextEditingController* text() const { return view->messageController(); }
+    TextEditingController* text() const { return view->context().messageController(); }
     void focus() {
         editor()->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor()->hasFocus(); }));

@@ -57,7 +57,7 @@ protected:
         PactoraDetailScreen* room = open(QStringLiteral("1042"), embedded);
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return room->shown() == PactoraDetailScreen::Shown::deal &&
-                   !room->chatView()->deal().fromCache;
+                   !room->chatView()->context().deal().fromCache;
         }));
         if (withRole) EXPECT_TRUE(QTest::qWaitFor([&] { return room->role().has_value(); }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return roles.idle(); }));

@@ -15,8 +15,8 @@
 #include "features/pactoras/pactora_screens.h"
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "features/pactoras/widgets/chat/pactora_message_bubble.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 #include "l10n/app_localizations.h"
 #include "platform/images/image_cache.h"
 
@@ -170,8 +170,8 @@ protected:
     static bool showsLiveDeal(PactoraDetailScreen* room) {
         return QTest::qWaitFor([&] {
             return room->shown() == PactoraDetailScreen::Shown::deal &&
-                   room->chatView()->deal().buyerMongoId == QLatin1String("m1") &&
-                   !room->chatView()->deal().fromCache;
+                   room->chatView()->context().deal().buyerMongoId == QLatin1String("m1") &&
+                   !room->chatView()->context().deal().fromCache;
         });
     }
     // Lets the room follow what was published, and pages popped go.

@@ -64,7 +64,8 @@ TEST_F(DealRoomTest, ALoadingRoomShowsThePlaceholderDeal) {
     EXPECT_EQ(strip->stepText(), QStringLiteral("GROUP CREATED"));
     EXPECT_EQ(strip->countText(), QStringLiteral("1 / 11"));
     // Nothing acts on the placeholder.
-    EXPECT_EQ(room->controls(), dealControls(room->chatView()->deal(), std::nullopt, false, false));
+    EXPECT_EQ(room->controls(),
+              dealControls(room->chatView()->context().deal(), std::nullopt, false, false));
     EXPECT_FALSE(room->controls().stepBarTurn);
 }
 
@@ -130,8 +131,9 @@ TEST_F(DealRoomTest, ARoleThatNeverComesLeavesTheDealReadOnly) {
     PactoraDetailScreen* room = open(QStringLiteral("1042"));
     ASSERT_TRUE(showsLiveDeal(room));
     EXPECT_EQ(room->role(), std::nullopt);
-    EXPECT_EQ(room->controls(), dealControls(room->chatView()->deal(), std::nullopt, false, true));
-    EXPECT_FALSE(room->chatView()->userTurn());
+    EXPECT_EQ(room->controls(),
+              dealControls(room->chatView()->context().deal(), std::nullopt, false, true));
+    EXPECT_FALSE(room->chatView()->context().userTurn());
     EXPECT_EQ(room->header()->paneHeader()->shownSubtitle(),
               QStringLiteral("skyhawk ↔ fpvking · PA 1042"));
 }
@@ -179,7 +181,7 @@ TEST_F(DealRoomTest, ALiveChangeUpdatesTheRoomInPlaceAndCelebratesOneMilestoneAt
     EXPECT_FALSE(room->celebration()) << "what happened before the room opened";
     QPointer<ChatTabView> chat = room->chatView();
     QPointer<CollapsiblePactoraHeader> header = room->header();
-    chat->messageController()->setText(QStringLiteral("Packed?"));
+    chat->context().messageController()->setText(QStringLiteral("Packed?"));
 
     firestore.serverUpdate(QStringLiteral("pactora_groups/1042"), {{"step", 6}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return room->celebration() != nullptr; }));
@@ -190,8 +192,8 @@ TEST_F(DealRoomTest, ALiveChangeUpdatesTheRoomInPlaceAndCelebratesOneMilestoneAt
               room->findChild<QWidget*>(QStringLiteral("deal_room_content")));
     EXPECT_EQ(room->chatView(), chat);
     EXPECT_EQ(room->header(), header);
-    EXPECT_EQ(chat->deal().step, 6);
-    EXPECT_EQ(chat->messageController()->text(), QStringLiteral("Packed?"));
+    EXPECT_EQ(chat->context().deal().step, 6);
+    EXPECT_EQ(chat->context().messageController()->text(), QStringLiteral("Packed?"));
     EXPECT_EQ(header->strip()->countText(), QStringLiteral("7 / 11"));
 
     // A second one replaces the first under a new key.
@@ -211,7 +213,7 @@ TEST_F(DealRoomTest, ALiveChangeUpdatesTheRoomInPlaceAndCelebratesOneMilestoneAt
     run->setCurrentTime(run->duration());
     EXPECT_FALSE(room->milestone());
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }));
-    EXPECT_EQ(chat->messageController()->text(), QStringLiteral("Packed?"));
+    EXPECT_EQ(chat->context().messageController()->text(), QStringLiteral("Packed?"));
 }
 
 TEST_F(DealRoomTest, TheMuteButtonAsksTheBackendAndFollowsTheDocument) {
@@ -444,15 +446,15 @@ TEST_F(DealRoomTest, ACachedDealOffersNoActionUntilItsDocumentArrives) {
     EXPECT_FALSE(offline.stepBarTurn || offline.participantDelete || offline.chatDelete ||
                  offline.returnButton || offline.confirmPayment || offline.adminMenu);
     EXPECT_TRUE(offline.muteButton);
-    EXPECT_FALSE(chat->userTurn());
+    EXPECT_FALSE(chat->context().userTurn());
     EXPECT_EQ(room->header()->strip()->countText(), QStringLiteral("3 / 11"));
 
     deals.add(live);
     ASSERT_TRUE(QTest::qWaitFor([&] { return room->controls().stepBarTurn; }));
     EXPECT_EQ(room->chatView(), chat);
-    EXPECT_TRUE(chat->userTurn());
-    EXPECT_TRUE(chat->controls().participantDelete);
-    EXPECT_TRUE(chat->controls().chatDelete);
+    EXPECT_TRUE(chat->context().userTurn());
+    EXPECT_TRUE(chat->context().controls().participantDelete);
+    EXPECT_TRUE(chat->context().controls().chatDelete);
     EXPECT_EQ(room->header()->strip()->countText(), QStringLiteral("3 / 16"));
     EXPECT_EQ(room->header()->strip()->stepText(), QStringLiteral("PARTY A COLLATERAL"));
     settle();

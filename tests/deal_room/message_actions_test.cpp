@@ -10,6 +10,7 @@
 #include "deal_room_fixture.h"
 #include "features/pactoras/providers/deal_chat_state_provider.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/pactoras/widgets/chat/deal_chat_composer.h"
 #include "features/pactoras/widgets/chat/deal_message_actions.h"
 #include "features/pactoras/widgets/chat/deal_timeline.h"
 #include "features/pactoras/widgets/chat/forward_destination_picker.h"
@@ -220,7 +221,7 @@ TEST_F(MessageActionsTest, EntriesCloseTheSheetThenActAndCopyPutsTheExactContent
     cache({message("t", 0, "seller", "text", content)});
 
     const auto open = [&] {
-        view->messageOperations().showMessageActions(*row("t"));
+        view->context().messageOperations().showMessageActions(*row("t"));
         return overlayOpens("message_actions_sheet") || host->topOverlay();
     };
     ASSERT_TRUE(open());
@@ -246,9 +247,9 @@ TEST_F(MessageActionsTest, EntriesCloseTheSheetThenActAndCopyPutsTheExactContent
     // Forward enters the selection with the message ticked.
     ASSERT_TRUE(open());
     choose(inOverlay<ZuvaInkWell>("message_action_forward"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->inSelectionMode(); }));
-    EXPECT_EQ(view->selectionPurpose(), ChatTabView::SelectionPurpose::forward);
-    EXPECT_EQ(view->selectedIds(), QSet<QString>{"t"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->context().inSelectionMode(); }));
+    EXPECT_EQ(view->context().selectionPurpose(), ChatTabView::SelectionPurpose::forward);
+    EXPECT_EQ(view->context().selectedIds(), QSet<QString>{"t"});
     EXPECT_EQ(posts(forwardPath), 0);
 }
 
@@ -272,29 +273,29 @@ TEST_F(MessageActionsTest, OnlyDeletableMessagesCanBeTickedAndTheBarFollowsTheCo
         for (const char* id : {"b1", "s1", "b2", "a1"})
             if (timelineRow(id)->selectable) tickable << id;
         EXPECT_EQ(tickable, c.tickable);
-        EXPECT_TRUE(view->place(ChatTabView::Place::composer)->isHidden());
+        EXPECT_TRUE(view->context().place(ChatTabView::Place::composer)->isHidden());
         EXPECT_TRUE(bar()->isVisible());
         EXPECT_EQ(bar()->countText(), "1 selected");
         EXPECT_EQ(bar()->actionButton()->label(), "Delete (1)");
         EXPECT_TRUE(bar()->actionButton()->isInteractive());
 
         // Unticking the last keeps the mode, with nothing to act on.
-        view->messageOperations().toggleMessageSelection("b1");
+        view->context().messageOperations().toggleMessageSelection("b1");
         settle();
-        EXPECT_TRUE(view->inSelectionMode());
+        EXPECT_TRUE(view->context().inSelectionMode());
         EXPECT_EQ(bar()->countText(), "0 selected");
         EXPECT_EQ(bar()->actionButton()->label(), "Delete");
         EXPECT_FALSE(bar()->actionButton()->isInteractive());
 
         // Cancel (and Esc) leave it; the composer is back.
         click(bar()->cancelButton());
-        EXPECT_FALSE(view->inSelectionMode());
-        EXPECT_FALSE(view->place(ChatTabView::Place::composer)->isHidden());
+        EXPECT_FALSE(view->context().inSelectionMode());
+        EXPECT_FALSE(view->context().place(ChatTabView::Place::composer)->isHidden());
         actions()->_enterSelectionModeForForward(*row("s1"));
         settle();
         EXPECT_EQ(bar()->actionButton()->label(), "Forward (1)");
         QTest::keyClick(window.get(), Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->inSelectionMode(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->context().inSelectionMode(); }));
         navigator->pop();
         settle();
     }
@@ -339,13 +340,13 @@ TEST_F(MessageActionsTest, DeletingAsksThenReportsWhatTheServiceDeleted) {
         EXPECT_EQ(dialogTitle("delete_messages_dialog"), c.question);
         choose(inOverlay("delete_messages_dialog_no"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
-        EXPECT_TRUE(view->inSelectionMode());
+        EXPECT_TRUE(view->context().inSelectionMode());
 
         tapAction();
         ASSERT_TRUE(overlayOpens("delete_messages_dialog_yes"));
         choose(inOverlay("delete_messages_dialog_yes"));
         ASSERT_TRUE(snackReads(c.report));
-        EXPECT_FALSE(view->inSelectionMode());
+        EXPECT_FALSE(view->context().inSelectionMode());
         ASSERT_EQ(posts(deletePath), before + 1);
         QStringList inOrder = c.ticked;
         std::sort(inOrder.begin(), inOrder.end());  // the list's order
@@ -368,7 +369,7 @@ TEST_F(MessageActionsTest, AFailedTextMessageDeletedLeavesNoRowAndIsNotSentAgain
         {FakeReply::json(200, {{"deletedIds", Json::array()}, {"skippedIds", Json::array()}})});
     signInAndSettle();
     show();
-    view->sendText(QStringLiteral("Lost in the air"));
+    view->composer()->sendText(QStringLiteral("Lost in the air"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rows().empty() && rows()[0].status == "failed"; }));
     const PactoraMessage failed = rows()[0];
     host->clearSnackBars();
@@ -425,7 +426,7 @@ TEST_F(MessageActionsTest, ForwardingSendsOldestFirstToADealChosenInThePicker) {
     // Dismissed: nothing sent, the selection stays.
     host->dismissTop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
-    EXPECT_TRUE(view->inSelectionMode());
+    EXPECT_TRUE(view->context().inSelectionMode());
     EXPECT_EQ(posts(forwardPath), 0);
 
     // Refused, then forwarded.
@@ -440,7 +441,7 @@ TEST_F(MessageActionsTest, ForwardingSendsOldestFirstToADealChosenInThePicker) {
         ASSERT_TRUE(snackReads(report));
         host->clearSnackBars();
     }
-    EXPECT_FALSE(view->inSelectionMode());
+    EXPECT_FALSE(view->context().inSelectionMode());
     ASSERT_EQ(posts(forwardPath), 2);
     EXPECT_EQ(sent("POST", forwardPath).last().json(),
               (Json{{"sourcePaID", 1042}, {"targetPaID", 1043}, {"messageIds", {"f1", "f3"}}}));
@@ -457,7 +458,7 @@ TEST_F(MessageActionsTest, PinningASixthAsksFirstAndUnpinningNever) {
                 FakeReply::json(200, {{"pinnedMessageIds", {"p2", "p3", "p4", "p5"}}}),
                 FakeReply::json(500, {})});
 
-    view->messageOperations().togglePin(*row("p6"), true);
+    view->context().messageOperations().togglePin(*row("p6"), true);
     ASSERT_TRUE(overlayOpens("replace_pin_dialog"));
     EXPECT_EQ(dialogTitle("replace_pin_dialog"), "Replace oldest pin?");
     choose(inOverlay("replace_pin_dialog_no"));
@@ -465,18 +466,18 @@ TEST_F(MessageActionsTest, PinningASixthAsksFirstAndUnpinningNever) {
     settle();
     EXPECT_EQ(posts(pinPath), 0) << "cancelled";
 
-    view->messageOperations().togglePin(*row("p6"), true);
+    view->context().messageOperations().togglePin(*row("p6"), true);
     ASSERT_TRUE(overlayOpens("replace_pin_dialog_yes"));
     choose(inOverlay("replace_pin_dialog_yes"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return posts(pinPath) == 1; }));
 
-    view->messageOperations().togglePin(*row("p1"), false);
+    view->context().messageOperations().togglePin(*row("p1"), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return posts(pinPath) == 2; }));
     EXPECT_EQ(host->openCount(), 0) << "unpinning never asks";
     EXPECT_EQ(sent("POST", pinPath).last().json(),
               (Json{{"paID", 1042}, {"messageId", "p1"}, {"pinned", false}}));
 
-    view->messageOperations().togglePin(*row("p1"), false);
+    view->context().messageOperations().togglePin(*row("p1"), false);
     EXPECT_TRUE(snackReads("Failed to update pin: Exception: Failed to update pin"));
 }
 
@@ -489,7 +490,7 @@ TEST_F(MessageActionsTest, ARefusedReactionSaysSoAndTheReactionsReturn) {
     cache({m});
 
     const int before = int(backend.requests().size());
-    view->messageOperations().reactToMessage(*row("r"), QStringLiteral("❤️"));
+    view->context().messageOperations().reactToMessage(*row("r"), QStringLiteral("❤️"));
     ASSERT_TRUE(backend.waitForRequests(before + 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return row("r")->reactions != m.reactions; }))
         << "shown at once";

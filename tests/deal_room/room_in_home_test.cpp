@@ -9,10 +9,10 @@
 #include "features/pactoras/pactora_screens.h"
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "features/pactoras/widgets/chat/deal_chat_composer.h"
 #include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
 #include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 #include "features/pactoras/widgets/room/collapsible_pactora_header.h"
 #include "features/pactoras/widgets/room/deal_closing.h"
 #include "features/pactoras/widgets/room/deal_step_handlers.h"
@@ -81,15 +81,15 @@ TEST_F(RoomInDealsTab, EachSelectedDealGetsItsRoomWhichFollowsTheLiveDealInPlace
     EXPECT_EQ(room->paID(), QStringLiteral("1042"));
     EXPECT_TRUE(room->isEmbedded());
     EXPECT_TRUE(QTest::qWaitFor([&] { return room->isVisible(); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return room->chatView()->deal().step == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return room->chatView()->context().deal().step == 2; }));
     QPointer<ChatTabView> chat = room->chatView();
-    chat->messageController()->setText(QStringLiteral("Shipping tomorrow?"));
+    chat->context().messageController()->setText(QStringLiteral("Shipping tomorrow?"));
 
     firestore.serverUpdate(QStringLiteral("pactora_groups/1042"), {{"step", 3}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat && chat->deal().step == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat && chat->context().deal().step == 3; }));
     EXPECT_EQ(shownRoom(), room);
     EXPECT_EQ(room->chatView(), chat);
-    EXPECT_EQ(chat->messageController()->text(), QStringLiteral("Shipping tomorrow?"));
+    EXPECT_EQ(chat->context().messageController()->text(), QStringLiteral("Shipping tomorrow?"));
 
     select(QStringLiteral("1043"));
     ASSERT_TRUE(shownRoom());
@@ -104,13 +104,13 @@ TEST_F(RoomInHome, TheDraftSurvivesAnotherTabAndBack) {
     chooseOnRail(HomeScreen::dealsTab);
     container->notifier(selectedPactoraIdProvider).setState(QStringLiteral("1042"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat() != nullptr; }));
-    chat()->messageController()->setText(QStringLiteral("Still available?"));
+    chat()->context().messageController()->setText(QStringLiteral("Still available?"));
 
     chooseOnRail(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat() == nullptr; }));
     chooseOnRail(HomeScreen::dealsTab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat() != nullptr; }));
-    EXPECT_EQ(chat()->messageController()->text(), QStringLiteral("Still available?"));
+    EXPECT_EQ(chat()->context().messageController()->text(), QStringLiteral("Still available?"));
 }
 
 // The window at its smallest (900 × 600, less the menu bar's 24 px) with a
@@ -132,7 +132,7 @@ TEST_F(RoomInHome, AtTheSmallestWindowTheChatKeepsRoomForTheMessages) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat() && chat()->isVisible(); }));
     auto* room = home->findChild<PactoraDetailScreen*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat()->stepHandlers()->stepBar()->actionButton(); }));
-    chat()->setShowQuickReplies(true);
+    chat()->context().setShowQuickReplies(true);
     chat()->composer()->quickReplies()->pin(1);
     chat()->composer()->typingIndicator()->setUsers(
         {{QStringLiteral("fpvking"), QDateTime::currentDateTime()}});
@@ -145,7 +145,7 @@ TEST_F(RoomInHome, AtTheSmallestWindowTheChatKeepsRoomForTheMessages) {
     const auto footSettled = [&] {
         int bottom = -1;
         for (int i = int(ChatTabView::Place::uploadProgress); i < ChatTabView::placeCount; ++i) {
-            QWidget* row = chat()->place(ChatTabView::Place(i))->parentWidget();
+            QWidget* row = chat()->context().place(ChatTabView::Place(i))->parentWidget();
             if (!row->isVisible()) continue;
             if (!wholeRow(row) || (bottom >= 0 && row->y() != bottom)) return false;
             bottom = row->geometry().bottom() + 1;
@@ -187,7 +187,7 @@ TEST_F(RoomInHome, AtTheSmallestWindowTheChatKeepsRoomForTheMessages) {
     // Every row of the foot whole, each starting where the one above ends.
     int bottom = messages->geometry().bottom() + 1;
     for (int i = int(ChatTabView::Place::uploadProgress); i < ChatTabView::placeCount; ++i) {
-        QWidget* row = chat()->place(ChatTabView::Place(i))->parentWidget();
+        QWidget* row = chat()->context().place(ChatTabView::Place(i))->parentWidget();
         if (!row->isVisible()) continue;
         EXPECT_EQ(row->y(), bottom) << i;
         EXPECT_TRUE(wholeRow(row)) << i;

@@ -119,10 +119,10 @@ TEST_F(StepHandlersTest, MarkDoneTwiceCompletesTheStepOnceAndFailuresAreNamed) {
     ImminentStepActionBar* bar = steps()->stepBar();
     ASSERT_NE(bar->markDoneButton(), nullptr);
     click(bar->markDoneButton());
-    EXPECT_TRUE(view->stepBusy());
+    EXPECT_TRUE(view->context().stepBusy());
     EXPECT_FALSE(bar->markDoneButton()->isEnabled());
     click(bar->markDoneButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->stepBusy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->context().stepBusy(); }));
     ASSERT_EQ(stepRequests().size(), 1);
     EXPECT_EQ(stepRequests()[0].json()["step"], 3);
     EXPECT_EQ(snackBar(), "Step 3 completed ✓");
@@ -140,7 +140,7 @@ TEST_F(StepHandlersTest, AStepCompletionAfterTheDealMovedOnSendsNothing) {
     test::await(steps()->completeStep(1));
     EXPECT_TRUE(stepRequests().isEmpty());
     EXPECT_EQ(snackBar(), "Failed: Exception: Step already updated");
-    EXPECT_FALSE(view->stepBusy());
+    EXPECT_FALSE(view->context().stepBusy());
 }
 
 TEST_F(StepHandlersTest, StepMediaIsCaptionedAndCompletesTheStepItWasPickedAt) {
@@ -297,8 +297,8 @@ TEST_F(StepHandlersTest, AgreedTermsAreUpdatedAtTheCurrentStepAndOnlyMembersMayO
     EXPECT_EQ(snackBar(), "Agreed terms updated!");
 
     // A user without a role sees the total and cannot change it.
-    PactoraGroup deal = view->deal();
-    view->setDeal(deal, std::nullopt, false, view->whoseTurnLabel(),
+    PactoraGroup deal = view->context().deal();
+    view->setDeal(deal, std::nullopt, false, view->context().whoseTurnLabel(),
                   dealControls(deal, std::nullopt, false, true));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_FALSE(bar->isEditable());
@@ -307,7 +307,7 @@ TEST_F(StepHandlersTest, AgreedTermsAreUpdatedAtTheCurrentStepAndOnlyMembersMayO
     EXPECT_EQ(host->openCount(), 0);
 
     deal.step = 4;
-    view->setDeal(deal, QStringLiteral("buyer"), false, view->whoseTurnLabel(),
+    view->setDeal(deal, QStringLiteral("buyer"), false, view->context().whoseTurnLabel(),
                   dealControls(deal, QStringLiteral("buyer"), false, true));
     EXPECT_FALSE(bar->isVisible()) << "gone from step 4 on";
 }

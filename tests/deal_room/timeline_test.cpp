@@ -174,7 +174,7 @@ TEST_F(TimelineTest, TheModelChangesByRunAndTypingRegroupsNothing) {
     EXPECT_EQ(removed.size(), 0);
 
     const int groupings = timelineOf(view)->groupingCount();
-    view->messageController()->setText(QStringLiteral("typing…"));
+    view->context().messageController()->setText(QStringLiteral("typing…"));
     publish(list);  // the same messages again
     settle();
     EXPECT_EQ(timelineOf(view)->groupingCount(), groupings);
@@ -324,8 +324,8 @@ TEST_F(TimelineTest, SeenByStandsUnderTheUsersNewestMessageOnly) {
                         {{"lastReadMessageId", "mine"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->rowAt(3)->seenByNames.isEmpty(); }));
     EXPECT_EQ(model->rowAt(3)->seenByNames, QStringList{"Admin"});
-    const auto layout = PactoraMessageBubble::layout(timelineOf(view)->inputsFor(*model->rowAt(3)),
-                                                     600, timelineOf(view)->list());
+    const auto layout =
+        PactoraMessageBubble::layout(model->rowAt(3)->inputs(), 600, timelineOf(view)->list());
     EXPECT_TRUE(layout->text("Seen by Admin"));
 }
 
@@ -373,7 +373,7 @@ TEST_F(TimelineTest, ThePinnedBarStepsThroughThePins) {
     EXPECT_EQ(bar->titleText(), "Pinned 1/2");
 
     deal.pinnedMessageIds = {"gone"};
-    view->setDeal(deal, QStringLiteral("buyer"), true, {}, view->controls());
+    view->setDeal(deal, QStringLiteral("buyer"), true, {}, view->context().controls());
     settle();
     EXPECT_EQ(bar->titleText(), "Pinned");
     EXPECT_EQ(bar->previewText(), "Pinned message");
@@ -454,13 +454,13 @@ TEST_F(TimelineTest, AnOpenerSendsItsTextAndLeavesADraftInPlace) {
     click(empty->opener(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sentTexts().size() == 1; }));
     EXPECT_EQ(sentTexts(), QStringList{"Hello!"});
-    EXPECT_EQ(view->messageController()->text(), "");
+    EXPECT_EQ(view->context().messageController()->text(), "");
 
-    view->messageController()->setText(QStringLiteral("see you"));
+    view->context().messageController()->setText(QStringLiteral("see you"));
     click(empty->opener(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sentTexts().size() == 2; }));
     EXPECT_EQ(sentTexts().last(), "Hello!");
-    EXPECT_EQ(view->messageController()->text(), "see you") << "the draft stays";
+    EXPECT_EQ(view->context().messageController()->text(), "see you") << "the draft stays";
     click(empty->opener(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sentTexts().size() == 3; }));
     EXPECT_EQ(sentTexts().last(), "Can you tell me more about the item?");
@@ -476,8 +476,8 @@ TEST_F(TimelineTest, AFailingStreamShowsTheErrorPanelAndRetrySubscribesAgain) {
     ZuvaErrorState* error = timeline->errorState();
     ASSERT_TRUE(error && error->isVisible());
     EXPECT_TRUE(error->isOffline());
-    view->messageController()->setText(QStringLiteral("still typing"));
-    EXPECT_TRUE(view->hasText());
+    view->context().messageController()->setText(QStringLiteral("still typing"));
+    EXPECT_TRUE(view->context().hasText());
 
     const int before = subscriptions;
     messages = StreamController<std::vector<PactoraMessage>>::seeded();
@@ -492,7 +492,9 @@ TEST_F(TimelineTest, TheKeyboardMovesTheCurrentMessageAndEnterAsksForItsActions)
     signInAndSettle();
     ChatTabView* view = show();
     QStringList asked;
-    view->messageOperations().showMessageActions = [&](const PactoraMessage& m) { asked << m.id; };
+    view->context().messageOperations().showMessageActions = [&](const PactoraMessage& m) {
+        asked << m.id;
+    };
     publish(conversation(40));
     TimelineListView* list = timelineOf(view)->list();
     list->setFocus();

@@ -57,7 +57,7 @@ TEST_F(TypingIndicatorTest, FollowsTheOthersTypingAndNeverTheUser) {
     ChatTabView* view = show();
     PactoraTypingIndicator* indicator = view->composer()->typingIndicator();
     EXPECT_FALSE(indicator->isVisible());
-    EXPECT_EQ(view->place(ChatTabView::Place::typingIndicator)->height(), 0);
+    EXPECT_EQ(view->context().place(ChatTabView::Place::typingIndicator)->height(), 0);
 
     typing("uid-1", "Asha");  // the user's own, from another device
     EXPECT_FALSE(indicator->isVisible());
@@ -66,7 +66,7 @@ TEST_F(TypingIndicatorTest, FollowsTheOthersTypingAndNeverTheUser) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->isVisible(); }));
     EXPECT_EQ(indicator->text(), "Kite is typing");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return view->place(ChatTabView::Place::typingIndicator)->height() > 0; }));
+        [&] { return view->context().place(ChatTabView::Place::typingIndicator)->height() > 0; }));
     for (const char* id : {"u-b", "u-c", "u-d"}) typing(id, "Raven");
     ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->users().size() == 4; }));
     EXPECT_EQ(indicator->text(), "Kite and 3 others are typing");

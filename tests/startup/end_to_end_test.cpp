@@ -17,8 +17,8 @@
 #include "features/home/widgets/pactoras_tab_parts.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "features/pactoras/widgets/chat/deal_chat_composer.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/sql/background_connection.h"
 #include "platform/sql/database.h"
@@ -108,7 +108,7 @@ TEST_F(EndToEndTest, SignsInSeesAndMessagesASeededDealAndSignsOutCleanly) {
     ChatTabView* chat = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         chat = tab->findChild<ChatTabView*>();
-        return chat && chat->isVisible() && chat->dealId() == QStringLiteral("7");
+        return chat && chat->isVisible() && chat->context().dealId() == QStringLiteral("7");
     }));
     QWidget* editor = chat->composer()->input()->editor();
     editor->setFocus();
@@ -118,7 +118,7 @@ TEST_F(EndToEndTest, SignsInSeesAndMessagesASeededDealAndSignsOutCleanly) {
         return backend.requestsTo("POST", BackendFixture::syncMessagePath.toByteArray()).size() ==
                1;
     }));
-    EXPECT_EQ(chat->messageController()->text(), QString());
+    EXPECT_EQ(chat->context().messageController()->text(), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const auto value = container().read(pactoraMessagesProvider(QStringLiteral("7")));
         if (!value.hasValue()) return false;

@@ -7,10 +7,10 @@
 #include "core/widgets/zuva/zuva_motion.h"
 #include "deal_world.h"
 #include "features/pactoras/utils/deal_room_rules.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "features/pactoras/widgets/chat/deal_chat_composer.h"
 #include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
 #include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider_container.h"
@@ -92,7 +92,7 @@ QWidget* column(std::vector<QWidget*> parts) {
 }
 
 void typed(ChatTabView& chat, const QString& text) {
-    chat.messageController()->setText(text);
+    chat.context().messageController()->setText(text);
 }
 
 const SceneRegistration composer{
@@ -145,11 +145,11 @@ const SceneRegistration mentions{
 const SceneRegistration quickReplies{"quick-replies", chatWidth, [] {
                                          return column({
                                              new FootHolder([](ChatTabView& chat) {
-                                                 chat.setShowQuickReplies(true);
+                                                 chat.context().setShowQuickReplies(true);
                                                  chat.composer()->quickReplies()->pin(1);
                                              }),
                                              new FootHolder([](ChatTabView& chat) {
-                                                 chat.setShowQuickReplies(true);
+                                                 chat.context().setShowQuickReplies(true);
                                                  chat.composer()->quickReplies()->pin(0.35);
                                              }),
                                          });

@@ -15,10 +15,10 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "features/pactoras/widgets/chat/deal_chat_composer.h"
 #include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
 #include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 #include "features/pactoras/widgets/room/collapsible_pactora_header.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
@@ -158,7 +158,7 @@ public:
         }
         ChatTabView* chat = _room->chatView();
         if (scene.quickReplies && chat) {
-            chat->setShowQuickReplies(true);
+            chat->context().setShowQuickReplies(true);
             chat->composer()->quickReplies()->pin(1);
         }
         if (scene.othersTyping && chat) {

@@ -67,12 +67,12 @@ QWidget* buildSelectionBar() {
     column->setContentsMargins(0, 12, 0, 12);
     column->setSpacing(12);
     const struct {
-        ChatTabView::SelectionPurpose purpose;
+        DealRoomContext::SelectionPurpose purpose;
         int count;
     } states[] = {
-        {ChatTabView::SelectionPurpose::deletion, 0},
-        {ChatTabView::SelectionPurpose::deletion, 3},
-        {ChatTabView::SelectionPurpose::forward, 2},
+        {DealRoomContext::SelectionPurpose::deletion, 0},
+        {DealRoomContext::SelectionPurpose::deletion, 3},
+        {DealRoomContext::SelectionPurpose::forward, 2},
     };
     for (const auto& s : states) {
         auto* bar = new SelectionActionBar;

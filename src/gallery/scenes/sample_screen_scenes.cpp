@@ -22,7 +22,7 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 #include "gallery.h"
 #include "navigator_stage.h"
 #include "platform/state/provider_container.h"
@@ -172,7 +172,7 @@ void awaitRoom(QWidget* screen, ProviderContainer& container, const QString& paI
         [&] {
             const ChatTabView* chat = room->chatView();
             return room->shown() == PactoraDetailScreen::Shown::deal && chat &&
-                   !chat->deal().fromCache && room->role() &&
+                   !chat->context().deal().fromCache && room->role() &&
                    container.read(pactoraMessagesProvider(paID)).hasValue();
         },
         "showed the live deal in its room");

@@ -7,9 +7,9 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/utils/deal_room_rules.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "features/pactoras/widgets/chat/deal_timeline.h"
 #include "features/pactoras/widgets/chat/pinned_bar.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 #include "gallery.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider_container.h"
@@ -96,8 +96,9 @@ public:
         layout->setContentsMargins({});
         _chat = new ChatTabView(_container, scene.deal, scene.role, true, QStringLiteral("Both"),
                                 dealControls(scene.deal, scene.role, false, true));
-        _chat->messageOperations().startReplyingTo = [](const PactoraMessage&) {};
-        _chat->messageOperations().reactToMessage = [](const PactoraMessage&, const QString&) {};
+        _chat->context().messageOperations().startReplyingTo = [](const PactoraMessage&) {};
+        _chat->context().messageOperations().reactToMessage = [](const PactoraMessage&,
+                                                                 const QString&) {};
         layout->addWidget(_chat);
         if (scene.error)
             _messages.addError(scene.error);

@@ -26,7 +26,7 @@
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 #include "features/pactoras/widgets/room/admin_controls.h"
 #include "features/pactoras/widgets/room/collapsible_pactora_header.h"
 #include "features/pactoras/widgets/room/deal_closing.h"
@@ -184,7 +184,7 @@ QCoro::Task<> PactoraDetailScreen::_showFoldedMenu() {
     QList<ZuvaPopupMenuItem> items;
     items.append({.icon = ZuvaIcons::wallet,
                   .label = QStringLiteral("Agreed Total ") +
-                           numbers::plainRupees(_chat->deal().totalAgreedPrice()),
+                           numbers::plainRupees(_chat->context().deal().totalAgreedPrice()),
                   .disabled = !controls.agreedPriceEditable});
     const std::optional<int> chosen = co_await ZuvaPopupMenu::show(_foldedMenu, items);
     if (!self || !chosen || !self->_chat) co_return;
@@ -380,9 +380,9 @@ void PactoraDetailScreen::_celebrate(const ZuvaMilestone& milestone) {
 
 void PactoraDetailScreen::openStepList() {
     if (!_chat) return;
-    FutureExtensions::logIgnored(
-        showAdminStepPickerSheet(this, _container, _chat->deal(), _controls.adminStepList),
-        QStringLiteral("stepList"), LoggerService());
+    FutureExtensions::logIgnored(showAdminStepPickerSheet(this, _container, _chat->context().deal(),
+                                                          _controls.adminStepList),
+                                 QStringLiteral("stepList"), LoggerService());
 }
 
 void PactoraDetailScreen::onAfterDelete() {

@@ -29,9 +29,9 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/repositories/pactora_repository.h"
 #include "features/pactoras/providers/pactoras_provider.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "features/pactoras/widgets/chat/deal_chat_composer.h"
 #include "features/pactoras/widgets/chat/sticker_picker.h"
+#include "features/pactoras/widgets/deal_room_context.h"
 #include "platform/files/document_picker.h"
 #include "platform/state/provider_container.h"
 
@@ -241,44 +241,49 @@ void UploadProgressBar::paintEvent(QPaintEvent*) {
 
 // --- DealChatAttachments -----------------------------------------------------
 
-DealChatAttachments::DealChatAttachments(ChatTabView& view)
-    : QObject(&view), _view(view), _picker(&PlatformImagePicker::instance()) {
+DealChatAttachments::DealChatAttachments(DealRoomContext& room, QWidget* buttonPlace)
+    : QObject(room.view()), _room(room), _picker(&PlatformImagePicker::instance()) {
     _button = new ZuvaIconButton(
         ZuvaIcons::paperclip,
         [this] { FutureExtensions::logIgnored(showAttachmentOptions(), "attachments", logger()); },
         buttonSize, buttonIconSize, ZuvaIconTone::mute, QStringLiteral("Attach"));
     _button->setObjectName(QStringLiteral("composer_attach"));
-    _view.composer()->attachmentPlace()->layout()->addWidget(_button);
+    buttonPlace->layout()->addWidget(_button);
 
     _progress = new UploadProgressBar;
-    _view.place(ChatTabView::Place::uploadProgress)->layout()->addWidget(_progress);
+    _room.place(DealRoomContext::Place::uploadProgress)->layout()->addWidget(_progress);
     // The strip is an extra: without Cloud Storage the chat goes on without it.
     try {
-        _uploads = _view.container().watch(
+        _uploads = _room.container().watch(
             uploadNotifierProvider,
             [this](const UploadState& state) { _progress->setState(state); });
-        _progress->setState(_view.container().read(uploadNotifierProvider));
+        _progress->setState(_room.container().read(uploadNotifierProvider));
     } catch (const std::exception& e) {
         logger().warning(QStringLiteral("Deal chat without its upload progress: ") +
                          QString::fromUtf8(e.what()));
     }
+
+    DealRoomContext::ChatOperations& ops = _room.operations();
+    ops.mediaSender = [this] { return mediaSender(); };
+    ops.pickStepPhotos = [this] { return handleImagePicker(true); };
+    ops.pickStepVideo = [this] { return handleVideoPicker(true); };
 }
 
 DealMediaSender DealChatAttachments::mediaSender() const {
-    const QPointer<ChatTabView> view(&_view);
-    DealMediaSender::Feedback feedback{.showError = _view.errorReport(),
+    const QPointer<DealRoomContext> room(&_room);
+    DealMediaSender::Feedback feedback{.showError = _room.errorReport(),
                                        .scrollToBottom =
-                                           [view] {
-                                               if (view) view->scrollToBottom();
+                                           [room] {
+                                               if (room) room->operations().scrollToBottom();
                                            },
-                                       .mounted = [view] { return !view.isNull(); }};
-    return DealMediaSender(_view.container(), _view.dealId(), _view.deal().step,
+                                       .mounted = [room] { return !room.isNull(); }};
+    return DealMediaSender(_room.container(), _room.dealId(), _room.deal().step,
                            std::move(feedback));
 }
 
 QCoro::Task<> DealChatAttachments::showAttachmentOptions() {
-    KeyboardUtils::dismissKeyboard(&_view);
-    OverlayHost* host = OverlayHost::of(&_view);
+    KeyboardUtils::dismissKeyboard(_room.view());
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) co_return;
     const QPointer<DealChatAttachments> self(this);
     auto* sheet = new AttachmentSheet({});
@@ -340,7 +345,8 @@ const PlatformImagePicker::Limits pictureLimits{
 }  // namespace
 
 DealChatAttachments::Send DealChatAttachments::_destination(bool forStepAction) const {
-    if (forStepAction && _stepSender) return _stepSender;
+    if (forStepAction && _room.operations().stepMediaSender)
+        return _room.operations().stepMediaSender;
     const DealMediaSender sender = mediaSender();
     return [sender](QStringList files) { return sender.uploadAndSendMedia(std::move(files)); };
 }
@@ -361,7 +367,7 @@ QCoro::Task<> DealChatAttachments::_pickThenSend(Pick pick, QString failure, Sen
 QCoro::Task<> DealChatAttachments::handleImagePicker(bool forStepAction) {
     return _pickThenSend([picker = _picker] { return picker->pickMultiImage(pictureLimits); },
                          QStringLiteral("Failed to pick images: "), _destination(forStepAction),
-                         _view.errorReport());
+                         _room.errorReport());
 }
 
 QCoro::Task<> DealChatAttachments::handleCamera() {
@@ -370,20 +376,20 @@ QCoro::Task<> DealChatAttachments::handleCamera() {
             return listOf(
                 picker->pickImage(PlatformImagePicker::ImageSource::camera, pictureLimits));
         },
-        QStringLiteral("Failed to capture image: "), _destination(false), _view.errorReport());
+        QStringLiteral("Failed to capture image: "), _destination(false), _room.errorReport());
 }
 
 QCoro::Task<> DealChatAttachments::handleVideoPicker(bool forStepAction) {
     return _pickThenSend([picker = _picker] { return listOf(picker->pickVideo()); },
                          QStringLiteral("Failed to pick video: "), _destination(forStepAction),
-                         _view.errorReport());
+                         _room.errorReport());
 }
 
 QCoro::Task<> DealChatAttachments::handleFilePicker() {
-    const ChatTabView::ErrorReport report = _view.errorReport();
+    const DealRoomContext::ErrorReport report = _room.errorReport();
     const DealMediaSender sender = mediaSender();
     try {
-        platform::DocumentPicker* picker = _view.container().read(documentPickerProvider);
+        platform::DocumentPicker* picker = _room.container().read(documentPickerProvider);
         if (!picker) throw std::runtime_error("No document picker on this platform");
         auto picking = picker->pickFiles(DealMediaSender::documentExtensions());
         const QStringList picked = co_await std::move(picking);
@@ -400,8 +406,8 @@ QCoro::Task<> DealChatAttachments::handleFilePicker() {
 }
 
 QCoro::Task<> DealChatAttachments::showStickerPicker() {
-    KeyboardUtils::dismissKeyboard(&_view);
-    OverlayHost* host = OverlayHost::of(&_view);
+    KeyboardUtils::dismissKeyboard(_room.view());
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) co_return;
     const QPointer<DealChatAttachments> self(this);
     const QPointer<OverlayHost> at(host);
@@ -422,11 +428,11 @@ QCoro::Task<> DealChatAttachments::showStickerPicker() {
 namespace {
 
 QCoro::Task<> sendStickerText(PactoraRepository* repository, QString text, QString paID,
-                              QPointer<ChatTabView> view, ChatTabView::ErrorReport report) {
+                              QPointer<DealRoomContext> room, DealRoomContext::ErrorReport report) {
     try {
         auto sending = repository->sendMessage(text, paID);
         co_await std::move(sending);
-        if (view) view->scrollToBottom();
+        if (room) room->operations().scrollToBottom();
     } catch (const std::exception&) {
         report(QStringLiteral("Failed to send sticker: ") +
                describeFailure(std::current_exception()));
@@ -438,14 +444,14 @@ QCoro::Task<> sendStickerText(PactoraRepository* repository, QString text, QStri
 void DealChatAttachments::sendSticker(const QString& sticker, const QString& label) {
     PactoraRepository* repository = nullptr;
     try {
-        repository = _view.container().read(pactoraRepositoryProvider);
+        repository = _room.container().read(pactoraRepositoryProvider);
     } catch (const std::exception&) {
-        return _view.showError(QStringLiteral("Failed to send sticker: ") +
+        return _room.showError(QStringLiteral("Failed to send sticker: ") +
                                describeFailure(std::current_exception()));
     }
     FutureExtensions::logIgnored(
-        sendStickerText(repository, sticker + u' ' + label, _view.dealId(),
-                        QPointer<ChatTabView>(&_view), _view.errorReport()),
+        sendStickerText(repository, sticker + u' ' + label, _room.dealId(),
+                        QPointer<DealRoomContext>(&_room), _room.errorReport()),
         QStringLiteral("sendMessage"), logger());
 }
 

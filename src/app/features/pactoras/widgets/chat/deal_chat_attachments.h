@@ -12,7 +12,7 @@
 
 namespace vornex {
 
-class ChatTabView;
+class DealRoomContext;
 class PlatformImagePicker;
 class ZuvaSheetCard;
 class ZuvaInkWell;
@@ -72,16 +72,13 @@ class DealChatAttachments final : public QObject {
     Q_OBJECT
 
 public:
-    explicit DealChatAttachments(ChatTabView& view);
+    // The attachment button goes in `buttonPlace`, the composer's.
+    DealChatAttachments(DealRoomContext& room, QWidget* buttonPlace);
 
     ZuvaInkWell* attachmentButton() const { return _button; }
     UploadProgressBar* progressBar() const { return _progress; }
     // The system's picker unless told (tests).
     void setImagePicker(PlatformImagePicker& picker) { _picker = &picker; }
-    // Where a step's pictures go when a picker is opened for a step action.
-    void setStepMediaSender(std::function<QCoro::Task<>(QStringList)> send) {
-        _stepSender = std::move(send);
-    }
 
     // The sender of the view's deal at its current step, reporting to the view
     // while it lives.
@@ -107,9 +104,8 @@ private:
     static QCoro::Task<> _pickThenSend(Pick pick, QString failure, Send send,
                                        std::function<void(const QString&)> report);
 
-    ChatTabView& _view;
+    DealRoomContext& _room;
     PlatformImagePicker* _picker;
-    std::function<QCoro::Task<>(QStringList)> _stepSender;
     ZuvaInkWell* _button = nullptr;
     UploadProgressBar* _progress = nullptr;
     Subscription _uploads;

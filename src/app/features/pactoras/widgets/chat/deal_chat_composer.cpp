@@ -31,9 +31,9 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "features/pactoras/providers/realtime_providers.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
 #include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
+#include "features/pactoras/widgets/deal_room_context.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {
@@ -352,7 +352,7 @@ public:
     }
 
     static QCoro::Task<> retry(PactoraRepository* repository, PactoraMessage message,
-                               ChatTabView::ErrorReport report) {
+                               DealRoomContext::ErrorReport report) {
         try {
             co_await repository->retryFailedMessage(std::move(message));
         } catch (const std::exception& e) {
@@ -361,19 +361,19 @@ public:
     }
 };
 
-DealChatComposer::DealChatComposer(ChatTabView& view) : QObject(&view), _view(view) {
+DealChatComposer::DealChatComposer(DealRoomContext& room) : QObject(room.view()), _room(room) {
     _bar = new ComposerBar;
     _quickReplies = new AnimatedQuickReplySuggestions;
     _quickReplies->setOnSelect([this](const QString& text) {
         // A draft typed while the strip fades out stays.
-        if (_view.hasText()) return sendText(text);
-        _view.messageController()->setText(text);
+        if (_room.hasText()) return sendText(text);
+        _room.messageController()->setText(text);
         sendMessage();
     });
     _attachmentPlace = new AttachmentPlace;
     auto* send = new SendButton;
     _send = send;
-    _input = new ZuvaInput(_view.messageController(),
+    _input = new ZuvaInput(_room.messageController(),
                            {.hint = QStringLiteral("Type a message…"),
                             .leadingIcon = _attachmentPlace,
                             .trailing = _send,
@@ -392,7 +392,6 @@ DealChatComposer::DealChatComposer(ChatTabView& view) : QObject(&view), _view(vi
     // After the input's own filter, so this one sees the keys first.
     _editor = _input->editor();
     _input->editor()->installEventFilter(this);
-    _view.setComposerInput(_input->editor());
 
     auto* column = new QVBoxLayout(_bar);
     column->setContentsMargins(0, 1, 0, 0);
@@ -404,7 +403,7 @@ DealChatComposer::DealChatComposer(ChatTabView& view) : QObject(&view), _view(vi
     column->addLayout(box);
     _bar->installEventFilter(this);
 
-    _typing = new PactoraTypingIndicator(_view.container(), _view.dealId());
+    _typing = new PactoraTypingIndicator(_room.container(), _room.dealId());
     _editingIndicator = new ComposerIndicator("chat_editing_indicator", ZuvaIcons::edit,
                                               [this] { cancelEditing(); });
     _replyingIndicator = new ComposerIndicator("chat_replying_indicator", ZuvaIcons::reply,
@@ -412,46 +411,49 @@ DealChatComposer::DealChatComposer(ChatTabView& view) : QObject(&view), _view(vi
     _mentionBar =
         new MentionBar([this](const MentionCandidate& c) { insertMention(c.uid, c.label); });
 
-    const auto add = [this](ChatTabView::Place place, QWidget* widget) {
-        _view.place(place)->layout()->addWidget(widget);
+    const auto add = [this](DealRoomContext::Place place, QWidget* widget) {
+        _room.place(place)->layout()->addWidget(widget);
     };
-    add(ChatTabView::Place::typingIndicator, _typing);
-    add(ChatTabView::Place::editingIndicator, _editingIndicator);
-    add(ChatTabView::Place::replyingIndicator, _replyingIndicator);
-    add(ChatTabView::Place::mentionBar, _mentionBar);
-    add(ChatTabView::Place::composer, _bar);
+    add(DealRoomContext::Place::typingIndicator, _typing);
+    add(DealRoomContext::Place::editingIndicator, _editingIndicator);
+    add(DealRoomContext::Place::replyingIndicator, _replyingIndicator);
+    add(DealRoomContext::Place::mentionBar, _mentionBar);
+    add(DealRoomContext::Place::composer, _bar);
 
-    ChatTabView::MessageOperations& ops = _view.messageOperations();
+    DealRoomContext::MessageOperations& ops = _room.messageOperations();
     ops.startEditingMessage = [this](const PactoraMessage& m) { startEditingMessage(m); };
     ops.startReplyingTo = [this](const PactoraMessage& m) { startReplyingTo(m); };
+    DealRoomContext::ChatOperations& chat = _room.operations();
+    chat.sendText = [this](const QString& text) { sendText(text); };
+    chat.sendComposer = [this] { sendMessage(); };
 
-    const auto kept = dealChatStateProvider(_view.dealId());
-    _keptWatch = _view.container().watch(kept, [this](const DealChatState& s) { _onKept(s); });
-    _onKept(_view.container().read(kept));
-    connect(_view.messageController(), &TextEditingController::changed, this,
+    const auto kept = dealChatStateProvider(_room.dealId());
+    _keptWatch = _room.container().watch(kept, [this](const DealChatState& s) { _onKept(s); });
+    _onKept(_room.container().read(kept));
+    connect(_room.messageController(), &TextEditingController::changed, this,
             [this] { _onTextChanged(); });
-    connect(&_view, &ChatTabView::dealChanged, this, [this] { _onDealChanged(); });
-    connect(&_view, &ChatTabView::modesChanged, this,
-            [this] { _quickReplies->setOpen(_view.showsQuickReplies()); });
+    connect(&_room, &DealRoomContext::dealChanged, this, [this] { _onDealChanged(); });
+    connect(&_room, &DealRoomContext::modesChanged, this,
+            [this] { _quickReplies->setOpen(_room.showsQuickReplies()); });
     _onDealChanged();
     _onTextChanged();
-    _quickReplies->setOpen(_view.showsQuickReplies());
-    _quickReplies->pin(_view.showsQuickReplies() ? 1 : 0);
+    _quickReplies->setOpen(_room.showsQuickReplies());
+    _quickReplies->pin(_room.showsQuickReplies() ? 1 : 0);
 }
 
 DealChatComposer::~DealChatComposer() = default;
 
 DealChatStateNotifier& DealChatComposer::_keeper() const {
-    return _view.container().notifier(dealChatStateProvider(_view.dealId()));
+    return _room.container().notifier(dealChatStateProvider(_room.dealId()));
 }
 
 QList<MentionCandidate> DealChatComposer::mentionCandidates(const QString& query) const {
-    return composer_text::mentionCandidates(_view.deal(), _view.role(),
-                                            _view.container().read(currentUserIdProvider), query);
+    return composer_text::mentionCandidates(_room.deal(), _room.role(),
+                                            _room.container().read(currentUserIdProvider), query);
 }
 
 void DealChatComposer::sendMessage() {
-    _sendOrSave(_view.messageController()->text(), true);
+    _sendOrSave(_room.messageController()->text(), true);
 }
 
 void DealChatComposer::sendText(const QString& text) {
@@ -463,22 +465,22 @@ void DealChatComposer::_sendOrSave(const QString& typed, bool fromComposer) {
     if (text.isEmpty()) return;
     // The service refuses a longer one: said here, the text kept to shorten.
     if (characterCount(text, maxDealMessageLength) > maxDealMessageLength)
-        return _view.showError(tooLongText());
-    _view.stopTyping();
+        return _room.showError(tooLongText());
+    _room.operations().stopTyping();
     PactoraRepository* repository = nullptr;
     try {
-        repository = _view.container().read(pactoraRepositoryProvider);
+        repository = _room.container().read(pactoraRepositoryProvider);
     } catch (const std::exception& e) {
-        return _view.showError(failureText(e));
+        return _room.showError(failureText(e));
     }
     const QPointer<DealChatComposer> self(this);
-    const QString paID = _view.dealId();
+    const QString paID = _room.dealId();
 
     if (fromComposer && _kept.editingMessage) {
         const QString messageId = _kept.editingMessage->id;
-        _view.messageController()->clear();
+        _room.messageController()->clear();
         _keeper().setEditingMessage(std::nullopt);
-        _view.setShowQuickReplies(true);
+        _room.setShowQuickReplies(true);
         FutureExtensions::logIgnored(ComposerSends::edit(repository, messageId, text, paID, self),
                                      QStringLiteral("editMessage"), logger());
         return;
@@ -486,8 +488,8 @@ void DealChatComposer::_sendOrSave(const QString& typed, bool fromComposer) {
 
     const std::optional<PactoraMessage> replyTo = _kept.replyingTo;
     const QStringList mentions = _kept.mentionedUids;
-    if (fromComposer) _view.messageController()->clear();
-    _view.setShowQuickReplies(true);
+    if (fromComposer) _room.messageController()->clear();
+    _room.setShowQuickReplies(true);
     _keeper().setReplyingTo(std::nullopt);
     _keeper().setMentionedUids({});
     if (_mentionQuery) {
@@ -506,11 +508,11 @@ void DealChatComposer::_sendOrSave(const QString& typed, bool fromComposer) {
 }
 
 void DealChatComposer::_sent() {
-    _view.scrollToBottom();
+    _room.operations().scrollToBottom();
 }
 
 bool DealChatComposer::_putBack(const QString& text) {
-    TextEditingController* controller = _view.messageController();
+    TextEditingController* controller = _room.messageController();
     if (!controller->text().trimmed().isEmpty()) return false;
     controller->setText(text);
     return true;
@@ -519,7 +521,7 @@ bool DealChatComposer::_putBack(const QString& text) {
 void DealChatComposer::_sendFailed(const QString& text, const QString& failure,
                                    const std::optional<QString>& messageId) {
     const QString restored = _putBack(text) ? text : QString();
-    OverlayHost* host = OverlayHost::of(&_view);
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) return;
     const QPointer<DealChatComposer> self(this);
     (void)host->showSnackBar({.message = QStringLiteral("Failed to send message: ") + failure,
@@ -528,7 +530,7 @@ void DealChatComposer::_sendFailed(const QString& text, const QString& failure,
                                   [self, messageId, restored] {
                                       if (self) self->_retry(messageId, restored);
                                   },
-                              .background = appTheme(&_view).colorScheme.error,
+                              .background = appTheme(_room.view()).colorScheme.error,
                               .persistent = true});
 }
 
@@ -536,44 +538,44 @@ void DealChatComposer::_retry(const std::optional<QString>& messageId, const QSt
     // Nothing was shown of a send that failed before its message was made:
     // what the composer holds goes as a new message.
     if (!messageId) return sendMessage();
-    TextEditingController* controller = _view.messageController();
+    TextEditingController* controller = _room.messageController();
     if (!restored.isEmpty() && controller->text() == restored) controller->clear();
 
     // The failed message itself, as the store holds it with its reply and
     // mentions; one that went meanwhile (its automatic retry, the bubble's)
     // is not sent again.
-    const auto messages = _view.container().read(pactoraMessagesProvider(_view.dealId()));
+    const auto messages = _room.container().read(pactoraMessagesProvider(_room.dealId()));
     if (!messages.hasValue()) return;
     const auto& list = messages.value();
     const auto found = std::find_if(list.begin(), list.end(),
                                     [&](const PactoraMessage& m) { return m.id == *messageId; });
     if (found == list.end() || found->status != QLatin1String("failed")) return;
     try {
-        PactoraRepository* repository = _view.container().read(pactoraRepositoryProvider);
-        FutureExtensions::logIgnored(ComposerSends::retry(repository, *found, _view.errorReport()),
+        PactoraRepository* repository = _room.container().read(pactoraRepositoryProvider);
+        FutureExtensions::logIgnored(ComposerSends::retry(repository, *found, _room.errorReport()),
                                      QStringLiteral("retryFailedMessage"), logger());
     } catch (const std::exception& e) {
-        _view.showError(QStringLiteral("Failed to retry message: ") + failureText(e));
+        _room.showError(QStringLiteral("Failed to retry message: ") + failureText(e));
     }
 }
 
 void DealChatComposer::_editFailed(const QString& text, const QString& failure) {
     _putBack(text);
-    OverlayHost* host = OverlayHost::of(&_view);
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) return;
     (void)host->showSnackBar({.message = QStringLiteral("Failed to edit message: ") + failure,
-                              .background = appTheme(&_view).colorScheme.error});
+                              .background = appTheme(_room.view()).colorScheme.error});
 }
 
 void DealChatComposer::startEditingMessage(const PactoraMessage& message) {
     _keeper().setEditingMessage(message);
-    _view.messageController()->setText(message.content);
+    _room.messageController()->setText(message.content);
     focusComposer();
 }
 
 void DealChatComposer::cancelEditing() {
     _keeper().setEditingMessage(std::nullopt);
-    _view.messageController()->clear();
+    _room.messageController()->clear();
 }
 
 void DealChatComposer::startReplyingTo(const PactoraMessage& message) {
@@ -588,13 +590,13 @@ void DealChatComposer::cancelReply() {
 void DealChatComposer::focusComposer() {
     QTimer::singleShot(0, _input, [this] {
         _input->editor()->setFocus(Qt::OtherFocusReason);
-        TextEditingController* controller = _view.messageController();
+        TextEditingController* controller = _room.messageController();
         controller->setSelection(TextSelection::collapsed(int(controller->text().size())));
     });
 }
 
 void DealChatComposer::insertMention(const QString& uid, const QString& label) {
-    TextEditingController* controller = _view.messageController();
+    TextEditingController* controller = _room.messageController();
     const auto edited =
         composer_text::withMention(controller->text(), controller->selection().base, label);
     if (!edited) return;
@@ -626,11 +628,11 @@ void DealChatComposer::_onTextChanged() {
 }
 
 void DealChatComposer::_updateSendButton() {
-    static_cast<SendButton*>(_send)->setActive(_view.hasText(), [this] { sendMessage(); });
+    static_cast<SendButton*>(_send)->setActive(_room.hasText(), [this] { sendMessage(); });
 }
 
 void DealChatComposer::_updateMentionQuery() {
-    const TextEditingController* controller = _view.messageController();
+    const TextEditingController* controller = _room.messageController();
     const std::optional<QString> query =
         composer_text::mentionQuery(controller->text(), controller->selection());
     if (query == _mentionQuery) return;
@@ -647,8 +649,8 @@ void DealChatComposer::_rebuildMentionBar() {
 }
 
 void DealChatComposer::_onDealChanged() {
-    _quickReplies->setRole(_view.role().value_or(QString()));
-    _quickReplies->setStep(_view.deal().step);
+    _quickReplies->setRole(_room.role().value_or(QString()));
+    _quickReplies->setStep(_room.deal().step);
     if (_mentionQuery) _rebuildMentionBar();
 }
 

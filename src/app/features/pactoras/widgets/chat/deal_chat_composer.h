@@ -15,7 +15,7 @@ class QKeyEvent;
 namespace vornex {
 
 class AnimatedQuickReplySuggestions;
-class ChatTabView;
+class DealRoomContext;
 class PactoraTypingIndicator;
 class ZuvaInkWell;
 class ZuvaInput;
@@ -40,7 +40,7 @@ class DealChatComposer final : public QObject {
     Q_OBJECT
 
 public:
-    explicit DealChatComposer(ChatTabView& view);
+    explicit DealChatComposer(DealRoomContext& room);
     ~DealChatComposer() override;
 
     ZuvaInput* input() const { return _input; }
@@ -98,7 +98,7 @@ private:
     // Into a blank composer only; true when put back.
     bool _putBack(const QString& text);
 
-    ChatTabView& _view;
+    DealRoomContext& _room;
     DealChatState _kept;
     std::optional<QString> _mentionQuery;
     bool _backHandlerAdded = false;

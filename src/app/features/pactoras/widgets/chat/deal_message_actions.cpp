@@ -27,8 +27,8 @@
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/pactoras/services/deal_media_sender.h"
 #include "features/pactoras/utils/media_helpers.h"
-#include "features/pactoras/widgets/chat/deal_chat_attachments.h"
 #include "features/pactoras/widgets/chat/deal_timeline.h"
 #include "features/pactoras/widgets/chat/forward_destination_picker.h"
 #include "features/pactoras/widgets/chat/message_actions_sheet.h"
@@ -50,10 +50,6 @@ QString messagesText(qsizetype n) {
     return QString::number(n) + (n >= 2 ? QStringLiteral(" messages") : QStringLiteral(" message"));
 }
 
-ZuvaTextStyle buttonTextStyle(const QWidget* w, Argb colour) {
-    return zuvaSansText(zuvaText(w), st::actionButtonTextSize, 600, colour);
-}
-
 // "Cancel" with the close icon, as a text button.
 class CancelButton final : public ZuvaInkWell {
 public:
@@ -64,7 +60,7 @@ public:
     }
 
     QSize sizeHint() const override {
-        const QSizeF text = measureText(label, buttonTextStyle(this, zuva(this).ink));
+        const QSizeF text = measureText(label, DealActionButton::textStyle(this, zuva(this).ink));
         return {int(std::ceil(2 * st::actionButtonPadding + st::actionButtonIconSize +
                               st::actionButtonIconGap + text.width())),
                 st::actionButtonHeight};
@@ -82,8 +78,8 @@ protected:
                           st::actionButtonIconSize, st::actionButtonIconSize);
         paintZuvaIcon(p, icon, ZuvaIcons::close, st::actionButtonIconSize, ink.color());
         const double left = icon.right() + st::actionButtonIconGap;
-        drawText(p, QRectF(left, 0, width() - left, height()), label, buttonTextStyle(this, ink),
-                 Qt::AlignLeft | Qt::AlignVCenter, 1);
+        drawText(p, QRectF(left, 0, width() - left, height()), label,
+                 DealActionButton::textStyle(this, ink), Qt::AlignLeft | Qt::AlignVCenter, 1);
     }
 
 private:
@@ -149,62 +145,6 @@ QWidget* confirmationDialog(const QString& name, const QString& title, const QSt
 
 }  // namespace
 
-// --- DealActionButton --------------------------------------------------------
-
-DealActionButton::DealActionButton(const QString& label, ZuvaIcon icon, Tone tone, QWidget* parent)
-    : ZuvaInkWell(parent), _label(label), _icon(icon), _tone(tone) {
-    setAccessibleName(label);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void DealActionButton::setLabel(const QString& label) {
-    if (_label == label) return;
-    _label = label;
-    setAccessibleName(label);
-    updateGeometry();
-    update();
-}
-
-void DealActionButton::setAvailable(bool available) {
-    setEnabled(available);
-    update();
-}
-
-QSize DealActionButton::sizeHint() const {
-    const QSizeF text = measureText(_label, buttonTextStyle(this, zuva(this).ink));
-    const double icon = _icon.isNull() ? 0 : st::actionButtonIconSize + st::actionButtonIconGap;
-    return {int(std::ceil(2 * st::actionButtonPadding + icon + text.width())),
-            st::actionButtonHeight};
-}
-
-void DealActionButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const ColorScheme& scheme = appTheme(this).colorScheme;
-    const bool on = isInteractive();
-    Argb fill = _tone == Tone::error ? scheme.error : scheme.primary;
-    Argb ink = _tone == Tone::error ? scheme.onError : scheme.onPrimary;
-    if (!on) {
-        fill = zuva(this).line;
-        ink = zuva(this).inkSoft;
-    }
-    const QRectF box = rect();
-    QPainterPath shape;
-    shape.addRoundedRect(box, st::actionButtonRadius, st::actionButtonRadius);
-    p.fillPath(shape, fill.color());
-    paintInk(p, box, st::actionButtonRadius);
-    paintFocusRing(p, box, st::actionButtonRadius, fill);
-    double left = st::actionButtonPadding;
-    if (!_icon.isNull()) {
-        const QRectF icon(left, (height() - st::actionButtonIconSize) / 2, st::actionButtonIconSize,
-                          st::actionButtonIconSize);
-        paintZuvaIcon(p, icon, _icon, st::actionButtonIconSize, ink.color());
-        left = icon.right() + st::actionButtonIconGap;
-    }
-    drawText(p, QRectF(left, 0, width() - left - st::actionButtonPadding + 1, height()), _label,
-             buttonTextStyle(this, ink), Qt::AlignLeft | Qt::AlignVCenter, 1);
-}
-
 // --- SelectionActionBar ------------------------------------------------------
 
 SelectionActionBar::SelectionActionBar(QWidget* parent) : QWidget(parent) {
@@ -236,7 +176,7 @@ SelectionActionBar::SelectionActionBar(QWidget* parent) : QWidget(parent) {
     row->addWidget(_count, 1, Qt::AlignVCenter);
     row->addWidget(_delete, 0, Qt::AlignVCenter);
     row->addWidget(_forward, 0, Qt::AlignVCenter);
-    setState(ChatTabView::SelectionPurpose::forward, 0, false);
+    setState(DealRoomContext::SelectionPurpose::forward, 0, false);
 }
 
 void SelectionActionBar::setOnCancel(std::function<void()> onCancel) {
@@ -255,8 +195,8 @@ QString SelectionActionBar::countText() const {
     return static_cast<ZuvaText*>(_count)->text();
 }
 
-void SelectionActionBar::setState(ChatTabView::SelectionPurpose purpose, int count, bool busy) {
-    const bool deletion = purpose == ChatTabView::SelectionPurpose::deletion;
+void SelectionActionBar::setState(DealRoomContext::SelectionPurpose purpose, int count, bool busy) {
+    const bool deletion = purpose == DealRoomContext::SelectionPurpose::deletion;
     _delete->setVisible(deletion);
     _forward->setVisible(!deletion);
     static_cast<ZuvaText*>(_count)->setText(QString::number(count) + QStringLiteral(" selected"));
@@ -293,12 +233,12 @@ QWidget* replacePinDialog() {
 
 // --- DealMessageActions ------------------------------------------------------
 
-DealMessageActions::DealMessageActions(ChatTabView& view)
-    : QObject(&view), _view(view), _bar(new SelectionActionBar) {
-    _view.place(ChatTabView::Place::selectionBar)->layout()->addWidget(_bar);
+DealMessageActions::DealMessageActions(DealRoomContext& room, const DealTimeline& timeline)
+    : QObject(room.view()), _room(room), _timeline(timeline), _bar(new SelectionActionBar) {
+    _room.place(DealRoomContext::Place::selectionBar)->layout()->addWidget(_bar);
     _bar->setOnCancel([this] { _exitSelectionMode(); });
     _bar->setOnAction([this] {
-        if (_view.selectionPurpose() == ChatTabView::SelectionPurpose::deletion)
+        if (_room.selectionPurpose() == DealRoomContext::SelectionPurpose::deletion)
             FutureExtensions::logIgnored(_handleDeleteSelected(), QStringLiteral("deleteMessages"),
                                          logger());
         else
@@ -306,7 +246,7 @@ DealMessageActions::DealMessageActions(ChatTabView& view)
                                          QStringLiteral("forwardMessages"), logger());
     });
 
-    ChatTabView::MessageOperations& ops = _view.messageOperations();
+    DealRoomContext::MessageOperations& ops = _room.messageOperations();
     ops.enterSelectionModeForForward = [this](const PactoraMessage& m) {
         _enterSelectionModeForForward(m);
     };
@@ -330,20 +270,20 @@ DealMessageActions::DealMessageActions(ChatTabView& view)
         FutureExtensions::logIgnored(_showMessageActions(m), QStringLiteral("messageActions"),
                                      logger());
     };
-    connect(&_view, &ChatTabView::modesChanged, this, [this] { _onModes(); });
-    _view.refreshTimeline();
+    connect(&_room, &DealRoomContext::modesChanged, this, [this] { _onModes(); });
+    _room.refreshTimeline();
     _onModes();
 }
 
 void DealMessageActions::_onModes() {
-    const bool selecting = _view.inSelectionMode();
-    for (ChatTabView::Place place :
-         {ChatTabView::Place::editingIndicator, ChatTabView::Place::replyingIndicator,
-          ChatTabView::Place::mentionBar, ChatTabView::Place::composer})
-        _view.place(place)->setVisible(!selecting);
+    const bool selecting = _room.inSelectionMode();
+    for (DealRoomContext::Place place :
+         {DealRoomContext::Place::editingIndicator, DealRoomContext::Place::replyingIndicator,
+          DealRoomContext::Place::mentionBar, DealRoomContext::Place::composer})
+        _room.place(place)->setVisible(!selecting);
     _bar->setVisible(selecting);
-    const bool deletion = _view.selectionPurpose() == ChatTabView::SelectionPurpose::deletion;
-    _bar->setState(_view.selectionPurpose(), int(_view.selectedIds().size()),
+    const bool deletion = _room.selectionPurpose() == DealRoomContext::SelectionPurpose::deletion;
+    _bar->setState(_room.selectionPurpose(), int(_room.selectedIds().size()),
                    deletion ? _deleting : _forwarding);
     if (selecting) _addBackHandler();
 }
@@ -356,7 +296,7 @@ void DealMessageActions::_addBackHandler() {
     const QPointer<DealMessageActions> self(this);
     // Esc (a back request) leaves the selection before anything else of the page.
     navigator->addBackHandler(_bar, [self] {
-        if (!self || !self->_view.inSelectionMode()) return BackDecision::allow;
+        if (!self || !self->_room.inSelectionMode()) return BackDecision::allow;
         if (OverlayHost* host = OverlayHost::of(self->_bar); host && host->isVisible())
             return BackDecision::allow;
         self->_exitSelectionMode();
@@ -364,48 +304,48 @@ void DealMessageActions::_addBackHandler() {
     });
 }
 
-void DealMessageActions::_enterSelectionMode(ChatTabView::SelectionPurpose purpose,
+void DealMessageActions::_enterSelectionMode(DealRoomContext::SelectionPurpose purpose,
                                              const PactoraMessage& message) {
-    _view.setSelectionPurpose(purpose);
-    _view.setSelectedIds({message.id});
-    _view.setSelectionMode(true);
+    _room.setSelectionPurpose(purpose);
+    _room.setSelectedIds({message.id});
+    _room.setSelectionMode(true);
 }
 
 void DealMessageActions::_enterSelectionModeForForward(const PactoraMessage& message) {
-    _enterSelectionMode(ChatTabView::SelectionPurpose::forward, message);
+    _enterSelectionMode(DealRoomContext::SelectionPurpose::forward, message);
 }
 
 void DealMessageActions::_enterSelectionModeForDelete(const PactoraMessage& message) {
-    _enterSelectionMode(ChatTabView::SelectionPurpose::deletion, message);
+    _enterSelectionMode(DealRoomContext::SelectionPurpose::deletion, message);
 }
 
 void DealMessageActions::_toggleMessageSelection(const QString& messageId) {
-    QSet<QString> ids = _view.selectedIds();
+    QSet<QString> ids = _room.selectedIds();
     if (!ids.remove(messageId)) ids.insert(messageId);
-    _view.setSelectedIds(std::move(ids));
+    _room.setSelectedIds(std::move(ids));
 }
 
 void DealMessageActions::_exitSelectionMode() {
-    _view.setSelectionMode(false);
-    _view.setSelectedIds({});
+    _room.setSelectionMode(false);
+    _room.setSelectedIds({});
 }
 
 bool DealMessageActions::_canDelete(const PactoraMessage& message) const {
-    const std::optional<QString>& role = _view.role();
+    const std::optional<QString>& role = _room.role();
     return role && (*role == QLatin1String("admin") || *role == message.senderType);
 }
 
 std::vector<PactoraMessage> DealMessageActions::_selectedMessages() const {
     std::vector<PactoraMessage> found;
-    const auto messages = _view.container().read(pactoraMessagesProvider(_view.dealId()));
+    const auto messages = _room.container().read(pactoraMessagesProvider(_room.dealId()));
     if (!messages.hasValue()) return found;
     for (const PactoraMessage& m : messages.value())
-        if (_view.selectedIds().contains(m.id)) found.push_back(m);
+        if (_room.selectedIds().contains(m.id)) found.push_back(m);
     return found;
 }
 
 void DealMessageActions::_snack(const QString& text, std::chrono::milliseconds duration) {
-    if (OverlayHost* host = OverlayHost::of(&_view))
+    if (OverlayHost* host = OverlayHost::of(_room.view()))
         (void)host->showSnackBar({.message = text, .duration = duration});
 }
 
@@ -415,17 +355,17 @@ void DealMessageActions::_setBusy(bool& flag, bool busy) {
 }
 
 QCoro::Task<> DealMessageActions::_handleForwardMessages() {
-    if (_view.selectedIds().isEmpty() || _forwarding) co_return;
+    if (_room.selectedIds().isEmpty() || _forwarding) co_return;
     std::vector<PactoraMessage> messages = _selectedMessages();
     std::stable_sort(
         messages.begin(), messages.end(),
         [](const PactoraMessage& a, const PactoraMessage& b) { return a.timestamp < b.timestamp; });
     if (messages.empty()) co_return;
-    OverlayHost* host = OverlayHost::of(&_view);
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) co_return;
     const QPointer<DealMessageActions> self(this);
-    const QString dealId = _view.dealId();
-    auto* picker = new ForwardDestinationPicker(_view.container(), dealId);
+    const QString dealId = _room.dealId();
+    auto* picker = new ForwardDestinationPicker(_room.container(), dealId);
     SheetOptions options;
     options.scrollControlled = true;
     options.heights = SheetHeights{.initial = 0.6, .min = 0.3, .max = 0.9};
@@ -438,7 +378,7 @@ QCoro::Task<> DealMessageActions::_handleForwardMessages() {
     std::optional<QString> failure;
     _setBusy(_forwarding, true);
     try {
-        PactoraRepository* repository = _view.container().read(pactoraRepositoryProvider);
+        PactoraRepository* repository = _room.container().read(pactoraRepositoryProvider);
         auto forwarding = repository->forwardMessages(std::move(messages), dealId, target);
         co_await std::move(forwarding);
     } catch (...) {
@@ -447,7 +387,7 @@ QCoro::Task<> DealMessageActions::_handleForwardMessages() {
     if (!self) co_return;
     _setBusy(_forwarding, false);
     if (failure) {
-        _view.showError(QStringLiteral("Failed to forward messages: ") + *failure);
+        _room.showError(QStringLiteral("Failed to forward messages: ") + *failure);
         co_return;
     }
     _exitSelectionMode();
@@ -455,10 +395,10 @@ QCoro::Task<> DealMessageActions::_handleForwardMessages() {
 }
 
 QCoro::Task<> DealMessageActions::_handleDeleteSelected() {
-    if (_view.selectedIds().isEmpty() || _deleting) co_return;
+    if (_room.selectedIds().isEmpty() || _deleting) co_return;
     std::vector<PactoraMessage> messages = _selectedMessages();
     if (messages.empty()) co_return;
-    OverlayHost* host = OverlayHost::of(&_view);
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) co_return;
     const QPointer<DealMessageActions> self(this);
     const qsizetype n = qsizetype(messages.size());
@@ -466,12 +406,12 @@ QCoro::Task<> DealMessageActions::_handleDeleteSelected() {
     const bool yes = co_await std::move(asking);
     if (!self || !yes) co_return;
 
-    const QString dealId = _view.dealId();
+    const QString dealId = _room.dealId();
     std::optional<QString> failure;
     QStringList deleted;
     _setBusy(_deleting, true);
     try {
-        PactoraRepository* repository = _view.container().read(pactoraRepositoryProvider);
+        PactoraRepository* repository = _room.container().read(pactoraRepositoryProvider);
         auto deleting = repository->batchDeleteMessages(std::move(messages), dealId);
         deleted = co_await std::move(deleting);
     } catch (...) {
@@ -480,7 +420,7 @@ QCoro::Task<> DealMessageActions::_handleDeleteSelected() {
     if (!self) co_return;
     _setBusy(_deleting, false);
     if (failure) {
-        _view.showError(QStringLiteral("Failed to delete messages: ") + *failure);
+        _room.showError(QStringLiteral("Failed to delete messages: ") + *failure);
         co_return;
     }
     _exitSelectionMode();
@@ -491,17 +431,17 @@ QCoro::Task<> DealMessageActions::_handleDeleteSelected() {
 }
 
 QCoro::Task<> DealMessageActions::_togglePin(PactoraMessage message, bool pinned) {
-    const ChatTabView::ErrorReport report = _view.errorReport();
-    const QString dealId = _view.dealId();
-    const QStringList pins = _view.deal().pinnedMessageIds;
+    const DealRoomContext::ErrorReport report = _room.errorReport();
+    const QString dealId = _room.dealId();
+    const QStringList pins = _room.deal().pinnedMessageIds;
     if (pinned && pins.size() >= st::maxPins && !pins.contains(message.id)) {
-        OverlayHost* host = OverlayHost::of(&_view);
+        OverlayHost* host = OverlayHost::of(_room.view());
         if (!host) co_return;
         auto asking = confirm(host, replacePinDialog());
         if (!co_await std::move(asking)) co_return;
     }
     try {
-        PactoraRepository* repository = _view.container().read(pactoraRepositoryProvider);
+        PactoraRepository* repository = _room.container().read(pactoraRepositoryProvider);
         auto pinning = repository->setPinned(message.id, pinned, dealId);
         co_await std::move(pinning);
     } catch (...) {
@@ -512,10 +452,10 @@ QCoro::Task<> DealMessageActions::_togglePin(PactoraMessage message, bool pinned
 
 QCoro::Task<> DealMessageActions::_reactToMessage(PactoraMessage message, QString emoji) {
     const QPointer<DealMessageActions> self(this);
-    const QString dealId = _view.dealId();
+    const QString dealId = _room.dealId();
     bool failed = false;
     try {
-        PactoraRepository* repository = _view.container().read(pactoraRepositoryProvider);
+        PactoraRepository* repository = _room.container().read(pactoraRepositoryProvider);
         auto reacting =
             repository->toggleReaction(message.reactions, std::move(emoji), message.id, dealId);
         co_await std::move(reacting);
@@ -529,19 +469,19 @@ QCoro::Task<> DealMessageActions::_reactToMessage(PactoraMessage message, QStrin
 }
 
 QCoro::Task<> DealMessageActions::_retryFailedMessage(PactoraMessage message) {
-    const ChatTabView::ErrorReport report = _view.errorReport();
+    const DealRoomContext::ErrorReport report = _room.errorReport();
     // The files of the message that are still on this device go up again.
     QStringList files;
     for (const QString& url : message.mediaUrls)
         if (isLocalMediaPath(url) && QFileInfo(url).isFile()) files << url;
     try {
-        PactoraRepository* repository = _view.container().read(pactoraRepositoryProvider);
+        PactoraRepository* repository = _room.container().read(pactoraRepositoryProvider);
         if (files.isEmpty()) {
             auto retrying = repository->retryFailedMessage(std::move(message));
             co_await std::move(retrying);
             co_return;
         }
-        const DealMediaSender sender = _view.attachments()->mediaSender();
+        const DealMediaSender sender = _room.operations().mediaSender();
         auto removing = repository->deleteLocalMessage(message.id);
         co_await std::move(removing);
         auto sending = sender.uploadAndSendVisualMedia(files);
@@ -554,15 +494,13 @@ QCoro::Task<> DealMessageActions::_retryFailedMessage(PactoraMessage message) {
 
 QCoro::Task<> DealMessageActions::_showMessageActions(PactoraMessage message) {
     MessageActionsInputs inputs;
-    inputs.currentUserId = _view.container().read(currentUserIdProvider);
-    inputs.isPinned = _view.deal().pinnedMessageIds.contains(message.id);
+    inputs.currentUserId = _room.container().read(currentUserIdProvider);
+    inputs.isPinned = _room.deal().pinnedMessageIds.contains(message.id);
     // The names under the bubble, as the timeline gave them.
-    if (const DealTimeline* timeline = _view.dealTimeline()) {
-        const TimelineModel* model = timeline->model();
-        if (const TimelineRow* row = model->rowAt(model->index(model->rowOf(message.id))))
-            inputs.seenByNames = row->seenByNames;
-    }
-    const ChatTabView::MessageOperations& ops = _view.messageOperations();
+    const TimelineModel* model = _timeline.model();
+    if (const TimelineRow* row = model->rowAt(model->index(model->rowOf(message.id))))
+        inputs.seenByNames = row->seenByNames;
+    const DealRoomContext::MessageOperations& ops = _room.messageOperations();
     inputs.callbacks.onReact = ops.reactToMessage;
     inputs.callbacks.onReply = ops.startReplyingTo;
     inputs.callbacks.onTogglePin = ops.togglePin;
@@ -570,7 +508,7 @@ QCoro::Task<> DealMessageActions::_showMessageActions(PactoraMessage message) {
     inputs.callbacks.onDelete = ops.enterSelectionModeForDelete;
     inputs.callbacks.onForward = ops.enterSelectionModeForForward;
     inputs.message = std::move(message);
-    auto showing = MessageActionsSheet::show(&_view, std::move(inputs));
+    auto showing = MessageActionsSheet::show(_room.view(), std::move(inputs));
     co_await std::move(showing);
 }
 

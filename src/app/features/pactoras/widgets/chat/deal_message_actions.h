@@ -9,38 +9,13 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "data/models/pactora_message.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
+#include "features/pactoras/widgets/deal_action_button.h"
+#include "features/pactoras/widgets/deal_room_context.h"
 
 namespace vornex {
 
+class DealTimeline;
 class ZuvaButton;
-
-// A filled button of the chat's bars and dialogs: its icon and label on the
-// theme's primary colour, or its error colour for a destructive action; the
-// muted look and no taps while disabled.
-class DealActionButton final : public ZuvaInkWell {
-    Q_OBJECT
-
-public:
-    enum class Tone { primary, error };
-
-    DealActionButton(const QString& label, ZuvaIcon icon, Tone tone, QWidget* parent = nullptr);
-
-    QString label() const { return _label; }
-    void setLabel(const QString& label);
-    // Interactive only while enabled and given a handler.
-    void setAvailable(bool available);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString _label;
-    ZuvaIcon _icon;
-    Tone _tone;
-};
 
 // The bar shown in place of the composer while messages are selected:
 // "Cancel" with the close icon, n + " selected" in the middle, and "Delete"
@@ -55,7 +30,7 @@ public:
 
     void setOnCancel(std::function<void()> onCancel);
     void setOnAction(std::function<void()> onAction);
-    void setState(ChatTabView::SelectionPurpose purpose, int count, bool busy);
+    void setState(DealRoomContext::SelectionPurpose purpose, int count, bool busy);
 
     ZuvaInkWell* cancelButton() const { return _cancel; }
     DealActionButton* deleteButton() const { return _delete; }
@@ -88,15 +63,16 @@ QWidget* replacePinDialog();
 // The deal chat's actions on its messages: the actions sheet a bubble asks
 // for, selecting messages to forward or delete with the selection bar in
 // place of the composer (Esc leaves it), the forward picker, pins, reactions
-// and the retry of failed messages. It fills the view's message operations.
+// and the retry of failed messages. It fills the room's message operations.
 //
-// Work started on the user's behalf runs to its end without the view; only
+// Work started on the user's behalf runs to its end without the room; only
 // what it then shows waits for it.
 class DealMessageActions final : public QObject {
     Q_OBJECT
 
 public:
-    explicit DealMessageActions(ChatTabView& view);
+    // The timeline gives the sheet the names under a bubble.
+    DealMessageActions(DealRoomContext& room, const DealTimeline& timeline);
 
     SelectionActionBar* selectionBar() const { return _bar; }
     bool isForwarding() const { return _forwarding; }
@@ -117,7 +93,8 @@ public:
     QCoro::Task<> _showMessageActions(PactoraMessage message);
 
 private:
-    void _enterSelectionMode(ChatTabView::SelectionPurpose purpose, const PactoraMessage& message);
+    void _enterSelectionMode(DealRoomContext::SelectionPurpose purpose,
+                             const PactoraMessage& message);
     void _onModes();
     // The current messages whose ids are selected, in the list's order.
     std::vector<PactoraMessage> _selectedMessages() const;
@@ -125,7 +102,8 @@ private:
     void _setBusy(bool& flag, bool busy);
     void _addBackHandler();
 
-    ChatTabView& _view;
+    DealRoomContext& _room;
+    const DealTimeline& _timeline;
     SelectionActionBar* _bar;
     bool _forwarding = false;
     bool _deleting = false;

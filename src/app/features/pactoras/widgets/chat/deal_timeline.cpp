@@ -27,10 +27,10 @@
 #include "features/pactoras/providers/deal_chat_state_provider.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/widgets/chat/chat_empty_state.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
 #include "features/pactoras/widgets/chat/letter_avatar.h"
 #include "features/pactoras/widgets/chat/media_open.h"
 #include "features/pactoras/widgets/chat/pinned_bar.h"
+#include "features/pactoras/widgets/deal_room_context.h"
 #include "platform/state/provider_container.h"
 #include "platform/url_launcher/url_launcher.h"
 
@@ -108,6 +108,11 @@ QStringList idsOf(const std::vector<const PactoraMessage*>& messages) {
 struct DealTimeline::RowContext {
     std::optional<QString> userId;
     std::optional<QString> role;
+    QString paID;
+    QString productTitle;
+    bool selectionMode = false;
+    const DealRoomContext::MessageOperations* operations = nullptr;
+    DealRoomContext::SelectionPurpose selectionPurpose = DealRoomContext::SelectionPurpose::forward;
     std::shared_ptr<PactoraRealtimeService> realtime;
     // The listed runs are the newest, so whoever read one of their messages
     // read it within them: the receipts are looked up among their ids only.
@@ -118,8 +123,11 @@ struct DealTimeline::RowContext {
 // bubble in the chat's centred column, the highlight of the row scrolled to.
 class TimelineDelegate final : public QStyledItemDelegate {
 public:
-    TimelineDelegate(DealTimeline& timeline, TimelineListView* list, TimelineModel* model)
-        : QStyledItemDelegate(list), _timeline(timeline), _list(list), _model(model) {}
+    TimelineDelegate(TimelineListView* list, TimelineModel* model, const ZuvaTween* highlight)
+        : QStyledItemDelegate(list), _list(list), _model(model), _highlight(highlight) {}
+
+    // The row scrolled to, lit by the highlight's fading value.
+    void setHighlighted(const QString& id) { _highlightedId = id; }
 
     // Where the bubble's item stands in a row of this width, and whether an
     // avatar goes beside it.
@@ -144,7 +152,7 @@ public:
     }
 
     std::shared_ptr<const BubbleLayout> layoutOf(const TimelineRow& row, qreal width) const {
-        return PactoraMessageBubble::layout(_timeline.inputsFor(row), width, _list->viewport());
+        return PactoraMessageBubble::layout(row.inputs(), width, _list->viewport());
     }
 
     static qreal rowHeight(const BubbleLayout& layout, const Geometry& g) {
@@ -169,11 +177,10 @@ public:
         const auto layout = layoutOf(*row, g.width);
         const ZuvaTokens& t = zuva(_list);
         painter->save();
-        if (row->id() == _timeline.highlightedId() && _timeline.highlight()->value() > 0) {
+        if (row->id() == _highlightedId && _highlight->value() > 0) {
             const Argb dim = t.voltageDim;
-            painter->fillRect(
-                rect,
-                dim.withOpacity(dim.alpha() / 255.0 * _timeline.highlight()->value()).color());
+            painter->fillRect(rect,
+                              dim.withOpacity(dim.alpha() / 255.0 * _highlight->value()).color());
         }
         if ((option.state & QStyle::State_HasFocus) && _list->hasFocus())
             painter->fillRect(rect,
@@ -195,9 +202,10 @@ public:
     }
 
 private:
-    DealTimeline& _timeline;
     TimelineListView* _list;
     TimelineModel* _model;
+    const ZuvaTween* _highlight;
+    QString _highlightedId;
 };
 
 TimelineListView::TimelineListView(QWidget* parent)
@@ -355,30 +363,30 @@ void TimelineListView::resizeEvent(QResizeEvent* event) {
     keepingBottom([&] { QListView::resizeEvent(event); });
 }
 
-DealTimeline::DealTimeline(ChatTabView& view, platform::UrlLauncher& launcher)
-    : QObject(&view),
-      _view(view),
+DealTimeline::DealTimeline(DealRoomContext& room, platform::UrlLauncher& launcher)
+    : QObject(room.view()),
+      _room(room),
       _launcher(&launcher),
       _loader(new ZuvaDroneLoaderCentered(72)),
       _list(new TimelineListView),
       _model(new TimelineModel(_list)),
       _pinnedBar(new PinnedBar) {
-    _delegate = new TimelineDelegate(*this, _list, _model);
+    _highlight = new ZuvaTween(_list->viewport(), st::highlightFade, 0);
+    _delegate = new TimelineDelegate(_list, _model, _highlight);
     _list->setModel(_model);
     _list->setItemDelegate(_delegate);
-    _highlight = new ZuvaTween(_list->viewport(), st::highlightFade, 0);
 
     _loader->setObjectName(QStringLiteral("chat_timeline_loading"));
     _emptyState = new ChatEmptyState([this](const QString& text) { _sendOpener(text); },
                                      [this](const QString& name) { _invite(name); });
-    QLayout* area = view.place(ChatTabView::Place::messageArea)->layout();
+    QLayout* area = room.place(DealRoomContext::Place::messageArea)->layout();
     area->addWidget(_loader);
     area->addWidget(_emptyState);
-    view.setTimeline(_list);
-    view.place(ChatTabView::Place::pinnedBar)->layout()->addWidget(_pinnedBar);
+    area->addWidget(_list);
+    room.place(DealRoomContext::Place::pinnedBar)->layout()->addWidget(_pinnedBar);
     _pinnedBar->setOnTap([this] { _cyclePinnedBar(); });
-    connect(&view, &ChatTabView::compactChanged, _pinnedBar,
-            [this, &view] { _pinnedBar->setCompact(view.isCompact()); });
+    connect(&room, &DealRoomContext::compactChanged, _pinnedBar,
+            [this] { _pinnedBar->setCompact(_room.isCompact()); });
 
     _list->setOnAction(
         [this](const QModelIndex& index, const BubbleAction& action) { _raise(index, action); });
@@ -387,18 +395,18 @@ DealTimeline::DealTimeline(ChatTabView& view, platform::UrlLauncher& launcher)
         if (wasAtBottom) _list->scrollToBottom();
     });
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _keepAnchor(); });
-    connect(&view, &ChatTabView::dealChanged, this, [this] {
-        _emptyState->setDeal(_view.deal(), _view.role());
+    connect(&room, &DealRoomContext::dealChanged, this, [this] {
+        _emptyState->setDeal(_room.deal(), _room.role());
         _buildPinnedBar();
         _rebuildRows();
     });
-    connect(&view, &ChatTabView::modesChanged, this, [this] { _rebuildRows(); });
-    _emptyState->setDeal(view.deal(), view.role());
+    connect(&room, &DealRoomContext::modesChanged, this, [this] { _rebuildRows(); });
+    _emptyState->setDeal(room.deal(), room.role());
 
-    ProviderContainer& container = view.container();
+    ProviderContainer& container = room.container();
     _userId = container.read(currentUserIdProvider);
     try {
-        const auto receipts = readReceiptsProvider(view.dealId());
+        const auto receipts = readReceiptsProvider(room.dealId());
         _receiptsWatch = container.watch(receipts, [this](const auto& v) { _onReceipts(v); });
         _onReceipts(container.read(receipts));
     } catch (const std::exception& e) {
@@ -413,7 +421,7 @@ DealTimeline::DealTimeline(ChatTabView& view, platform::UrlLauncher& launcher)
     _showState(Shown::loading);
     // Told at once of the list there is, without a copy of it.
     _messages = container.listen(
-        pactoraMessagesProvider(view.dealId()),
+        pactoraMessagesProvider(room.dealId()),
         [this](const auto*, const auto& value) { _onMessages(value); },
         ListenOptions{.fireImmediately = true});
     _buildPinnedBar();
@@ -431,7 +439,7 @@ std::optional<QString> DealTimeline::_currentUserId() const {
 
 QStringList DealTimeline::groupLeadIds() const {
     QStringList leads;
-    const auto messages = _view.container().read(pactoraMessagesProvider(_view.dealId()));
+    const auto messages = _room.container().read(pactoraMessagesProvider(_room.dealId()));
     const PactoraMessage* last = nullptr;
     if (const auto* list = messages.valueOrNull()) {
         for (const PactoraMessage& m : *list) {
@@ -444,7 +452,7 @@ QStringList DealTimeline::groupLeadIds() const {
 }
 
 QString DealTimeline::_readerName(const QString& userId) const {
-    const PactoraGroup& deal = _view.deal();
+    const PactoraGroup& deal = _room.deal();
     if (!userId.isEmpty() && userId == deal.buyerMongoId) return deal.buyerCallSign;
     if (!userId.isEmpty() && userId == deal.sellerMongoId) return deal.sellerCallSign;
     return QStringLiteral("Admin");
@@ -466,9 +474,9 @@ void DealTimeline::_onMessages(const AsyncValue<std::vector<PactoraMessage>>& va
         _errorArea = newZuvaScrollArea(nullptr, Qt::ScrollBarAsNeeded);
         _errorArea->setObjectName(QStringLiteral("chat_timeline_error"));
         // Placed first: the panel reads its words from the view's language.
-        _view.place(ChatTabView::Place::messageArea)->layout()->addWidget(_errorArea);
+        _room.place(DealRoomContext::Place::messageArea)->layout()->addWidget(_errorArea);
         _errorState = ZuvaErrorState::from(value.error(), [this] {
-            _view.container().invalidate(pactoraMessagesProvider(_view.dealId()));
+            _room.container().invalidate(pactoraMessagesProvider(_room.dealId()));
         });
         _errorArea->setWidget(_errorState);
         return _showState(Shown::error);
@@ -477,7 +485,7 @@ void DealTimeline::_onMessages(const AsyncValue<std::vector<PactoraMessage>>& va
     const std::vector<PactoraMessage>& list = value.value();
     if (std::none_of(list.rbegin(), list.rend(), isShown)) {
         if (_model->rowCount() > 0) _model->apply({});
-        _emptyState->setDeal(_view.deal(), _view.role());
+        _emptyState->setDeal(_room.deal(), _room.role());
         _showState(Shown::empty);
     } else {
         _showState(Shown::list);
@@ -574,31 +582,17 @@ void DealTimeline::_onReceipts(const AsyncValue<ReadReceipts>& value) {
     _rebuildRows();
 }
 
-BubbleInputs DealTimeline::inputsFor(const TimelineRow& row) const {
-    BubbleInputs in;
-    in.message = &row.run.primaryMessage;
-    in.role = _view.role();
-    in.paID = _view.dealId();
-    in.productTitle = _view.deal().productTitle;
-    in.currentUserId = _currentUserId();
-    if (row.isJoin) return in;
-    in.isLatestOwn = row.isLatestOwn;
-    in.status = row.status;
-    in.seenByNames = row.seenByNames;
-    in.groupedMediaUrls = row.groupedMediaUrls();
-    in.isSelectionMode = _view.inSelectionMode();
-    in.isSelected = row.isSelected;
-    in.isPinned = row.isPinned;
-    const ChatTabView::MessageOperations& ops = _view.messageOperations();
-    in.offers = {bool(ops.startReplyingTo), bool(ops.reactToMessage), bool(ops.retryFailedMessage),
-                 row.selectable};
-    return in;
-}
-
 DealTimeline::RowContext DealTimeline::_rowContext(QStringList listedIds) const {
-    RowContext context{_currentUserId(), _view.role(), nullptr, std::move(listedIds)};
+    RowContext context{.userId = _currentUserId(),
+                       .role = _room.role(),
+                       .paID = _room.dealId(),
+                       .productTitle = _room.deal().productTitle,
+                       .selectionMode = _room.inSelectionMode(),
+                       .operations = &_room.messageOperations(),
+                       .selectionPurpose = _room.selectionPurpose(),
+                       .listedIds = std::move(listedIds)};
     try {
-        context.realtime = _view.container().read(pactoraRealtimeServiceProvider);
+        context.realtime = _room.container().read(pactoraRealtimeServiceProvider);
     } catch (const std::exception&) {
         // No read marks without the document store.
     }
@@ -609,10 +603,14 @@ TimelineRow DealTimeline::_row(const GroupedMessage& run, const RowContext& cont
                                bool newest) const {
     TimelineRow row;
     row.run = run;
+    row.role = context.role;
+    row.paID = context.paID;
+    row.productTitle = context.productTitle;
+    row.currentUserId = context.userId;
     const PactoraMessage& m = row.run.primaryMessage;
     row.isJoin = m.type == QLatin1String("join");
     if (!row.isJoin) {
-        const ChatTabView::MessageOperations& ops = _view.messageOperations();
+        const DealRoomContext::MessageOperations& ops = *context.operations;
         const bool own = context.userId && m.senderId == *context.userId;
         row.onUserSide = (context.role && m.senderType == *context.role) || own;
         if (own && context.realtime) {
@@ -623,11 +621,15 @@ TimelineRow DealTimeline::_row(const GroupedMessage& run, const RowContext& cont
                                                             m.senderId, m.syncedToWhatsApp);
         }
         row.isLatestOwn = own && newest;
-        row.isSelected = _view.selectedIds().contains(m.id);
-        const bool refused = _view.selectionPurpose() == ChatTabView::SelectionPurpose::deletion &&
-                             ops.canDelete && !ops.canDelete(m);
+        row.isSelectionMode = context.selectionMode;
+        row.isSelected = _room.selectedIds().contains(m.id);
+        const bool refused =
+            context.selectionPurpose == DealRoomContext::SelectionPurpose::deletion &&
+            ops.canDelete && !ops.canDelete(m);
         row.selectable = bool(ops.toggleMessageSelection) && !refused;
-        row.isPinned = _view.deal().pinnedMessageIds.contains(m.id);
+        row.isPinned = _room.deal().pinnedMessageIds.contains(m.id);
+        row.offers = {bool(ops.startReplyingTo), bool(ops.reactToMessage),
+                      bool(ops.retryFailedMessage), row.selectable};
     }
     row.stamp();
     return row;
@@ -686,7 +688,7 @@ void DealTimeline::_position() {
     _positioned = true;
     _applying = true;
     const std::optional<DealChatScrollAnchor> anchor =
-        _view.container().read(dealChatStateProvider(_view.dealId())).scrollAnchor;
+        _room.container().read(dealChatStateProvider(_room.dealId())).scrollAnchor;
     bool found = false;
     if (anchor) {
         _applying = false;
@@ -718,7 +720,7 @@ void DealTimeline::_keepAnchor() {
             anchor =
                 DealChatScrollAnchor{row->id(), height - (_list->visualRect(bottom).bottom() + 1)};
     }
-    auto& kept = _view.container().notifier(dealChatStateProvider(_view.dealId()));
+    auto& kept = _room.container().notifier(dealChatStateProvider(_room.dealId()));
     if (kept.state().scrollAnchor != anchor) kept.setScrollAnchor(anchor);
     // Older runs come in before the user reaches the top.
     if (_hasOlder && bar->value() < _list->viewport()->height())
@@ -728,7 +730,7 @@ void DealTimeline::_keepAnchor() {
 void DealTimeline::_loadOlder() {
     if (!_hasOlder || _shown != Shown::list || _model->rowCount() == 0) return;
     if (_list->verticalScrollBar()->value() >= _list->viewport()->height()) return;
-    const auto messages = _view.container().read(pactoraMessagesProvider(_view.dealId()));
+    const auto messages = _room.container().read(pactoraMessagesProvider(_room.dealId()));
     if (const auto* list = messages.valueOrNull())
         _fillRows(*list, _model->rows().front().id(), st::timelinePage);
 }
@@ -740,7 +742,7 @@ bool DealTimeline::_ensureLoaded(const QString& leadId) {
     const QStringList leads = groupLeadIds();
     const qsizetype run = leads.indexOf(leadId);
     if (run < 0) return false;
-    const auto messages = _view.container().read(pactoraMessagesProvider(_view.dealId()));
+    const auto messages = _room.container().read(pactoraMessagesProvider(_room.dealId()));
     const auto* list = messages.valueOrNull();
     if (!list) return false;
     _fillRows(*list, {}, std::max(int(leads.size() - run), _model->rowCount()));
@@ -748,7 +750,7 @@ bool DealTimeline::_ensureLoaded(const QString& leadId) {
 }
 
 void DealTimeline::_buildPinnedBar(const std::vector<PactoraMessage>* messages) {
-    const QStringList& pins = _view.deal().pinnedMessageIds;
+    const QStringList& pins = _room.deal().pinnedMessageIds;
     if (pins.isEmpty()) {
         _pin = {};
         return _pinnedBar->setPin(0, 0, std::nullopt);
@@ -758,7 +760,7 @@ void DealTimeline::_buildPinnedBar(const std::vector<PactoraMessage>* messages) 
     if (messages || _pin.id != pins[k]) {
         AsyncValue<std::vector<PactoraMessage>> read;
         if (!messages) {
-            read = _view.container().read(pactoraMessagesProvider(_view.dealId()));
+            read = _room.container().read(pactoraMessagesProvider(_room.dealId()));
             messages = read.valueOrNull();
         }
         _pin.id = pins[k];
@@ -778,7 +780,7 @@ void DealTimeline::_buildPinnedBar(const std::vector<PactoraMessage>* messages) 
 }
 
 void DealTimeline::_cyclePinnedBar() {
-    const QStringList pins = _view.deal().pinnedMessageIds;
+    const QStringList pins = _room.deal().pinnedMessageIds;
     if (pins.isEmpty()) return;
     const int k = std::clamp(_pinIndex, 0, int(pins.size()) - 1);
     _scrollToMessage(pins[k]);
@@ -788,7 +790,7 @@ void DealTimeline::_cyclePinnedBar() {
 
 void DealTimeline::_scrollToMessage(const QString& messageId) {
     if (_shown != Shown::list || !_ensureLoaded(messageId)) {
-        if (OverlayHost* host = OverlayHost::of(&_view))
+        if (OverlayHost* host = OverlayHost::of(_room.view()))
             (void)host->showSnackBar({.message = QStringLiteral("Scroll up to load this message"),
                                       .duration = st::scrollHintDuration});
         return;
@@ -796,6 +798,7 @@ void DealTimeline::_scrollToMessage(const QString& messageId) {
     const QModelIndex index = _model->index(_model->rowOf(messageId));
     _list->scrollTo(index, QAbstractItemView::PositionAtCenter);
     _highlightedId = messageId;
+    _delegate->setHighlighted(messageId);
     _highlight->jumpTo(1);
     _highlight->animateTo(0);
 }
@@ -818,7 +821,7 @@ void DealTimeline::_raise(const QModelIndex& index, const BubbleAction& action) 
     const TimelineRow* row = _model->rowAt(index);
     if (!row || row->isJoin) return;
     const PactoraMessage message = row->message();
-    const ChatTabView::MessageOperations& ops = _view.messageOperations();
+    const DealRoomContext::MessageOperations& ops = _room.messageOperations();
     BubbleCallbacks callbacks;
     callbacks.onEdit = ops.startEditingMessage;
     callbacks.onReply = ops.startReplyingTo;
@@ -828,11 +831,10 @@ void DealTimeline::_raise(const QModelIndex& index, const BubbleAction& action) 
     callbacks.onTogglePin = ops.togglePin;
     callbacks.onRetry = ops.retryFailedMessage;
     callbacks.onShowActions = ops.showMessageActions;
-    const BubbleInputs in = inputsFor(*row);
-    callbacks.onOpenMedia = [this, urls = in.groupedMediaUrls.value_or(message.mediaUrls),
-                             paID = in.paID, title = in.productTitle,
+    callbacks.onOpenMedia = [this, urls = row->groupedMediaUrls().value_or(message.mediaUrls),
+                             paID = row->paID, title = row->productTitle,
                              from = _pictureRect(index, action)](const PactoraMessage& m, int at) {
-        openMessageMedia(_list, _view.container(), m, urls, at, paID, title, {}, from);
+        openMessageMedia(_list, _room.container(), m, urls, at, paID, title, {}, from);
     };
     if (row->selectable && ops.toggleMessageSelection)
         callbacks.onSelectToggle = [toggle = ops.toggleMessageSelection, id = message.id] {
@@ -843,19 +845,19 @@ void DealTimeline::_raise(const QModelIndex& index, const BubbleAction& action) 
 
 void DealTimeline::_sendOpener(const QString& text) {
     // A draft in the composer stays: the opener's text goes on its own.
-    if (_view.hasText()) return _view.sendText(text);
-    _view.messageController()->setText(text);
-    _view.sendComposer();
+    if (_room.hasText()) return _room.operations().sendText(text);
+    _room.messageController()->setText(text);
+    _room.operations().sendComposer();
 }
 
 void DealTimeline::_invite(const QString& name) {
     const AppConfig& config = AppConfig::instance();
     const QString text = ChatEmptyState::whatsappInviteMessage(
-        name, _view.deal(), config.publicWebUrl, config.appStorePageUrl);
+        name, _room.deal(), config.publicWebUrl, config.appStorePageUrl);
     const platform::LaunchResult result =
         _launcher->launchUrl(QUrl(ChatEmptyState::whatsAppShareUrl(text)));
     if (result.outcome != platform::LaunchResult::Outcome::launched)
-        _view.showError(QStringLiteral("Could not open WhatsApp"));
+        _room.showError(QStringLiteral("Could not open WhatsApp"));
 }
 
 }  // namespace vornex

@@ -18,7 +18,7 @@ class QScrollArea;
 namespace vornex {
 
 class ChatEmptyState;
-class ChatTabView;
+class DealRoomContext;
 class PinnedBar;
 class TimelineDelegate;
 class ZuvaErrorState;
@@ -97,7 +97,7 @@ class DealTimeline final : public QObject {
 public:
     enum class Shown { loading, error, empty, list };
 
-    DealTimeline(ChatTabView& view, platform::UrlLauncher& launcher);
+    DealTimeline(DealRoomContext& room, platform::UrlLauncher& launcher);
     ~DealTimeline() override;
 
     void setLauncher(platform::UrlLauncher& launcher) { _launcher = &launcher; }
@@ -121,8 +121,6 @@ public:
     QString _readerName(const QString& userId) const;
     void _cyclePinnedBar();
     void _scrollToMessage(const QString& messageId);
-    // What the row gives its bubble.
-    BubbleInputs inputsFor(const TimelineRow& row) const;
 
 private:
     struct RowContext;
@@ -147,7 +145,7 @@ private:
     void _invite(const QString& name);
     std::optional<QString> _currentUserId() const;
 
-    ChatTabView& _view;
+    DealRoomContext& _room;
     platform::UrlLauncher* _launcher;
     Shown _shown = Shown::loading;
     QWidget* _loader;

@@ -14,7 +14,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/pactoras_provider.h"
-#include "features/pactoras/widgets/room/deal_product_thumb.h"
+#include "features/pactoras/widgets/deal_product_thumb.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

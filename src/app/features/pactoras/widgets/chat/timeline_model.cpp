@@ -7,13 +7,37 @@
 
 namespace vornex {
 
+BubbleInputs TimelineRow::inputs() const {
+    BubbleInputs in;
+    in.message = &run.primaryMessage;
+    in.role = role;
+    in.paID = paID;
+    in.productTitle = productTitle;
+    in.currentUserId = currentUserId;
+    if (isJoin) return in;
+    in.isLatestOwn = isLatestOwn;
+    in.status = status;
+    in.seenByNames = seenByNames;
+    in.groupedMediaUrls = groupedMediaUrls();
+    in.isSelectionMode = isSelectionMode;
+    in.isSelected = isSelected;
+    in.isPinned = isPinned;
+    in.offers = offers;
+    return in;
+}
+
 void TimelineRow::stamp() {
     size_t h = 0;
     for (const PactoraMessage& m : run.messages)
         h = qHashMulti(h, PactoraMessageBubble::revisionOf(m));
     const int flags = (isJoin ? 1 : 0) | (onUserSide ? 2 : 0) | (isLatestOwn ? 4 : 0) |
-                      (isSelected ? 8 : 0) | (selectable ? 16 : 0) | (isPinned ? 32 : 0);
-    revision = qHashMulti(h, flags, int(status), seenByNames, run.allMediaUrls);
+                      (isSelected ? 8 : 0) | (selectable ? 16 : 0) | (isPinned ? 32 : 0) |
+                      (isSelectionMode ? 64 : 0) | (offers.reply ? 128 : 0) |
+                      (offers.react ? 256 : 0) | (offers.retry ? 512 : 0) |
+                      (offers.selectToggle ? 1024 : 0);
+    revision = qHashMulti(h, flags, int(status), seenByNames, run.allMediaUrls, paID, productTitle,
+                          role.value_or(QString()), role.has_value(),
+                          currentUserId.value_or(QString()), currentUserId.has_value());
 }
 
 void TimelineModel::apply(std::vector<TimelineRow> rows) {

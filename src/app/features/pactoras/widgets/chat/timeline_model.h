@@ -6,13 +6,22 @@
 #include "core/widgets/span_list_model.h"
 #include "features/pactoras/services/pactora_realtime_service.h"
 #include "features/pactoras/utils/grouped_messages.h"
+#include "features/pactoras/widgets/chat/pactora_message_bubble.h"
 
 namespace vornex {
 
-// One row of the deal chat's timeline: a run of messages with what its
-// bubble is given.
+// One row of the deal chat's timeline: a run of messages with all its bubble
+// is given, as the chat stood when the row was built, so that laying out and
+// painting the row reads nothing else.
 struct TimelineRow {
     GroupedMessage run;
+    // Of the chat.
+    std::optional<QString> role;
+    QString paID;
+    QString productTitle;
+    std::optional<QString> currentUserId;
+    bool isSelectionMode = false;
+    // Of the row.
     bool isJoin = false;
     bool onUserSide = false;  // no letter avatar
     bool isLatestOwn = false;
@@ -21,6 +30,7 @@ struct TimelineRow {
     bool isSelected = false;
     bool selectable = false;  // the selection toggle is offered
     bool isPinned = false;
+    BubbleOffers offers;
     size_t revision = 0;  // of everything the row shows
 
     const QString& id() const { return run.primaryMessage.id; }
@@ -28,6 +38,8 @@ struct TimelineRow {
     std::optional<QStringList> groupedMediaUrls() const {
         return run.isGrouped() ? std::optional(run.allMediaUrls) : std::nullopt;
     }
+    // What its bubble is given; it points into the row.
+    BubbleInputs inputs() const;
     // Sets the revision from the run's messages and the fields above.
     void stamp();
 };

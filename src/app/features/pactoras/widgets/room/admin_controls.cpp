@@ -24,7 +24,7 @@
 #include "core/widgets/zuva/zuva_sheet_close_button.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/pactoras/providers/realtime_providers.h"
-#include "features/pactoras/widgets/chat/deal_message_actions.h"
+#include "features/pactoras/widgets/deal_action_button.h"
 #include "features/pactoras/widgets/room/deal_closing.h"
 #include "features/pactoras/widgets/room/settlement_sheet.h"
 #include "features/pactoras/widgets/room/sheet_parts.h"

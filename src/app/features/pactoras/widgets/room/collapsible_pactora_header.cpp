@@ -16,7 +16,7 @@
 #include "core/widgets/zuva/zuva_pane_header.h"
 #include "data/models/pactora_step_info.h"
 #include "features/pactoras/pactoras_style.h"
-#include "features/pactoras/widgets/room/deal_product_thumb.h"
+#include "features/pactoras/widgets/deal_product_thumb.h"
 
 namespace vornex {
 

@@ -23,7 +23,7 @@
 #include "data/repositories/pactora_repository.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/pactoras/providers/pactora_detail_providers.h"
-#include "features/pactoras/widgets/chat/deal_message_actions.h"
+#include "features/pactoras/widgets/deal_action_button.h"
 #include "features/pactoras/widgets/room/sheet_parts.h"
 #include "platform/state/provider_container.h"
 

@@ -7,7 +7,7 @@ class QWidget;
 namespace vornex {
 
 class ChatDeleteButton;
-class ChatTabView;
+class DealRoomContext;
 class RequestReturnButton;
 class ReturnActionBanner;
 
@@ -19,7 +19,8 @@ class DealFootControls final : public QObject {
     Q_OBJECT
 
 public:
-    explicit DealFootControls(ChatTabView& view);
+    // The buyer's return button goes under the step bar, in the deal controls' place.
+    DealFootControls(DealRoomContext& room, QWidget* stepBar);
 
     ReturnActionBanner* returnBanner() const { return _banner; }
     RequestReturnButton* returnButton() const { return _returnButton; }
@@ -30,7 +31,8 @@ public:
 private:
     void _follow();
 
-    ChatTabView& _view;
+    DealRoomContext& _room;
+    QWidget* _stepBar;
     // Owned by the chat's place, which lives as long as the chat.
     ReturnActionBanner* _banner = nullptr;
     RequestReturnButton* _returnButton = nullptr;

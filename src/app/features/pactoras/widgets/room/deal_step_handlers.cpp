@@ -30,8 +30,7 @@
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/services/deal_media_sender.h"
 #include "features/pactoras/utils/step_actions.h"
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
-#include "features/pactoras/widgets/chat/deal_chat_attachments.h"
+#include "features/pactoras/widgets/deal_room_context.h"
 #include "features/pactoras/widgets/room/agreed_price_card.h"
 #include "features/pactoras/widgets/room/imminent_step_action_bar.h"
 #include "features/pactoras/widgets/room/payment_sheet.h"
@@ -55,24 +54,25 @@ const LoggerService& logger() {
     return instance;
 }
 
-OverlayHost* hostOf(const QPointer<ChatTabView>& view) {
-    return view ? OverlayHost::of(view) : nullptr;
+OverlayHost* hostOf(const QPointer<DealRoomContext>& room) {
+    return room ? OverlayHost::of(room->view()) : nullptr;
 }
 
 // A snack bar over the chat while it is there; nothing after.
-void tell(const QPointer<ChatTabView>& view, SnackBarOptions options) {
-    if (OverlayHost* host = hostOf(view)) (void)host->showSnackBar(std::move(options));
+void tell(const QPointer<DealRoomContext>& room, SnackBarOptions options) {
+    if (OverlayHost* host = hostOf(room)) (void)host->showSnackBar(std::move(options));
 }
 
-void tellFailure(const QPointer<ChatTabView>& view, const QString& text,
+void tellFailure(const QPointer<DealRoomContext>& room, const QString& text,
                  std::chrono::milliseconds duration = 4000ms) {
-    if (!view) return;
-    tell(view,
-         {.message = text, .background = appTheme(view).colorScheme.error, .duration = duration});
+    if (!room) return;
+    tell(room, {.message = text,
+                .background = appTheme(room->view()).colorScheme.error,
+                .duration = duration});
 }
 
-void tellSuccess(const QPointer<ChatTabView>& view, const QString& text) {
-    tell(view, {.message = text, .background = st::successGreen});
+void tellSuccess(const QPointer<DealRoomContext>& room, const QString& text) {
+    tell(room, {.message = text, .background = st::successGreen});
 }
 
 // The deal and the deal list again from their sources.
@@ -94,14 +94,14 @@ QString failureText() {
 
 }  // namespace
 
-DealStepHandlers::DealStepHandlers(ChatTabView& view) : QObject(&view), _view(view) {
+DealStepHandlers::DealStepHandlers(DealRoomContext& room) : QObject(room.view()), _room(room) {
     _stepBar = new ImminentStepActionBar(
         [this] {
-            FutureExtensions::logIgnored(handleStepAction(_view.deal().step),
+            FutureExtensions::logIgnored(handleStepAction(_room.deal().step),
                                          QStringLiteral("stepAction"), logger());
         },
         [this] {
-            FutureExtensions::logIgnored(completeStep(_view.deal().step),
+            FutureExtensions::logIgnored(completeStep(_room.deal().step),
                                          QStringLiteral("markDone"), logger());
         });
     _confirmPayment = new ConfirmPaymentButton([this] {
@@ -109,37 +109,38 @@ DealStepHandlers::DealStepHandlers(ChatTabView& view) : QObject(&view), _view(vi
                                      logger());
     });
     _confirmPayment->hide();
-    QLayout* controls = _view.place(ChatTabView::Place::dealControls)->layout();
+    QLayout* controls = _room.place(DealRoomContext::Place::dealControls)->layout();
     controls->addWidget(_stepBar);
     controls->addWidget(_confirmPayment);
 
     _agreedPriceBar = new AgreedPriceSummaryBar;
-    _view.place(ChatTabView::Place::agreedPriceBar)->layout()->addWidget(_agreedPriceBar);
+    _room.place(DealRoomContext::Place::agreedPriceBar)->layout()->addWidget(_agreedPriceBar);
 
-    _view.attachments()->setStepMediaSender(
-        [this](QStringList files) { return uploadAndSendMediaForStep(std::move(files)); });
-    connect(&_view, &ChatTabView::dealChanged, this, [this] { _follow(); });
-    connect(&_view, &ChatTabView::compactChanged, this, [this] { _follow(); });
-    connect(&_view, &ChatTabView::stepBusyChanged, this, [this] { _follow(); });
+    _room.operations().stepMediaSender = [this](QStringList files) {
+        return uploadAndSendMediaForStep(std::move(files));
+    };
+    connect(&_room, &DealRoomContext::dealChanged, this, [this] { _follow(); });
+    connect(&_room, &DealRoomContext::compactChanged, this, [this] { _follow(); });
+    connect(&_room, &DealRoomContext::stepBusyChanged, this, [this] { _follow(); });
     _follow();
 }
 
 DealStepHandlers::Context DealStepHandlers::_context() const {
-    return {&_view.container(), _view.dealId(), QPointer<ChatTabView>(&_view)};
+    return {&_room.container(), _room.dealId(), QPointer<DealRoomContext>(&_room)};
 }
 
 void DealStepHandlers::_follow() {
-    const PactoraGroup& deal = _view.deal();
-    const DealControls& controls = _view.controls();
-    const auto state = ImminentStepActionBar::State::of(deal, _view.role(), _view.userTurn(),
-                                                        _view.whoseTurnLabel(), _view.stepBusy());
+    const PactoraGroup& deal = _room.deal();
+    const DealControls& controls = _room.controls();
+    const auto state = ImminentStepActionBar::State::of(deal, _room.role(), _room.userTurn(),
+                                                        _room.whoseTurnLabel(), _room.stepBusy());
     _stepBar->setState(state);
-    _stepBar->setCompact(_view.isCompact());
+    _stepBar->setCompact(_room.isCompact());
     // Nothing past the last step, nor while a return stands in the bar's place.
     _stepBar->setVisible(controls.stepBar && _stepBar->bar());
 
     _confirmPayment->setVisible(controls.confirmPayment);
-    _confirmPayment->setEnabled(!_view.stepBusy());
+    _confirmPayment->setEnabled(!_room.stepBusy());
 
     if (controls.agreedPriceBar) {
         // Only a member of the deal may change its terms; others see the total.
@@ -152,12 +153,12 @@ void DealStepHandlers::_follow() {
         _agreedPriceBar->setTotal(numbers::plainRupees(deal.totalAgreedPrice()), std::move(onEdit));
     }
     // Compact, the total is in the room header's menu.
-    _agreedPriceBar->setVisible(controls.agreedPriceBar && !_view.isCompact());
+    _agreedPriceBar->setVisible(controls.agreedPriceBar && !_room.isCompact());
 }
 
 QCoro::Task<> DealStepHandlers::handleStepAction(qint64 step) {
-    if (_view.stepBusy()) co_return;
-    const PactoraStepInfo* info = getStepInfo(step, _view.deal().isExchange);
+    if (_room.stepBusy()) co_return;
+    const PactoraStepInfo* info = getStepInfo(step, _room.deal().isExchange);
     if (!info || !info->action) co_return;
     switch (info->action->type) {
         case PactoraActionType::agreePrice: {
@@ -166,12 +167,12 @@ QCoro::Task<> DealStepHandlers::handleStepAction(qint64 step) {
             co_return;
         }
         case PactoraActionType::uploadMedia: {
-            auto picking = _view.attachments()->handleImagePicker(true);
+            auto picking = _room.operations().pickStepPhotos();
             co_await std::move(picking);
             co_return;
         }
         case PactoraActionType::uploadVideo: {
-            auto picking = _view.attachments()->handleVideoPicker(true);
+            auto picking = _room.operations().pickStepVideo();
             co_await std::move(picking);
             co_return;
         }
@@ -205,9 +206,9 @@ QCoro::Task<> DealStepHandlers::completeStep(qint64 step, std::optional<firestor
 
 QCoro::Task<> DealStepHandlers::_complete(Context context, qint64 step,
                                           std::optional<firestore::Map> data) {
-    if (context.view) {
-        if (context.view->stepBusy()) co_return;
-        context.view->setStepBusy(true);
+    if (context.room) {
+        if (context.room->stepBusy()) co_return;
+        context.room->setStepBusy(true);
     }
     ProviderContainer& container = *context.container;
     std::optional<QString> failure;
@@ -227,36 +228,36 @@ QCoro::Task<> DealStepHandlers::_complete(Context context, qint64 step,
         failure = stepFailureText(failureText());
     }
     if (failure)
-        tellFailure(context.view, *failure);
+        tellFailure(context.room, *failure);
     else
-        tell(context.view, {.message = QStringLiteral("Step %1 completed ✓").arg(step + 1)});
-    if (context.view) context.view->setStepBusy(false);
+        tell(context.room, {.message = QStringLiteral("Step %1 completed ✓").arg(step + 1)});
+    if (context.room) context.room->setStepBusy(false);
 }
 
 QCoro::Task<> DealStepHandlers::uploadAndSendMediaForStep(QStringList files) {
     if (files.isEmpty()) return _sendStepMedia(_context(), 0, {});
-    return _sendStepMedia(_context(), _view.deal().step, std::move(files));
+    return _sendStepMedia(_context(), _room.deal().step, std::move(files));
 }
 
 QCoro::Task<> DealStepHandlers::_sendStepMedia(Context context, qint64 step, QStringList files) {
-    if (files.isEmpty() || !context.view) co_return;
+    if (files.isEmpty() || !context.room) co_return;
     const qsizetype count = files.size();
     const QString caption = QStringLiteral("📸 Uploaded %1 file%2 for step %3")
                                 .arg(count)
                                 .arg(count >= 2 ? QStringLiteral("s") : QString())
                                 .arg(step + 1);
-    const DealMediaSender sender = context.view->attachments()->mediaSender();
+    const DealMediaSender sender = context.room->operations().mediaSender();
     auto sending = sender.uploadAndSendStepMedia(std::move(files), caption);
     if (!co_await std::move(sending)) co_return;
     auto completing = _complete(context, step, std::nullopt);
     co_await std::move(completing);
-    if (context.view)
-        tell(context.view, {.message = QStringLiteral("Media uploaded successfully!")});
+    if (context.room)
+        tell(context.room, {.message = QStringLiteral("Media uploaded successfully!")});
 }
 
 QCoro::Task<> DealStepHandlers::showTrackingBottomSheet() {
-    KeyboardUtils::dismissKeyboard(&_view);
-    OverlayHost* host = OverlayHost::of(&_view);
+    KeyboardUtils::dismissKeyboard(_room.view());
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) co_return;
     const QPointer<OverlayHost> at(host);
     const auto opened = std::make_shared<QPointer<QWidget>>();
@@ -271,14 +272,14 @@ QCoro::Task<> DealStepHandlers::showTrackingBottomSheet() {
     // is what the sheet is for.
     sheet->input()->editor()->setFocus(Qt::PopupFocusReason);
     const QVariant number = co_await std::move(showing);
-    if (!number.isValid() || !context.view) co_return;
+    if (!number.isValid() || !context.room) co_return;
     firestore::Map data{{QStringLiteral("trackingNumber"), number.toString()}};
-    auto completing = _complete(context, context.view->deal().step, std::move(data));
+    auto completing = _complete(context, context.room->deal().step, std::move(data));
     co_await std::move(completing);
 }
 
 QCoro::Task<> DealStepHandlers::handleShareReview() {
-    return _shareReview(_context(), _view.deal().step, _view.deal().paID);
+    return _shareReview(_context(), _room.deal().step, _room.deal().paID);
 }
 
 QCoro::Task<> DealStepHandlers::_shareReview(Context context, qint64 step, qint64 paID) {
@@ -287,21 +288,21 @@ QCoro::Task<> DealStepHandlers::_shareReview(Context context, qint64 step, qint6
     std::optional<QString> failure;
     try {
         ShareService* share = context.container->read(shareServiceProvider);
-        auto sharing = share->share(context.view, link,
+        auto sharing = share->share(context.room ? context.room->view() : nullptr, link,
                                     QStringLiteral("Review Pactora #") + QString::number(paID));
         co_await std::move(sharing);
     } catch (...) {
         failure = QStringLiteral("Failed to share review link: ") + failureText();
     }
     if (failure) {
-        tellFailure(context.view, *failure);
+        tellFailure(context.room, *failure);
         co_return;
     }
     // Whatever the share sheet's outcome: the link exists once offered.
     firestore::Map data{{QStringLiteral("reviewLink"), link}};
     auto completing = _complete(context, step, std::move(data));
     co_await std::move(completing);
-    tellSuccess(context.view, QStringLiteral("Review link shared! ✅"));
+    tellSuccess(context.room, QStringLiteral("Review link shared! ✅"));
 }
 
 ZuvaDialogCard* DealStepHandlers::confirmPaymentDialog(qint64 paID) {
@@ -342,21 +343,21 @@ ZuvaDialogCard* DealStepHandlers::confirmPaymentDialog(qint64 paID) {
 }
 
 QCoro::Task<> DealStepHandlers::confirmPaymentAsAdmin() {
-    if (_view.stepBusy()) co_return;
-    OverlayHost* host = OverlayHost::of(&_view);
+    if (_room.stepBusy()) co_return;
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) co_return;
     const Context context = _context();
-    const qint64 paID = _view.deal().paID;
+    const qint64 paID = _room.deal().paID;
     auto asking = host->showDialog(confirmPaymentDialog(paID));
     const QVariant answer = co_await std::move(asking);
-    if (!context.view || !answer.toBool()) co_return;
+    if (!context.room || !answer.toBool()) co_return;
     auto confirming = _confirmPaymentStep(context);
     co_await std::move(confirming);
 }
 
 QCoro::Task<> DealStepHandlers::_confirmPaymentStep(Context context) {
-    if (!context.view || context.view->stepBusy()) co_return;
-    context.view->setStepBusy(true);
+    if (!context.room || context.room->stepBusy()) co_return;
+    context.room->setStepBusy(true);
     ProviderContainer& container = *context.container;
     const std::optional<QString> uid = container.read(currentUserIdProvider);
     bool confirmed = false;
@@ -374,21 +375,21 @@ QCoro::Task<> DealStepHandlers::_confirmPaymentStep(Context context) {
     }
     if (confirmed) {
         refresh(container, context.dealId);
-        tell(context.view,
+        tell(context.room,
              {.message = QStringLiteral("Payment confirmed ✓"), .duration = confirmationShown});
     } else if (!escaped) {
-        tellFailure(context.view, QStringLiteral("Could not confirm payment — please try again."),
+        tellFailure(context.room, QStringLiteral("Could not confirm payment — please try again."),
                     confirmationShown);
     }
-    if (context.view) context.view->setStepBusy(false);
+    if (context.room) context.room->setStepBusy(false);
     if (escaped) std::rethrow_exception(escaped);
 }
 
 QCoro::Task<> DealStepHandlers::showAgreedPriceBottomSheet() {
-    KeyboardUtils::dismissKeyboard(&_view);
-    OverlayHost* host = OverlayHost::of(&_view);
+    KeyboardUtils::dismissKeyboard(_room.view());
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) co_return;
-    const PactoraGroup& deal = _view.deal();
+    const PactoraGroup& deal = _room.deal();
     const QPointer<OverlayHost> at(host);
     // The card saves from inside the sheet: the sheet closes with its terms.
     const auto opened = std::make_shared<QPointer<QWidget>>();
@@ -422,10 +423,10 @@ QCoro::Task<> DealStepHandlers::_updateAgreed(Context context, double price, dou
         failure = QStringLiteral("Failed to update agreed terms: ") + failureText();
     }
     if (failure) {
-        tellFailure(context.view, *failure);
+        tellFailure(context.room, *failure);
         co_return;
     }
-    tell(context.view, {.message = QStringLiteral("Agreed terms updated!")});
+    tell(context.room, {.message = QStringLiteral("Agreed terms updated!")});
     refresh(*context.container, context.dealId);
 }
 
@@ -441,20 +442,20 @@ PaymentPayer DealStepHandlers::payerOf(const UserModel& user, const PactoraGroup
 }
 
 QCoro::Task<> DealStepHandlers::showPaymentBottomSheet() {
-    const std::optional<UserModel> user = _view.container().read(authProvider).user;
+    const std::optional<UserModel> user = _room.container().read(authProvider).user;
     if (!user) {
-        tell(QPointer<ChatTabView>(&_view),
+        tell(QPointer<DealRoomContext>(&_room),
              {.message = QStringLiteral("Please sign in to complete payment")});
         co_return;
     }
-    KeyboardUtils::dismissKeyboard(&_view);
-    OverlayHost* host = OverlayHost::of(&_view);
+    KeyboardUtils::dismissKeyboard(_room.view());
+    OverlayHost* host = OverlayHost::of(_room.view());
     if (!host) co_return;
     const Context context = _context();
     auto* sheet = new PaymentBottomSheet(
-        _view.container(), _view.deal(), payerOf(*user, _view.deal(), _view.role()), [context] {
+        _room.container(), _room.deal(), payerOf(*user, _room.deal(), _room.role()), [context] {
             refresh(*context.container, context.dealId);
-            tellSuccess(context.view, QStringLiteral("Payment completed successfully! ✅"));
+            tellSuccess(context.room, QStringLiteral("Payment completed successfully! ✅"));
         });
     auto showing =
         host->showModalBottomSheet(sheet, {.scrollControlled = true, .scrimColor = std::nullopt});

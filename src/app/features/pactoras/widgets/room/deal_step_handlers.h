@@ -14,7 +14,7 @@ struct PactoraGroup;
 struct PaymentPayer;
 struct UserModel;
 class AgreedPriceSummaryBar;
-class ChatTabView;
+class DealRoomContext;
 class ConfirmPaymentButton;
 class ImminentStepActionBar;
 class ProviderContainer;
@@ -35,7 +35,7 @@ class DealStepHandlers final : public QObject {
     Q_OBJECT
 
 public:
-    explicit DealStepHandlers(ChatTabView& view);
+    explicit DealStepHandlers(DealRoomContext& room);
 
     ImminentStepActionBar* stepBar() const { return _stepBar; }
     ConfirmPaymentButton* confirmPaymentButton() const { return _confirmPayment; }
@@ -70,7 +70,7 @@ private:
     struct Context {
         ProviderContainer* container;
         QString dealId;
-        QPointer<ChatTabView> view;
+        QPointer<DealRoomContext> room;
     };
     Context _context() const;
     void _follow();
@@ -82,7 +82,7 @@ private:
     static QCoro::Task<> _updateAgreed(Context context, double price, double shipping);
     static QCoro::Task<> _shareReview(Context context, qint64 step, qint64 paID);
 
-    ChatTabView& _view;
+    DealRoomContext& _room;
     ImminentStepActionBar* _stepBar = nullptr;
     ConfirmPaymentButton* _confirmPayment = nullptr;
     AgreedPriceSummaryBar* _agreedPriceBar = nullptr;

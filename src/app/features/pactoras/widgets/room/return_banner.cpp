@@ -21,7 +21,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/providers/return_actions_provider.h"
-#include "features/pactoras/widgets/chat/deal_message_actions.h"
+#include "features/pactoras/widgets/deal_action_button.h"
 #include "features/pactoras/widgets/room/sheet_parts.h"
 #include "features/pactoras/widgets/room/step_sheets.h"
 #include "platform/state/provider_container.h"

@@ -1,4 +1,4 @@
-#include "features/pactoras/widgets/chat/chat_tab_view.h"
+#include "features/pactoras/widgets/chat_tab_view.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -24,6 +24,7 @@
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/pactoras/pactoras_style.h"
@@ -37,6 +38,7 @@
 #include "features/pactoras/widgets/chat/deal_timeline.h"
 #include "features/pactoras/widgets/room/deal_foot_controls.h"
 #include "features/pactoras/widgets/room/deal_step_handlers.h"
+#include "features/pactoras/widgets/room/imminent_step_action_bar.h"
 #include "platform/firebase/firebase_auth.h"
 #include "platform/state/provider_container.h"
 #include "platform/url_launcher/url_launcher.h"
@@ -106,16 +108,6 @@ protected:
 private:
     QWidget* _child;
 };
-
-// A place's box: a column its owner fills.
-QWidget* placeBox(const char* name) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("chat_place_") + QString::fromLatin1(name));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins({});
-    column->setSpacing(0);
-    return box;
-}
 
 // The small round button over the message area that brings back the newest
 // message.
@@ -205,34 +197,23 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
                          QWidget* parent)
     : QWidget(parent),
       _container(container),
-      _deal(deal),
+      _context(container, *this, {deal, role, userTurn, whoseTurnLabel, controls}),
       _dealId(deal.id),
-      _role(role),
-      _userTurn(userTurn),
-      _whoseTurnLabel(whoseTurnLabel),
-      _controls(controls),
-      _messageController(new TextEditingController({}, this)),
       _scrollAnimation(new QVariantAnimation(this)),
       _typingDebounce(container.clock(), st::typingDebounce),
       _readDebounce(container.clock(), st::readMarkDebounce) {
     setObjectName(QStringLiteral("ChatTabView"));
-    static constexpr std::array<const char*, placeCount> names{
-        "pinnedBar",         "messageArea",     "uploadProgress", "dealControls",
-        "agreedPriceBar",    "typingIndicator", "selectionBar",   "editingIndicator",
-        "replyingIndicator", "mentionBar",      "composer"};
-    for (int i = 0; i < placeCount; ++i) _places[std::size_t(i)] = placeBox(names[std::size_t(i)]);
-
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
     column->setSpacing(0);
-    column->addWidget(place(Place::pinnedBar));
+    column->addWidget(_context.place(Place::pinnedBar));
     JumpToNewestButton* jump = nullptr;
-    _messageArea = new MessageArea(place(Place::messageArea), jump);
+    _messageArea = new MessageArea(_context.place(Place::messageArea), jump);
     _jumpButton = jump;
     jump->setOnTap([this] { scrollToBottom(); });
     column->addWidget(_messageArea, 1);
     for (int i = int(Place::uploadProgress); i < placeCount; ++i)
-        column->addWidget(centeredRow(_places[std::size_t(i)]));
+        column->addWidget(centeredRow(_context.place(Place(i))));
 
     _scrollAnimation->setDuration(int(st::scrollToBottomDuration.count()));
     _scrollAnimation->setEasingCurve(ZuvaCurves::easeOut());
@@ -241,14 +222,15 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
     });
 
     // The draft this deal's chat had, before anything listens to the controller.
+    TextEditingController* controller = _context.messageController();
     const auto kept = dealChatStateProvider(_dealId);
     _keptState = _container.watch(kept, [](const DealChatState&) {});
     const DealChatState state = _container.read(kept);
-    _messageController->setValue(state.composerText, state.composerSelection);
-    _hasText = !state.composerText.trimmed().isEmpty();
-    connect(_messageController, &TextEditingController::changed, this, [this] {
+    controller->setValue(state.composerText, state.composerSelection);
+    _context.setHasText(!state.composerText.trimmed().isEmpty());
+    connect(controller, &TextEditingController::changed, this, [this, controller] {
         _container.notifier(dealChatStateProvider(_dealId))
-            .setComposer(_messageController->text(), _messageController->selection());
+            .setComposer(controller->text(), controller->selection());
         _onTextChanged();
     });
 
@@ -266,12 +248,17 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
         },
         ListenOptions{.fireImmediately = true});
 
-    _dealTimeline = new DealTimeline(*this, platform::UrlLauncher::system());
-    _composer = new DealChatComposer(*this);
-    _attachments = new DealChatAttachments(*this);
-    _stepHandlers = new DealStepHandlers(*this);
-    _messageActions = new DealMessageActions(*this);
-    _footControls = new DealFootControls(*this);
+    DealRoomContext::ChatOperations& ops = _context.operations();
+    ops.scrollToBottom = [this] { scrollToBottom(); };
+    ops.stopTyping = [this] { stopTyping(); };
+    _dealTimeline = new DealTimeline(_context, platform::UrlLauncher::system());
+    setTimeline(_dealTimeline->list());
+    _composer = new DealChatComposer(_context);
+    setComposerInput(_composer->input()->editor());
+    _attachments = new DealChatAttachments(_context, _composer->attachmentPlace());
+    _stepHandlers = new DealStepHandlers(_context);
+    _messageActions = new DealMessageActions(_context, *_dealTimeline);
+    _footControls = new DealFootControls(_context, _stepHandlers->stepBar());
 }
 
 ChatTabView::~ChatTabView() {
@@ -283,12 +270,7 @@ ChatTabView::~ChatTabView() {
 void ChatTabView::setDeal(const PactoraGroup& deal, const std::optional<QString>& role,
                           bool userTurn, const QString& whoseTurnLabel,
                           const DealControls& controls) {
-    _deal = deal;
-    _role = role;
-    _userTurn = userTurn;
-    _whoseTurnLabel = whoseTurnLabel;
-    _controls = controls;
-    emit dealChanged();
+    _context.setDeal({deal, role, userTurn, whoseTurnLabel, controls});
 }
 
 void ChatTabView::setComposerInput(QWidget* input) {
@@ -303,7 +285,6 @@ void ChatTabView::setTimeline(QAbstractScrollArea* timeline) {
     if (_timeline) _timeline->verticalScrollBar()->disconnect(this);
     _timeline = timeline;
     if (timeline) {
-        place(Place::messageArea)->layout()->addWidget(timeline);
         QScrollBar* bar = timeline->verticalScrollBar();
         connect(bar, &QScrollBar::valueChanged, this, [this] { _onScroll(); });
         connect(bar, &QScrollBar::rangeChanged, this, [this] { _onScroll(); });
@@ -321,73 +302,13 @@ void ChatTabView::scrollToBottom() {
     _scrollAnimation->start();
 }
 
-void ChatTabView::setStepBusy(bool busy) {
-    if (_stepBusy == busy) return;
-    _stepBusy = busy;
-    emit stepBusyChanged(busy);
-}
-
-void ChatTabView::setCompact(bool compact) {
-    if (_compact == compact) return;
-    _compact = compact;
-    emit compactChanged();
-}
-
-void ChatTabView::setShowQuickReplies(bool shown) {
-    if (_showQuickReplies == shown) return;
-    _showQuickReplies = shown;
-    emit modesChanged();
-}
-
-void ChatTabView::setSelectionMode(bool on) {
-    if (_selectionMode == on) return;
-    _selectionMode = on;
-    emit modesChanged();
-}
-
-void ChatTabView::setSelectedIds(QSet<QString> ids) {
-    if (_selectedIds == ids) return;
-    _selectedIds = std::move(ids);
-    emit modesChanged();
-}
-
-void ChatTabView::setSelectionPurpose(SelectionPurpose purpose) {
-    if (_selectionPurpose == purpose) return;
-    _selectionPurpose = purpose;
-    emit modesChanged();
-}
-
-void ChatTabView::refreshTimeline() {
-    emit modesChanged();
-}
-
 void ChatTabView::setUrlLauncher(platform::UrlLauncher& launcher) {
     _dealTimeline->setLauncher(launcher);
-}
-
-void ChatTabView::sendText(const QString& text) {
-    _composer->sendText(text);
-}
-
-void ChatTabView::sendComposer() {
-    _composer->sendMessage();
 }
 
 void ChatTabView::stopTyping() {
     _typingDebounce.cancel();
     _stopTypingIndicator();
-}
-
-void ChatTabView::showError(const QString& text) {
-    OverlayHost* host = OverlayHost::of(this);
-    if (!host) return;
-    (void)host->showSnackBar({.message = text, .background = appTheme(this).colorScheme.error});
-}
-
-ChatTabView::ErrorReport ChatTabView::errorReport() {
-    return [view = QPointer<ChatTabView>(this)](const QString& text) {
-        if (view) view->showError(text);
-    };
 }
 
 QWidget* ChatTabView::centeredRow(QWidget* child) {
@@ -412,13 +333,10 @@ void ChatTabView::showEvent(QShowEvent* event) {
 }
 
 void ChatTabView::_onTextChanged() {
-    const QString text = _messageController->text();
+    const QString text = _context.messageController()->text();
     const bool hasText = !text.trimmed().isEmpty();
-    if (hasText != _hasText) {
-        _hasText = hasText;
-        emit modesChanged();
-    }
-    if (hasText && _showQuickReplies) setShowQuickReplies(false);
+    _context.setHasText(hasText);
+    if (hasText && _context.showsQuickReplies()) _context.setShowQuickReplies(false);
     _typingDebounce.cancel();
     if (hasText)
         _typingDebounce.call([this] { _startTypingIndicator(); });

@@ -1,4 +1,4 @@
-#include "features/pactoras/widgets/room/deal_product_thumb.h"
+#include "features/pactoras/widgets/deal_product_thumb.h"
 
 #include <QPainter>
 #include <QPainterPath>
