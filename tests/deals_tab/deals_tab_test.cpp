@@ -360,6 +360,15 @@ TEST_F(DealsTab, AFailedFurtherPageIsAskedAgainOnlyWhenTheUserComesToTheEndAgain
 
     toEnd();
     failed(40);
+    // The list's own sync line showing and going again moves its view by two
+    // pixels: no approach either.
+    auto* sync = tab->findChild<PaSyncBar*>();
+    ASSERT_NE(sync, nullptr);
+    for (const bool syncing : {true, false}) {
+        sync->setSyncing(syncing);
+        sync->heightAnimation()->setCurrentTime(sync->heightAnimation()->duration());
+        failed(40);
+    }
     // A scroll back up is no approach; the next scroll down to the end is.
     bar->setValue(bar->maximum() - 500);
     settle();

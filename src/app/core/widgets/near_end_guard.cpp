@@ -21,7 +21,7 @@ NearEndGuard::NearEndGuard(QAbstractScrollArea* area, std::function<void()> chec
 
 void NearEndGuard::follow(bool loadingMore, qsizetype loaded) {
     if (loadingMore && !_loadingMore) {
-        _loadedBefore = loaded;
+        _started(loaded);
     } else if (!loadingMore && _loadingMore) {
         // Failed, or brought only items shown already.
         _stalled = loaded == _loadedBefore;
@@ -35,7 +35,12 @@ void NearEndGuard::follow(bool loadingMore, qsizetype loaded) {
 void NearEndGuard::asking(qsizetype loaded) {
     if (_loadingMore) return;
     _loadingMore = true;
+    _started(loaded);
+}
+
+void NearEndGuard::_started(qsizetype loaded) {
     _loadedBefore = loaded;
+    _windowHeightAtStart = _viewport->window()->height();
 }
 
 void NearEndGuard::approached() {
@@ -55,8 +60,12 @@ bool NearEndGuard::eventFilter(QObject* watched, QEvent* event) {
                 bar->value() == bar->maximum())
                 approached();
         } else if (event->type() == QEvent::Resize) {
+            // A view grown with its window: the list's own bars coming and
+            // going (a sync line animating) move it by a pixel or two.
             const auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->size().height() > resize->oldSize().height()) approached();
+            if (resize->size().height() > resize->oldSize().height() &&
+                _viewport->window()->height() > _windowHeightAtStart)
+                approached();
         }
     }
     return QObject::eventFilter(watched, event);

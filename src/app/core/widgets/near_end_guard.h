@@ -13,8 +13,8 @@ namespace vornex {
 // else the list runs it (its rows or its size changed). After a further page
 // that ended without new items the list is stalled: its check asks for nothing
 // until the user comes toward the end again (a scroll down, a wheel turned down
-// at the end, a taller view). A list that got shorter (its loader row gone)
-// moves its scroll value back, which is no approach.
+// at the end, a view grown with its window). A list that got shorter (its
+// loader row gone) moves its scroll value back, which is no approach.
 class NearEndGuard : public QObject {
 public:
     NearEndGuard(QAbstractScrollArea* area, std::function<void()> check);
@@ -33,6 +33,7 @@ protected:
 
 private:
     void approached();
+    void _started(qsizetype loaded);
 
     QAbstractScrollArea* _area;
     // The viewport filtered, known without asking the list: its last events
@@ -40,6 +41,7 @@ private:
     QWidget* _viewport;
     std::function<void()> _check;
     int _value = 0;
+    int _windowHeightAtStart = -1;  // when the last further page started
     bool _loadingMore = false;
     qsizetype _loadedBefore = -1;  // when the last further page started
     bool _stalled = false;
