@@ -198,7 +198,6 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
     : QWidget(parent),
       _container(container),
       _context(container, *this, {deal, role, userTurn, whoseTurnLabel, controls}),
-      _dealId(deal.id),
       _scrollAnimation(new QVariantAnimation(this)),
       _typingDebounce(container.clock(), st::typingDebounce),
       _readDebounce(container.clock(), st::readMarkDebounce) {
@@ -223,20 +222,20 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
 
     // The draft this deal's chat had, before anything listens to the controller.
     TextEditingController* controller = _context.messageController();
-    const auto kept = dealChatStateProvider(_dealId);
+    const auto kept = dealChatStateProvider(_context.dealId());
     _keptState = _container.watch(kept, [](const DealChatState&) {});
     const DealChatState state = _container.read(kept);
     controller->setValue(state.composerText, state.composerSelection);
     _context.setHasText(!state.composerText.trimmed().isEmpty());
     connect(controller, &TextEditingController::changed, this, [this, controller] {
-        _container.notifier(dealChatStateProvider(_dealId))
+        _container.notifier(dealChatStateProvider(_context.dealId()))
             .setComposer(controller->text(), controller->selection());
         _onTextChanged();
     });
 
     // The list there is counted at once, without a copy of it.
     _messages = _container.listen(
-        pactoraMessagesProvider(_dealId),
+        pactoraMessagesProvider(_context.dealId()),
         [this](const AsyncValue<std::vector<PactoraMessage>>* previous,
                const AsyncValue<std::vector<PactoraMessage>>& v) {
             if (!v.hasValue()) return;
@@ -371,18 +370,18 @@ std::shared_ptr<PactoraRealtimeService> ChatTabView::_realtimeService() const {
 
 void ChatTabView::_startTypingIndicator() {
     if (const auto service = _realtimeService())
-        service->onTypingStarted(_container.read(currentUserCallSignProvider), _dealId,
+        service->onTypingStarted(_container.read(currentUserCallSignProvider), _context.dealId(),
                                  _container.read(currentUserIdProvider));
 }
 
 void ChatTabView::_stopTypingIndicator() {
     if (const auto service = _realtimeService())
-        service->onTypingStopped(_dealId, _container.read(currentUserIdProvider));
+        service->onTypingStopped(_context.dealId(), _container.read(currentUserIdProvider));
 }
 
 void ChatTabView::_stopTypingIndicatorSafe() {
     if (!_realtime || !_currentUserId) return;
-    _realtime->onTypingStopped(_dealId, _currentUserId);
+    _realtime->onTypingStopped(_context.dealId(), _currentUserId);
 }
 
 void ChatTabView::_onMessages(qsizetype count) {
@@ -400,7 +399,7 @@ void ChatTabView::_markNewestRead() {
     std::optional<QString> newestId;
     {
         const Subscription look = _container.listen(
-            pactoraMessagesProvider(_dealId),
+            pactoraMessagesProvider(_context.dealId()),
             [&newestId](const AsyncValue<std::vector<PactoraMessage>>*,
                         const AsyncValue<std::vector<PactoraMessage>>& v) {
                 if (!v.hasValue()) return;
@@ -412,17 +411,17 @@ void ChatTabView::_markNewestRead() {
     _lastReadMarkedId = newestId;
     const auto service = _realtimeService();
     if (!service) return;
-    FutureExtensions::logIgnored(
-        service->markMessageAsRead(*newestId, _dealId, _container.read(currentUserIdProvider)),
-        QStringLiteral("markMessageAsRead"), logger());
+    FutureExtensions::logIgnored(service->markMessageAsRead(*newestId, _context.dealId(),
+                                                            _container.read(currentUserIdProvider)),
+                                 QStringLiteral("markMessageAsRead"), logger());
 }
 
 void ChatTabView::_recordJoin() {
     if (_joinRecorded) return;
     _joinRecorded = true;
-    if (!isDealIdText(_dealId)) return;
+    if (!isDealIdText(_context.dealId())) return;
     bool parsed = false;
-    const qint64 number = _dealId.toLongLong(&parsed);
+    const qint64 number = _context.dealId().toLongLong(&parsed);
     if (!parsed) return;
     try {
         firebase::FirebaseAuth& auth = _container.notifier(authProvider).userRepository().auth();

@@ -134,7 +134,6 @@ private:
 
     ProviderContainer& _container;
     DealRoomContext _context;
-    QString _dealId;
 
     QPointer<QWidget> _composerInput;
     QWidget* _messageArea = nullptr;

@@ -65,7 +65,7 @@ private:
 };
 
 // The deal chat's attachments: the button in the composer, the "Share" sheet
-// and its pickers, the sticker picker and the upload progress in the view's
+// and its pickers, the sticker picker and the upload progress in the room's
 // place for it. The sends go to the deal's media sender, so they end
 // whether or not the chat is still there.
 class DealChatAttachments final : public QObject {
@@ -80,7 +80,7 @@ public:
     // The system's picker unless told (tests).
     void setImagePicker(PlatformImagePicker& picker) { _picker = &picker; }
 
-    // The sender of the view's deal at its current step, reporting to the view
+    // The sender of the room's deal at its current step, reporting to the room
     // while it lives.
     DealMediaSender mediaSender() const;
 

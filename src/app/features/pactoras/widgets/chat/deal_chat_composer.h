@@ -23,7 +23,7 @@ class ZuvaInput;
 // The deal chat's composer and what sits above it: the typing indicator, the
 // editing and replying indicators, the mention bar and, in the composer's own
 // bar, the quick replies over a rounded box holding the attachment button's
-// place, the input and the send button. It fills those places of the view and
+// place, the input and the send button. It fills those places of the room and
 // carries out the bubbles' edit and reply requests.
 //
 // Sending empties the composer at once; the repository shows the message

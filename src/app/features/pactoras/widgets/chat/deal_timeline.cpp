@@ -108,11 +108,6 @@ QStringList idsOf(const std::vector<const PactoraMessage*>& messages) {
 struct DealTimeline::RowContext {
     std::optional<QString> userId;
     std::optional<QString> role;
-    QString paID;
-    QString productTitle;
-    bool selectionMode = false;
-    const DealRoomContext::MessageOperations* operations = nullptr;
-    DealRoomContext::SelectionPurpose selectionPurpose = DealRoomContext::SelectionPurpose::forward;
     std::shared_ptr<PactoraRealtimeService> realtime;
     // The listed runs are the newest, so whoever read one of their messages
     // read it within them: the receipts are looked up among their ids only.
@@ -583,14 +578,7 @@ void DealTimeline::_onReceipts(const AsyncValue<ReadReceipts>& value) {
 }
 
 DealTimeline::RowContext DealTimeline::_rowContext(QStringList listedIds) const {
-    RowContext context{.userId = _currentUserId(),
-                       .role = _room.role(),
-                       .paID = _room.dealId(),
-                       .productTitle = _room.deal().productTitle,
-                       .selectionMode = _room.inSelectionMode(),
-                       .operations = &_room.messageOperations(),
-                       .selectionPurpose = _room.selectionPurpose(),
-                       .listedIds = std::move(listedIds)};
+    RowContext context{_currentUserId(), _room.role(), nullptr, std::move(listedIds)};
     try {
         context.realtime = _room.container().read(pactoraRealtimeServiceProvider);
     } catch (const std::exception&) {
@@ -604,13 +592,13 @@ TimelineRow DealTimeline::_row(const GroupedMessage& run, const RowContext& cont
     TimelineRow row;
     row.run = run;
     row.role = context.role;
-    row.paID = context.paID;
-    row.productTitle = context.productTitle;
+    row.paID = _room.dealId();
+    row.productTitle = _room.deal().productTitle;
     row.currentUserId = context.userId;
     const PactoraMessage& m = row.run.primaryMessage;
     row.isJoin = m.type == QLatin1String("join");
     if (!row.isJoin) {
-        const DealRoomContext::MessageOperations& ops = *context.operations;
+        const DealRoomContext::MessageOperations& ops = _room.messageOperations();
         const bool own = context.userId && m.senderId == *context.userId;
         row.onUserSide = (context.role && m.senderType == *context.role) || own;
         if (own && context.realtime) {
@@ -621,10 +609,10 @@ TimelineRow DealTimeline::_row(const GroupedMessage& run, const RowContext& cont
                                                             m.senderId, m.syncedToWhatsApp);
         }
         row.isLatestOwn = own && newest;
-        row.isSelectionMode = context.selectionMode;
+        row.isSelectionMode = _room.inSelectionMode();
         row.isSelected = _room.selectedIds().contains(m.id);
         const bool refused =
-            context.selectionPurpose == DealRoomContext::SelectionPurpose::deletion &&
+            _room.selectionPurpose() == DealRoomContext::SelectionPurpose::deletion &&
             ops.canDelete && !ops.canDelete(m);
         row.selectable = bool(ops.toggleMessageSelection) && !refused;
         row.isPinned = _room.deal().pinnedMessageIds.contains(m.id);

@@ -33,8 +33,7 @@ void TimelineRow::stamp() {
     const int flags = (isJoin ? 1 : 0) | (onUserSide ? 2 : 0) | (isLatestOwn ? 4 : 0) |
                       (isSelected ? 8 : 0) | (selectable ? 16 : 0) | (isPinned ? 32 : 0) |
                       (isSelectionMode ? 64 : 0) | (offers.reply ? 128 : 0) |
-                      (offers.react ? 256 : 0) | (offers.retry ? 512 : 0) |
-                      (offers.selectToggle ? 1024 : 0);
+                      (offers.react ? 256 : 0) | (offers.retry ? 512 : 0);
     revision = qHashMulti(h, flags, int(status), seenByNames, run.allMediaUrls, paID, productTitle,
                           role.value_or(QString()), role.has_value(),
                           currentUserId.value_or(QString()), currentUserId.has_value());

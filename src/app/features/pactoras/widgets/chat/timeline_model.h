@@ -30,7 +30,7 @@ struct TimelineRow {
     bool isSelected = false;
     bool selectable = false;  // the selection toggle is offered
     bool isPinned = false;
-    BubbleOffers offers;
+    BubbleOffers offers;  // its selectToggle is `selectable`
     size_t revision = 0;  // of everything the row shows
 
     const QString& id() const { return run.primaryMessage.id; }
