@@ -33,10 +33,10 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/auctions/screens/auction_winner_style.h"
 #include "features/market/auctions/widgets/wallet_details_modal.h"
+#include "features/market/cards/confirm_buttons.h"
 #include "features/market/market_pactora_launcher.h"
 #include "features/market/providers/market_url_launcher_provider.h"
 #include "features/market/widgets/button_loader.h"
-#include "features/market/widgets/confirm_buttons.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

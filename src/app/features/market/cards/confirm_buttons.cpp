@@ -1,4 +1,4 @@
-#include "features/market/widgets/confirm_buttons.h"
+#include "features/market/cards/confirm_buttons.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
