@@ -11,7 +11,7 @@
 #include "core/providers/shell_services_provider.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "features/pactoras/pactora_screens.h"
-#include "features/pactoras/screens/image_viewer_screen.h"
+#include "features/pactoras/widgets/chat/image_viewer_screen.h"
 #include "platform/async/completer.h"
 #include "platform/async/manual_clock.h"
 #include "platform/state/provider_container.h"

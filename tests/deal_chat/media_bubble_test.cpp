@@ -6,9 +6,9 @@
 #include "bubble_fixture.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/app_image.h"
-#include "features/pactoras/screens/image_viewer_screen.h"
-#include "features/pactoras/screens/pactora_video_player_screen.h"
+#include "features/pactoras/widgets/chat/image_viewer_screen.h"
 #include "features/pactoras/widgets/chat/media_open.h"
+#include "features/pactoras/widgets/chat/pactora_video_player_screen.h"
 #include "platform/async/completer.h"
 #include "platform/state/provider_container.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "features/pactoras/screens/pactora_video_player_screen.h"
+#include "features/pactoras/widgets/chat/pactora_video_player_screen.h"
 #include "platform/async/completer.h"
 #include "support/loaded_libraries.h"
 

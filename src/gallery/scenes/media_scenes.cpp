@@ -8,10 +8,10 @@
 
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
-#include "features/pactoras/screens/image_viewer_screen.h"
-#include "features/pactoras/screens/pactora_video_player_screen.h"
 #include "features/pactoras/utils/media_helpers.h"
+#include "features/pactoras/widgets/chat/image_viewer_screen.h"
 #include "features/pactoras/widgets/chat/pactora_message_bubble_view.h"
+#include "features/pactoras/widgets/chat/pactora_video_player_screen.h"
 #include "gallery.h"
 #include "platform/async/completer.h"
 #include "platform/state/provider_container.h"

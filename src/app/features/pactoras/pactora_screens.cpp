@@ -1,8 +1,8 @@
 #include "features/pactoras/pactora_screens.h"
 
 #include "core/navigation/screen_table.h"
-#include "features/pactoras/screens/image_viewer_screen.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
+#include "features/pactoras/widgets/chat/image_viewer_screen.h"
 
 namespace vornex {
 

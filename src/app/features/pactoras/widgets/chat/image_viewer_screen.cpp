@@ -1,4 +1,4 @@
-#include "features/pactoras/screens/image_viewer_screen.h"
+#include "features/pactoras/widgets/chat/image_viewer_screen.h"
 
 #include <QDateTime>
 #include <QKeyEvent>

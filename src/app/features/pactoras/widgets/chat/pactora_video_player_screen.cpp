@@ -1,4 +1,4 @@
-#include "features/pactoras/screens/pactora_video_player_screen.h"
+#include "features/pactoras/widgets/chat/pactora_video_player_screen.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
