@@ -11,6 +11,7 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/chat_bubble_width_style.h"
 #include "core/theme/chat_colors.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/utils/bounded_text.h"
@@ -21,7 +22,6 @@
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_sheet.h"
-#include "features/chat/chat_bubble_width_style.h"
 #include "features/chat/chat_style.h"
 #include "features/chat/widgets/message_format.h"
 #include "platform/clipboard/clipboard.h"
