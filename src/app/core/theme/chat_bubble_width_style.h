@@ -2,10 +2,10 @@
 
 #include <QtGlobal>
 
-namespace vornex::chat_style {
+namespace vornex::chat_bubble_style {
 
-// The widest a bubble and its media grow, as in the deal chat: a readable
-// column however wide the window.
-inline constexpr qreal bubbleMaxWidth = 560;
+// The widest a bubble and its media grow, in the deal chat and the direct and
+// group chats alike: a readable column however wide the window.
+inline constexpr qreal maxWidth = 560;
 
-}  // namespace vornex::chat_style
+}  // namespace vornex::chat_bubble_style

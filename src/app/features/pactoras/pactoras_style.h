@@ -42,7 +42,6 @@ inline constexpr std::chrono::milliseconds readMarkDebounce{300};
 
 // Message bubble: widths, frame and item.
 inline constexpr double bubbleMinWidth = 180;
-inline constexpr double bubbleMaxWidthCap = 560;
 inline constexpr double textBubbleFraction = 0.75;
 inline constexpr double aiBubbleFraction = 0.85;
 inline constexpr double bubbleRadius = 14;

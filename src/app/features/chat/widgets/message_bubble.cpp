@@ -461,7 +461,8 @@ Layout layout(const BubbleItem& item, int width, const QWidget* themeSource) {
     const qreal lead = me ? cs::bubbleWideSide : cs::bubbleNearSide;
     const qreal trail = me ? cs::bubbleNearSide : cs::bubbleWideSide;
     const qreal avatarRoom = me ? 0 : cs::bubbleAvatarSide + cs::bubbleAvatarGap;
-    const qreal room = std::clamp<qreal>(width - lead - trail - avatarRoom, 0, cs::bubbleMaxWidth);
+    const qreal room =
+        std::clamp<qreal>(width - lead - trail - avatarRoom, 0, chat_bubble_style::maxWidth);
     const qreal inner = std::max<qreal>(0, room - 2 * cs::bubblePadX);
 
     const QSizeF content = contentSize(item, look, inner);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/chat_bubble_width_style.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/widgets/zuva/zuva_shadow.h"
@@ -148,7 +149,7 @@ size_t inputsHash(const BubbleInputs& in) {
 }  // namespace
 
 qreal bubbleMaxWidth(qreal windowWidth, qreal fraction) {
-    return std::clamp(windowWidth * fraction, st::bubbleMinWidth, st::bubbleMaxWidthCap);
+    return std::clamp(windowWidth * fraction, st::bubbleMinWidth, chat_bubble_style::maxWidth);
 }
 
 QString formatTime(const QDateTime& time) {
