@@ -8,6 +8,10 @@
 // logical pixels.
 namespace vornex::market_style {
 
+// The drone loader of an auction page or sheet still loading its content,
+// and of the loader row under my auctions.
+inline constexpr int pageLoaderSize = 72;
+
 // Rows of a card list: room around each card, also for the active glow.
 inline constexpr QMargins rowMargins{16, 6, 16, 6};
 

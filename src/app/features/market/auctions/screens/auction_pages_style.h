@@ -13,7 +13,6 @@ inline constexpr QMargins formStepPadding{16, 20, 16, 20};
 inline constexpr auto snackDuration = std::chrono::milliseconds(4000);
 
 // My auctions.
-inline constexpr int loaderSize = 72;  // the first page's loader and the loader row's
 inline constexpr int loaderRowInset = 16;
 inline constexpr int listBottomRoom = 80;  // the create button's room
 inline constexpr int fabMargin = 16;

@@ -35,6 +35,7 @@
 #include "features/market/auctions/widgets/wallet_details_modal.h"
 #include "features/market/cards/confirm_buttons.h"
 #include "features/market/market_pactora_launcher.h"
+#include "features/market/market_style.h"
 #include "features/market/providers/market_url_launcher_provider.h"
 #include "features/market/widgets/button_loader.h"
 #include "platform/state/provider_container.h"
@@ -149,7 +150,7 @@ AuctionWinnerScreen::AuctionWinnerScreen(ProviderContainer& container, QString a
       _winningBid(winningBid),
       _party(std::move(party)),
       _stack(static_cast<QStackedWidget*>(body())),
-      _loader(new ZuvaDroneLoaderCentered(st::loaderSize)),
+      _loader(new ZuvaDroneLoaderCentered(market_style::pageLoaderSize)),
       _errorView(new QWidget),
       _scroll(new QScrollArea) {
     setObjectName(QStringLiteral("AuctionWinnerScreen"));

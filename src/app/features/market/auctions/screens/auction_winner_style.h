@@ -5,7 +5,6 @@
 // The auction winner page's own measures and fixed colours.
 namespace vornex::auction_winner_style {
 
-inline constexpr int loaderSize = 72;
 inline constexpr int buttonLoaderSize = 18;
 inline constexpr int retryAbove = 16;
 inline constexpr int inset = 24;

@@ -54,7 +54,6 @@ inline constexpr int copyIcon = 14;
 
 namespace vornex::order_result_style {
 
-inline constexpr int loaderSize = 72;
 inline constexpr QMargins padding{24, 32, 24, 24};
 inline constexpr int iconSize = 64;
 inline constexpr double titleSize = 26;

@@ -31,6 +31,7 @@
 #include "features/market/auctions/screens/auction_pages_style.h"
 #include "features/market/auctions/widgets/auction_card.h"
 #include "features/market/cards/market_card_delegate.h"
+#include "features/market/market_style.h"
 #include "features/market/widgets/search_style.h"
 #include "platform/async/clock.h"
 #include "platform/state/provider_container.h"
@@ -125,7 +126,7 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
     : ZuvaPageFrame(QStringLiteral("My Auctions"), new QWidget, parent),
       _container(container),
       _stack(new QStackedWidget),
-      _loader(new ZuvaDroneLoaderCentered(st::loaderSize)),
+      _loader(new ZuvaDroneLoaderCentered(market_style::pageLoaderSize)),
       _errorPlace(new QWidget),
       _emptyPlace(new QWidget),
       _empty(new ZuvaText(QString(), &ZuvaTextStyles::body, &ZuvaTokens::inkMute)),
@@ -186,8 +187,9 @@ MyAuctionsScreen::MyAuctionsScreen(ProviderContainer& container, QWidget* parent
     _delegate = new AuctionCardDelegate(
         _list, [this](const QModelIndex& index) { return _model->auctionAt(index); },
         [this](const QModelIndex& index) {
-            return index.row() == _model->loaderRowIndex() ? st::loaderSize + 2 * st::loaderRowInset
-                                                           : st::listBottomRoom;
+            return index.row() == _model->loaderRowIndex()
+                       ? market_style::pageLoaderSize + 2 * st::loaderRowInset
+                       : st::listBottomRoom;
         },
         readMarketCardContext(container), _list);
     _list->setItemDelegate(_delegate);
@@ -281,7 +283,7 @@ void MyAuctionsScreen::apply(const MyAuctionsState& state) {
             auto* inset = new QVBoxLayout(place);
             inset->setContentsMargins(st::loaderRowInset, st::loaderRowInset, st::loaderRowInset,
                                       st::loaderRowInset);
-            inset->addWidget(new ZuvaDroneLoaderCentered(st::loaderSize));
+            inset->addWidget(new ZuvaDroneLoaderCentered(market_style::pageLoaderSize));
             _list->setIndexWidget(_model->index(loaderRow), place);
             _loaderRowWidget = place;
         }

@@ -22,6 +22,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/models/model_reading.h"
 #include "features/market/auctions/screens/buy_now_style.h"
+#include "features/market/market_style.h"
 #include "platform/state/provider_container.h"
 #include "platform/url_launcher/url_launcher.h"
 
@@ -69,7 +70,7 @@ OrderResultScreen::OrderResultScreen(ProviderContainer& container, QString order
       _container(container),
       _orderId(std::move(orderId)),
       _stack(static_cast<QStackedWidget*>(body())),
-      _loader(new ZuvaDroneLoaderCentered(st::loaderSize)) {
+      _loader(new ZuvaDroneLoaderCentered(market_style::pageLoaderSize)) {
     setObjectName(QStringLiteral("OrderResultScreen"));
     _loader->setObjectName(QStringLiteral("orderLoader"));
     _stack->addWidget(_loader);

@@ -22,6 +22,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/auctions/providers/wallet_provider.h"
 #include "features/market/auctions/widgets/wallet_sheet_style.h"
+#include "features/market/market_style.h"
 #include "features/market/widgets/button_loader.h"
 #include "platform/state/provider_container.h"
 
@@ -113,7 +114,7 @@ WalletDetailsModal::WalletDetailsModal(ProviderContainer& container, QWidget* pa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _loader = new ZuvaDroneLoaderCentered(st::loaderSize);
+    _loader = new ZuvaDroneLoaderCentered(market_style::pageLoaderSize);
     _loader->setObjectName(QStringLiteral("wallet_loader"));
     column->addWidget(_loader, 1);
 

@@ -17,7 +17,6 @@ inline constexpr QSize handleSize{40, 4};
 inline constexpr double handleRadius = 2;
 inline constexpr double handleOpacity = 0.3;
 inline constexpr int handleBelow = 16;
-inline constexpr int loaderSize = 72;
 inline constexpr int buttonLoaderSize = 20;
 
 inline constexpr double titleSize = 20;
