@@ -43,7 +43,7 @@ void NearEndGuard::_started(qsizetype loaded) {
     _windowHeightAtStart = _viewport->window()->height();
 }
 
-void NearEndGuard::approached() {
+void NearEndGuard::_approached() {
     if (!_stalled) return;
     _stalled = false;
     // Once the list knows its new size.
@@ -58,14 +58,14 @@ bool NearEndGuard::eventFilter(QObject* watched, QEvent* event) {
             const QScrollBar* bar = _area->verticalScrollBar();
             if (static_cast<QWheelEvent*>(event)->angleDelta().y() < 0 &&
                 bar->value() == bar->maximum())
-                approached();
+                _approached();
         } else if (event->type() == QEvent::Resize) {
             // A view grown with its window: the list's own bars coming and
             // going (a sync line animating) move it by a pixel or two.
             const auto* resize = static_cast<QResizeEvent*>(event);
             if (resize->size().height() > resize->oldSize().height() &&
                 _viewport->window()->height() > _windowHeightAtStart)
-                approached();
+                _approached();
         }
     }
     return QObject::eventFilter(watched, event);

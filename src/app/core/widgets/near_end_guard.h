@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void approached();
+    void _approached();
     void _started(qsizetype loaded);
 
     QAbstractScrollArea* _area;

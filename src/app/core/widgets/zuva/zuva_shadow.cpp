@@ -144,8 +144,9 @@ void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const B
     // away from the corners: a shape of this length is rendered, and its
     // middle pixel line stretched over the rest. So a shadow costs the same
     // to render and to keep whatever the size of its box.
-    const qreal template_ = 2 * (shapeRadius + pad) + 2;
-    const QSizeF rendered(std::min(shape.width(), template_), std::min(shape.height(), template_));
+    const qreal longestRendered = 2 * (shapeRadius + pad) + 2;
+    const QSizeF rendered(std::min(shape.width(), longestRendered),
+                          std::min(shape.height(), longestRendered));
     const ShadowKey key{rendered, shapeRadius, sigma, shadow.color.value(), dpr};
     QImage image;
     if (const QImage* cached = cache().object(key)) {

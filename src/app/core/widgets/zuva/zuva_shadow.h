@@ -17,8 +17,12 @@ double zuvaBlurSigma(double blurRadius);
 // circle when the radius is half the side): the shape moved by the offset,
 // grown by the spread (shrunk when negative, corners with it), blurred with
 // the blur radius' Gaussian and filled with the colour. Blur 0 is the sharp
-// shape. Blurred shadows are rendered once per size, radius, blur, colour and
-// device pixel ratio and reused from a cache after that.
+// shape. A blurred shadow is rendered no longer on a side than its corners
+// and its blur need (twice the corner and the blur's reach, plus 2 px): on a
+// longer side the middle pixel line of that rendering is stretched over the
+// rest, which the shadow's even middle makes exact, so a large box costs what
+// a small one does. The renderings are kept per rendered size, radius, blur,
+// colour and device pixel ratio and reused from a cache after that.
 // A shadow painted once (a frame of an animation) is not kept.
 enum class ShadowCaching { keep, paintOnly };
 void paintZuvaShadow(QPainter& painter, const QRectF& box, qreal radius, const BoxShadow& shadow,
