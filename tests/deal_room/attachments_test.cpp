@@ -72,7 +72,7 @@ protected:
         view = new ChatTabView(*container, deal, QStringLiteral("buyer"), true,
                                QStringLiteral("fpvking"),
                                dealControls(deal, QStringLiteral("buyer"), false, true));
-        view->attachments()->setImagePicker(picker);
+        view->context().setImagePicker(picker);
         navigator->push(view);
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -67,7 +67,7 @@ protected:
         view = new ChatTabView(*container, deal, asRole, isUserTurn(step, asRole, deal),
                                calculateWhoseTurn(step, deal),
                                dealControls(deal, asRole, isAdmin, true));
-        view->attachments()->setImagePicker(picker);
+        view->context().setImagePicker(picker);
         navigator->push(view);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -146,7 +146,7 @@ TEST_F(StepHandlersTest, AStepCompletionAfterTheDealMovedOnSendsNothing) {
 TEST_F(StepHandlersTest, StepMediaIsCaptionedAndCompletesTheStepItWasPickedAt) {
     show(2);
     images.images = {photo("one.png")};
-    test::await(view->attachments()->handleImagePicker(true));
+    test::await(steps()->pickStepPhotos());
     endSends();
     ASSERT_EQ(sent("POST", sendPath).size(), 1);
     EXPECT_EQ(toQString(sent("POST", sendPath)[0].json()["content"].get<std::string>()),
@@ -165,7 +165,7 @@ TEST_F(StepHandlersTest, StepMediaSendsWhatArrivedAndCompletesOnlyWithSomething)
     show(2);
     // Nothing arrives: the message fails and the step stays.
     images.images = {missing("x.png"), missing("y.png")};
-    test::await(view->attachments()->handleImagePicker(true));
+    test::await(steps()->pickStepPhotos());
     EXPECT_TRUE(sent("POST", sendPath).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastMine().status == QLatin1String("failed"); }));
     EXPECT_EQ(snackBar(), "Failed to upload files");
@@ -174,7 +174,7 @@ TEST_F(StepHandlersTest, StepMediaSendsWhatArrivedAndCompletesOnlyWithSomething)
 
     // Two of three fail: the one that arrived is sent and the step completes.
     images.images = {photo("one.png"), missing("two.png"), missing("three.png")};
-    test::await(view->attachments()->handleImagePicker(true));
+    test::await(steps()->pickStepPhotos());
     endSends();
     ASSERT_EQ(sent("POST", sendPath).size(), 1);
     const Json body = sent("POST", sendPath)[0].json();
@@ -194,7 +194,7 @@ TEST_F(StepHandlersTest, StepMediaArrivingAfterTheDealMovedIsSentWithoutAStepCha
         f.write("video");
     }
     images.video = clip;
-    auto sending = view->attachments()->handleVideoPicker(true);
+    auto sending = steps()->pickStepVideo();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return container->read(uploadNotifierProvider).hasActiveUploads(); }));
     // The other party (or an administrator) moved the deal meanwhile.

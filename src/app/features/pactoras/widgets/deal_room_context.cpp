@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include "core/navigation/overlay_host.h"
+#include "core/services/platform_image_picker.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/zuva/text_editing_controller.h"
+#include "features/pactoras/services/deal_media_sender.h"
 
 namespace vornex {
 
@@ -41,6 +43,21 @@ DealRoomContext::DealRoomContext(ProviderContainer& container, QWidget& view, De
 void DealRoomContext::setDeal(Deal deal) {
     _deal = std::move(deal);
     emit dealChanged();
+}
+
+DealMediaSender DealRoomContext::mediaSender() const {
+    const QPointer<const DealRoomContext> room(this);
+    DealMediaSender::Feedback feedback{.showError = errorReport(),
+                                       .scrollToBottom =
+                                           [room] {
+                                               if (room) room->operations().scrollToBottom();
+                                           },
+                                       .mounted = [room] { return !room.isNull(); }};
+    return DealMediaSender(_container, _dealId, int(_deal.group.step), std::move(feedback));
+}
+
+PlatformImagePicker& DealRoomContext::imagePicker() const {
+    return _imagePicker ? *_imagePicker : PlatformImagePicker::instance();
 }
 
 void DealRoomContext::setHasText(bool hasText) {

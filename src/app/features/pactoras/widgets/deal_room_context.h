@@ -18,6 +18,7 @@ class QWidget;
 namespace vornex {
 
 class DealMediaSender;
+class PlatformImagePicker;
 class ProviderContainer;
 class TextEditingController;
 
@@ -84,14 +85,6 @@ public:
         // typing signal ended now.
         std::function<void()> scrollToBottom;
         std::function<void()> stopTyping;
-        // The attachments': the sender of the deal at its current step, and a
-        // picker opened for a step's photos or video, whose files go to the
-        // step (stepMediaSender).
-        std::function<DealMediaSender()> mediaSender;
-        std::function<QCoro::Task<>()> pickStepPhotos;
-        std::function<QCoro::Task<>()> pickStepVideo;
-        // The step handlers': where a step's picked files go.
-        std::function<QCoro::Task<>(QStringList files)> stepMediaSender;
     };
 
     struct Deal {
@@ -118,6 +111,15 @@ public:
     const DealControls& controls() const { return _deal.controls; }
     ProviderContainer& container() const { return _container; }
     QWidget* view() const { return _view; }
+
+    // The sender of the deal at its current step, reporting to the room while
+    // it lives: what the attachments, the step handlers and the message
+    // actions send the deal's media with.
+    DealMediaSender mediaSender() const;
+    // The picker the attachments and the step handlers pick media with: the
+    // system's unless told (tests).
+    PlatformImagePicker& imagePicker() const;
+    void setImagePicker(PlatformImagePicker& picker) { _imagePicker = &picker; }
 
     // A place's box (a column of its own): the owner adds its widgets there.
     QWidget* place(Place place) const { return _places[std::size_t(place)]; }
@@ -172,6 +174,7 @@ private:
     QString _dealId;
     std::array<QWidget*, placeCount> _places{};
     TextEditingController* _messageController;
+    PlatformImagePicker* _imagePicker = nullptr;
 
     bool _hasText = false;
     bool _stepBusy = false;

@@ -12,7 +12,6 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/providers/device_services_provider.h"
-#include "core/services/platform_image_picker.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
@@ -29,6 +28,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "data/repositories/pactora_repository.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "features/pactoras/services/deal_media_sender.h"
 #include "features/pactoras/widgets/chat/deal_chat_composer.h"
 #include "features/pactoras/widgets/chat/sticker_picker.h"
 #include "features/pactoras/widgets/deal_room_context.h"
@@ -54,8 +54,6 @@ constexpr int tileLabelGap = 6;
 constexpr int optionColumns = 4;
 constexpr int sheetRowGap = 16;
 constexpr QMargins sheetPadding{16, 4, 16, 16};
-constexpr double pictureSide = 1920;
-constexpr int pictureQuality = 85;
 
 constexpr ZuvaIcon imagesIcon{0xE836};       // images
 constexpr ZuvaIcon videoCameraIcon{0xE4DA};  // video camera
@@ -242,7 +240,7 @@ void UploadProgressBar::paintEvent(QPaintEvent*) {
 // --- DealChatAttachments -----------------------------------------------------
 
 DealChatAttachments::DealChatAttachments(DealRoomContext& room, QWidget* buttonPlace)
-    : QObject(room.view()), _room(room), _picker(&PlatformImagePicker::instance()) {
+    : QObject(room.view()), _room(room) {
     _button = new ZuvaIconButton(
         ZuvaIcons::paperclip,
         [this] { FutureExtensions::logIgnored(showAttachmentOptions(), "attachments", logger()); },
@@ -262,23 +260,6 @@ DealChatAttachments::DealChatAttachments(DealRoomContext& room, QWidget* buttonP
         logger().warning(QStringLiteral("Deal chat without its upload progress: ") +
                          QString::fromUtf8(e.what()));
     }
-
-    DealRoomContext::ChatOperations& ops = _room.operations();
-    ops.mediaSender = [this] { return mediaSender(); };
-    ops.pickStepPhotos = [this] { return handleImagePicker(true); };
-    ops.pickStepVideo = [this] { return handleVideoPicker(true); };
-}
-
-DealMediaSender DealChatAttachments::mediaSender() const {
-    const QPointer<DealRoomContext> room(&_room);
-    DealMediaSender::Feedback feedback{.showError = _room.errorReport(),
-                                       .scrollToBottom =
-                                           [room] {
-                                               if (room) room->operations().scrollToBottom();
-                                           },
-                                       .mounted = [room] { return !room.isNull(); }};
-    return DealMediaSender(_room.container(), _room.dealId(), _room.deal().step,
-                           std::move(feedback));
 }
 
 QCoro::Task<> DealChatAttachments::showAttachmentOptions() {
@@ -332,62 +313,26 @@ QCoro::Task<> DealChatAttachments::_run(AttachmentOption option) {
     }
 }
 
-namespace {
-
-QCoro::Task<QStringList> listOf(QCoro::Task<std::optional<QString>> picking) {
-    const std::optional<QString> file = co_await std::move(picking);
-    co_return file ? QStringList{*file} : QStringList();
-}
-
-const PlatformImagePicker::Limits pictureLimits{
-    .maxWidth = pictureSide, .maxHeight = pictureSide, .imageQuality = pictureQuality};
-
-}  // namespace
-
-DealChatAttachments::Send DealChatAttachments::_destination(bool forStepAction) const {
-    if (forStepAction && _room.operations().stepMediaSender)
-        return _room.operations().stepMediaSender;
-    const DealMediaSender sender = mediaSender();
+DealMediaPicker::Send DealChatAttachments::_toChat() const {
+    const DealMediaSender sender = _room.mediaSender();
     return [sender](QStringList files) { return sender.uploadAndSendMedia(std::move(files)); };
 }
 
-QCoro::Task<> DealChatAttachments::_pickThenSend(Pick pick, QString failure, Send send,
-                                                 std::function<void(const QString&)> report) {
-    try {
-        auto picking = pick();
-        const QStringList files = co_await std::move(picking);
-        if (files.isEmpty()) co_return;
-        auto sending = send(files);
-        co_await std::move(sending);
-    } catch (const std::exception&) {
-        report(failure + describeFailure(std::current_exception()));
-    }
-}
-
-QCoro::Task<> DealChatAttachments::handleImagePicker(bool forStepAction) {
-    return _pickThenSend([picker = _picker] { return picker->pickMultiImage(pictureLimits); },
-                         QStringLiteral("Failed to pick images: "), _destination(forStepAction),
-                         _room.errorReport());
+QCoro::Task<> DealChatAttachments::handleImagePicker() {
+    return DealMediaPicker(_room.imagePicker()).sendPhotos(_toChat(), _room.errorReport());
 }
 
 QCoro::Task<> DealChatAttachments::handleCamera() {
-    return _pickThenSend(
-        [picker = _picker] {
-            return listOf(
-                picker->pickImage(PlatformImagePicker::ImageSource::camera, pictureLimits));
-        },
-        QStringLiteral("Failed to capture image: "), _destination(false), _room.errorReport());
+    return DealMediaPicker(_room.imagePicker()).sendCameraShot(_toChat(), _room.errorReport());
 }
 
-QCoro::Task<> DealChatAttachments::handleVideoPicker(bool forStepAction) {
-    return _pickThenSend([picker = _picker] { return listOf(picker->pickVideo()); },
-                         QStringLiteral("Failed to pick video: "), _destination(forStepAction),
-                         _room.errorReport());
+QCoro::Task<> DealChatAttachments::handleVideoPicker() {
+    return DealMediaPicker(_room.imagePicker()).sendVideo(_toChat(), _room.errorReport());
 }
 
 QCoro::Task<> DealChatAttachments::handleFilePicker() {
     const DealRoomContext::ErrorReport report = _room.errorReport();
-    const DealMediaSender sender = mediaSender();
+    const DealMediaSender sender = _room.mediaSender();
     try {
         platform::DocumentPicker* picker = _room.container().read(documentPickerProvider);
         if (!picker) throw std::runtime_error("No document picker on this platform");

@@ -7,13 +7,12 @@
 #include <functional>
 
 #include "features/pactoras/providers/upload_provider.h"
-#include "features/pactoras/services/deal_media_sender.h"
+#include "features/pactoras/services/deal_media_picker.h"
 #include "platform/async/subscription.h"
 
 namespace vornex {
 
 class DealRoomContext;
-class PlatformImagePicker;
 class ZuvaSheetCard;
 class ZuvaInkWell;
 
@@ -66,7 +65,7 @@ private:
 
 // The deal chat's attachments: the button in the composer, the "Share" sheet
 // and its pickers, the sticker picker and the upload progress in the room's
-// place for it. The sends go to the deal's media sender, so they end
+// place for it. The sends go to the room's media sender, so they end
 // whether or not the chat is still there.
 class DealChatAttachments final : public QObject {
     Q_OBJECT
@@ -77,35 +76,21 @@ public:
 
     ZuvaInkWell* attachmentButton() const { return _button; }
     UploadProgressBar* progressBar() const { return _progress; }
-    // The system's picker unless told (tests).
-    void setImagePicker(PlatformImagePicker& picker) { _picker = &picker; }
-
-    // The sender of the room's deal at its current step, reporting to the room
-    // while it lives.
-    DealMediaSender mediaSender() const;
 
     QCoro::Task<> showAttachmentOptions();
-    QCoro::Task<> handleImagePicker(bool forStepAction = false);
+    QCoro::Task<> handleImagePicker();
     QCoro::Task<> handleCamera();
-    QCoro::Task<> handleVideoPicker(bool forStepAction = false);
+    QCoro::Task<> handleVideoPicker();
     QCoro::Task<> handleFilePicker();
     QCoro::Task<> showStickerPicker();
     void sendSticker(const QString& sticker, const QString& label);
 
 private:
-    using Pick = std::function<QCoro::Task<QStringList>()>;
-    using Send = std::function<QCoro::Task<>(QStringList)>;
-
     QCoro::Task<> _run(AttachmentOption option);
-    // Where picked files go: the step's media or the chat.
-    Send _destination(bool forStepAction) const;
-    // Picks, then sends what was picked; nothing when nothing was. A failure
-    // of either is shown after `failure`.
-    static QCoro::Task<> _pickThenSend(Pick pick, QString failure, Send send,
-                                       std::function<void(const QString&)> report);
+    // Picked files go to the chat as media.
+    DealMediaPicker::Send _toChat() const;
 
     DealRoomContext& _room;
-    PlatformImagePicker* _picker;
     ZuvaInkWell* _button = nullptr;
     UploadProgressBar* _progress = nullptr;
     Subscription _uploads;

@@ -481,7 +481,7 @@ QCoro::Task<> DealMessageActions::_retryFailedMessage(PactoraMessage message) {
             co_await std::move(retrying);
             co_return;
         }
-        const DealMediaSender sender = _room.operations().mediaSender();
+        const DealMediaSender sender = _room.mediaSender();
         auto removing = repository->deleteLocalMessage(message.id);
         co_await std::move(removing);
         auto sending = sender.uploadAndSendVisualMedia(files);

@@ -28,6 +28,7 @@
 #include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/providers/pactoras_provider.h"
 #include "features/pactoras/providers/realtime_providers.h"
+#include "features/pactoras/services/deal_media_picker.h"
 #include "features/pactoras/services/deal_media_sender.h"
 #include "features/pactoras/utils/step_actions.h"
 #include "features/pactoras/widgets/deal_room_context.h"
@@ -116,9 +117,6 @@ DealStepHandlers::DealStepHandlers(DealRoomContext& room) : QObject(room.view())
     _agreedPriceBar = new AgreedPriceSummaryBar;
     _room.place(DealRoomContext::Place::agreedPriceBar)->layout()->addWidget(_agreedPriceBar);
 
-    _room.operations().stepMediaSender = [this](QStringList files) {
-        return uploadAndSendMediaForStep(std::move(files));
-    };
     connect(&_room, &DealRoomContext::dealChanged, this, [this] { _follow(); });
     connect(&_room, &DealRoomContext::compactChanged, this, [this] { _follow(); });
     connect(&_room, &DealRoomContext::stepBusyChanged, this, [this] { _follow(); });
@@ -167,12 +165,12 @@ QCoro::Task<> DealStepHandlers::handleStepAction(qint64 step) {
             co_return;
         }
         case PactoraActionType::uploadMedia: {
-            auto picking = _room.operations().pickStepPhotos();
+            auto picking = pickStepPhotos();
             co_await std::move(picking);
             co_return;
         }
         case PactoraActionType::uploadVideo: {
-            auto picking = _room.operations().pickStepVideo();
+            auto picking = pickStepVideo();
             co_await std::move(picking);
             co_return;
         }
@@ -235,8 +233,23 @@ QCoro::Task<> DealStepHandlers::_complete(Context context, qint64 step,
 }
 
 QCoro::Task<> DealStepHandlers::uploadAndSendMediaForStep(QStringList files) {
-    if (files.isEmpty()) return _sendStepMedia(_context(), 0, {});
-    return _sendStepMedia(_context(), _room.deal().step, std::move(files));
+    return _toStep()(std::move(files));
+}
+
+std::function<QCoro::Task<>(QStringList files)> DealStepHandlers::_toStep() const {
+    // The chat may have gone while the picker was open: the send then ends at once.
+    return [context = _context()](QStringList files) {
+        const qint64 step = context.room && !files.isEmpty() ? context.room->deal().step : 0;
+        return _sendStepMedia(context, step, std::move(files));
+    };
+}
+
+QCoro::Task<> DealStepHandlers::pickStepPhotos() {
+    return DealMediaPicker(_room.imagePicker()).sendPhotos(_toStep(), _room.errorReport());
+}
+
+QCoro::Task<> DealStepHandlers::pickStepVideo() {
+    return DealMediaPicker(_room.imagePicker()).sendVideo(_toStep(), _room.errorReport());
 }
 
 QCoro::Task<> DealStepHandlers::_sendStepMedia(Context context, qint64 step, QStringList files) {
@@ -246,7 +259,7 @@ QCoro::Task<> DealStepHandlers::_sendStepMedia(Context context, qint64 step, QSt
                                 .arg(count)
                                 .arg(count >= 2 ? QStringLiteral("s") : QString())
                                 .arg(step + 1);
-    const DealMediaSender sender = context.room->operations().mediaSender();
+    const DealMediaSender sender = context.room->mediaSender();
     auto sending = sender.uploadAndSendStepMedia(std::move(files), caption);
     if (!co_await std::move(sending)) co_return;
     auto completing = _complete(context, step, std::nullopt);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "platform/firebase/firestore_value.h"
@@ -48,6 +49,10 @@ public:
     // The step's photos or videos as one media message of their own batch,
     // then the step's completion.
     QCoro::Task<> uploadAndSendMediaForStep(QStringList files);
+    // The room's picker opened for the step's photos or its video, whose
+    // files go as above.
+    QCoro::Task<> pickStepPhotos();
+    QCoro::Task<> pickStepVideo();
     QCoro::Task<> showTrackingBottomSheet();
     QCoro::Task<> handleShareReview();
     QCoro::Task<> confirmPaymentAsAdmin();
@@ -78,6 +83,9 @@ private:
     static QCoro::Task<> _complete(Context context, qint64 step,
                                    std::optional<firestore::Map> data);
     static QCoro::Task<> _sendStepMedia(Context context, qint64 step, QStringList files);
+    // Where a step's picked files go: the step the deal stands at once they
+    // are picked.
+    std::function<QCoro::Task<>(QStringList files)> _toStep() const;
     static QCoro::Task<> _confirmPaymentStep(Context context);
     static QCoro::Task<> _updateAgreed(Context context, double price, double shipping);
     static QCoro::Task<> _shareReview(Context context, qint64 step, qint64 paID);
