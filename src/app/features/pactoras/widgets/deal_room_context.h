@@ -151,6 +151,10 @@ public:
     // (call refreshTimeline after a later change).
     MessageOperations& messageOperations() { return _messageOperations; }
     const MessageOperations& messageOperations() const { return _messageOperations; }
+    // Emits modesChanged: the timeline builds its rows, and so reads the
+    // operations, on every change of the modes, so a change of the operations
+    // is told as one (the other parts that follow the modes read them again,
+    // unchanged).
     void refreshTimeline();
     ChatOperations& operations() { return _operations; }
     const ChatOperations& operations() const { return _operations; }
