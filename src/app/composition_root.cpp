@@ -39,6 +39,7 @@
 #include "features/chat/providers/chat_sources.h"
 #include "features/home/home_screens.h"
 #include "features/market/auction_screens.h"
+#include "features/market/cards/market_card_commands.h"
 #include "features/market/market_screens.h"
 #include "features/newsfeed/newsfeed_screens.h"
 #include "features/pactoras/pactora_screens.h"
@@ -330,6 +331,10 @@ void registerFeatureScreens(ScreenTable& table) {
     registerAirspaceScreens(table);
     registerProfileScreens(table);
     registerSettingsScreens(table);
+    // A card command left empty would fail only when a card's menu ran it.
+    if (const QStringList missing = MarketCardCommands::shared().unfilled(); !missing.isEmpty())
+        throw std::logic_error("Market card commands left unfilled: " +
+                               missing.join(QStringLiteral(", ")).toStdString());
 }
 
 }  // namespace

@@ -8,15 +8,19 @@
 #include "core/config/app_config.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
+#include "core/navigation/screen_table.h"
 #include "core/providers/shell_services_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
+#include "features/market/auction_screens.h"
 #include "features/market/auctions/providers/my_auctions_provider.h"
 #include "features/market/cards/market_card_action_runner.h"
+#include "features/market/cards/market_card_commands.h"
 #include "features/market/listings/providers/my_store_provider.h"
+#include "features/market/market_screens.h"
 #include "market/market_state_fixture.h"
 #include "support/recording_clipboard.h"
 #include "support/recording_share_service.h"
@@ -70,6 +74,11 @@ class CardActionsTest : public MarketStateTest {
 protected:
     void SetUp() override {
         MarketStateTest::SetUp();
+        // The card commands as the app fills them, beside the screens (here
+        // of a table of their own).
+        ScreenTable table = ScreenTable::defaults();
+        registerMarketScreens(table);
+        registerAuctionScreens(table);
         container->overrideWith(shareServiceProvider,
                                 [this](Ref&) -> ShareService* { return &share; });
         window = std::make_unique<ThemeScope>(AppTheme::darkTheme());
@@ -165,6 +174,23 @@ protected:
 };
 
 }  // namespace
+
+// Every command a card's menu runs is filled where the market and the
+// auctions register their screens, which the app does before its first screen.
+TEST(MarketCardCommandsTest, TheMarketsAndTheAuctionsScreenRegistrationsFillEveryCommand) {
+    MarketCardCommands& commands = MarketCardCommands::shared();
+    const MarketCardCommands kept = commands;
+    commands = {};
+    EXPECT_EQ(commands.unfilled().size(), 8);
+    ScreenTable table = ScreenTable::defaults();
+    registerMarketScreens(table);
+    EXPECT_EQ(commands.unfilled(),
+              QStringList({"deleteAuction", "endAuctionAdmin", "setAuctionTo1Min",
+                           "resetAuctionEndDate", "triggerAuctionHousekeeping"}));
+    registerAuctionScreens(table);
+    EXPECT_EQ(commands.unfilled(), QStringList());
+    commands = kept;
+}
 
 TEST_F(CardActionsTest, TheMenuFollowsWhoOpensItAndWhatTheCardIs) {
     const QStringList everybody{"Copy Link", "Share"};

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "core/navigation/screen_table.h"
+#include "features/market/cards/market_card_commands.h"
 #include "features/settings/screens/theme_studio_screen.h"
 #include "startup/app_fixture.h"
 
@@ -33,6 +34,11 @@ TEST_F(ScreenRegistration, TheSettingsAndTheProfileEditorKeepTheirPlacesNames) {
         EXPECT_STRNE(place->metaObject()->className(), screenClass);
         EXPECT_EQ(real->objectName(), place->objectName());
     }
+}
+
+// The app starts only with every command a card's menu runs filled in.
+TEST_F(ScreenRegistration, TheComposedAppLeavesNoCardCommandEmpty) {
+    EXPECT_EQ(MarketCardCommands::shared().unfilled(), QStringList());
 }
 
 TEST_F(ScreenRegistration, TheImageViewerPlaceKeepsItsArguments) {

@@ -5,6 +5,8 @@
 #include "features/market/browse/screens/bookmarks_screen.h"
 #include "features/market/browse/screens/unified_search_screen.h"
 #include "features/market/browse/screens/zerudi_zer_screen.h"
+#include "features/market/cards/market_card_commands.h"
+#include "features/market/listings/providers/my_store_provider.h"
 #include "features/market/listings/screens/listing_form_screens.h"
 #include "features/market/listings/screens/market_listing_detail_screen.h"
 #include "features/market/listings/screens/my_store_screen.h"
@@ -68,6 +70,16 @@ MarketListing storedListingOf(const QVariant& listing) {
 }  // namespace
 
 void registerMarketScreens(ScreenTable& table) {
+    // The card menu's commands on the user's listings.
+    using Commands = MarketCardCommands;
+    Commands& commands = Commands::shared();
+    commands.markListingSold =
+        Commands::on<&MyStoreNotifier::markListingSold, QString, bool>(myStoreProvider);
+    commands.repostListing =
+        Commands::on<&MyStoreNotifier::repostListing, QString>(myStoreProvider);
+    commands.deleteListing =
+        Commands::on<&MyStoreNotifier::deleteListing, QString>(myStoreProvider);
+
     table.marketListingDetail = [](ProviderContainer& container, const QVariant& listing) {
         auto* screen = new MarketListingDetailScreen(container, listingOf(listing));
         screen->setProperty("listing", listing);  // as it was handed over

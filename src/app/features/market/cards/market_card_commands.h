@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -13,8 +14,10 @@ namespace vornex {
 // The commands of a card's menu that belong to the user's store and the
 // user's auctions. Each runs with the signed-in user's id, when there is one
 // (the store or the auctions keep it for their later loads), and answers
-// whether it went through. The areas that own them fill them in as the
-// program loads, so the cards include neither area.
+// whether it went through. The areas that own them fill them in where they
+// register their screens (registerMarketScreens, registerAuctionScreens), so
+// the cards include neither area; the app refuses to start with one left
+// empty (unfilled).
 struct MarketCardCommands {
     using UserId = std::optional<QString>;
     template <typename... Args>
@@ -31,8 +34,12 @@ struct MarketCardCommands {
     Command<QString> resetAuctionEndDate;
     Command<> triggerAuctionHousekeeping;
 
-    // The app's commands, which the store's and the auctions' providers fill.
+    // The app's commands, which the store's and the auctions' screen
+    // registrations fill.
     static MarketCardCommands& shared();
+
+    // The names of the commands still empty, in the order above.
+    QStringList unfilled() const;
 
     // A command that runs `method` on the notifier of `provider`, which
     // takes the user's id first.

@@ -7,7 +7,6 @@
 #include "core/providers/user_scoped_providers.h"
 #include "data/models/model_reading.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/cards/market_card_commands.h"
 #include "features/market/providers/operation_outcome.h"
 
 namespace vornex {
@@ -15,21 +14,6 @@ namespace {
 
 const UserScopedRegistration registration(UserScopedSlot::myAuctionsProvider, myAuctionsProvider);
 const UserScopedRegistration bidsRegistration(UserScopedSlot::myBidsProvider, myBidsProvider);
-
-// The card menu's commands on the user's auctions, and the administrator's.
-[[maybe_unused]] const bool cardCommands = [] {
-    using Commands = MarketCardCommands;
-    using N = MyAuctionsNotifier;
-    Commands& commands = Commands::shared();
-    commands.deleteAuction = Commands::on<&N::deleteAuction, QString>(myAuctionsProvider);
-    commands.endAuctionAdmin = Commands::on<&N::endAuctionAdmin, QString>(myAuctionsProvider);
-    commands.setAuctionTo1Min = Commands::on<&N::setAuctionTo1Min, QString>(myAuctionsProvider);
-    commands.resetAuctionEndDate =
-        Commands::on<&N::resetAuctionEndDate, QString>(myAuctionsProvider);
-    commands.triggerAuctionHousekeeping =
-        Commands::on<&N::triggerAuctionHousekeeping>(myAuctionsProvider);
-    return true;
-}();
 
 // Each id once, at the place it first appeared, with the record read last for it.
 QList<AuctionPublicView> eachIdOnce(const QList<AuctionPublicView>& auctions) {

@@ -2,26 +2,12 @@
 
 #include "core/providers/app_services_provider.h"
 #include "core/providers/user_scoped_providers.h"
-#include "features/market/cards/market_card_commands.h"
 #include "features/market/providers/operation_outcome.h"
 
 namespace vornex {
 namespace {
 
 const UserScopedRegistration registration(UserScopedSlot::myStoreProvider, myStoreProvider);
-
-// The card menu's commands on the user's listings.
-[[maybe_unused]] const bool cardCommands = [] {
-    using Commands = MarketCardCommands;
-    Commands& commands = Commands::shared();
-    commands.markListingSold =
-        Commands::on<&MyStoreNotifier::markListingSold, QString, bool>(myStoreProvider);
-    commands.repostListing =
-        Commands::on<&MyStoreNotifier::repostListing, QString>(myStoreProvider);
-    commands.deleteListing =
-        Commands::on<&MyStoreNotifier::deleteListing, QString>(myStoreProvider);
-    return true;
-}();
 
 }  // namespace
 
