@@ -15,6 +15,7 @@
 #include "deal_room_fixture.h"
 #include "features/pactoras/providers/upload_provider.h"
 #include "features/pactoras/widgets/chat/deal_chat_attachments.h"
+#include "features/pactoras/widgets/deal_room_context.h"
 #include "features/pactoras/widgets/room/agreed_price_card.h"
 #include "features/pactoras/widgets/room/deal_step_handlers.h"
 #include "features/pactoras/widgets/room/imminent_step_action_bar.h"
@@ -159,6 +160,30 @@ TEST_F(StepHandlersTest, StepMediaIsCaptionedAndCompletesTheStepItWasPickedAt) {
     const QStringList objects = QDir(bucket.path() + "/pactora/1042").entryList(QDir::Files);
     ASSERT_EQ(objects.size(), 1);
     EXPECT_TRUE(objects[0].startsWith("step_2_")) << objects[0].toStdString();
+}
+
+// The step handlers pick a step's media themselves, beside the media sender:
+// a room that has them and no chat attachments sends the step's photos all
+// the same.
+TEST_F(StepHandlersTest, AStepsMediaActionNeedsNoChatAttachmentsInTheRoom) {
+    show(2);
+    const DealRoomContext& chat = view->context();
+    QWidget page;
+    DealRoomContext room(
+        *container, page,
+        {chat.deal(), chat.role(), chat.userTurn(), chat.whoseTurnLabel(), chat.controls()});
+    for (int place = 0; place < DealRoomContext::placeCount; ++place)
+        room.place(DealRoomContext::Place(place))->setParent(&page);
+    room.setImagePicker(picker);
+    auto* alone = new DealStepHandlers(room);
+    images.images = {photo("one.png")};
+    test::await(alone->handleStepAction(2));
+    endSends();
+    ASSERT_EQ(sent("POST", sendPath).size(), 1);
+    EXPECT_EQ(toQString(sent("POST", sendPath)[0].json()["content"].get<std::string>()),
+              "📸 Uploaded 1 file for step 3");
+    ASSERT_EQ(stepRequests().size(), 1);
+    EXPECT_EQ(stepRequests()[0].json()["step"], 3);
 }
 
 TEST_F(StepHandlersTest, StepMediaSendsWhatArrivedAndCompletesOnlyWithSomething) {

@@ -50,7 +50,8 @@ DealMediaSender DealRoomContext::mediaSender() const {
     DealMediaSender::Feedback feedback{.showError = errorReport(),
                                        .scrollToBottom =
                                            [room] {
-                                               if (room) room->operations().scrollToBottom();
+                                               if (room && room->operations().scrollToBottom)
+                                                   room->operations().scrollToBottom();
                                            },
                                        .mounted = [room] { return !room.isNull(); }};
     return DealMediaSender(_container, _dealId, int(_deal.group.step), std::move(feedback));
