@@ -46,7 +46,7 @@ bool isLineEnd(QChar c) {
 }
 
 ShapedPart ShapedPart::of(const QString& source, qsizetype maxCharacters, qsizetype maxLines,
-                          qsizetype maxUnits) {
+                          qsizetype maxUnits, qsizetype maxMarksLookedAt) {
     ShapedPart part;
     // However the text is made, no more than this is looked at.
     if (maxUnits < 0) maxUnits = maxCharacters * maxUnitsPerCharacter;
@@ -54,7 +54,7 @@ ShapedPart ShapedPart::of(const QString& source, qsizetype maxCharacters, qsizet
     qsizetype shownSoFar = 0;  // units kept before `i`
     qsizetype characters = 0;
     qsizetype lines = 1;
-    int marks = 0;
+    qsizetype marks = 0;
     qsizetype end = 0;
     const auto drop = [&](qsizetype units) {
         if (!part.dropped.empty() && part.dropped.back().at == shownSoFar)
@@ -72,7 +72,8 @@ ShapedPart ShapedPart::of(const QString& source, qsizetype maxCharacters, qsizet
             units = 2;
         }
         if (rides(code)) {
-            if (++marks > maxMarksPerCharacter) {
+            if (++marks > maxMarksLookedAt) break;
+            if (marks > maxMarksPerCharacter) {
                 drop(units);
             } else {
                 shownSoFar += units;

@@ -36,8 +36,10 @@ bool isLineEnd(QChar c);
 // counts as one; marks, joiners and other format characters ride on the one
 // before them), at most `maxLines` lines, and at most maxMarksPerCharacter
 // marks on each character, looking at no more than `maxUnits` code units
-// (by default what that many characters with all their marks take). In
-// `text` "\r\n" is a lone '\n', so each line end is one code unit.
+// (by default what that many characters with all their marks take). A
+// character under more than `maxMarksLookedAt` marks ends the part there
+// (none of a paint's texts has such). In `text` "\r\n" is a lone '\n', so
+// each line end is one code unit.
 struct ShapedPart {
     // Where units of the source were left out, by index in `text`, in order.
     struct Drop {
@@ -56,7 +58,7 @@ struct ShapedPart {
     qsizetype shownIndex(qsizetype sourceIndex) const;
 
     static ShapedPart of(const QString& source, qsizetype maxCharacters, qsizetype maxLines,
-                         qsizetype maxUnits = -1);
+                         qsizetype maxUnits = -1, qsizetype maxMarksLookedAt = 64);
 };
 
 }  // namespace vornex

@@ -79,7 +79,7 @@ QWidget* heading(const QString& title) {
 
 QString fullTextBlocks(const QString& text) {
     constexpr qsizetype all = std::numeric_limits<qsizetype>::max() / 64;
-    const QString shaped = ShapedPart::of(text, all, all, all).text;
+    const QString shaped = ShapedPart::of(text, all, all, all, all).text;
     QString blocks;
     blocks.reserve(shaped.size() + shaped.size() / blockUnits + 1);
     qsizetype from = 0;

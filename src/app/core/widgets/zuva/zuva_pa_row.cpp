@@ -314,12 +314,11 @@ ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QStrin
     v.imageUrl = e.productImageUrl.value_or(QString()).trimmed();
     v.preview = formatLastMessagePreview(
         {e.buyerCallSign.value_or(QString()), e.buyerMongoId.value_or(QString()),
-         e.lastMessageContent.value_or(QString()), viewerId.value_or(QString()),
+         rowText(e.lastMessageContent.value_or(QString())), viewerId.value_or(QString()),
          e.sellerCallSign.value_or(QString()), e.sellerMongoId.value_or(QString()),
          e.lastMessageSenderType.value_or(QString()), e.lastMessageAt},
         clock);
     v.preview.senderPrefix = rowText(v.preview.senderPrefix);
-    v.preview.content = rowText(v.preview.content);
     return v;
 }
 
