@@ -17,6 +17,7 @@ constexpr int stackingMarks = 3;
 
 // Drawn on the character before it rather than beside it.
 bool rides(char32_t code) {
+    if (code < 0xAD) return false;  // Latin-1 before the soft hyphen: quick
     switch (QChar::category(code)) {
         case QChar::Mark_NonSpacing:
         case QChar::Mark_SpacingCombining:
