@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/config/text_limits.h"
+#include "core/theme/prepared_text_cache.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/app_image.h"

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/theme/prepared_text_cache.h"
 #include "core/theme/zuva_text_style.h"
 #include "core/utils/bounded_text.h"
 

@@ -16,17 +16,12 @@ namespace vornex {
 
 struct ZuvaTextStyle;
 
-// Text laid out in a style: its font at the exact (also fractional) size, its
-// colour and its line height (each line box is size × line height tall, the
-// extra space shared above and below in proportion to the font's ascent and
-// descent). Lines break at every line end (isLineEnd) and, given a width,
-// wrap within it; a width below zero means no wrapping. With maxLines > 0 at
-// most that many lines are laid out, and in a width the last is elided when
-// more text follows. Whatever the text, no more of it is shaped than a paint
-// can show (ShapedPart): at most shapedTextCharacters and shapedTextLines,
-// and in a width what its lines can hold; each character keeps at most
-// maxMarksPerCharacter marks, and marks stacked high are clipped near the
-// lines.
+// Text laid out in a style: its font at the exact size, its colour and line
+// height (each line box size × line height tall, the extra shared above and below
+// as ascent to descent). Lines break at each line end (isLineEnd) and, given
+// a width, wrap in it (below zero: no wrapping); with maxLines > 0 at most that
+// many, the last elided in a width when more follows. No more is shaped than a
+// paint shows (ShapedPart, bounded by the width and the lines); see the .cpp.
 QSizeF measureText(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
                    int maxLines = 0);
 // A run of the text painted as selected: [start, end) as indices into the
@@ -73,27 +68,6 @@ private:
     struct Laid;
     std::shared_ptr<const Laid> _laid;
 };
-
-// Prepared texts kept by text, style, width and lines, for painters that
-// draw the same texts on every paint (the rows of a list): each is laid out
-// once. When more than `capacity` are kept the cache starts anew.
-class PreparedTextCache {
-public:
-    explicit PreparedTextCache(int capacity = 512);
-    ~PreparedTextCache();
-    PreparedTextCache(const PreparedTextCache&) = delete;
-    PreparedTextCache& operator=(const PreparedTextCache&) = delete;
-
-    PreparedText get(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
-                     int maxLines = 0);
-
-private:
-    struct Entries;
-    std::unique_ptr<Entries> _entries;
-};
-
-// How many texts have been laid out so far (tests count them).
-quint64 textLayoutCount();
 
 // Editors: gives a block format the style's line height.
 void applyLineHeight(QTextBlockFormat& format, const ZuvaTextStyle& style);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/theme/prepared_text_cache.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
