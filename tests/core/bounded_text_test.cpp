@@ -11,6 +11,7 @@ namespace {
 TEST(BoundedText, ShowsAScreenfulCutBetweenCharacters) {
     const QString flag = QStringLiteral("🇮🇳");  // four code units, one character
     const QString accented = QStringLiteral("e\u0301");
+    const QString acute(QChar(0x0301));
     const struct {
         const char* name;
         QString text;
@@ -27,6 +28,23 @@ TEST(BoundedText, ShowsAScreenfulCutBetweenCharacters) {
         {"three lines", QStringLiteral("a\nb\nc"), QStringLiteral("a\nb\nc"), false},
         {"four lines", QStringLiteral("a\nb\nc\nd"), QStringLiteral("a\nb\nc"), true},
         {"empty lines", QStringLiteral("\n\n\n\n\nx"), QString(), true},
+        {"carriage return", QStringLiteral("a\rb\rc\rd"), QStringLiteral("a\rb\rc"), true},
+        {"CR LF is one", QStringLiteral("a\r\nb\r\nc\r\nd"), QStringLiteral("a\nb\nc"), true},
+        {"line separator", QStringLiteral("a\u2028b\u2028c\u2028d"),
+         QStringLiteral("a\u2028b\u2028c"), true},
+        {"paragraph separator", QStringLiteral("a\u2029b\u2029c\u2029d"),
+         QStringLiteral("a\u2029b\u2029c"), true},
+        {"vertical tab", QStringLiteral("a\vb\vc\vd"), QStringLiteral("a\vb\vc"), true},
+        {"form feed", QStringLiteral("a\fb\fc\fd"), QStringLiteral("a\fb\fc"), true},
+        {"next line", QStringLiteral("a\u0085b\u0085c\u0085d"), QStringLiteral("a\u0085b\u0085c"),
+         true},
+        {"three lines of separators", QStringLiteral("a\u2028b\u2029c"),
+         QStringLiteral("a\u2028b\u2029c"), false},
+        {"a few marks stay", QStringLiteral("e") + acute.repeated(3),
+         QStringLiteral("e") + acute.repeated(3), false},
+        {"many marks are dropped", QStringLiteral("e") + acute.repeated(20) + QStringLiteral("f"),
+         QStringLiteral("e") + acute.repeated(maxMarksPerCharacter) + QStringLiteral("f"), false},
+        {"a skin tone stays", QStringLiteral("👍🏽"), QStringLiteral("👍🏽"), false},
     };
     for (const auto& c : cases) {
         const BoundedText bounded = BoundedText::of(c.text, 10, 3);
@@ -40,6 +58,33 @@ TEST(BoundedText, ShowsAScreenfulCutBetweenCharacters) {
     EXPECT_TRUE(bounded.cut);
     EXPECT_LE(bounded.shown.size(), shownTextCharacters);
     EXPECT_TRUE(huge.startsWith(bounded.shown));
+}
+
+TEST(BoundedText, EveryLineEndCountsAsALineAndACharacterKeepsFewMarks) {
+    const QString acute(QChar(0x0301));
+    // "x" and a line separator, a thousand times: the default lines.
+    const BoundedText lines = BoundedText::of(QStringLiteral("x\u2028").repeated(1000));
+    EXPECT_TRUE(lines.cut);
+    EXPECT_EQ(lines.shown.count(QChar(0x2028)) + 1, shownTextLines);
+    // One character under 150,000 marks.
+    const BoundedText marks =
+        BoundedText::of(QStringLiteral("x") + acute.repeated(150'000) + QStringLiteral("y"));
+    EXPECT_EQ(marks.shown, QStringLiteral("x") + acute.repeated(maxMarksPerCharacter));
+    EXPECT_TRUE(marks.cut);
+}
+
+TEST(ShapedPart, MapsIndicesPastWhatWasLeftOut) {
+    const QString acute(QChar(0x0301));
+    const QString source = QStringLiteral("e") + acute.repeated(10) + QStringLiteral("f\r\ng");
+    const ShapedPart part = ShapedPart::of(source, 100, 100);
+    EXPECT_EQ(part.text, QStringLiteral("e") + acute.repeated(8) + QStringLiteral("f\ng"));
+    EXPECT_FALSE(part.cut);
+    EXPECT_TRUE(part.stackedMarks);
+    EXPECT_EQ(part.sourceIndex(9), 11) << "after the marks left out";
+    EXPECT_EQ(part.shownIndex(11), 9);
+    EXPECT_EQ(part.shownIndex(10), 9) << "a mark left out stands where they were";
+    EXPECT_EQ(part.sourceIndex(11), 14) << "past the CR of CR LF";
+    EXPECT_EQ(part.shownIndex(source.size()), part.text.size());
 }
 
 TEST(BoundedText, CountsCharactersAsAReaderDoes) {

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/config/text_limits.h"
+#include "core/theme/prepared_text_cache.h"
+#include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
@@ -402,4 +405,37 @@ TEST(ZuvaPaRow, ThumbnailComesFromTheImageCache) {
     const auto shown = ZuvaPaRow::thumbnail(viewOf(e), 1, nullptr, [] {});
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->size(), QSize(42, 42));
+}
+
+// What another user writes into a deal: a title of a mebibyte, a last
+// message of one character under 150,000 marks.
+TEST(ZuvaPaRow, TextsFromOutsideAreLaidOutBoundedAndOnce) {
+    QWidget source;
+    ChatModel e = deal();
+    e.productTitle = QStringLiteral("Rotor ").repeated(1 << 18);
+    e.lastMessageContent = QStringLiteral("x") + QStringLiteral("\u0301\u0316").repeated(75'000);
+    const ZuvaPaRow::View v = viewOf(e);
+    EXPECT_LE(v.itemTitle.size(), 1000);
+    EXPECT_LE(v.preview.content.size(), 1 + maxMarksPerCharacter + 1) << "the marks are dropped";
+    EXPECT_EQ(ZuvaPaRow::rowHeight(&source, v), ZuvaPaRow::rowHeight(&source, viewOf(deal())));
+
+    // The row drawn with room above and below: nothing of it lands there.
+    const int height = ZuvaPaRow::rowHeight(&source, v);
+    const QRectF rect(0, 100, 400, height);
+    QImage image(400, height + 200, QImage::Format_ARGB32);
+    const auto paint = [&] {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ZuvaPaRow::paint(painter, rect, v, {}, &source);
+    };
+    paint();
+    const quint64 before = textLayoutCount();
+    paint();
+    EXPECT_EQ(textLayoutCount(), before) << "a second paint lays nothing out again";
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        if (y >= rect.top() && y < rect.bottom()) continue;
+        for (int x = 0; x < image.width(); ++x) outside += qAlpha(image.pixel(x, y)) > 0;
+    }
+    EXPECT_EQ(outside, 0) << "no mark reaches into the neighbouring rows";
 }

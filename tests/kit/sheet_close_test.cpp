@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "core/config/text_limits.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_sheet_close_button.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "platform/async/manual_clock.h"
 #include "support/async.h"
 
@@ -87,4 +93,68 @@ TEST_F(SheetCloseTest, OutsideASheetPopsOnlyWhatTheNavigatorCanPop) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return onPage->isVisible(); }));
     click(onPage);
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST(FullTextBlocks, BreaksLinesEverywhereAndLongParagraphsIntoBlocks) {
+    EXPECT_EQ(fullTextBlocks(QStringLiteral("a\u2028b\u2029c\r\nd\ve\ff\u0085g\rh")),
+              QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh"));
+    EXPECT_EQ(fullTextBlocks(QStringLiteral("e") + QString(20, QChar(0x0301))),
+              QStringLiteral("e") + QString(maxMarksPerCharacter, QChar(0x0301)));
+    // A tracking number of a mebibyte: blocks of a few thousand characters,
+    // the text itself untouched.
+    const QString number = QStringLiteral("TRK0123456789").repeated(80'000);
+    const QString blocks = fullTextBlocks(number);
+    EXPECT_GT(blocks.count(u'\n'), number.size() / 4000);
+    EXPECT_EQ(QString(blocks).remove(u'\n'), number);
+    // Words: broken after a space.
+    const QString words = QStringLiteral("rotor ").repeated(2000);
+    for (const QString& block : fullTextBlocks(words).split(u'\n'))
+        EXPECT_TRUE(block.endsWith(u' ') || words.endsWith(block));
+}
+
+TEST_F(SheetCloseTest, FullTextSheetOpensAMebibyteLayingOutOnlyWhatItShows) {
+    const QString number = QStringLiteral("TRK0123456789").repeated(80'000);
+    QPlainTextEdit* view = showFullText(root, number, QStringLiteral("Hawk"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && view->height() > 100; }));
+    QTest::qWait(0);
+
+    QWidget* sheet = view->parentWidget();
+    while (sheet && sheet->objectName() != QLatin1String("fullTextSheet"))
+        sheet = sheet->parentWidget();
+    ASSERT_NE(sheet, nullptr);
+    // A fixed part of the window tall, whatever the text asks.
+    EXPECT_LE(sheet->height(), int(window.height() * 0.95));
+
+    auto* title = sheet->findChild<ZuvaText*>(QStringLiteral("fullTextTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Hawk"));
+    EXPECT_TRUE(title->isVisible());
+    auto* close = sheet->findChild<ZuvaSheetCloseButton*>(QStringLiteral("fullTextClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+
+    const QTextDocument* document = view->document();
+    EXPECT_GT(document->blockCount(), 100);
+    int laidOut = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        laidOut += block.layout()->lineCount() > 0;
+    EXPECT_LT(laidOut, 10) << "only the blocks on screen are laid out";
+
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+}
+
+TEST_F(SheetCloseTest, FullTextSheetWithoutATitleKeepsItsCloseButton) {
+    QPlainTextEdit* view = showFullText(root, QStringLiteral("Shipped"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    QWidget* sheet = view->window();
+    auto* title = sheet->findChild<ZuvaText*>(QStringLiteral("fullTextTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->isVisible());
+    auto* close = sheet->findChild<ZuvaSheetCloseButton*>(QStringLiteral("fullTextClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("Shipped"));
 }

@@ -6,6 +6,7 @@
 #include <QTextBlockFormat>
 #include <cmath>
 
+#include "core/config/text_limits.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -59,6 +60,47 @@ TEST(TextLayout, WrapsAndElides) {
     EXPECT_EQ(two.height(), 42);
     EXPECT_LE(two.width(), 160);
     EXPECT_EQ(measureText("Short", styles.body, 160, 2).height(), 21);
+}
+
+TEST(TextLayout, EveryLineEndBreaksALine) {
+    for (const char16_t* end :
+         {u"\n", u"\r", u"\r\n", u"\u2028", u"\u2029", u"\v", u"\f", u"\u0085"}) {
+        const QString text =
+            QStringLiteral("Say") + QString::fromUtf16(end) + QStringLiteral("hello");
+        EXPECT_EQ(measureText(text, styles.body).height(), 42)
+            << QString::fromUtf16(end).toUtf8().toHex().constData();
+        EXPECT_EQ(shownLines(text, styles.body, 300), QStringList({"Say", "hello"}));
+    }
+}
+
+TEST(TextLayout, ShapesNoMoreThanAPaintShows) {
+    // 100,000 lines: no more than a screenful of them.
+    const QString lines = QStringLiteral("x\u2028").repeated(100'000);
+    EXPECT_LE(shownLines(lines, styles.body, 300).size(), shapedTextLines);
+    EXPECT_LE(measureText(lines, styles.body).height(), 21 * shapedTextLines);
+    EXPECT_EQ(shownLines(lines, styles.body, 300, 3).size(), 3);
+
+    // A mebibyte on one line in a width: cut, and the last index stands
+    // after the ellipsis.
+    const QString title = QStringLiteral("Rotor ").repeated(1 << 18) + QStringLiteral("end");
+    const QStringList one = shownLines(title, styles.body, 300, 1);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_TRUE(one.front().endsWith(QChar(0x2026)));
+    EXPECT_EQ(
+        textIndexAt(QRectF(0, 0, 300, 21), title, styles.body, Qt::AlignLeft, 1, QPointF(299, 10)),
+        title.size());
+    // Without a width: a screenful of characters.
+    EXPECT_LE(measureText(title, styles.body).width(),
+              measureText(QString(shapedTextCharacters, u'W'), styles.body).width());
+
+    // Marks left out of a character: the indices still index the text.
+    const QString acute(QChar(0x0301));
+    const QString text = QStringLiteral("e") + acute.repeated(40) + QStringLiteral("fg");
+    const QRectF box(0, 0, 300, 21);
+    const qreal afterF = measureText(QStringLiteral("ef"), styles.body).width();
+    // Between "f" and "g" in the text, past every mark.
+    const int index = textIndexAt(box, text, styles.body, Qt::AlignLeft, 1, QPointF(afterF, 10));
+    EXPECT_EQ(index, text.size() - 1);
 }
 
 TEST(TextLayout, DrawsInTheStyleColour) {

@@ -12,4 +12,13 @@ inline constexpr int maxDealMessageLength = 4000;
 inline constexpr int shownTextCharacters = 2000;
 inline constexpr int shownTextLines = 25;
 
+// The most the kit shapes for one paint of any text, whatever a caller asks:
+// a screenful on a large screen.
+inline constexpr int shapedTextCharacters = 8000;
+inline constexpr int shapedTextLines = 200;
+
+// Marks (accents, joiners, variation selectors) one character keeps; the
+// rest are dropped, so a character stays about as tall as its line.
+inline constexpr int maxMarksPerCharacter = 8;
+
 }  // namespace vornex

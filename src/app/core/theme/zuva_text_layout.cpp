@@ -1,16 +1,20 @@
 #include "core/theme/zuva_text_layout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "core/theme/prepared_text_cache.h"
 #include "core/theme/zuva_text_style.h"
+#include "core/utils/bounded_text.h"
 
 namespace vornex {
 
@@ -32,7 +36,20 @@ struct Block {
     qreal scale = 1;
     qreal baseline = 0;  // from a line box's top
     qreal lineBox = 0;   // height of each line box
+    ShapedPart shaped;   // what of the text was laid out; line offsets index its text
 };
+
+std::atomic<quint64> layouts{0};
+
+// The narrowest advance a character of the font can plausibly have: what a
+// line of `width` can hold is no more than `width` over it.
+qreal narrowestAdvance(const QFont& font, const QFontMetricsF& metrics) {
+    static const QString narrow = QStringLiteral(" il.,'|!:;\u200A");
+    qreal least = metrics.horizontalAdvance(narrow.at(0));
+    for (QChar c : narrow) least = std::min(least, metrics.horizontalAdvance(c));
+    // Not below a tenth of the size, whatever a face claims (a hair space).
+    return std::max({least, font.pixelSize() / 10.0, 0.5});
+}
 
 // The kit's face for the letters of a script that the theme's Latin families
 // cannot shape (the Indian scripts, Devanagari to Malayalam): the system's
@@ -134,7 +151,8 @@ QString elided(const QString& text, const QFont& font, const QFontMetricsF& metr
     return text.left(cut) + ellipsis;
 }
 
-Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int maxLines) {
+Block layOut(const QString& source, const ZuvaTextStyle& style, qreal width, int maxLines) {
+    layouts.fetch_add(1, std::memory_order_relaxed);
     const QFont font = style.font();
     const QFontMetricsF metrics(font);
     Block block;
@@ -147,11 +165,29 @@ Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int m
     const bool wraps = width >= 0;
     const qreal lineWidth = wraps ? width / block.scale : 1e6;
 
+    // Only what a paint can show is shaped: a screenful at most, and in a
+    // width no more than its lines can hold at the narrowest advance (twice
+    // that, for the joins of scripts that draw two letters as one).
+    const qsizetype lines = maxLines > 0 ? std::min(maxLines, shapedTextLines) : shapedTextLines;
+    const qsizetype perLine = wraps ? qsizetype(lineWidth / narrowestAdvance(font, metrics)) * 2 + 8
+                                    : qsizetype(shapedTextCharacters);
+    block.shaped =
+        ShapedPart::of(source, std::min(qsizetype(shapedTextCharacters), perLine * lines + lines),
+                       shapedTextLines);
+    const QString& text = block.shaped.text;
+    // Past the shaped part the text goes on: the last line shown says so.
+    if (block.shaped.cut && maxLines <= 0) maxLines = shapedTextLines;
+
     QTextOption option;
     option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     qreal top = 0;
     qreal widest = 0;
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    QStringList paragraphs;
+    for (qsizetype from = 0, at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !isLineEnd(text.at(at))) continue;
+        paragraphs << text.mid(from, at - from);
+        from = at + 1;
+    }
     int offset = 0;
     for (int p = 0; p < paragraphs.size(); offset += paragraphs[p].size() + 1, ++p) {
         if (maxLines > 0 && int(block.lines.size()) >= maxLines) break;
@@ -163,14 +199,16 @@ Block layOut(const QString& text, const ZuvaTextStyle& style, qreal width, int m
             line.setLineWidth(lineWidth);
             const bool lastShown = maxLines > 0 && int(block.lines.size()) + 1 == maxLines;
             const bool moreFollows = line.textStart() + line.textLength() < paragraphs[p].size() ||
-                                     p + 1 < paragraphs.size();
+                                     p + 1 < paragraphs.size() || block.shaped.cut;
             if (wraps && lastShown && moreFollows) {
                 // The rest of the text on one elided line of its own.
                 QString rest = paragraphs[p].mid(line.textStart());
                 for (int q = p + 1; q < paragraphs.size(); ++q)
                     rest += QLatin1Char(' ') + paragraphs[q];
                 layout->endLayout();
-                const QString shown = elided(rest, font, metrics, lineWidth);
+                QString shown = elided(rest, font, metrics, lineWidth);
+                // Cut short, the shaped part ends with an ellipsis even where it fits.
+                if (block.shaped.cut && shown == rest) shown += QChar(0x2026);
                 auto tail = std::make_shared<QTextLayout>(shown, font);
                 tail->setFormats(scriptRuns(shown, font));
                 tail->beginLayout();
@@ -225,6 +263,14 @@ int layoutIndex(const Line& line, const QTextLine& textLine, int textIndex, int 
     return std::clamp(index, textLine.textStart(), textLine.textStart() + textLine.textLength());
 }
 
+// Marks stacked high on a character stay near its lines, off the neighbours'.
+void clipMarks(QPainter& painter, const Block& block, qreal top) {
+    if (!block.shaped.stackedMarks) return;
+    const qreal reach = block.lineBox / 2;
+    painter.setClipRect(QRectF(-1e6, top - reach, 2e6, block.size.height() + 2 * reach),
+                        Qt::IntersectClip);
+}
+
 void drawLine(QPainter& painter, const Block& block, const Line& line, const QPointF& at) {
     const QTextLine textLine = line.layout->lineAt(line.index);
     painter.save();
@@ -247,7 +293,9 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text,
     const Block block = layOut(text, style, rect.width(), maxLines);
     const qreal y = blockTop(block, rect, alignment);
     painter.save();
+    clipMarks(painter, block, y);
     painter.setPen(style.color.color());
+    const int shownSize = int(block.shaped.text.size());
     for (const Line& line : block.lines) {
         const QTextLine textLine = line.layout->lineAt(line.index);
         const QPointF at(lineLeft(block, textLine, rect, alignment), y + line.top);
@@ -255,8 +303,10 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text,
             drawLine(painter, block, line, at);
             continue;
         }
-        const int from = layoutIndex(line, textLine, highlight->start, int(text.size()));
-        const int to = layoutIndex(line, textLine, highlight->end, int(text.size()));
+        const int from =
+            layoutIndex(line, textLine, int(block.shaped.shownIndex(highlight->start)), shownSize);
+        const int to =
+            layoutIndex(line, textLine, int(block.shaped.shownIndex(highlight->end)), shownSize);
         const qreal left = (textLine.cursorToX(from) - textLine.x()) * block.scale;
         const qreal right = (textLine.cursorToX(to) - textLine.x()) * block.scale;
         const QRectF selected(at.x() + std::min(left, right), at.y(), std::abs(right - left),
@@ -279,7 +329,10 @@ int textIndexAt(const QRectF& rect, const QString& text, const ZuvaTextStyle& st
     const Block block = layOut(text, style, rect.width(), maxLines);
     if (block.lines.empty()) return 0;
     const qreal y = point.y() - blockTop(block, rect, alignment);
-    if (y < 0) return block.lines.front().offset;
+    const auto inText = [&](int shown) {
+        return int(std::min(block.shaped.sourceIndex(shown), text.size()));
+    };
+    if (y < 0) return inText(block.lines.front().offset);
     // The last line whose box starts above the point.
     auto line = block.lines.begin();
     while (std::next(line) != block.lines.end() && std::next(line)->top <= y) ++line;
@@ -292,7 +345,7 @@ int textIndexAt(const QRectF& rect, const QString& text, const ZuvaTextStyle& st
                                 textLine.x();
     const int index = textLine.xToCursor(x, QTextLine::CursorBetweenCharacters);
     if (line->elidedAt >= 0 && index > line->elidedAt) return int(text.size());
-    return std::min(line->offset + index, int(text.size()));
+    return inText(line->offset + index);
 }
 
 struct PreparedText::Laid {
@@ -318,6 +371,7 @@ void PreparedText::draw(QPainter& painter, const QRectF& rect, Qt::Alignment ali
     const Block& block = _laid->block;
     const qreal y = blockTop(block, rect, alignment);
     painter.save();
+    clipMarks(painter, block, y);
     painter.setPen(_laid->color.color());
     for (const Line& line : block.lines) {
         const QTextLine textLine = line.layout->lineAt(line.index);
@@ -334,6 +388,47 @@ QStringList shownLines(const QString& text, const ZuvaTextStyle& style, qreal wi
         lines << line.layout->text().mid(textLine.textStart(), textLine.textLength());
     }
     return lines;
+}
+
+struct PreparedTextCache::Entries {
+    struct Entry {
+        ZuvaTextStyle style;
+        qreal width;
+        int maxLines;
+        PreparedText prepared;
+    };
+    int capacity;
+    int count = 0;
+    QHash<QString, std::vector<Entry>> byText;
+};
+
+PreparedTextCache::PreparedTextCache(int capacity)
+    : _entries(std::make_unique<Entries>(Entries{std::max(1, capacity)})) {}
+
+PreparedTextCache::~PreparedTextCache() = default;
+
+PreparedText PreparedTextCache::get(const QString& text, const ZuvaTextStyle& style, qreal width,
+                                    int maxLines) {
+    Entries& e = *_entries;
+    auto found = e.byText.find(text);
+    if (found != e.byText.end()) {
+        for (const Entries::Entry& entry : *found)
+            if (entry.width == width && entry.maxLines == maxLines && entry.style == style)
+                return entry.prepared;
+    }
+    if (e.count >= e.capacity) {
+        e.byText.clear();
+        e.count = 0;
+        found = e.byText.end();
+    }
+    if (found == e.byText.end()) found = e.byText.insert(text, {});
+    ++e.count;
+    found->push_back({style, width, maxLines, PreparedText(text, style, width, maxLines)});
+    return found->back().prepared;
+}
+
+quint64 textLayoutCount() {
+    return layouts.load(std::memory_order_relaxed);
 }
 
 void applyLineHeight(QTextBlockFormat& format, const ZuvaTextStyle& style) {

@@ -16,12 +16,12 @@ namespace vornex {
 
 struct ZuvaTextStyle;
 
-// Text laid out in a style: its font at the exact (also fractional) size, its
-// colour and its line height (each line box is size × line height tall, the
-// extra space shared above and below in proportion to the font's ascent and
-// descent). Lines break at '\n' and, given a width, wrap within it; a width
-// below zero means no wrapping. With maxLines > 0 at most that many lines are
-// laid out, and in a width the last is elided when more text follows.
+// Text laid out in a style: its font at the exact size, its colour and line
+// height (each line box size × line height tall, the extra shared above and below
+// as ascent to descent). Lines break at each line end (isLineEnd) and, given
+// a width, wrap in it (below zero: no wrapping); with maxLines > 0 at most that
+// many, the last elided in a width when more follows. No more is shaped than a
+// paint shows (ShapedPart, bounded by the width and the lines); see the .cpp.
 QSizeF measureText(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
                    int maxLines = 0);
 // A run of the text painted as selected: [start, end) as indices into the

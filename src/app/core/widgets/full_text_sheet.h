@@ -1,14 +1,23 @@
 #pragma once
 
+#include <QString>
+
 class QPlainTextEdit;
-class QString;
 class QWidget;
 
 namespace vornex {
 
 // The whole of a text that a list shows cut (BoundedText): a sheet over the
-// window of `context`, read-only and selectable, scrolled inside its own
-// view. The sheet's text view, or null where there is no window to open on.
-QPlainTextEdit* showFullText(QWidget* context, const QString& text);
+// window of `context`, a fixed part of the window tall, headed by `title`
+// (the sender's name, say; none when empty) and a close button, with the text
+// read-only and selectable in a view that scrolls itself and lays out only
+// what it shows. The sheet's text view, or null where there is no window to
+// open on.
+QPlainTextEdit* showFullText(QWidget* context, const QString& text, const QString& title = {});
+
+// The text as the sheet's view holds it: each line end a '\n', marks bound
+// per character, and a long paragraph broken every few thousand characters
+// (at a space where one is near) so that no block costs much to lay out.
+QString fullTextBlocks(const QString& text);
 
 }  // namespace vornex

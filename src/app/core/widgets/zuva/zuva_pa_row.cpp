@@ -8,11 +8,14 @@
 #include <QSet>
 #include <QTimer>
 #include <cmath>
+#include <limits>
 
+#include "core/theme/prepared_text_cache.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/utils/bounded_text.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
@@ -101,8 +104,29 @@ double lineOf(const ZuvaTextStyle& style) {
     return measureText(QStringLiteral("Ag"), style).height();
 }
 
+// A row's texts are laid out once per text, style and width and drawn from
+// then on, not laid out on every paint of the list.
+PreparedTextCache& laidOut() {
+    static PreparedTextCache cache(2048);
+    return cache;
+}
+
 double widthOf(const QString& text, const ZuvaTextStyle& style) {
-    return measureText(text, style).width();
+    return laidOut().get(text, style).size().width();
+}
+
+// One line of the row, elided to its box.
+void drawLine(QPainter& p, const QRectF& box, const QString& text, const ZuvaTextStyle& style,
+              Qt::Alignment alignment) {
+    laidOut().get(text, style, box.width(), 1).draw(p, box, alignment);
+}
+
+// What a row keeps of a text from outside: more than any row is wide, so
+// that the view is cheap to make, compare and key by on every paint.
+constexpr int rowCharacters = 1000;
+
+QString rowText(const QString& text) {
+    return ShapedPart::of(text, rowCharacters, std::numeric_limits<qsizetype>::max()).text;
 }
 
 // The heights of the column's lines.
@@ -269,14 +293,15 @@ QString ZuvaPaRow::amountText(std::optional<double> total) {
 ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QString>& viewerId,
                                   bool selected, const Clock& clock) {
     View v;
-    v.numberLabel = e.paID && !e.paID->isEmpty() ? *e.paID : QStringLiteral("—");
-    const QString title = e.productTitle.value_or(QString()).trimmed();
+    v.numberLabel = e.paID && !e.paID->isEmpty() ? rowText(*e.paID) : QStringLiteral("—");
+    // Cut before trimming: a long title is not copied on each paint.
+    const QString title = rowText(e.productTitle.value_or(QString())).trimmed();
     v.itemTitle = title.isEmpty() ? QStringLiteral("—") : title;
     v.amount = amountText(e.totalAmount);
     if (viewerId) {
         const bool isBuyer = e.buyerMongoId && *e.buyerMongoId == *viewerId;
         v.counterparty =
-            (isBuyer ? e.sellerCallSign : e.buyerCallSign).value_or(QString()).trimmed();
+            rowText((isBuyer ? e.sellerCallSign : e.buyerCallSign).value_or(QString())).trimmed();
     }
     v.complete = e.paStatus && *e.paStatus != QStringLiteral("active");
     v.cancelled = e.paStatus && *e.paStatus == QStringLiteral("cancelled");
@@ -290,10 +315,11 @@ ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QStrin
     v.imageUrl = e.productImageUrl.value_or(QString()).trimmed();
     v.preview = formatLastMessagePreview(
         {e.buyerCallSign.value_or(QString()), e.buyerMongoId.value_or(QString()),
-         e.lastMessageContent.value_or(QString()), viewerId.value_or(QString()),
+         rowText(e.lastMessageContent.value_or(QString())), viewerId.value_or(QString()),
          e.sellerCallSign.value_or(QString()), e.sellerMongoId.value_or(QString()),
          e.lastMessageSenderType.value_or(QString()), e.lastMessageAt},
         clock);
+    v.preview.senderPrefix = rowText(v.preview.senderPrefix);
     return v;
 }
 
@@ -362,7 +388,7 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
         AppImagePainting::paintImage(p, thumb.adjusted(1, 1, -1, -1), *state.thumbnail);
         p.restore();
     } else {
-        drawText(p, thumb.adjusted(2, 0, -2, 0), v.numberLabel, s.thumb, Qt::AlignCenter, 1);
+        drawLine(p, thumb.adjusted(2, 0, -2, 0), v.numberLabel, s.thumb, Qt::AlignCenter);
     }
 
     const QRectF column(thumb.right() + thumbGap, thumb.top(),
@@ -376,22 +402,22 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
     p.setPen(QPen(QColor(scheme.border), 0.75));
     p.setBrush(QColor(scheme.fill));
     p.drawRoundedRect(pillBox.adjusted(0.375, 0.375, -0.375, -0.375), 6, 6);
-    drawText(p, pillBox, pill, s.pill, Qt::AlignCenter, 1);
+    drawLine(p, pillBox, pill, s.pill, Qt::AlignCenter);
     const double amountWidth = v.amount.isEmpty() ? 0 : widthOf(v.amount, s.amount);
     if (amountWidth > 0)
-        drawText(p, QRectF(column.right() - amountWidth, top, amountWidth, l.top), v.amount,
-                 s.amount, Qt::AlignLeft | Qt::AlignVCenter, 1);
+        drawLine(p, QRectF(column.right() - amountWidth, top, amountWidth, l.top), v.amount,
+                 s.amount, Qt::AlignLeft | Qt::AlignVCenter);
     if (!v.counterparty.isEmpty()) {
         const double left = pillBox.right() + nameGap;
         const double free = column.right() - amountWidth - left;
         const double width = std::min(widthOf(v.counterparty, s.name), std::max(0.0, free / 2));
-        drawText(p, QRectF(left, top, width, l.top), v.counterparty, s.name,
-                 Qt::AlignLeft | Qt::AlignVCenter, 1);
+        drawLine(p, QRectF(left, top, width, l.top), v.counterparty, s.name,
+                 Qt::AlignLeft | Qt::AlignVCenter);
     }
     top += l.top + titleGap;
 
-    drawText(p, QRectF(column.left(), top, column.width(), l.title), v.itemTitle, s.title,
-             Qt::AlignLeft | Qt::AlignVCenter, 1);
+    drawLine(p, QRectF(column.left(), top, column.width(), l.title), v.itemTitle, s.title,
+             Qt::AlignLeft | Qt::AlignVCenter);
     top += l.title;
 
     // The last message, then from the right: badge, bell, time.
@@ -406,7 +432,7 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(t.voltage));
             p.drawRoundedRect(box, h / 2, h / 2);
-            drawText(p, box, badge, s.badge, Qt::AlignCenter, 1);
+            drawLine(p, box, badge, s.badge, Qt::AlignCenter);
             right = box.left() - 8;
         }
         if (v.muted) {
@@ -416,8 +442,8 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
         }
         if (!v.preview.timeLabel.isEmpty()) {
             const double w = widthOf(v.preview.timeLabel, s.time);
-            drawText(p, QRectF(right - w, top, w, l.last), v.preview.timeLabel, s.time,
-                     Qt::AlignLeft | Qt::AlignVCenter, 1);
+            drawLine(p, QRectF(right - w, top, w, l.last), v.preview.timeLabel, s.time,
+                     Qt::AlignLeft | Qt::AlignVCenter);
             right -= w + 8;
         }
         const double free = std::max(0.0, right - column.left());
@@ -429,18 +455,18 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
             p.setPen(QPen(QColor(t.voltage.withOpacity(0.5)), 1));
             p.setBrush(QColor(t.voltageDim));
             p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), h / 2 - 0.5, h / 2 - 0.5);
-            drawText(p, chip, hello, s.chip, Qt::AlignCenter, 1);
+            drawLine(p, chip, hello, s.chip, Qt::AlignCenter);
         } else {
             double left = column.left();
             if (!v.preview.senderPrefix.isEmpty()) {
                 const double w = std::min(free, widthOf(v.preview.senderPrefix, s.prefix));
-                drawText(p, QRectF(left, top, w, l.last), v.preview.senderPrefix, s.prefix,
-                         Qt::AlignLeft | Qt::AlignVCenter, 1);
+                drawLine(p, QRectF(left, top, w, l.last), v.preview.senderPrefix, s.prefix,
+                         Qt::AlignLeft | Qt::AlignVCenter);
                 left += w;
             }
             if (right > left)
-                drawText(p, QRectF(left, top, right - left, l.last), v.preview.content, s.content,
-                         Qt::AlignLeft | Qt::AlignVCenter, 1);
+                drawLine(p, QRectF(left, top, right - left, l.last), v.preview.content, s.content,
+                         Qt::AlignLeft | Qt::AlignVCenter);
         }
         top += l.last;
     }
@@ -451,8 +477,8 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
         paintZuvaIcon(p, centredIn(column.left(), top, l.bottom, alertIcon, alertIcon),
                       ZuvaIcons::alert, alertIcon, t.magma);
         const double left = column.left() + alertIcon + 5;
-        drawText(p, QRectF(left, top, std::max(0.0, column.right() - left), l.bottom),
-                 QStringLiteral("UNDER DELETION"), s.deletion, Qt::AlignLeft | Qt::AlignVCenter, 1);
+        drawLine(p, QRectF(left, top, std::max(0.0, column.right() - left), l.bottom),
+                 QStringLiteral("UNDER DELETION"), s.deletion, Qt::AlignLeft | Qt::AlignVCenter);
     } else {
         const BottomLine b = bottomLineOf(column, top, l, s, v);
         ZuvaStepScrubber::paint(p, b.scrubber, v.clampedStep + 1, v.totalSteps, v.cancelled,
@@ -463,10 +489,10 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
             const double w =
                 std::min(std::max(0.0, b.stepText.width() - count), widthOf(title, s.step));
             if (w > 0)
-                drawText(p, QRectF(b.stepText.left(), top, w, l.bottom), title, s.step,
-                         Qt::AlignLeft | Qt::AlignVCenter, 1);
-            drawText(p, QRectF(b.stepText.left() + w, top, count, l.bottom), v.stepCount(),
-                     s.stepCount, Qt::AlignLeft | Qt::AlignVCenter, 1);
+                drawLine(p, QRectF(b.stepText.left(), top, w, l.bottom), title, s.step,
+                         Qt::AlignLeft | Qt::AlignVCenter);
+            drawLine(p, QRectF(b.stepText.left() + w, top, count, l.bottom), v.stepCount(),
+                     s.stepCount, Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
     p.restore();

@@ -55,7 +55,7 @@ void raiseBubbleAction(const BubbleAction& action, const PactoraMessage& message
             if (callbacks.onOpenMedia) callbacks.onOpenMedia(m, action.value.toInt());
             break;
         case BubbleAction::Kind::readMore:
-            showFullText(context, m.content);
+            showFullText(context, m.content, m.senderCallSign);
             break;
         case BubbleAction::Kind::scroll:
             break;

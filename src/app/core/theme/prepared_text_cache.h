@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtGlobal>
+#include <memory>
+
+#include "core/theme/zuva_text_layout.h"
+
+namespace vornex {
+
+// Prepared texts kept by text, style, width and lines, for painters that
+// draw the same texts on every paint (the rows of a list): each is laid out
+// once. When more than `capacity` are kept the cache starts anew.
+class PreparedTextCache {
+public:
+    explicit PreparedTextCache(int capacity = 512);
+    ~PreparedTextCache();
+    PreparedTextCache(const PreparedTextCache&) = delete;
+    PreparedTextCache& operator=(const PreparedTextCache&) = delete;
+
+    PreparedText get(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
+                     int maxLines = 0);
+
+private:
+    struct Entries;
+    std::unique_ptr<Entries> _entries;
+};
+
+// How many texts measureText, drawText, shownLines, textIndexAt and
+// PreparedText have laid out so far (tests count them).
+quint64 textLayoutCount();
+
+}  // namespace vornex
