@@ -2,6 +2,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QSpinBox>
+#include <cmath>
 
 #include "auctions/auction_widgets_fixture.h"
 #include "core/widgets/zuva/zuva_calendar.h"
@@ -157,6 +158,16 @@ TEST_F(AuctionFormViewsTest, TheReviewSumsUpBothStepsAndABlockJumpsBack) {
     auto* figure = find("auctionReviewTerms")->findChild<ZuvaNumeric*>("reviewFigure");
     EXPECT_TRUE(figure->isVisibleTo(view));
     EXPECT_EQ(figure->text(), "₹1,23,456");
+
+    // Figures that are no amount say so, never "₹-1" or a wrapped number.
+    s.startingPrice = -1;
+    s.buyNowPrice = 1e19;
+    s.minIncrement = std::nan("");
+    view->setState(s);
+    EXPECT_EQ(figure->text(), "Invalid amount");
+    EXPECT_EQ(reviewLines("auctionReviewTerms").mid(0, 2),
+              QStringList({"Buy Now: Invalid amount", "Min increment: Invalid amount"}));
+    s.minIncrement = 50;
 
     s.autoRelist = false;
     s.startingPrice = 0;

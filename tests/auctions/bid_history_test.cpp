@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 
 #include "auctions/auction_widgets_fixture.h"
 #include "core/theme/zuva_tokens.h"
@@ -221,6 +223,24 @@ TEST(BidRows, NamesLettersAmountsAndTimes) {
     // A time without a zone is shown as it reads too.
     EXPECT_EQ(BidHistoryList::formatTimestamp(QDateTime(QDate(2025, 12, 1), QTime(0, 5))),
               QStringLiteral("Dec 01, 2025 - 12:05 AM"));
+}
+
+TEST(BidRows, AnAmountThatIsNoAmountReadsInvalid) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, const char*> cases[] = {
+        {0, "₹0"},
+        {1e9, "₹1000000000"},
+        {-1, "Invalid amount"},
+        {1e19, "Invalid amount"},
+        {1e300, "Invalid amount"},
+        {std::nan(""), "Invalid amount"},
+        {inf, "Invalid amount"},
+    };
+    for (const auto& [amount, shown] : cases)
+        EXPECT_EQ(BidHistoryList::_BidRow(bid("1", amount), false, QStringLiteral("Anonymous"))
+                      .amount.toStdString(),
+                  shown)
+            << amount;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -186,6 +188,50 @@ TEST_F(PlaceBidSheetTest, ARaiseThatWouldNotFitTheFieldDoesNothing) {
     EXPECT_EQ(editor->text(), QStringLiteral("99,99,99,99,99,99,500"));
     click(raise(1));
     EXPECT_EQ(sheet->enteredAmount(), 999999999999600);
+}
+
+// A current bid or increment that is no amount is never shown as a figure,
+// and no bid can be made on it.
+TEST_F(PlaceBidSheetTest, FiguresThatAreNoAmountReadInvalidAndOpenTheFieldEmpty) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto text = [&](const char* name) {
+        return sheet->findChild<ZuvaNumeric*>(QString::fromLatin1(name))->text();
+    };
+    for (const double figure : {-1.0, 1e19, 1e300, std::nan(""), inf, -inf, 1e9 + 1}) {
+        SCOPED_TRACE(figure);
+        open(auctionAt(figure, 100));
+        EXPECT_EQ(text("placeBidPrice"), QStringLiteral("Invalid amount"));
+        EXPECT_EQ(text("placeBidIncrement"), QStringLiteral("₹100"));
+        EXPECT_EQ(support(), QStringLiteral("Minimum next bid: Invalid amount"));
+        EXPECT_EQ(editor->text(), QString());
+        EXPECT_EQ(sheet->enteredAmount(), std::nullopt);
+        EXPECT_FALSE(submit()->isEnabled());
+        EXPECT_FALSE(raise(1)->isEnabled());
+        type(QStringLiteral("5000"));
+        EXPECT_FALSE(submit()->isEnabled());
+        click(submit());
+        EXPECT_TRUE(submitted.empty());
+        host->dismissTop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }));
+
+        open(auctionAt(1200, figure));
+        EXPECT_EQ(text("placeBidPrice"), QStringLiteral("₹1,200"));
+        EXPECT_EQ(text("placeBidIncrement"), QStringLiteral("Invalid amount"));
+        EXPECT_EQ(support(), QStringLiteral("Minimum next bid: Invalid amount"));
+        EXPECT_EQ(editor->text(), QString());
+        EXPECT_EQ(raise(5)->label(), QStringLiteral("+Invalid amount"));
+        click(raise(5));
+        EXPECT_EQ(editor->text(), QString());
+        EXPECT_FALSE(submit()->isEnabled());
+        host->dismissTop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }));
+    }
+    // The largest amount is one: shown, and bid on.
+    open(auctionAt(1e9 - 100, 100));
+    EXPECT_EQ(text("placeBidPrice"), QStringLiteral("₹99,99,99,900"));
+    EXPECT_EQ(editor->text(), QStringLiteral("1,00,00,00,000"));
+    click(submit());
+    EXPECT_EQ(submitted, std::vector<double>{1e9});
 }
 
 TEST(PlaceBidRupees, AreTheGroupedWholeRupees) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/utils/number_format.h"
@@ -169,8 +170,42 @@ TEST(Numbers, WholeDigitsComeFromTheRealNotFromA64BitInteger) {
     EXPECT_TRUE(huge.startsWith(QStringLiteral("1000000000000000052504760255204420248704")));
 
     EXPECT_EQ(wholeRupees(1499.6), QStringLiteral("₹1500"));
-    EXPECT_EQ(wholeRupees(1e300), QStringLiteral("₹") + huge);
-    EXPECT_EQ(wholeRupees(std::nan("")), QStringLiteral("NaN"));
+}
+
+// Every shown form of money takes the same amounts: from 0 up to the
+// service's bound, finite. Anything else reads "Invalid amount".
+TEST(Numbers, OnlyAmountsTheServiceTakesAreShownAsMoney) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::function<QString(double)> shown;
+        const char* zero;
+        const char* bound;
+    } forms[] = {
+        {"wholeRupees", wholeRupees, "₹0", "₹1000000000"},
+        {"plainRupeesOrInvalid", [](double x) { return plainRupeesOrInvalid(x); }, "₹0",
+         "₹1000000000"},
+        {"signedAmount",
+         [](double x) {
+             return signedAmount(x, [](double v) { return groupIndianDigits(wholeDigits(v)); });
+         },
+         "₹0", "₹1,00,00,00,000"},
+        {"wholeAmount",
+         [](double x) {
+             const std::optional<qint64> whole = wholeAmount(x);
+             return whole ? QString::number(*whole) : invalidAmount();
+         },
+         "0", "1000000000"},
+    };
+    for (const auto& form : forms) {
+        EXPECT_EQ(form.shown(0).toStdString(), form.zero) << form.name;
+        EXPECT_EQ(form.shown(maxAmount).toStdString(), form.bound) << form.name;
+        for (double notAnAmount :
+             {-1.0, -0.01, std::nextafter(maxAmount, inf), 1e19, 1e300, std::nan(""), inf, -inf})
+            EXPECT_EQ(form.shown(notAnAmount), invalidAmount()) << form.name << ' ' << notAnAmount;
+    }
+    EXPECT_EQ(maxAmount, 1e9);
+    EXPECT_EQ(wholeAmount(1050.6), 1050);
 }
 
 TEST(Numbers, IndianGroupingOfAnyRunOfDigits) {

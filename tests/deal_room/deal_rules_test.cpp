@@ -318,7 +318,14 @@ TEST(DealHeader, DerivesWhatItShows) {
          "Complete",
          11,
          11},
-        {"a total that is no amount", {.agreed = 1e300}, buyer, "fpvking", "", "Payment", 4, 11},
+        {"a total that is no amount",
+         {.agreed = 1e300},
+         buyer,
+         "fpvking",
+         "Invalid amount",
+         "Payment",
+         4,
+         11},
     };
     for (const auto& c : cases) {
         const PactoraGroup deal = make(c.deal);

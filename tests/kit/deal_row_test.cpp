@@ -60,8 +60,18 @@ TEST(ZuvaPaRow, FormatsRupeesTheIndianWay) {
         EXPECT_EQ(ZuvaPaRow::formatInr(value), QString::fromUtf8(expected)) << value;
 
     const std::pair<std::optional<double>, const char*> amounts[] = {
-        {999.4, "₹999"}, {150000, "₹1,50,000"}, {0, ""},      {std::nullopt, ""}, {1e300, ""},
-        {-5, ""},        {qQNaN(), ""},         {9.3e18, ""},
+        {999.4, "₹999"},
+        {150000, "₹1,50,000"},
+        {1e9, "₹1,00,00,00,000"},
+        {0, ""},
+        {std::nullopt, ""},
+        {-5, ""},
+        {qQNaN(), ""},
+        // Past the largest amount: said so, never a wrapped or endless figure.
+        {1e9 + 1, "Invalid amount"},
+        {9.3e18, "Invalid amount"},
+        {1e300, "Invalid amount"},
+        {qInf(), "Invalid amount"},
     };
     for (const auto& [total, expected] : amounts)
         EXPECT_EQ(ZuvaPaRow::amountText(total), QString::fromUtf8(expected)) << total.value_or(-1);

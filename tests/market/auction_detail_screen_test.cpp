@@ -1,5 +1,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
+#include <cmath>
+#include <limits>
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/zuva/zuva_error_state.h"
@@ -198,6 +200,18 @@ TEST_F(AuctionDetailScreenTest, AmountsBeyondAnyPriceShowAsInvalid) {
     live({{"currentBid", 1500.4}});
     flush();
     EXPECT_EQ(shown("auctionPrice"), "₹1500");
+
+    // Nothing below ₹0 or past the service's largest amount is a price either.
+    for (const double figure : {-1.0, -0.4, 1e9 + 1, 1e19, 1e300}) {
+        live({{"currentBid", figure}});
+        flush();
+        EXPECT_EQ(shown("auctionPrice"), "Invalid amount") << figure;
+    }
+    live({{"currentBid", 1e9}});
+    flush();
+    EXPECT_EQ(shown("auctionPrice"), "₹1000000000");
+    for (const double figure : {std::nan(""), std::numeric_limits<double>::infinity(), -1.0})
+        EXPECT_EQ(AuctionDetailScreen::rupees(figure), "Invalid amount") << figure;
 }
 
 TEST_F(AuctionDetailScreenTest, TheSellerCardShowsToTheListerAndAdministratorsOnly) {

@@ -1,4 +1,5 @@
 #include <QUrlQuery>
+#include <cmath>
 
 #include "core/config/app_config.h"
 #include "core/services/razorpay_service.h"
@@ -47,7 +48,7 @@ TEST(BuyNowAmounts, EachAmountIsRoundedOnItsOwnAndGroupedTheIndianWay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
         const BuyNowAmounts a = BuyNowAmounts::of(c.price);
-        EXPECT_EQ(BuyNowAmounts::shown(double(a.itemPrice)), c.item);
+        EXPECT_EQ(BuyNowAmounts::shown(a.itemPrice), c.item);
         EXPECT_EQ(BuyNowAmounts::shown(a.vornFee), c.fee);
         EXPECT_EQ(BuyNowAmounts::shown(a.upiTotal), c.upi);
         EXPECT_EQ(BuyNowAmounts::shown(a.priceWithVornFee()), c.upi);
@@ -55,6 +56,16 @@ TEST(BuyNowAmounts, EachAmountIsRoundedOnItsOwnAndGroupedTheIndianWay) {
         EXPECT_EQ(BuyNowAmounts::shown(a.cardTotal), c.card);
     }
     EXPECT_EQ(BuyNowAmounts::bare(BuyNowAmounts::of(1000).upiTotal), "1020");
+    // A buy-now price that is no amount: no figure of it is shown.
+    for (const double price : {-1.0, 1e19, 1e300, std::nan(""), 1e9 + 1}) {
+        const BuyNowAmounts a = BuyNowAmounts::of(price);
+        for (const double figure : {a.itemPrice, a.vornFee, a.upiTotal, a.pgFee, a.cardTotal}) {
+            EXPECT_EQ(BuyNowAmounts::shown(figure), "Invalid amount") << price;
+            EXPECT_EQ(BuyNowAmounts::withSign(figure), "Invalid amount") << price;
+            EXPECT_EQ(BuyNowAmounts::bare(figure), "") << price;
+        }
+    }
+    EXPECT_EQ(BuyNowAmounts::withSign(BuyNowAmounts::of(1000).cardTotal), "₹1,051");
     EXPECT_EQ(buyNowReference(auctionId), "Vorn-BN-ab34cd");
     EXPECT_EQ(buyNowReference("a1b2"), "Vorn-BN-a1b2") << "a short id is taken whole";
 }

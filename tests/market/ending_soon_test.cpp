@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "features/market/browse/providers/ending_soon_provider.h"
 #include "features/market/browse/widgets/ending_soon_carousel.h"
 #include "market/market_state_fixture.h"
@@ -144,6 +146,10 @@ TEST(EndingSoonCarouselTexts, CardsShowBidsAmountsAndPictureAsStored) {
     EXPECT_EQ(view.amount, "₹1,50,000.50");
     EXPECT_EQ(view.bidChip, "12 bids");
     EXPECT_EQ(view.imageUrl, "https://cdn.example.invalid/a.jpg");
+    for (const double figure : {-1.0, 1e19, 1e300, std::nan("")}) {
+        auction.currentBid = figure;
+        EXPECT_EQ(EndingSoonCarousel::cardViewOf(auction).amount, "Invalid amount") << figure;
+    }
 
     EXPECT_EQ(EndingSoonCarousel::cardWidth(300), 140);
     EXPECT_EQ(EndingSoonCarousel::stripHeight(140), 195);

@@ -1,6 +1,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "core/utils/number_format.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "core/widgets/zuva/zuva_bottom_nav.h"
@@ -448,6 +449,26 @@ TEST_F(ListingDetailTest, TheBottomBarLeavesForTheHomeScreensTabsAndHub) {
     EXPECT_EQ(topPage(), "root");
 }
 
+TEST(ListingPrice, APriceThatIsNoAmountReadsInvalid) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("₹ 1,500"), QStringLiteral("₹1,500")},
+        {QStringLiteral("0"), QStringLiteral("₹0")},
+        {QStringLiteral("1000000000"), QStringLiteral("₹1,00,00,00,000")},
+        {QStringLiteral("Negotiable"), QStringLiteral("₹Negotiable")},
+        {QStringLiteral("-1"), QStringLiteral("Invalid amount")},
+        {QStringLiteral("-1234.5"), QStringLiteral("Invalid amount")},
+        {QStringLiteral("1000000001"), QStringLiteral("Invalid amount")},
+        {numbers::realText(1e19), QStringLiteral("Invalid amount")},
+        {numbers::realText(1e300), QStringLiteral("Invalid amount")},
+        {QStringLiteral("NaN"), QStringLiteral("Invalid amount")},
+        {QStringLiteral("Infinity"), QStringLiteral("Invalid amount")},
+        {QString(400, QLatin1Char('9')), QStringLiteral("Invalid amount")},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(MarketListingDetailScreen::_shownPrice(text), shown)
+            << text.left(40).toStdString();
+}
+
 TEST_F(ListingDetailTest, TheHomeScreensListingLinkOpensThisPageForTheFetchedListing) {
     signInAndSettle();
     mount();
@@ -459,6 +480,7 @@ TEST_F(ListingDetailTest, TheHomeScreensListingLinkOpensThisPageForTheFetchedLis
     ASSERT_TRUE(page);
     EXPECT_EQ(page->item().name, "Quad frame");
     EXPECT_EQ(shown(page, "listingPrice"), "₹900");
+    EXPECT_EQ(page->callToAction()->priceText(), "₹900");
     EXPECT_TRUE(page->property("listing").canConvert<MarketListing>());
 }
 

@@ -17,10 +17,13 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/auction_screens.h"
 #include "features/market/auctions/providers/my_auctions_provider.h"
+#include "features/market/cards/auction_countdown.h"
 #include "features/market/cards/market_card_action_runner.h"
 #include "features/market/cards/market_card_commands.h"
+#include "features/market/cards/market_cards.h"
 #include "features/market/listings/providers/my_store_provider.h"
 #include "features/market/market_screens.h"
+#include "features/market/providers/combined_feed_provider.h"
 #include "market/market_state_fixture.h"
 #include "support/recording_clipboard.h"
 #include "support/recording_share_service.h"
@@ -495,6 +498,53 @@ TEST_F(CardActionsTest, TheAdministratorsControlsTellBothOutcomes) {
     EXPECT_EQ(backend.requestsTo("POST", "api/admin/auctions/end")[0].json(),
               (Json{{"auctionID", "A1"}, {"adminID", "uid-1"}, {"reason", "Admin force-ended"}}));
     EXPECT_EQ(container->notifier(myAuctionsProvider).userId, "uid-1");
+}
+
+// The feed's cards show what the end controls did as soon as they went
+// through: no new load, no refresh.
+TEST_F(CardActionsTest, TheFeedsCardShowsWhatTheEndControlsDidAtOnce) {
+    signInAs(QStringLiteral("m2"));
+    setAdmin(true);
+    AuctionPublicView auction;
+    auction.id = QStringLiteral("A1");
+    auction.name = QStringLiteral("Goggles 2");
+    auction.endDate = clock.now().addSecs(3 * 3600);
+    const MarketFeedItem item{{CombinedFeedItemType::auction, auction.id, auction.endDate},
+                              auction};
+    container->notifier(combinedFeedProvider)
+        .setState(CombinedFeedState{.items = {item}, .isLoading = false});
+    const MarketCardContext viewer{QStringLiteral("uid-1"), true, &clock};
+    // The card as the feed body builds and paints it.
+    const auto card = [&] {
+        const QList<MarketCardRow> rows =
+            buildCombinedFeedRows(container->read(combinedFeedProvider).items);
+        EXPECT_EQ(rows.size(), 1);
+        return std::get<ZuvaAuctionCard::View>(marketCardViewOf(rows.value(0), viewer));
+    };
+    const auto left = [&] { return AuctionCountdown::timeLeft(card().endDate, clock.now()); };
+    ASSERT_EQ(left(), 3h);
+    const qsizetype before = backend.requests().size();
+
+    backend.on("PATCH", "api/v7/auctions/listings/A1",
+               {FakeReply::json(500, Json::object()), FakeReply::json(200, Json::object())});
+    choose(auctionCard(true), QStringLiteral("Down to 1 min"));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Update failed")));
+    EXPECT_EQ(left(), 3h) << "a failure changes nothing";
+    host->clearSnackBars();
+    choose(auctionCard(true), QStringLiteral("Down to 1 min"));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Ends in 1 minute")));
+    EXPECT_EQ(left(), 1min);
+    EXPECT_TRUE(card().closingSoon);
+
+    backend.on("POST", "api/admin/auctions/end", {FakeReply::json(200, Json::object())});
+    host->clearSnackBars();
+    choose(auctionCard(true), QStringLiteral("End Auction"));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Auction ended")));
+    EXPECT_EQ(left(), 0ms);
+    EXPECT_EQ(container->read(combinedFeedProvider).items[0].auction()->status,
+              AuctionStatus::ended);
+    EXPECT_FALSE(card().closingSoon);
+    EXPECT_EQ(backend.requests().size(), before + 3) << "the three controls' calls, no load";
 }
 
 TEST_F(CardActionsTest, TheButtonsWidgetSharesAndOpensTheMenu) {

@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 #include "features/market/cards/market_cards.h"
 #include "platform/async/manual_clock.h"
@@ -58,19 +60,22 @@ TEST(MarketCardTexts, FormatPrice) {
         {"2,499.6", "₹2500"},
         {"Negotiable", "Negotiable"},
         {"Free", "Free"},
-        {"NaN", "NaN"},
-        {"Infinity", "Infinity"},
-        {"-Infinity", "-Infinity"},
         {"+12", "₹12"},
         {"12abc", "12abc"},
+        {"0", "₹0"},
+        {"1,000,000,000", "₹1000000000"},
+        // Numbers that are no amount: never a wrapped or endless figure.
+        {"-1", "Invalid amount"},
+        {"1000000001", "Invalid amount"},
+        {"1e19", "Invalid amount"},
+        {"1e300", "Invalid amount"},
+        {"NaN", "Invalid amount"},
+        {"Infinity", "Invalid amount"},
+        {"-Infinity", "Invalid amount"},
     };
     for (const auto& [price, shown] : cases)
         EXPECT_EQ(ZuvaMarketCard::_formatPrice(QString::fromUtf8(price)).toStdString(), shown)
             << price;
-    // Beyond 64 bits: every digit of the real, with no integer on the way.
-    EXPECT_EQ(ZuvaMarketCard::_formatPrice(QStringLiteral("1e300")),
-              QStringLiteral("₹") + QString::number(1e300, 'f', 0));
-    EXPECT_EQ(QString::number(1e300, 'f', 0).size(), 301);
 }
 
 TEST(MarketCardTexts, TimeAgo) {
@@ -200,12 +205,20 @@ TEST(MarketCardTexts, AuctionCard) {
     EXPECT_EQ(v.actions.kind, MarketCardKind::auction);
     EXPECT_FALSE(v.actions.sold);
 
-    // Amounts from outside data of any size, without a 64-bit integer.
-    a.currentBid = 1e300;
-    a.buyNowPrice = 1e300;
-    v = ZuvaAuctionCard::viewOf(a, stranger);
-    EXPECT_EQ(v.amount, QStringLiteral("₹") + QString::number(1e300, 'f', 0));
-    EXPECT_EQ(v.badges[2].label, QStringLiteral("BUY NOW ₹") + QString::number(1e300, 'f', 0));
+    // Figures from outside data that are no amount: never a wrapped, negative
+    // or endless figure.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double figure : {-1.0, 1e19, 1e300, std::nan(""), inf}) {
+        a.currentBid = figure;
+        a.buyNowPrice = figure;
+        v = ZuvaAuctionCard::viewOf(a, stranger);
+        EXPECT_EQ(v.amount, QStringLiteral("Invalid amount")) << figure;
+        EXPECT_EQ(v.badges[2].label, QStringLiteral("BUY NOW Invalid amount")) << figure;
+        EXPECT_EQ(v.actions.priceLabel, QStringLiteral("Current bid Invalid amount")) << figure;
+    }
+    a.currentBid = std::nullopt;
+    a.startingPrice = -1;
+    EXPECT_EQ(ZuvaAuctionCard::viewOf(a, stranger).amount, QStringLiteral("Invalid amount"));
 }
 
 TEST(MarketCardTexts, AnAuctionClosingWithinTheHourIsHighlighted) {
@@ -268,16 +281,16 @@ TEST(MarketCardTexts, SellerGroups) {
     EXPECT_EQ(SellerGroupCard::viewOf(g).tiles.size(), 5);
 
     const std::pair<std::optional<Json>, const char*> prices[] = {
-        {Json(1499.6), "₹1500"}, {Json("Ask"), "Ask"}, {std::nullopt, ""}, {Json(), ""},
-        {Json(1e300), nullptr},
+        {Json(1499.6), "₹1500"},
+        {Json("Ask"), "Ask"},
+        {std::nullopt, ""},
+        {Json(), ""},
+        {Json(1e300), "Invalid amount"},
+        {Json(-1), "Invalid amount"},
+        {Json(1e19), "Invalid amount"},
     };
-    for (const auto& [price, shown] : prices) {
-        const QString text = SellerGroupCard::tilePrice(price);
-        if (shown)
-            EXPECT_EQ(text.toStdString(), shown);
-        else
-            EXPECT_EQ(text, QStringLiteral("₹") + QString::number(1e300, 'f', 0));
-    }
+    for (const auto& [price, shown] : prices)
+        EXPECT_EQ(SellerGroupCard::tilePrice(price).toStdString(), shown);
 }
 
 TEST(MarketCardTexts, ACarouselItemOpensItsAuctionOrAPartialListing) {

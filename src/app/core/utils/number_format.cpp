@@ -74,8 +74,22 @@ std::optional<qint64> wholeRupeesCut(double rupees) {
     return static_cast<qint64>(std::trunc(rupees));
 }
 
+bool isAmount(double rupees) {
+    // Not-a-number fails both comparisons.
+    return rupees >= 0 && rupees <= maxAmount;
+}
+
+std::optional<qint64> wholeAmount(double rupees) {
+    if (!isAmount(rupees)) return std::nullopt;
+    return static_cast<qint64>(std::trunc(rupees));
+}
+
 QString invalidAmount() {
     return QStringLiteral("Invalid amount");
+}
+
+QString signedAmount(double rupees, QString (*figure)(double)) {
+    return isAmount(rupees) ? QStringLiteral("₹") + figure(rupees) : invalidAmount();
 }
 
 QString groupIndianDigits(const QString& text) {
@@ -128,8 +142,7 @@ QString wholeDigits(double value) {
 }
 
 QString wholeRupees(double amount) {
-    if (!std::isfinite(amount)) return realText(amount);
-    return QStringLiteral("₹") + wholeDigits(amount);
+    return signedAmount(amount, wholeDigits);
 }
 
 QString rupees(double amount) {
@@ -166,8 +179,7 @@ QString plainRupeesWithPaise(double amount, QStringView sign) {
 }
 
 QString plainRupeesOrInvalid(double amount, QStringView sign) {
-    const QString text = plainRupees(amount, sign);
-    return text.isEmpty() ? invalidAmount() : text;
+    return isAmount(amount) ? plainRupees(amount, sign) : invalidAmount();
 }
 
 QString fmtMoney(double amount) {

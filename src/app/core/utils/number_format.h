@@ -30,9 +30,26 @@ std::optional<qint64> rupeesToPaise(double rupees);
 // rupeesToPaise).
 std::optional<qint64> wholeRupeesCut(double rupees);
 
-// Where a figure is expected and the amount is no amount (see rupeesToPaise),
-// this shows instead: never a wrapped or made-up number.
+// The most any amount may be, in rupees, as the service takes them: a price,
+// a bid, an increment, a shipping charge.
+inline constexpr double maxAmount = 1'000'000'000;
+
+// Whether a number is an amount the service could have given: finite, from 0
+// up to maxAmount. Anything else (a negative, a wrapped or made-up figure) is
+// never shown as money.
+bool isAmount(double rupees);
+
+// An amount (isAmount) cut to whole rupees (1050.6 → 1050); nothing for
+// anything else.
+std::optional<qint64> wholeAmount(double rupees);
+
+// Where a figure is expected and the number is no amount (see isAmount and
+// rupeesToPaise), this shows instead: never a wrapped or made-up number.
 QString invalidAmount();
+
+// "₹" and `figure` of the amount, or invalidAmount for anything that is not
+// an amount (isAmount), whose figure is then never worked out.
+QString signedAmount(double rupees, QString (*figure)(double));
 
 // Indian digit grouping: 12345678 → "1,23,45,678", -1234 → "-1,234".
 QString groupIndian(qint64 value);
@@ -44,8 +61,9 @@ QString groupIndianDigits(const QString& digits);
 // through a 64-bit integer; "-0" is "0". A value that is not finite gives its
 // realText ("NaN", "Infinity").
 QString wholeDigits(double value);
-// Shown amounts of cards: "₹" and the whole digits without grouping
-// (1499.6 → "₹1500"); a value that is not finite as its realText alone.
+// Shown amounts of cards and bid rows: "₹" and the whole digits without
+// grouping (1499.6 → "₹1500"); invalidAmount for anything that is not an
+// amount (isAmount).
 QString wholeRupees(double amount);
 
 // Rupees with two decimals, the whole part grouped the Indian way:
@@ -65,7 +83,7 @@ QString rupeesWithPaise(double amount);
 QString plainRupees(double amount, QStringView sign = u"₹");
 QString plainRupeesCut(double amount, QStringView sign = u"₹");
 QString plainRupeesWithPaise(double amount, QStringView sign = u"₹");
-// plainRupees, or invalidAmount for no amount.
+// plainRupees of an amount (isAmount), or invalidAmount for anything else.
 QString plainRupeesOrInvalid(double amount, QStringView sign = u"₹");
 
 // The deals tab's totals: "₹" with the grouped whole rupees, and ".xx" only

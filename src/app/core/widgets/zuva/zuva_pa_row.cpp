@@ -284,10 +284,10 @@ QString ZuvaPaRow::formatInr(double value) {
 }
 
 QString ZuvaPaRow::amountText(std::optional<double> total) {
-    // A total from outside may be any number; one that does not fit in 64
-    // bits is no amount.
-    if (!total || !(*total > 0) || !(std::round(*total) < 9223372036854775808.0)) return {};
-    return QStringLiteral("₹") + formatInr(*total);
+    // Nothing to show for none, zero, a negative or not a number; any other
+    // figure that is no amount says so.
+    if (!total || !(*total > 0)) return {};
+    return numbers::signedAmount(*total, formatInr);
 }
 
 ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QString>& viewerId,

@@ -22,6 +22,7 @@
 #include "features/market/cards/market_card_commands.h"
 #include "features/market/cards/market_card_painter.h"
 #include "features/market/market_style.h"
+#include "features/market/providers/combined_feed_provider.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/state/provider_container.h"
 
@@ -228,24 +229,34 @@ QCoro::Task<> MarketCardActionRunner::_delete() {
 }
 
 template <typename Call>
-QCoro::Task<> MarketCardActionRunner::_adminCall(Call call, QString done, QString failed,
-                                                 bool needsUser) {
+QCoro::Task<> MarketCardActionRunner::_adminCall(
+    Call call, QString done, QString failed, bool needsUser,
+    std::function<AuctionPublicView::Changes()> shown) {
     const auto self = shared_from_this();
     if (needsUser && !_viewer.userId) co_return;
     const bool ok = co_await call();
+    // The feed's, not the view's: the cards change even when this one has gone.
+    if (ok && shown) _container.notifier(combinedFeedProvider).changeAuction(_card.id, shown());
     _toast(ok ? done : failed);
 }
 
 QCoro::Task<> MarketCardActionRunner::_adminEndAuction() {
     return _adminCall(
         [this] { return _commands.endAuctionAdmin(_container, _viewer.userId, _card.id); },
-        QStringLiteral("Auction ended"), QStringLiteral("Failed to end auction"), true);
+        QStringLiteral("Auction ended"), QStringLiteral("Failed to end auction"), true,
+        [this] {
+            return AuctionPublicView::Changes{.endDate = _container.clock().now(),
+                                              .status = AuctionStatus::ended};
+        });
 }
 
 QCoro::Task<> MarketCardActionRunner::_adminSet1Min() {
     return _adminCall(
         [this] { return _commands.setAuctionTo1Min(_container, _viewer.userId, _card.id); },
-        QStringLiteral("Ends in 1 minute"), QStringLiteral("Update failed"), true);
+        QStringLiteral("Ends in 1 minute"), QStringLiteral("Update failed"), true,
+        [this] {
+            return AuctionPublicView::Changes{.endDate = _container.clock().now().addSecs(60)};
+        });
 }
 
 QCoro::Task<> MarketCardActionRunner::_adminResetEndDate() {

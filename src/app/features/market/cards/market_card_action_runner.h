@@ -4,10 +4,12 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/widgets/zuva/zuva_menu_sheet.h"
+#include "data/models/auction_listing.h"
 #include "features/market/cards/market_card_actions.h"
 #include "features/market/cards/market_card_delegate.h"
 
@@ -61,9 +63,11 @@ public:
 private:
     MarketCardActionRunner(MarketCardActions card, QWidget* view, ProviderContainer& container);
     void start(QCoro::Task<> (MarketCardActionRunner::*action)(), const char* name);
-    // Runs `call`, one of the auctions' commands, and toasts.
+    // Runs `call`, one of the auctions' commands, and toasts; once it went
+    // through, the feed's cards of the auction take `shown`.
     template <typename Call>
-    QCoro::Task<> _adminCall(Call call, QString done, QString failed, bool needsUser);
+    QCoro::Task<> _adminCall(Call call, QString done, QString failed, bool needsUser,
+                             std::function<AuctionPublicView::Changes()> shown = {});
 
     MarketCardActions _card;
     QPointer<QWidget> _view;

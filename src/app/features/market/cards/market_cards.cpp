@@ -1,7 +1,5 @@
 #include "features/market/cards/market_cards.h"
 
-#include <cmath>
-
 #include "core/utils/number_format.h"
 #include "core/utils/time_ago.h"
 #include "platform/async/clock.h"
@@ -62,8 +60,7 @@ QString ZuvaMarketCard::_formatPrice(const QString& price) {
     for (const QChar c : price)
         if (c != u'₹' && c != u',' && !c.isSpace()) bare.append(c);
     const std::optional<double> number = numbers::parseReal(bare);
-    // A number that is not finite has no whole rupees: the text stays as given.
-    if (!number || !std::isfinite(*number)) return price;
+    if (!number) return price;
     return numbers::wholeRupees(*number);
 }
 

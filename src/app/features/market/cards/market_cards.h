@@ -79,7 +79,8 @@ struct ZuvaMarketCard {
 
     // "—" for an empty text; else the text without "₹", commas and blanks,
     // read as a number and written "₹" and its whole rupees (1,500.4 gives
-    // "₹1500"), or the text unchanged when it does not read as a finite number.
+    // "₹1500"; "Invalid amount" for a number that is no amount, such as -1 or
+    // "NaN"), or the text unchanged when it does not read as a number.
     static QString _formatPrice(const QString& price);
     static bool _showCondition(const QString& condition);
     static bool _showCategory(const QString& category);
@@ -93,7 +94,7 @@ struct ZuvaAuctionCard {
     struct View {
         QString name;
         QString priceLabel;  // "Starting" or "Current bid"
-        QString amount;      // "₹" and the whole rupees
+        QString amount;      // "₹" and the whole rupees, or "Invalid amount"
         QDateTime endDate;
         bool closingSoon = false;   // more than nothing and under an hour left when laid out
         bool revealSeller = false;  // the seller's own auction, or an administrator looking

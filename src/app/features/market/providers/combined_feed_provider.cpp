@@ -144,6 +144,19 @@ void CombinedFeedNotifier::setBookmarked(const QString& listingId, bool bookmark
     if (changed) setState(state().copyWith({.items = std::move(items), .error = state().error}));
 }
 
+void CombinedFeedNotifier::changeAuction(const QString& auctionId,
+                                         const AuctionPublicView::Changes& changes) {
+    QList<MarketFeedItem> items = state().items;
+    bool changed = false;
+    for (MarketFeedItem& entry : items) {
+        auto* auction = std::get_if<AuctionPublicView>(&entry.card);
+        if (!auction || auction->id != auctionId) continue;
+        *auction = auction->copyWith(changes);
+        changed = true;
+    }
+    if (changed) setState(state().copyWith({.items = std::move(items), .error = state().error}));
+}
+
 QCoro::Task<> CombinedFeedNotifier::_loadPage(quint64 generation, QString uid, int page,
                                               bool append) {
     const AliveToken alive = aliveToken();

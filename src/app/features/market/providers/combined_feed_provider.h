@@ -75,6 +75,10 @@ public:
     // Sets the flag in the data and the record of every listing with that id;
     // publishes only when one had it.
     void setBookmarked(const QString& listingId, bool bookmarked);
+    // What an action did to an auction (its end moved, or it ended), on every
+    // card of it, so they show it before the next load; publishes only when
+    // one had it.
+    void changeAuction(const QString& auctionId, const AuctionPublicView::Changes& changes);
 
     // The items a tab shows: every item for all; listings that are not
     // VezazAzev for market; auctions; VezazAzev listings.

@@ -17,7 +17,9 @@ constexpr double gatewayRate = 0.03;
 
 BuyNowAmounts BuyNowAmounts::of(double buyNowPrice) {
     BuyNowAmounts a;
-    a.itemPrice = std::isfinite(buyNowPrice) ? qint64(std::trunc(buyNowPrice)) : 0;
+    // From a price that is no amount, every figure is none (not a number).
+    const std::optional<qint64> whole = numbers::wholeAmount(buyNowPrice);
+    a.itemPrice = whole ? double(*whole) : std::nan("");
     a.vornFee = std::max(double(a.itemPrice) * feeRate, minimumFee);
     a.upiTotal = double(a.itemPrice) + a.vornFee;
     a.pgFee = a.upiTotal * gatewayRate;
@@ -26,10 +28,17 @@ BuyNowAmounts BuyNowAmounts::of(double buyNowPrice) {
 }
 
 QString BuyNowAmounts::shown(double rupees) {
+    if (std::isnan(rupees)) return numbers::invalidAmount();
     return numbers::groupIndian(numbers::roundHalfAway(rupees));
 }
 
+QString BuyNowAmounts::withSign(double rupees) {
+    if (std::isnan(rupees)) return numbers::invalidAmount();
+    return QStringLiteral("₹") + shown(rupees);
+}
+
 QString BuyNowAmounts::bare(double rupees) {
+    if (std::isnan(rupees)) return {};
     return QString::number(numbers::roundHalfAway(rupees));
 }
 

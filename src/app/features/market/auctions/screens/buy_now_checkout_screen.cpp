@@ -59,7 +59,7 @@ ZuvaText* styled(const QString& content, double size, int weight, ZuvaColor colo
 }
 
 QString rupees(double amount) {
-    return QStringLiteral("₹") + BuyNowAmounts::shown(amount);
+    return BuyNowAmounts::withSign(amount);
 }
 
 void fillRounded(QPainter& p, const QRectF& box, qreal radius, Argb fill,
@@ -377,8 +377,8 @@ QWidget* BuyNowCheckoutScreen::_buildBreakdown() {
     auto* panel = new Panel;
     panel->setObjectName(QStringLiteral("buyNowBreakdown"));
     QVBoxLayout* column = panel->column();
-    column->addWidget(priceRow(QStringLiteral("Item price"), rupees(double(_amounts.itemPrice)),
-                               "buyNowItemPrice"));
+    column->addWidget(
+        priceRow(QStringLiteral("Item price"), rupees(_amounts.itemPrice), "buyNowItemPrice"));
     column->addWidget(
         priceRow(QStringLiteral("Vorn fee (2%)"), rupees(_amounts.vornFee), "buyNowFee"));
     _pgRow = priceRow(QStringLiteral("PG charges (3%)"), rupees(_amounts.pgFee), "buyNowPgFee");
@@ -401,17 +401,15 @@ QWidget* BuyNowCheckoutScreen::_buildMethods() {
     column->setContentsMargins({});
     column->setSpacing(st::optionGap);
     _upiOption = new MethodOption(
-        QStringLiteral("UPI"),
-        styled(QStringLiteral("2% fee (₹") + BuyNowAmounts::shown(_amounts.vornFee) + u')',
-               st::optionSubtitleSize, 400, &ZuvaTokens::inkMute));
+        QStringLiteral("UPI"), styled(QStringLiteral("2% fee (") + rupees(_amounts.vornFee) + u')',
+                                      st::optionSubtitleSize, 400, &ZuvaTokens::inkMute));
     _upiOption->setObjectName(QStringLiteral("buyNowUpi"));
     _upiOption->setOnTap([this] { choose(PaymentMethod::upi); });
     column->addWidget(_upiOption);
-    _cardOption =
-        new MethodOption(QStringLiteral("Credit / debit card"),
-                         styled(QStringLiteral("2% + 3% PG (₹") +
-                                    BuyNowAmounts::shown(_amounts.vornFee + _amounts.pgFee) + u')',
-                                st::optionSubtitleSize, 400, &ZuvaTokens::inkMute));
+    _cardOption = new MethodOption(
+        QStringLiteral("Credit / debit card"),
+        styled(QStringLiteral("2% + 3% PG (") + rupees(_amounts.vornFee + _amounts.pgFee) + u')',
+               st::optionSubtitleSize, 400, &ZuvaTokens::inkMute));
     _cardOption->setObjectName(QStringLiteral("buyNowCard"));
     _cardOption->setOnTap([this] { choose(PaymentMethod::card); });
     column->addWidget(_cardOption);
@@ -493,8 +491,7 @@ void BuyNowCheckoutScreen::_refresh() {
     asOption(_upiOption)->setChosen(!card);
     asOption(_cardOption)->setChosen(card);
     _upiPanel->setVisible(!card);
-    lineText(_upiAmount)
-        ->setText(QStringLiteral("Amount: ₹") + BuyNowAmounts::shown(_amounts.upiTotal));
+    lineText(_upiAmount)->setText(QStringLiteral("Amount: ") + rupees(_amounts.upiTotal));
     _errorNotice->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));
 
@@ -502,8 +499,8 @@ void BuyNowCheckoutScreen::_refresh() {
         _submit->setLabel(QStringLiteral("Processing…"));
         _submit->setEnabled(false);
     } else if (available) {
-        _submit->setLabel((card ? QStringLiteral("Pay ₹") : QStringLiteral("I have paid ₹")) +
-                          BuyNowAmounts::shown(total));
+        _submit->setLabel((card ? QStringLiteral("Pay ") : QStringLiteral("I have paid ")) +
+                          rupees(total));
         _submit->setEnabled(true);
     } else {
         _submit->setLabel(QStringLiteral("Item sold"));

@@ -34,10 +34,11 @@ QString messageOf(const AuctionFormState& state, const char* key) {
     return auctionFormMessage(state.validationErrors, QString::fromLatin1(key)).value_or(QString());
 }
 
-// Whole rupees, grouped the Indian way.
+// "₹" and the whole rupees, cut and grouped the Indian way; "Invalid amount"
+// for no amount.
 QString formatRupees(double amount) {
-    const std::optional<qint64> whole = numbers::wholeRupeesCut(amount);
-    return whole ? numbers::groupIndian(*whole) : numbers::invalidAmount();
+    return numbers::signedAmount(
+        amount, [](double rupees) { return numbers::groupIndian(qint64(std::trunc(rupees))); });
 }
 
 int durationDays(int hours) {
@@ -51,9 +52,9 @@ public:
     ReviewBlock(const QString& title, std::function<void()> onTap, const QString& figureLabel)
         : ReviewBlock(title, std::move(onTap), figureLabel, new QWidget) {}
 
-    void apply(const QStringList& lines, std::optional<qint64> figure) {
+    void apply(const QStringList& lines, std::optional<QString> figure) {
         _figure->parentWidget()->setVisible(figure.has_value());
-        if (figure) _figure->setText(QStringLiteral("₹") + numbers::groupIndian(*figure));
+        if (figure) _figure->setText(*figure);
         setLines(lines);
     }
 
@@ -352,16 +353,16 @@ public:
         _item->apply(item, std::nullopt);
 
         QStringList terms;
-        if (s.buyNowPrice) terms << tr("Buy Now: ₹") + formatRupees(*s.buyNowPrice);
-        terms << tr("Min increment: ₹") + formatRupees(s.minIncrement);
+        if (s.buyNowPrice) terms << tr("Buy Now: ") + formatRupees(*s.buyNowPrice);
+        terms << tr("Min increment: ") + formatRupees(s.minIncrement);
         terms << tr("Duration: ") + QString::number(durationDays(s.durationHours)) + tr(" days");
         if (s.autoRelist)
             terms << tr("Auto-relist: up to ") + QString::number(s.maxRelists) +
                          (s.maxRelists == 1 ? tr(" time") : tr(" times"));
         if (s.scheduledStart)
             terms << tr("Scheduled: ") + AuctionFormStepView::formatSchedule(*s.scheduledStart);
-        const std::optional<qint64> figure =
-            s.startingPrice != 0 ? numbers::wholeRupeesCut(s.startingPrice) : std::nullopt;
+        const std::optional<QString> figure =
+            s.startingPrice != 0 ? std::optional(formatRupees(s.startingPrice)) : std::nullopt;
         _terms->apply(terms, figure);
     }
 
@@ -389,7 +390,8 @@ void AuctionFormControllers::syncFromState(const AuctionFormState& state) {
     locationText->setText(state.location);
     whatsappText->setText(state.whatsappNumber.value_or(QString()));
     const auto whole = [](std::optional<double> amount) -> std::optional<qint64> {
-        const std::optional<qint64> cut = amount ? numbers::wholeRupeesCut(*amount) : std::nullopt;
+        // A figure that is no amount leaves its field empty.
+        const std::optional<qint64> cut = amount ? numbers::wholeAmount(*amount) : std::nullopt;
         if (!cut || *cut == 0) return std::nullopt;
         return cut;
     };

@@ -4,8 +4,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/zuva_text_styles.h"
@@ -31,15 +30,10 @@ namespace {
 constexpr qint64 largestAmount = 999'999'999'999'999;
 static_assert(ZuvaCurrencyField::maxDigits == 15);
 
-// Rupees cut to whole ones; an amount that is not a number counts as none.
-qint64 cutToWhole(double rupees) {
-    if (!std::isfinite(rupees)) return 0;
-    constexpr double limit = 9.0e18;
-    return qint64(std::clamp(std::trunc(rupees), -limit, limit));
-}
-
-QString signed_(qint64 amount) {
-    return QStringLiteral("₹") + PlaceBidSheet::_formatRupees(amount);
+// "₹" and the grouped rupees, or the text of no amount.
+QString signed_(std::optional<qint64> amount) {
+    return amount ? QStringLiteral("₹") + PlaceBidSheet::_formatRupees(*amount)
+                  : numbers::invalidAmount();
 }
 
 // The sheet's column asks for at least its minimum height, which the form
@@ -60,16 +54,18 @@ QString PlaceBidSheet::_formatRupees(qint64 amount) {
     return numbers::groupIndian(amount);
 }
 
-qint64 PlaceBidSheet::minimumOf(const AuctionPublicView& auction) {
-    return cutToWhole(auction.minimumBid());
+std::optional<qint64> PlaceBidSheet::minimumOf(const AuctionPublicView& auction) {
+    // A sum of which either part is no amount is none either (-1 and 100 are not 99).
+    if (!shownPriceOf(auction) || !incrementOf(auction)) return std::nullopt;
+    return numbers::wholeAmount(auction.minimumBid());
 }
 
-qint64 PlaceBidSheet::incrementOf(const AuctionPublicView& auction) {
-    return cutToWhole(auction.minIncrement);
+std::optional<qint64> PlaceBidSheet::incrementOf(const AuctionPublicView& auction) {
+    return numbers::wholeAmount(auction.minIncrement);
 }
 
-qint64 PlaceBidSheet::shownPriceOf(const AuctionPublicView& auction) {
-    return cutToWhole(auction.currentBid.value_or(auction.startingPrice));
+std::optional<qint64> PlaceBidSheet::shownPriceOf(const AuctionPublicView& auction) {
+    return numbers::wholeAmount(auction.currentBid.value_or(auction.startingPrice));
 }
 
 PlaceBidSheet::PlaceBidSheet(AuctionPublicView auction, std::optional<QString> bidError,
@@ -82,7 +78,9 @@ PlaceBidSheet::PlaceBidSheet(AuctionPublicView auction, std::optional<QString> b
       _minimum(minimumOf(_auction)),
       _increment(incrementOf(_auction)),
       _amount(_minimum),
-      _controller(new TextEditingController(_formatRupees(_minimum), this)) {
+      // Without a minimum the field opens empty: never a made-up figure.
+      _controller(
+          new TextEditingController(_minimum ? _formatRupees(*_minimum) : QString(), this)) {
     setObjectName(QStringLiteral("placeBidSheet"));
     setMaximumWidth(int(st::sheetMaxWidth));
     buildBody();
@@ -148,11 +146,15 @@ void PlaceBidSheet::buildBody() {
     raises->setContentsMargins({});
     raises->setSpacing(int(st::quickRaiseGap));
     for (int k : st::quickRaises) {
+        // Within the bound, k increments fit in 64 bits.
+        const std::optional<qint64> raise =
+            _increment ? std::optional<qint64>(*_increment * k) : std::nullopt;
         auto* button = new ZuvaButton(
-            QStringLiteral("+") + signed_(_increment * k), [this, k] { raise(k); },
+            QStringLiteral("+") + signed_(raise), [this, k] { this->raise(k); },
             ZuvaButtonVariant::ghost, ZuvaButtonSize::sm);
         button->setObjectName(QStringLiteral("placeBidRaise%1").arg(k));
         button->setFullWidth(true);
+        button->setEnabled(_increment && _minimum);
         raises->addWidget(button, 1);
         _raises.push_back(button);
     }
@@ -176,20 +178,23 @@ void PlaceBidSheet::buildBody() {
 }
 
 bool PlaceBidSheet::canSubmit() const {
-    return !_isPlacingBid && _amount && *_amount >= _minimum;
+    return !_isPlacingBid && _amount && _minimum && *_amount >= *_minimum;
 }
 
 void PlaceBidSheet::refresh() {
-    // No amount counts as nothing bid.
-    _formField->setError(_amount.value_or(0) < _minimum
+    // No amount counts as nothing bid; without a minimum no bid can reach it,
+    // and the support line already says so.
+    _formField->setError(_minimum && _amount.value_or(0) < *_minimum
                              ? QStringLiteral("Bid must be at least ") + signed_(_minimum)
                              : QString());
     _submit->setEnabled(canSubmit());
 }
 
 void PlaceBidSheet::raise(int increments) {
+    if (!_minimum || !_increment) return;
     // Worked out wide, so that no amount of the field or increment overflows.
-    const __int128 next = __int128(_amount.value_or(_minimum)) + __int128(increments) * _increment;
+    const __int128 next =
+        __int128(_amount.value_or(*_minimum)) + __int128(increments) * *_increment;
     if (next < 0 || next > largestAmount) return;
     _amount = qint64(next);
     _controller->setText(_formatRupees(*_amount));
@@ -198,8 +203,8 @@ void PlaceBidSheet::raise(int increments) {
 
 void PlaceBidSheet::_placeBid() {
     if (!_amount) return;
-    const qint64 minimum = minimumOf(_auction);
-    if (*_amount < minimum || !_onSubmit) return;
+    const std::optional<qint64> minimum = minimumOf(_auction);
+    if (!minimum || *_amount < *minimum || !_onSubmit) return;
     _onSubmit(double(*_amount));
 }
 

@@ -43,16 +43,17 @@ public:
     static QString _formatRupees(qint64 amount);
 
     // In whole rupees: the minimum next bid, the increment and the price
-    // shown (the current bid, else the starting price), each cut to whole.
-    static qint64 minimumOf(const AuctionPublicView& auction);
-    static qint64 incrementOf(const AuctionPublicView& auction);
-    static qint64 shownPriceOf(const AuctionPublicView& auction);
+    // shown (the current bid, else the starting price), each cut to whole;
+    // nothing for a figure that is no amount (numbers::isAmount).
+    static std::optional<qint64> minimumOf(const AuctionPublicView& auction);
+    static std::optional<qint64> incrementOf(const AuctionPublicView& auction);
+    static std::optional<qint64> shownPriceOf(const AuctionPublicView& auction);
 
     // None while the field is empty.
     std::optional<qint64> enteredAmount() const { return _amount; }
     bool canSubmit() const;
     // Adds k increments to the amount (the minimum when empty); nothing when
-    // the result would not fit the field.
+    // the result would not fit the field, or without a minimum or increment.
     void raise(int increments);
     // Hands the amount to the opener when it reaches the minimum.
     void _placeBid();
@@ -73,8 +74,8 @@ private:
     std::optional<QString> _bidError;
     bool _isPlacingBid;
     OnSubmit _onSubmit;
-    qint64 _minimum;
-    qint64 _increment;
+    std::optional<qint64> _minimum;
+    std::optional<qint64> _increment;
     std::optional<qint64> _amount;
     TextEditingController* _controller;
     ZuvaCurrencyField* _field;

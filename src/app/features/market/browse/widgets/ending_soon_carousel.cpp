@@ -347,7 +347,7 @@ EndingSoonCarousel::CardView EndingSoonCarousel::cardViewOf(const AuctionPublicV
     view.amountLabel =
         auction.currentBid ? QStringLiteral("CURRENT BID") : QStringLiteral("STARTING AT");
     view.amount =
-        QStringLiteral("₹") + _formatINR(auction.currentBid.value_or(auction.startingPrice));
+        numbers::signedAmount(auction.currentBid.value_or(auction.startingPrice), _formatINR);
     if (auction.images && !auction.images->isEmpty()) view.imageUrl = auction.images->first().uri;
     view.endDate = auction.endDate;
     return view;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/navigation/navigator.h"
@@ -131,6 +132,24 @@ QString MarketListingDetailScreen::_formatInr(const QString& text) {
     return numbers::groupIndianDigits(numbers::wholeDigits(*value));
 }
 
+QString MarketListingDetailScreen::_shownPrice(const QString& text) {
+    // Read whole too, as "1e+300" and "NaN" are, not only by its digits.
+    QString whole;
+    for (const QChar c : text)
+        if (c != u'₹' && c != u',' && !c.isSpace()) whole.append(c);
+    const QString digits = digitsOf(text, true);
+    for (const QString& figure : {whole, digits}) {
+        const std::optional<double> value = numbers::parseReal(figure);
+        if (value && !numbers::isAmount(*value)) return numbers::invalidAmount();
+    }
+    // Digits too many for any real are no amount either.
+    const bool allDigits =
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits.isEmpty() && allDigits && !numbers::parseReal(digits))
+        return numbers::invalidAmount();
+    return QStringLiteral("₹") + _formatInr(text);
+}
+
 std::optional<double> MarketListingDetailScreen::_priceOf(const QString& text) {
     const std::optional<double> value = numbers::parseReal(digitsOf(text, false));
     if (!value || !std::isfinite(*value)) return std::nullopt;
@@ -155,7 +174,7 @@ MarketListingDetailScreen::MarketListingDetailScreen(ProviderContainer& containe
 
     _bookmark =
         new ListingBookmarkButton([this] { ignored(_toggleBookmark(), "Bookmark toggle"); });
-    _cta = new PaStickyCta(_item.type, _formatInr(_item.price), _item.sold,
+    _cta = new PaStickyCta(_item.type, _shownPrice(_item.price), _item.sold,
                            [this] { ignored(_showPactoraDialog(), "Create Pactora"); });
     column->addWidget(new ListingStickyActions(_bookmark, _cta));
 
@@ -202,8 +221,8 @@ QWidget* MarketListingDetailScreen::_content() {
     body->addWidget(name);
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(st::priceGap);
-    ZuvaText* price = text(QStringLiteral("₹") + _formatInr(_item.price), st::priceSize,
-                           st::priceWeight, &ZuvaTokens::ink, true);
+    ZuvaText* price =
+        text(_shownPrice(_item.price), st::priceSize, st::priceWeight, &ZuvaTokens::ink, true);
     price->setObjectName(QStringLiteral("listingPrice"));
     price->setMaxLines(1);
     priceRow->addWidget(price, 0, Qt::AlignVCenter);
@@ -371,8 +390,8 @@ QWidget* MarketListingDetailScreen::_pactoraDialog(const MarketListingItem& item
     ZuvaText* name = text(item.name, st::dialogListingSize, 600, &ZuvaTokens::ink);
     name->setObjectName(QStringLiteral("pactoraDialogListing"));
     column->addWidget(name);
-    ZuvaText* price = text(QStringLiteral("₹") + _formatInr(item.price), st::dialogPriceSize, 700,
-                           &ZuvaTokens::voltageDeep, true);
+    ZuvaText* price =
+        text(_shownPrice(item.price), st::dialogPriceSize, 700, &ZuvaTokens::voltageDeep, true);
     price->setObjectName(QStringLiteral("pactoraDialogPrice"));
     column->addWidget(price);
     ZuvaText* note = text(

@@ -46,6 +46,10 @@ public:
     // rupees ("₹ 1,500" → "1,500", "2499.5" → "2,500"); a text that reads as
     // no number, or as one that is not finite, comes back as given.
     static QString _formatInr(const QString& text);
+    // The price as the page shows it: "₹" and _formatInr, or "Invalid amount"
+    // for a text that reads, whole or by its digits, as a number that is no
+    // amount (numbers::isAmount).
+    static QString _shownPrice(const QString& text);
     // The price sent with a new deal: the digits and points of the text as a
     // real; nothing when they read as no finite number.
     static std::optional<double> _priceOf(const QString& text);

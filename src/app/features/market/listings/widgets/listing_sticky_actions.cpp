@@ -162,7 +162,7 @@ void PaStickyCta::paintEvent(QPaintEvent*) {
         zuvaMonoText(text, st::ctaEyebrowSize, 600, accent.ink.withOpacity(st::ctaEyebrowOpacity),
                      st::ctaEyebrowSpacing);
     const ZuvaTextStyle amount = zuvaMonoText(text, st::ctaPriceSize, 700, accent.ink);
-    const QString price = QStringLiteral("₹") + _price;
+    const QString& price = _price;
     const double top = measureText(label(), eyebrow).height();
     const double bottom = measureText(price, amount).height();
     const double y = box.top() + (box.height() - top - bottom) / 2;

@@ -32,10 +32,10 @@ private:
 
 // The listing's call to action: "BUY WITH PACTORA" over the price on the
 // voltage gradient for a sale, "SELL WITH PACTORA" on the gold one for a buy
-// request; the drone loader in their place while a deal is being created.
-// Enabled unless a deal is being created or the listing is sold; a press
-// (mouse, Enter, Space) sinks it 2 px and paints it all in the accent colour
-// over 60 ms, undone on release or cancel. Disabled it keeps its look.
+// request (the price as shown, sign included); the drone loader in their
+// place while a deal is being created. Enabled unless a deal is being created or the listing is
+// sold; a press (mouse, Enter, Space) sinks it 2 px and paints it all in the accent colour over 60
+// ms, undone on release or cancel. Disabled it keeps its look.
 class PaStickyCta : public ZuvaInkWell {
     Q_OBJECT
 public:

@@ -127,6 +127,13 @@ QWidget* labelled(const QString& label, ZuvaInput* input, ZuvaText* hint) {
     return box;
 }
 
+// A tile's figure, whole rupees cut or rounded: never a negative, wrapped or
+// made-up one.
+QString tileAmount(double amount, bool cut) {
+    if (!numbers::isAmount(amount)) return numbers::invalidAmount();
+    return cut ? numbers::plainRupeesCut(amount) : numbers::plainRupees(amount);
+}
+
 }  // namespace
 
 double AgreedPriceCard::feeOf(double price) {
@@ -270,18 +277,16 @@ QWidget* AgreedPriceCard::_buildDisplayPage() {
 
     auto* grid = new QGridLayout;
     grid->setSpacing(tileGap);
-    grid->addWidget(new Tile(ZuvaIcons::rupee, QStringLiteral("Price"), numbers::plainRupeesCut(p)),
-                    0, 0);
+    grid->addWidget(new Tile(ZuvaIcons::rupee, QStringLiteral("Price"), tileAmount(p, true)), 0, 0);
+    grid->addWidget(new Tile(ZuvaIcons::courier, QStringLiteral("Shipping"), tileAmount(s, true)),
+                    0, 1);
+    grid->addWidget(new Tile(ZuvaIcons::money, QStringLiteral("Vorn Fee"), tileAmount(fee, false)),
+                    1, 0);
     grid->addWidget(
-        new Tile(ZuvaIcons::courier, QStringLiteral("Shipping"), numbers::plainRupeesCut(s)), 0, 1);
-    grid->addWidget(
-        new Tile(ZuvaIcons::money, QStringLiteral("Vorn Fee"), numbers::plainRupees(fee)), 1, 0);
-    grid->addWidget(
-        new Tile(ZuvaIcons::calculator, QStringLiteral("UPI Total"), numbers::plainRupees(upi)), 1,
-        1);
+        new Tile(ZuvaIcons::calculator, QStringLiteral("UPI Total"), tileAmount(upi, false)), 1, 1);
     grid->addWidget(
         new Tile(ZuvaIcons::creditCard, QStringLiteral("Card Total (incl. 3% gateway fee)"),
-                 numbers::plainRupees(upi * cardGatewayShare)),
+                 tileAmount(upi * cardGatewayShare, false)),
         2, 0, 1, 2);
     column->addLayout(grid);
     column->addStretch(1);

@@ -100,7 +100,7 @@ QString CollapsiblePactoraHeader::otherParty(const PactoraGroup& deal,
 }
 
 QString CollapsiblePactoraHeader::amountText(const PactoraGroup& deal) {
-    return numbers::plainRupees(deal.totalAgreedPrice(), u"₹ ");
+    return numbers::plainRupeesOrInvalid(deal.totalAgreedPrice(), u"₹ ");
 }
 
 int CollapsiblePactoraHeader::currentStep(const PactoraGroup& deal) {

@@ -42,7 +42,7 @@ public:
     static QString stepName(const PactoraGroup& deal);
     // For a buyer the seller, for a seller the buyer, else both.
     static QString otherParty(const PactoraGroup& deal, const std::optional<QString>& role);
-    // "₹ " and the whole total; empty when the total is no amount.
+    // "₹ " and the whole total; "Invalid amount" when the total is no amount.
     static QString amountText(const PactoraGroup& deal);
     // 1-based, within 1..totalSteps.
     static int currentStep(const PactoraGroup& deal);

@@ -148,7 +148,8 @@ void DealStepHandlers::_follow() {
                 FutureExtensions::logIgnored(showAgreedPriceBottomSheet(),
                                              QStringLiteral("agreedTerms"), logger());
             };
-        _agreedPriceBar->setTotal(numbers::plainRupees(deal.totalAgreedPrice()), std::move(onEdit));
+        _agreedPriceBar->setTotal(numbers::plainRupeesOrInvalid(deal.totalAgreedPrice()),
+                                  std::move(onEdit));
     }
     // Compact, the total is in the room header's menu.
     _agreedPriceBar->setVisible(controls.agreedPriceBar && !_room.isCompact());
