@@ -155,10 +155,8 @@ std::optional<QStringList> SampleBackend::Call::optionalTextList(const char* key
 }
 
 void refuseAmount(const QString& name, bool zeroAllowed) {
-    refuse(400, QStringLiteral("\"%1\" must be %2 ₹%3")
-                    .arg(name,
-                         zeroAllowed ? QStringLiteral("from 0 to")
-                                     : QStringLiteral("above 0 and at most"),
+    refuse(400, QStringLiteral("\"%1\" must be an amount in whole paise from ₹%2 to ₹%3")
+                    .arg(name, zeroAllowed ? QStringLiteral("0") : QStringLiteral("0.01"),
                          QLocale(QLocale::English).toString(qint64(maxAmount))));
 }
 

@@ -65,7 +65,7 @@ struct SampleBackend::Call {
 // An amount that is not one, named in the refusal.
 [[noreturn]] void refuseAmount(const QString& name, bool zeroAllowed = false);
 // An amount given as a JSON number: refused with 400 naming it unless it is
-// finite, above 0 (or from 0 when `zeroAllowed`) and at most maxAmount.
+// an amount (isAmount).
 double checkedAmount(const Json* value, const QString& name, bool zeroAllowed = false);
 // Refuses with 400 naming it a text longer than its field's bound on the route.
 void checkLength(const QString& text, const char* key, std::string_view route);

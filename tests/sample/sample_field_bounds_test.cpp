@@ -109,6 +109,7 @@ protected:
             "api/v7/newsfeed/comment/posts/" + QByteArray::fromStdString(firstPostId());
         const QByteArray userPath = "api/v7/users/" + QByteArray::fromStdString(buyer);
         const Json combined{{"uid", buyer}};
+        const std::string auctionId = toStd(service.world().auctions().front().id);
         const Json bid{{"auctionID", "a"}, {"bidderID", buyer}, {"amount", 10}};
         const Json deal{
             {"initiatorID", buyer}, {"buyerID", buyer}, {"sellerID", seller}, {"productID", "p"}};
@@ -174,15 +175,13 @@ protected:
             c("startDate", "", "POST", "api/v7/auctions/listings", auction),
             c("auctionID", "", "POST", "api/v7/auctions/place", bid),
             c("bidderID", "", "POST", "api/v7/auctions/place",
-              {{"auctionID", "6670a0c70000000000000083"}, {"bidderID", buyer}, {"amount", 10}}),
+              {{"auctionID", auctionId}, {"bidderID", buyer}, {"amount", 10}}),
             c("userID", "", "POST", "api/v7/auctions/withdraw",
-              {{"auctionID", "6670a0c70000000000000083"}, {"userID", buyer}}),
+              {{"auctionID", auctionId}, {"userID", buyer}}),
             c("auctionBidID", "", "POST", "api/v7/auctions/withdraw",
-              {{"auctionID", "6670a0c70000000000000083"},
-               {"userID", buyer},
-               {"auctionBidID", "b"}}),
+              {{"auctionID", auctionId}, {"userID", buyer}, {"auctionBidID", "b"}}),
             c("winnerID", "", "POST", "api/v7/auctions/mark-direct",
-              {{"auctionID", "6670a0c70000000000000083"}, {"winnerID", buyer}}),
+              {{"auctionID", auctionId}, {"winnerID", buyer}}),
             c("adminID", "", "POST", "api/admin/auctions/end", endAuction, As::Admin),
             c("rater", "", "POST", "api/v7/market/review", review),
             c("ratedID", "", "POST", "api/v7/market/review", review),
