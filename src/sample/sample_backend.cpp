@@ -2,13 +2,16 @@
 
 #include "platform/firebase/local_firestore.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 #include <array>
 
@@ -16,6 +19,7 @@
 #include "sample/sample_academy.h"
 #include "sample/sample_backend_call.h"
 #include "sample/sample_limits.h"
+#include "sample/sample_pictures.h"
 
 namespace vornex::sample {
 namespace {
@@ -93,7 +97,14 @@ bool isValidEmail(const QString& email) {
 QString SampleBackend::Call::text(const char* key) const {
     const auto value = jsonText(body, key);
     if (!value) refuse(400, QStringLiteral("\"%1\" must be text").arg(QLatin1String(key)));
+    checkLength(*value, key, route);
     return *value;
+}
+
+std::optional<QString> SampleBackend::Call::nestedText(const Json& object, const char* key) const {
+    std::optional<QString> value = jsonText(object, key);
+    if (value) checkLength(*value, key, route);
+    return value;
 }
 
 QString SampleBackend::Call::nonEmptyText(const char* key) const {
@@ -133,19 +144,19 @@ std::optional<QStringList> SampleBackend::Call::optionalTextList(const char* key
     if (!value || value->is_null()) return std::nullopt;
     const QString wrong = QStringLiteral("\"%1\" must be a list of texts").arg(QLatin1String(key));
     if (!value->is_array()) refuse(400, wrong);
+    checkCount(*value, key, route);
     QStringList texts;
     for (const Json& item : *value) {
         if (!item.is_string()) refuse(400, wrong);
         texts << toQString(item.get<std::string>());
+        checkLength(texts.back(), key, route);
     }
     return texts;
 }
 
 void refuseAmount(const QString& name, bool zeroAllowed) {
-    refuse(400, QStringLiteral("\"%1\" must be %2 ₹%3")
-                    .arg(name,
-                         zeroAllowed ? QStringLiteral("from 0 to")
-                                     : QStringLiteral("above 0 and at most"),
+    refuse(400, QStringLiteral("\"%1\" must be an amount in whole paise from ₹%2 to ₹%3")
+                    .arg(name, zeroAllowed ? QStringLiteral("0") : QStringLiteral("0.01"),
                          QLocale(QLocale::English).toString(qint64(maxAmount))));
 }
 
@@ -157,9 +168,20 @@ double checkedAmount(const Json* value, const QString& name, bool zeroAllowed) {
     return amount;
 }
 
-void checkLength(const QString& text, int limit, const QString& name) {
+void checkCount(const Json& list, const char* key, std::string_view route) {
+    const int most = fieldBound(key, route).maxItems;
+    if (qsizetype(list.size()) > most)
+        refuse(
+            400,
+            QStringLiteral("\"%1\" must hold at most %2 items").arg(QLatin1String(key)).arg(most));
+}
+
+void checkLength(const QString& text, const char* key, std::string_view route) {
+    const int limit = fieldBound(key, route).maxLength;
     if (!fitsLength(text, limit))
-        refuse(400, QStringLiteral("\"%1\" must be at most %2 characters").arg(name).arg(limit));
+        refuse(400, QStringLiteral("\"%1\" must be at most %2 characters")
+                        .arg(QLatin1String(key))
+                        .arg(limit));
 }
 
 const SamplePilot& SampleBackend::Call::actingFor(const char* key, const SampleWorld& world) const {
@@ -207,9 +229,10 @@ void SampleBackend::seed() {
 }
 
 void SampleBackend::handle(const HttpRequest& request, const HttpExchange& exchange) {
-    exchange.respond(servesHost(request)
-                         ? dispatch(request)
-                         : HttpResponse::json(421, Json{{"error", "Unknown host"}}));
+    if (!servesHost(request))
+        exchange.respond(HttpResponse::json(421, Json{{"error", "Unknown host"}}));
+    else if (const std::optional<HttpResponse> response = dispatch(request, exchange))
+        exchange.respond(*response);
 }
 
 // Only names of this machine with this service's port: a web page whose name
@@ -238,7 +261,8 @@ HttpResponse SampleBackend::picture(const QByteArray& name) const {
     return HttpResponse::text(200, picture.readAll(), types.value(match.captured(1)));
 }
 
-HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
+std::optional<HttpResponse> SampleBackend::dispatch(const HttpRequest& request,
+                                                    const HttpExchange& exchange) {
     static const std::array routes{
         Route{"POST", "api/v7/vornex/auth", Bearer::None, Shape::SignIn, &SampleBackend::signIn},
         Route{"POST", "api/v7/auth/signupapp", Bearer::None, Shape::Plain, &SampleBackend::signUp},
@@ -445,6 +469,7 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
         call.page = page;
         call.pathTail = pathTail;
         call.segment = segment;
+        call.route = route->path;
         if (!call.body.is_object()) refuse(400, QStringLiteral("The body must be a JSON object"));
         if (route->bearer != Bearer::None) {
             const bool idToken = route->bearer == Bearer::IdToken;
@@ -452,7 +477,13 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
                                       !(idToken && _settings.unsignedIdTokens));
             if (!call.caller) refuse(401, QStringLiteral("Not authenticated"));
         }
-        return (this->*route->operation)(call);
+        HttpResponse response = (this->*route->operation)(call);
+        if (call.upload) {
+            (void)finishUpload(std::move(call.upload->bytes), std::move(call.upload->format),
+                               std::move(call.upload->answer), exchange);
+            return std::nullopt;
+        }
+        return response;
     } catch (const Refusal& refusal) {
         return HttpResponse::json(refusal.status, refusalBody(refusal, route->shape));
     } catch (const std::exception& failure) {
@@ -460,6 +491,30 @@ HttpResponse SampleBackend::dispatch(const HttpRequest& request) {
                              << "failed:" << failure.what();
         return HttpResponse::json(
             500, refusalBody({500, QStringLiteral("Internal error")}, route->shape));
+    }
+}
+
+// The decoding, the costly part, runs on a worker thread: the service shares
+// the window's thread, which must not wait for it.
+QCoro::Task<> SampleBackend::finishUpload(QByteArray bytes, QString format, PictureAnswer answer,
+                                          HttpExchange exchange) {
+    const QPointer<SampleBackend> alive(this);
+    QString problem;
+    try {
+        problem = co_await QtConcurrent::run(pictureDecodeProblem, bytes);
+    } catch (const std::exception& failure) {
+        problem = QString::fromUtf8(failure.what());
+    }
+    if (!alive) co_return;
+    try {
+        if (!problem.isEmpty()) refuse(415, problem);
+        exchange.respond(answer(storeUploadedPicture(bytes, format)));
+    } catch (const Refusal& refusal) {
+        exchange.respond(HttpResponse::json(refusal.status, refusalBody(refusal, Shape::Plain)));
+    } catch (const std::exception& failure) {
+        qWarning().noquote() << "[SampleService] keeping an upload failed:" << failure.what();
+        exchange.respond(HttpResponse::json(
+            500, refusalBody({500, QStringLiteral("Internal error")}, Shape::Plain)));
     }
 }
 
@@ -565,21 +620,30 @@ void SampleBackend::limitSignUps(const QString& client) {
 
 // Taken also when it only reads like another pilot's.
 bool SampleBackend::isCallSignTaken(const QString& callSign) const {
-    const QString folded = foldedCallSign(callSign);
-    return std::any_of(_world.pilots().begin(), _world.pilots().end(),
-                       [&](const SamplePilot& p) { return foldedCallSign(p.callSign) == folded; });
+    return std::any_of(_world.pilots().begin(), _world.pilots().end(), [&](const SamplePilot& p) {
+        return callSignsReadAlike(p.callSign, callSign);
+    });
 }
 
 HttpResponse SampleBackend::signUp(Call& call) {
     limitSignUps(call.request.peer);
     Json fieldErrors = Json::object();
+    // Past its bound a field is named among the form's errors, as the form shows them.
+    const auto bounded = [&](const char* key, const QString& value) {
+        const int limit = fieldBound(key, call.route).maxLength;
+        if (fitsLength(value, limit)) return true;
+        fieldErrors[key] = qstrcmp(key, "callSign") == 0
+                               ? toStd(callSignProblem(value))
+                               : toStd(QStringLiteral("At most %1 characters").arg(limit));
+        return false;
+    };
     const auto field = [&](const char* key) -> QString {
         const auto value = jsonText(call.body, key);
         if (!value || value->trimmed().isEmpty()) {
             fieldErrors[key] = "This field is required";
             return {};
         }
-        return value->trimmed();
+        return bounded(key, *value) ? value->trimmed() : QString();
     };
     const auto choice = [&](const char* key) -> QString {
         const Json* list = jsonMember(call.body, key);
@@ -589,7 +653,7 @@ HttpResponse SampleBackend::signUp(Call& call) {
             fieldErrors[key] = "Choose one";
             return {};
         }
-        return value->trimmed();
+        return bounded(key, *value) ? value->trimmed() : QString();
     };
 
     const QString firstName = field("fName");
@@ -612,7 +676,7 @@ HttpResponse SampleBackend::signUp(Call& call) {
         fieldErrors["email"] = "Enter a valid email";
     else if (!email.isEmpty() && _world.pilotByEmail(email))
         fieldErrors["email"] = "This email is already registered";
-    if (!callSign.isEmpty()) {
+    if (!callSign.isEmpty() && !fieldErrors.contains("callSign")) {
         const QString problem = callSignProblem(callSign);
         if (!problem.isEmpty())
             fieldErrors["callSign"] = toStd(problem);
@@ -621,7 +685,7 @@ HttpResponse SampleBackend::signUp(Call& call) {
     }
     if (!password || password->isEmpty())
         fieldErrors["password"] = "This field is required";
-    else if (password != confirmation)
+    else if (bounded("password", *password) && password != confirmation)
         fieldErrors["passwordConfirmation"] = "Passwords do not match";
     if (!dob.isEmpty() && !QDate::fromString(dob, QStringLiteral("yyyy-MM-dd")).isValid())
         fieldErrors["dob"] = "Use the form yyyy-MM-dd";

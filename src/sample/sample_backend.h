@@ -7,8 +7,12 @@
 #include <QString>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
 
 #include "platform/async/clock.h"
 #include "platform/json/json.h"
@@ -88,7 +92,9 @@ public:
 private:
     void handle(const HttpRequest& request, const HttpExchange& exchange);
     bool servesHost(const HttpRequest& request) const;
-    HttpResponse dispatch(const HttpRequest& request);
+    // The answer to the request; nothing when the exchange is answered later
+    // (an upload, once its picture is decoded).
+    std::optional<HttpResponse> dispatch(const HttpRequest& request, const HttpExchange& exchange);
     HttpResponse picture(const QByteArray& name) const;
     HttpResponse publicZoneFile(const QByteArray& file) const;
     const SamplePilot* tokenCaller(const HttpRequest& request, const char* userClaim,
@@ -195,8 +201,13 @@ private:
     HttpResponse createNewsfeedPost(Call& call);
     HttpResponse uploadNewsfeedImage(Call& call);
     // The picture of a multipart upload's "file" part, kept among the served
-    // pictures; its address.
-    QString keepUploadedPicture(Call& call);
+    // pictures once it decodes, away from the window's thread; `answer` then
+    // gives the reply from its address. The operation's own reply is not sent.
+    using PictureAnswer = std::function<HttpResponse(const QString& address)>;
+    void keepUploadedPicture(Call& call, PictureAnswer answer);
+    QString storeUploadedPicture(const QByteArray& bytes, const QString& format);
+    QCoro::Task<> finishUpload(QByteArray bytes, QString format, PictureAnswer answer,
+                               HttpExchange exchange);
     // The academy's learning endpoints: sample_backend_academy.cpp.
     HttpResponse learnLessons(Call& call);
     HttpResponse learnLesson(Call& call);

@@ -31,9 +31,17 @@ bool takesBids(const SampleAuction& auction, const QDateTime& now) {
 }
 
 // The next bid's least amount: the leading bid, or the starting price, and the increment.
-double minimumBid(const SampleAuction& auction) {
+// In paise: amounts are whole paise, so a bid that clears it by the
+// increment never ties with the one it beats.
+qint64 minimumBid(const SampleAuction& auction) {
     const SampleBid* leading = auction.leadingBid();
-    return (leading ? leading->amount : auction.startingPrice) + auction.minIncrement;
+    return toPaise(leading ? leading->amount : auction.startingPrice) +
+           toPaise(auction.minIncrement);
+}
+
+QString rupees(qint64 paise) {
+    return paise % 100 == 0 ? QString::number(paise / 100)
+                            : QString::number(double(paise) / 100, 'f', 2);
 }
 
 Json bidJson(const SampleBid& bid, const SamplePilot* bidder, bool highest, const QString& uid) {
@@ -164,9 +172,9 @@ HttpResponse SampleBackend::placeBid(Call& call) {
     if (!takesBids(auction, now)) refuse(400, QStringLiteral("This auction is not taking bids"));
     if (bidder.id == auction.sellerId)
         refuse(403, QStringLiteral("You cannot bid on your own auction"));
-    const double minimum = minimumBid(auction);
-    if (amount < minimum)
-        refuse(400, QStringLiteral("Bid must be at least ₹%1").arg(qint64(std::ceil(minimum))));
+    const qint64 minimum = minimumBid(auction);
+    if (toPaise(amount) < minimum)
+        refuse(400, QStringLiteral("Bid must be at least ₹%1").arg(rupees(minimum)));
     SampleBid bid{bidder.id, amount, now};
     bid.id = QStringLiteral("%1-bid-%2").arg(auction.id).arg(auction.bids.size() + 1);
     auction.bids.push_back(bid);

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <optional>
+#include <string_view>
 
 #include "sample/sample_backend.h"
 
@@ -30,9 +31,17 @@ struct SampleBackend::Call {
     int page = 0;                         // the page number a paged route's path ends in
     QByteArray pathTail;                  // what follows a prefixed route's path
     QString segment;                      // of a path ending in an id, decoded
+    std::string_view route;               // the route's path, as the field bounds name it
+    // An upload's picture, to be decoded before it is kept and answered.
+    struct Upload {
+        QByteArray bytes;
+        QString format;
+        PictureAnswer answer;
+    };
+    std::optional<Upload> upload;
 
-    // Reads of the body; a field that is missing or of another kind is refused
-    // with 400 and a text naming it.
+    // Reads of the body; a field that is missing or of another kind, or longer
+    // than its bound (fieldBound), is refused with 400 and a text naming it.
     QString text(const char* key) const;
     // Trimmed, and refused when nothing is left.
     QString nonEmptyText(const char* key) const;
@@ -43,6 +52,8 @@ struct SampleBackend::Call {
     std::optional<qint64> optionalInteger(const char* key) const;
     // Absent or null gives nothing; otherwise a list of texts.
     std::optional<QStringList> optionalTextList(const char* key) const;
+    // A text of an object inside the body, such as a picture's "uri" in a list.
+    std::optional<QString> nestedText(const Json& object, const char* key) const;
     // A value of the request's query, decoded; nothing when absent.
     std::optional<QString> queryValue(const char* key) const;
 
@@ -54,10 +65,12 @@ struct SampleBackend::Call {
 // An amount that is not one, named in the refusal.
 [[noreturn]] void refuseAmount(const QString& name, bool zeroAllowed = false);
 // An amount given as a JSON number: refused with 400 naming it unless it is
-// finite, above 0 (or from 0 when `zeroAllowed`) and at most maxAmount.
+// an amount (isAmount).
 double checkedAmount(const Json* value, const QString& name, bool zeroAllowed = false);
-// Refuses a text of more than `limit` characters with 400 naming it.
-void checkLength(const QString& text, int limit, const QString& name);
+// Refuses with 400 naming it a text longer than its field's bound on the route.
+void checkLength(const QString& text, const char* key, std::string_view route);
+// Refuses with 400 naming it a list of more items than its field's bound.
+void checkCount(const Json& list, const char* key, std::string_view route);
 
 // The service's page size; pages count from 1.
 inline constexpr qsizetype pageSize = 10;

@@ -13,7 +13,6 @@ using firestore::Write;
 
 namespace {
 
-constexpr qsizetype maxMessageIdLength = 128;
 constexpr qsizetype maxPins = 5;
 
 Json jsonTexts(const QStringList& texts) {
@@ -24,6 +23,21 @@ Json jsonTexts(const QStringList& texts) {
 constexpr qint64 lastReturnStep = 4;
 // A return may be asked for once the buyer has the product.
 constexpr qint64 firstReturnableStep = 8;
+
+// What the other party answers: the first quick reply of its step that fits
+// the deal as it stands, so that no answer speaks of a tracking number before
+// one was given (the tracking step opens with the packing video, before it).
+QString peerReply(const SampleDeal& deal, const QString& role) {
+    const bool tracked = deal.trackingNumber && !deal.trackingNumber->isEmpty();
+    const auto fits = [&](const QString& reply) {
+        const bool aboutTracking = reply.contains(QLatin1String("tracking"), Qt::CaseInsensitive) ||
+                                   reply.startsWith(QLatin1String("Shipped"));
+        return tracked || !aboutTracking;
+    };
+    const QStringList replies = quickReplySuggestions(role, deal.step);
+    const auto fitting = std::find_if(replies.begin(), replies.end(), fits);
+    return fitting != replies.end() ? *fitting : quickReplySuggestions({}, -1).value(0);
+}
 
 bool isReturnUnderWay(const SampleDeal& deal) {
     const QString status = deal.returnStatus.value_or(QString());
@@ -111,10 +125,9 @@ HttpResponse SampleBackend::syncMessage(Call& call) {
     const SamplePilot& sender = *call.caller;
     const QString messageId = call.nonEmptyText("messageId");
     if (messageId.contains(QLatin1Char('/')) || messageId == QLatin1String(".") ||
-        messageId == QLatin1String("..") || messageId.size() > maxMessageIdLength)
+        messageId == QLatin1String(".."))
         refuse(400, QStringLiteral("\"messageId\" is not a usable id"));
     const QString content = call.text("content");
-    checkLength(content, maxDealMessageLength, QStringLiteral("content"));
     const QString type = call.nonEmptyText("type");
     const QStringList media = call.optionalTextList("mediaUrls").value_or(QStringList());
     const std::optional<QString> replyTo = call.optionalText("replyTo");
@@ -167,7 +180,6 @@ HttpResponse SampleBackend::editMessage(Call& call) {
     const QString messageId = call.nonEmptyText("messageId");
     const QString content = call.text("content");
     if (content.trimmed().isEmpty()) refuse(400, QStringLiteral("A message needs text"));
-    checkLength(content, maxDealMessageLength, QStringLiteral("content"));
     auto message = std::find_if(deal.messages.begin(), deal.messages.end(),
                                 [&](const SampleMessage& m) { return m.id == messageId; });
     if (message == deal.messages.end())
@@ -307,7 +319,7 @@ HttpResponse SampleBackend::reactToMessage(Call& call) {
 }
 
 // The other party of the deal types for a moment, reads the user's message
-// and answers with its first quick reply. A further message meanwhile is
+// and answers with a quick reply of its step. A further message meanwhile is
 // read and answered instead, once.
 void SampleBackend::peerReads(const SampleDeal& deal, const QString& senderId,
                               const QString& messageId) {
@@ -356,7 +368,7 @@ void SampleBackend::peerAnswers(qint64 paID) {
     reply.senderId = peerId;
     reply.senderCallSign = peer->callSign;
     reply.senderType = role;
-    reply.content = quickReplySuggestions(role, deal->step).value(0);
+    reply.content = peerReply(*deal, role);
     reply.timestamp = now;
     deal->messages.push_back(reply);
     for (const QString& member : deal->members())

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "data/models/pactora_step_info.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
 #include "sample/sample_limits.h"
@@ -82,10 +83,11 @@ void applyListingForm(SampleListing& l, const SampleBackend::Call& call) {
     QStringList pictures;
     if (const Json* images = jsonMember(call.body, "images"); images && !images->is_null()) {
         if (!images->is_array()) refuse(400, QStringLiteral("\"images\" must be a list"));
+        checkCount(*images, "images", call.route);
         for (const Json& image : *images) {
             const Json* picture = image.is_object() ? jsonMember(image, "picture") : nullptr;
             const std::optional<QString> uri =
-                picture && picture->is_object() ? jsonText(*picture, "uri") : std::nullopt;
+                picture && picture->is_object() ? call.nestedText(*picture, "uri") : std::nullopt;
             if (!uri) refuse(400, QStringLiteral("\"images\" must hold picture uris"));
             if (!uri->isEmpty()) pictures << *uri;
         }
@@ -240,7 +242,36 @@ HttpResponse SampleBackend::reviewPage(Call& call) {
     return HttpResponse::json(200, reply);
 }
 
-// A new review of a seller by the caller (or, for an administrator, anyone).
+namespace {
+
+// The escrow service's own courier: its tracking value is the deal's number.
+bool isDealReview(const QString& courierName) {
+    return courierName.compare(QLatin1String("Pactora"), Qt::CaseInsensitive) == 0;
+}
+
+// The deal a review through the escrow courier speaks of: the rater bought
+// from the seller in it (in an exchange, each party sold to the other), and it
+// reached its review step or was completed.
+void checkReviewedDeal(const SampleWorld& world, const SampleReview& review,
+                       const SamplePilot& seller) {
+    bool isNumber = false;
+    const qint64 paID = review.trackingNum.toLongLong(&isNumber);
+    const SampleDeal* deal = isNumber ? world.deal(paID) : nullptr;
+    const bool between =
+        deal && (deal->isExchange ? deal->isMember(review.raterId) && deal->isMember(seller.id)
+                                  : deal->buyerId == review.raterId && deal->sellerId == seller.id);
+    if (!between) refuse(400, QStringLiteral("Invalid Pactora ID"));
+    const qint64 reviewStep =
+        (deal->isExchange ? pactoraExchangeSteps() : pactoraSteps()).size() - 1;
+    if (deal->isCancelled() || (!deal->complete && deal->step < reviewStep))
+        refuse(400, QStringLiteral("This Pactora has not reached its review yet"));
+}
+
+}  // namespace
+
+// A new review of a seller by the caller (or, for an administrator, anyone):
+// through the escrow courier once per deal between them; through any other,
+// a few in all, each shipment once.
 HttpResponse SampleBackend::createReview(Call& call) {
     const SamplePilot& rater = call.actingFor("rater", _world);
     const QString ratedID = call.nonEmptyText("ratedID");
@@ -258,6 +289,21 @@ HttpResponse SampleBackend::createReview(Call& call) {
     review.trackingNum = call.nonEmptyText("trackingNum");
     if (const auto comment = call.optionalText("comment"); comment && !comment->trimmed().isEmpty())
         review.comment = comment->trimmed();
+    std::vector<const SampleReview*> earlier;
+    for (const SampleReview* r : _world.reviewsOf(ratedID))
+        if (r->raterId == rater.id &&
+            isDealReview(r->courierName) == isDealReview(review.courierName))
+            earlier.push_back(r);
+    const bool sameShipment = std::any_of(earlier.begin(), earlier.end(), [&](const auto* r) {
+        return r->trackingNum == review.trackingNum &&
+               (isDealReview(r->courierName) || r->courierName == review.courierName);
+    });
+    if (sameShipment) refuse(400, QStringLiteral("You have already reviewed this"));
+    if (isDealReview(review.courierName))
+        checkReviewedDeal(_world, review, *seller);
+    else if (qsizetype(earlier.size()) >= maxReviewsPerSeller)
+        refuse(400, QStringLiteral("You have already reviewed this seller %1 times")
+                        .arg(maxReviewsPerSeller));
     review.createdAt = _clock.now();
     _world.reviews().push_back(review);
     return HttpResponse::json(201, Json{{"success", true}, {"review", _world.reviewJson(review)}});

@@ -36,8 +36,8 @@ QSize claimedPngSize(const QByteArray& bytes) {
     return {side(16), side(20)};
 }
 
-// "jpg" or "png" for a picture in one of those formats that decodes; refused
-// otherwise.
+// "jpg" or "png" for a picture in one of those formats whose header states a
+// size within the bounds; refused otherwise. Only the header is read here.
 QString pictureFormat(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -57,7 +57,6 @@ QString pictureFormat(const QByteArray& bytes) {
         refuse(413, QStringLiteral("The picture is too large"));
     if (!reader.canRead() || size.isEmpty())
         refuse(415, QStringLiteral("The file is not a JPEG or PNG picture"));
-    if (reader.read().isNull()) refuse(415, QStringLiteral("The picture could not be read"));
     return kind;
 }
 
@@ -94,12 +93,13 @@ HttpResponse SampleBackend::likeNewsfeedPost(Call& call) {
 HttpResponse SampleBackend::commentOnNewsfeedPost(Call& call) {
     const SamplePilot& commenter = call.actingFor("uid", _world);
     const QString text = call.nonEmptyText("comment");
-    checkLength(text, maxCommentLength, QStringLiteral("comment"));
     // The name and photo shown are the commenter's own, whatever the body says.
     call.text("callSign");
     call.optionalText("dpURL");
     call.optionalText("owner");
     SamplePost& post = newsfeedPostFor(call);
+    if (qsizetype(post.comments.size()) >= maxCommentsPerPost)
+        refuse(400, QStringLiteral("This post takes no more comments"));
     post.comments.push_back({commenter.id, text, _clock.now()});
     return HttpResponse::json(200, SampleNewsfeed::postJson(post, _world));
 }
@@ -108,13 +108,7 @@ HttpResponse SampleBackend::createNewsfeedPost(Call& call) {
     const SamplePilot& author = call.actingFor("author", _world);
     call.text("callSign");
     const QString content = call.text("content");
-    checkLength(content, maxPostLength, QStringLiteral("content"));
     const QStringList images = call.optionalTextList("images").value_or(QStringList());
-    if (images.size() > maxPostImages)
-        refuse(400, QStringLiteral("A post takes at most %1 pictures").arg(maxPostImages));
-    for (const QString& image : images)
-        if (image.size() > maxAddressLength)
-            refuse(400, QStringLiteral("A picture's address is too long"));
     call.optionalText("slug");
     call.optionalText("dpURL");
     if (content.trimmed().isEmpty() && images.isEmpty())
@@ -132,21 +126,28 @@ HttpResponse SampleBackend::createNewsfeedPost(Call& call) {
 
 // Kept among the world's pictures and served from there.
 HttpResponse SampleBackend::uploadNewsfeedImage(Call& call) {
-    return HttpResponse::json(200, Json{{"url", toStd(keepUploadedPicture(call))}});
+    keepUploadedPicture(call, [](const QString& address) {
+        return HttpResponse::json(200, Json{{"url", toStd(address)}});
+    });
+    return HttpResponse::json(202, Json::object());
 }
 
-QString SampleBackend::keepUploadedPicture(Call& call) {
+void SampleBackend::keepUploadedPicture(Call& call, PictureAnswer answer) {
     const QList<HttpPart> parts = call.request.multipartParts();
     const auto file = std::find_if(parts.begin(), parts.end(),
                                    [](const HttpPart& part) { return part.name == "file"; });
     if (file == parts.end()) refuse(400, QStringLiteral("\"file\" is missing"));
     const QString format = pictureFormat(file->body);
     if (_settings.picturesFolder.isEmpty()) refuse(503, QStringLiteral("Uploads are not kept"));
+    call.upload = Call::Upload{file->body, format, std::move(answer)};
+}
+
+QString SampleBackend::storeUploadedPicture(const QByteArray& bytes, const QString& format) {
     const QString name =
         QStringLiteral("upload-%1.%2")
             .arg(QString::fromLatin1(randomBytes(uploadNameBytes).toHex()), format);
     QFile stored(QDir(_settings.picturesFolder).filePath(name));
-    if (!stored.open(QIODevice::WriteOnly) || stored.write(file->body) != file->body.size())
+    if (!stored.open(QIODevice::WriteOnly) || stored.write(bytes) != bytes.size())
         refuse(500, QStringLiteral("The picture could not be kept"));
     return baseUrl() + picturesPath + name;
 }

@@ -74,7 +74,10 @@ HttpResponse SampleBackend::updateUser(Call& call) {
 }
 
 HttpResponse SampleBackend::uploadProfilePicture(Call& call) {
-    return HttpResponse::json(200, Json{{"Location", toStd(keepUploadedPicture(call))}});
+    keepUploadedPicture(call, [](const QString& address) {
+        return HttpResponse::json(200, Json{{"Location", toStd(address)}});
+    });
+    return HttpResponse::json(202, Json::object());
 }
 
 }  // namespace vornex::sample

@@ -83,10 +83,11 @@ void applyAuctionForm(SampleAuction& a, const SampleBackend::Call& call, const Q
     const Json* images = jsonMember(call.body, "images");
     if (!images || !images->is_array() || images->empty())
         refuse(400, QStringLiteral("Add at least one photo"));
+    checkCount(*images, "images", call.route);
     a.pictures.clear();
     for (const Json& image : *images) {
         const std::optional<QString> uri =
-            image.is_object() ? jsonText(image, "uri") : std::nullopt;
+            image.is_object() ? call.nestedText(image, "uri") : std::nullopt;
         if (!uri || uri->isEmpty()) refuse(400, QStringLiteral("\"images\" must hold uris"));
         a.pictures << *uri;
     }

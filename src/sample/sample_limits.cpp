@@ -1,79 +1,107 @@
 #include "sample/sample_limits.h"
 
+#include <unicode/uchar.h>
+#include <unicode/uspoof.h>
+
 #include <QChar>
-#include <QHash>
+#include <QList>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace vornex::sample {
 
 namespace {
 
-// A character may take several code units (an accented letter, an emoji
-// sequence), but not without end: marks stacked on one letter count once.
-constexpr qsizetype maxUnitsPerCharacter = 32;
+// Ids of users, deals, messages, auctions and posts are short tokens of the
+// service's own; 64 leaves room for any of them.
+constexpr int idLength = 64;
+constexpr int nameLength = 50;
+constexpr int trackingLength = 40;
 
-// Letters of other scripts that read as a Latin letter, and the digits and
-// letters that read as one another, after case folding.
-const QHash<char32_t, char32_t>& lookAlikes() {
-    static const QHash<char32_t, char32_t> table{
-        // Cyrillic
-        {U'а', U'a'},
-        {U'в', U'b'},
-        {U'е', U'e'},
-        {U'ё', U'e'},
-        {U'һ', U'h'},
-        {U'н', U'h'},
-        {U'і', U'l'},
-        {U'ї', U'l'},
-        {U'ј', U'j'},
-        {U'к', U'k'},
-        {U'ӏ', U'l'},
-        {U'м', U'm'},
-        {U'о', U'o'},
-        {U'р', U'p'},
-        {U'ԛ', U'q'},
-        {U'с', U'c'},
-        {U'ѕ', U's'},
-        {U'т', U't'},
-        {U'у', U'y'},
-        {U'ү', U'y'},
-        {U'ԝ', U'w'},
-        {U'х', U'x'},
-        {U'ԁ', U'd'},
-        {U'ь', U'b'},
-        {U'г', U'r'},
-        {U'п', U'n'},
-        // Greek
-        {U'α', U'a'},
-        {U'β', U'b'},
-        {U'γ', U'y'},
-        {U'ε', U'e'},
-        {U'ζ', U'z'},
-        {U'η', U'n'},
-        {U'ι', U'l'},
-        {U'κ', U'k'},
-        {U'μ', U'u'},
-        {U'ν', U'v'},
-        {U'ο', U'o'},
-        {U'ρ', U'p'},
-        {U'τ', U't'},
-        {U'υ', U'u'},
-        {U'χ', U'x'},
-        {U'ω', U'w'},
-        {U'ς', U'c'},
-        // Latin
-        {U'ı', U'l'},
-        {U'ɡ', U'g'},
-        {U'ʏ', U'y'},
-        {U'i', U'l'},
-        {U'1', U'l'},
-        {U'|', U'l'},
-        {U'0', U'o'},
-    };
-    return table;
-}
+constexpr auto bounds = std::to_array<FieldBound>({
+    // Session and sign-up.
+    {"email", 254},
+    {"password", 128},
+    {"fName", nameLength},
+    {"lName", nameLength},
+    {"callSign", maxCallSignLength},
+    {"dob", 10},
+    {"gender", 20},
+    {"region", 60},
+    {"country", 60},
+    {"phone", 20},
+    {"address", 200},
+    {"city", 60},
+    {"zip", 12},
+    {"level", 30},
+    {"refreshToken", 128},
+    {"token", 512},  // a device's push token
+    // Ids.
+    {"id", idLength},
+    {"uid", idLength},
+    {"userId", idLength},
+    {"userID", idLength},
+    {"adminID", idLength},
+    {"author", idLength},
+    {"owner", idLength},
+    {"rater", idLength},
+    {"ratedID", idLength},
+    {"buyerID", idLength},
+    {"sellerID", idLength},
+    {"initiatorID", idLength},
+    {"bidderID", idLength},
+    {"winnerID", idLength},
+    {"listerID", idLength},
+    {"productID", idLength},
+    {"auctionID", idLength},
+    {"auctionBidID", idLength},
+    {"messageId", idLength},
+    {"replyTo", idLength},
+    {"postID", idLength},
+    {"lessonId", idLength},
+    {"slug", idLength},
+    {"messageIds", idLength, 100},
+    {"mentions", idLength, 20},
+    // Deals and their chat.
+    {"content", maxPostLength, 0, "api/v7/newsfeed/posts"},
+    {"content", maxDealMessageLength},
+    {"type", 16},
+    {"mediaUrls", maxAddressLength, 10},
+    {"emoji", 8},
+    {"q", 200},
+    {"trackingNumber", trackingLength},
+    {"tracking", trackingLength},
+    {"carrier", 60},
+    {"trackingUrl", maxAddressLength},
+    {"reason", 500},
+    {"rejectReason", 500},
+    {"action", 20},
+    {"userType", 10},
+    // Listings, auctions and reviews.
+    {"name", 100},
+    {"desc", 5000},
+    {"category", 60},
+    {"condition", 30},
+    {"location", 100},
+    {"shipping", 100},
+    {"wa", 20},
+    {"search", 200},
+    {"imgURL", maxAddressLength},
+    {"images", maxAddressLength, maxPostImages},
+    {"uri", maxAddressLength},  // of a listing's or an auction's picture
+    {"startDate", 40},
+    {"courierName", 60},
+    {"trackingNum", trackingLength},
+    {"comment", maxCommentLength},
+    // The news feed and profiles.
+    {"dpURL", maxAddressLength},
+    {"displayName", 2 * nameLength + 1},
+    // Any other key.
+    {"*", idLength},
+});
 
 // Kinds of characters no call sign shows: controls, format characters
 // (zero-width ones, direction overrides and isolates), line breaks,
@@ -91,25 +119,87 @@ bool isHidden(char32_t c) {
         case QChar::Separator_Space:
             return c != U' ';  // other blanks read as a space but are not one
         default:
-            return false;
+            // Fillers that draw nothing (the Hangul fillers are letters), and
+            // the Braille blank, a symbol that reads as a space.
+            return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+                   c == U'\u2800';
     }
+}
+
+struct SpoofCheckerDeleter {
+    void operator()(USpoofChecker* checker) const { uspoof_close(checker); }
+};
+
+// The UTS #39 skeleton of the text; accents, which the skeleton keeps as
+// marks of their own, are dropped.
+QString skeleton(const QString& text) {
+    static const std::unique_ptr<USpoofChecker, SpoofCheckerDeleter> checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        USpoofChecker* opened = uspoof_open(&status);
+        return std::unique_ptr<USpoofChecker, SpoofCheckerDeleter>(U_SUCCESS(status) ? opened
+                                                                                     : nullptr);
+    }();
+    if (!checker) return text;
+    const auto* source = reinterpret_cast<const UChar*>(text.utf16());
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t needed =
+        uspoof_getSkeleton(checker.get(), 0, source, int32_t(text.size()), nullptr, 0, &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return text;
+    QString result(needed, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    uspoof_getSkeleton(checker.get(), 0, source, int32_t(text.size()),
+                       reinterpret_cast<UChar*>(result.data()), needed, &status);
+    if (U_FAILURE(status)) return text;
+    result.removeIf([](QChar c) {
+        return c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing;
+    });
+    return result;
+}
+
+// The skeletons of a call sign as written, in capitals and in small letters:
+// the skeleton keeps case, and a capital can read as another letter than its
+// small one does (Greek Eta as H, its small letter as n).
+std::array<QString, 3> skeletons(const QString& callSign) {
+    const QString plain = callSign.normalized(QString::NormalizationForm_KC);
+    return {skeleton(plain), skeleton(plain.toUpper()), skeleton(plain.toLower())};
 }
 
 }  // namespace
 
+std::span<const FieldBound> fieldBounds() {
+    return bounds;
+}
+
+const FieldBound& fieldBound(std::string_view key, std::string_view route) {
+    const auto row = std::find_if(bounds.begin(), bounds.end(), [&](const FieldBound& b) {
+        return b.key == key && (b.route.empty() || b.route == route);
+    });
+    return row != bounds.end() ? *row : bounds.back();
+}
+
 bool isAmount(double value, bool zeroAllowed) {
     // Not-a-number fails every comparison, so the test is written to pass only finite ones.
-    const bool aboveFloor = zeroAllowed ? value >= 0 : value > 0;
-    return std::isfinite(value) && aboveFloor && value <= maxAmount;
+    const bool aboveFloor = zeroAllowed ? value >= 0 : value >= 0.01;
+    if (!std::isfinite(value) || !aboveFloor || value > maxAmount) return false;
+    // Whole paise: the amount is the double nearest to its paise in rupees.
+    return value == double(std::llround(value * 100)) / 100;
+}
+
+qint64 toPaise(double rupees) {
+    return std::llround(rupees * 100);
 }
 
 bool fitsLength(QStringView text, int limit) {
-    if (text.size() <= limit) return true;
+    // Every character is scanned: a short text may still be one letter under
+    // a heap of marks.
     if (text.size() > qsizetype(limit) * maxUnitsPerCharacter) return false;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), int(text.size()));
     int count = 0;
-    while (finder.toNextBoundary() > 0)
-        if (++count > limit) return false;
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        if (end - start > maxUnitsPerCharacter || ++count > limit) return false;
+        start = end;
+    }
     return true;
 }
 
@@ -124,22 +214,12 @@ QString callSignProblem(const QString& callSign) {
     return {};
 }
 
-QString foldedCallSign(const QString& callSign) {
-    // Full-width and other compatibility forms become their plain letters;
-    // accents come apart from their letters and are dropped.
-    const QString plain = callSign.normalized(QString::NormalizationForm_KC).toCaseFolded();
-    const QList<uint> characters = plain.normalized(QString::NormalizationForm_D).toUcs4();
-    QString folded;
-    for (const uint c : characters) {
-        const QChar::Category category = QChar::category(c);
-        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing) continue;
-        const char32_t mapped = lookAlikes().value(char32_t(c), char32_t(c));
-        folded += QString::fromUcs4(&mapped, 1);
-    }
-    // Pairs of letters that read as one.
-    folded.replace(QLatin1String("rn"), QLatin1String("m"));
-    folded.replace(QLatin1String("vv"), QLatin1String("w"));
-    return folded;
+bool callSignsReadAlike(const QString& a, const QString& b) {
+    const std::array<QString, 3> first = skeletons(a);
+    const std::array<QString, 3> second = skeletons(b);
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] == second[i]) return true;
+    return false;
 }
 
 }  // namespace vornex::sample

@@ -478,6 +478,40 @@ TEST_F(SampleDealsTest, TheOtherPartyTypesReadsAndAnswersWithItsFirstQuickReply)
     EXPECT_EQ(collection(QStringLiteral("pactora_groups/1201/messages")).size(), before + 3);
 }
 
+// After the packing video the deal waits for the tracking number: the buyer
+// answers as one who has none yet, and thanks for it once it came.
+TEST_F(SampleDealsTest, TheOtherPartyAnswersWhatTheDealHoldsNotTheStepsFirstReply) {
+    ASSERT_TRUE(signIn(sellerRole).success);
+    const QString seller = idOf(sellerRole);
+    const QString messages = QStringLiteral("pactora_groups/1203/messages");
+    const auto answerTo = [&](const QString& id, const QString& type) {
+        EXPECT_TRUE(await(api.syncChatMessage(idToken(), QStringLiteral("Packed and sealed"),
+                                              std::nullopt, id, 1203, type)));
+        clock.advance(10s);
+        QString last;
+        QDateTime newest;
+        for (const auto& d : collection(messages)) {
+            const PactoraMessage m = PactoraMessage::fromFirestore(d, clock);
+            if (m.senderId == idOf(buyerRole) && m.timestamp >= newest) {
+                newest = m.timestamp;
+                last = m.content;
+            }
+        }
+        return last;
+    };
+    ASSERT_TRUE(await(api.setPactoraStep("1203", 6, seller)));
+    const QString beforeTracking = answerTo(QStringLiteral("v1"), QStringLiteral("video"));
+    EXPECT_NE(beforeTracking, QStringLiteral("Got the tracking!"));
+    EXPECT_FALSE(beforeTracking.contains(QLatin1String("racking"))) << beforeTracking.toStdString();
+    EXPECT_TRUE(quickReplySuggestions(buyerRole, 6).contains(beforeTracking));
+
+    PactoraStepOptions tracking;
+    tracking.trackingNumber = QStringLiteral("AWB901");
+    ASSERT_TRUE(await(api.setPactoraStep("1203", 6, seller, tracking)));
+    EXPECT_EQ(answerTo(QStringLiteral("t1"), QStringLiteral("text")),
+              QStringLiteral("Got the tracking!"));
+}
+
 TEST_F(SampleDealsTest, TheStepMovesForThePartiesAndAnAdministratorsOverride) {
     ASSERT_TRUE(signIn(buyerRole).success);
     const QString buyer = idOf(buyerRole);

@@ -90,6 +90,13 @@ TEST_F(SampleLimitsTest, AListingsPriceIsAnAmountAboveNothingAndWithinTheBound) 
         {"a word", "Negotiable", 400},
         {"one over the bound", sample::maxAmount + 1, 400},
         {"no price at all", nullptr, 400},
+        {"1e-300 rupees", 1e-300, 400},
+        {"the least double", 5e-324, 400},
+        {"a tenth of a paisa", 0.001, 400},
+        {"a tenth of a paisa as text", "0.001", 400},
+        {"a paisa and a bit", 12.345, 400},
+        {"one paisa", 0.01, 201},
+        {"rupees and paise", 2499.99, 201},
         {"the form's digits", "2500", 201},
         {"a number", 2500, 201},
         {"the bound itself", sample::maxAmount, 201},
@@ -117,6 +124,9 @@ TEST_F(SampleLimitsTest, AnAuctionsAmountsAndEveryBidAreAmountsWithinTheBound) {
         {"a negative increment", "minIncrement", -1000},
         {"an increment of nothing", "minIncrement", 0},
         {"an increment over the bound", "minIncrement", 1e19},
+        {"an increment of the least double", "minIncrement", 5e-324},
+        {"an increment of a tenth of a paisa", "minIncrement", 0.001},
+        {"a starting price of 1e-300", "startingPrice", 1e-300},
         {"a starting price near the largest double", "startingPrice", 1.797e308},
         {"a buy-now price over the bound", "buyNowPrice", 1e19},
     };
@@ -142,7 +152,10 @@ TEST_F(SampleLimitsTest, AnAuctionsAmountsAndEveryBidAreAmountsWithinTheBound) {
         {"a bid of 1e19", 1e19, 400},
         {"near the largest double", 1.797e308, 400},
         {"one over the bound", sample::maxAmount + 1, 400},
-        {"the least bid", 24500, 200},
+        {"the least bid and the least double", 24500 + 5e-324, 200},
+        {"the same again, a tie", 24500, 400},
+        {"above it by a tenth of a paisa", 24500.001, 400},
+        {"the next least bid", 25000, 200},
     };
     for (const auto& c : bids) {
         const RawReply reply =
@@ -154,7 +167,7 @@ TEST_F(SampleLimitsTest, AnAuctionsAmountsAndEveryBidAreAmountsWithinTheBound) {
     for (const sample::SampleAuction& a : service.world().auctions())
         if (a.id == goggles) leading = a.leadingBid();
     ASSERT_TRUE(leading);
-    EXPECT_EQ(leading->amount, 24500);
+    EXPECT_EQ(leading->amount, 25000);
 }
 
 TEST_F(SampleLimitsTest, ADealsPriceAndAgreedTermsAreAmountsWithinTheBound) {
@@ -237,6 +250,16 @@ TEST_F(SampleLimitsTest, ACallSignIsVisibleBoundedAndReadsLikeNoOtherPilots) {
         {"twelve plain characters", "TwelveChars1", true},
         {"a space inside", "Sky Fox", true},
         {"a Cyrillic name of its own", "\u041F\u0438\u043B\u043E\u0442", true},
+        {"a Greek Eta for HoverHero's H", "\u0397overHero", false},
+        {"a Greek Nu for NightFlyer's N", "\u039DightFlyer", false},
+        {"an Armenian o in PropWash", "Pr\u0585pWash", false},
+        {"a Cherokee S in SkyWren", "\u13DAkyWren", false},
+        {"a Cyrillic Izhitsa in RotorVik", "Rotor\u0474ik", false},
+        {"a Devanagari zero in AeroGod", "Aer\u0966God", false},
+        {"a click letter for NightFlyer's l", "NightF\u01C0yer", false},
+        {"a Hangul filler", "Sky\u3164Fox", false},
+        {"a Braille blank", "Sky\u2800Fox", false},
+        {"a combining grapheme joiner", "Sky\u034FFox", false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -250,8 +273,9 @@ TEST_F(SampleLimitsTest, ACallSignIsVisibleBoundedAndReadsLikeNoOtherPilots) {
     }
 }
 
-TEST(SampleCallSigns, FoldLettersThatReadAlikeToOneForm) {
-    using sample::foldedCallSign;
+// Compared by their confusable skeletons (UTS #39) as written, in capitals
+// and in small letters.
+TEST(SampleCallSigns, ReadAlikeByTheirConfusableSkeletons) {
     const struct {
         QString a;
         QString b;
@@ -266,12 +290,20 @@ TEST(SampleCallSigns, FoldLettersThatReadAlikeToOneForm) {
         {QStringLiteral("NightFlyer"), QStringLiteral("NightFIyer"), true},
         {QStringLiteral("Kaimo"), QStringLiteral("Kairno"), true},
         {QStringLiteral("\u039A\u0391\u0392\u0399R"), QStringLiteral("kabir"), true},
+        {QStringLiteral("HoverHero"), QStringLiteral("\u0397overHero"), true},    // Greek Eta
+        {QStringLiteral("NightFlyer"), QStringLiteral("\u039DightFlyer"), true},  // Greek Nu
+        {QStringLiteral("PropWash"), QStringLiteral("Pr\u0585pWash"), true},      // Armenian o
+        {QStringLiteral("SkyWren"), QStringLiteral("\u13DAkyWren"), true},        // Cherokee S
+        {QStringLiteral("RotorVik"), QStringLiteral("Rotor\u0474ik"), true},  // Cyrillic Izhitsa
+        {QStringLiteral("AeroGod"), QStringLiteral("Aer\u0966God"), true},    // Devanagari 0
+        {QStringLiteral("NightFlyer"), QStringLiteral("NightF\u01C0yer"), true},  // a click letter
         {QStringLiteral("SkyWren"), QStringLiteral("SkyWren2"), false},
         {QStringLiteral("SkyWren"), QStringLiteral("Sky Wren"), false},
         {QStringLiteral("RotorVik"), QStringLiteral("RotorVic"), false},
+        {QStringLiteral("HoverHero"), QStringLiteral("noverHero"), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(foldedCallSign(c.a) == foldedCallSign(c.b), c.alike)
+        EXPECT_EQ(sample::callSignsReadAlike(c.a, c.b), c.alike)
             << c.a.toStdString() << " / " << c.b.toStdString();
 }
 
@@ -287,6 +319,12 @@ TEST(SampleTexts, CountCharactersAsTheAppsFieldsDoAndBoundTheirCodeUnits) {
     EXPECT_TRUE(fitsLength(family, 1000)) << "a thousand families of eleven code units";
     EXPECT_FALSE(fitsLength(thumbs + u'a', 1000));
     EXPECT_FALSE(fitsLength(marks, 1000)) << "marks stacked on one letter without end";
+    EXPECT_FALSE(fitsLength(QStringLiteral("a") + QString(127'999, QChar(0x0301)), 4000))
+        << "one letter under 127,999 marks: within the units a message may take";
+    EXPECT_FALSE(fitsLength(QStringLiteral("a") + QString(40, QChar(0x0301)), 1000))
+        << "a short text that is one letter under too many marks";
+    EXPECT_TRUE(fitsLength(QStringLiteral("a\u0301\u0302") + QString(999, u'a'), 1000))
+        << "a letter with two accents counts once";
     EXPECT_FALSE(fitsLength(QString(1 << 20, u'a'), 1000));
 }
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "features/newsfeed/models/newsfeed_post.h"
 #include "features/newsfeed/models/newsfeed_post_view.h"
 #include "sample/sample_fixture.h"
+#include "sample/sample_limits.h"
 #include "sample/sample_world.h"
 
 using namespace vornex;
@@ -43,29 +46,48 @@ protected:
         if (f.open(QIODevice::WriteOnly)) f.write("not a picture");
         return file;
     }
+    static QByteArray big(quint32 value) {
+        QByteArray bytes(4, 0);
+        for (int i = 0; i < 4; ++i) bytes[i] = char(value >> (24 - 8 * i));
+        return bytes;
+    }
+    static QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+        quint32 crc = 0xFFFFFFFF;
+        for (const char byte : type + data) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        return big(quint32(data.size())) + type + data + big(~crc);
+    }
+    static QByteArray pngHeader(quint32 width, quint32 height) {
+        return pngChunk("IHDR", big(width) + big(height) + QByteArray("\x08\x06\x00\x00\x00", 5));
+    }
     // A PNG file of only a header that claims the size and an end: no picture data.
     QString headerOnlyPng(quint32 width, quint32 height) {
-        const auto crc32 = [](const QByteArray& bytes) {
-            quint32 crc = 0xFFFFFFFF;
-            for (const char byte : bytes) {
-                crc ^= quint8(byte);
-                for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-            }
-            return ~crc;
-        };
-        const auto big = [](quint32 value) {
-            QByteArray bytes(4, 0);
-            for (int i = 0; i < 4; ++i) bytes[i] = char(value >> (24 - 8 * i));
-            return bytes;
-        };
-        const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
-            return big(quint32(data.size())) + type + data + big(crc32(type + data));
-        };
-        const QByteArray header = big(width) + big(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
         const QString file = _dir.filePath(QStringLiteral("header-%1.png").arg(width));
         QFile f(file);
         if (f.open(QIODevice::WriteOnly))
-            f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", {}));
+            f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + pngHeader(width, height) +
+                    pngChunk("IEND", {}));
+        return file;
+    }
+    // 24 megapixels of one colour: a small file, a long decode.
+    QString largePng() {
+        const QString file = _dir.filePath(QStringLiteral("large.png"));
+        QImage image(6000, 4000, QImage::Format_RGB32);
+        image.fill(QColor(0x2F80ED));
+        image.save(file);
+        return file;
+    }
+    // A PNG whose header claims the size and whose one IDAT inflates to
+    // `inflated` bytes of nothing.
+    QString inflatingPng(quint32 width, quint32 height, qsizetype inflated) {
+        const QByteArray zlib = qCompress(QByteArray(inflated, '\0'), 9).mid(4);
+        const QString file = _dir.filePath(QStringLiteral("inflating.png"));
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + pngHeader(width, height) +
+                    pngChunk("IDAT", zlib) + pngChunk("IEND", {}));
         return file;
     }
     RawReply get(const QString& url) {
@@ -329,4 +351,53 @@ TEST_F(SampleNewsfeedTest, AnUploadIsKeptOnlyWhenItDecodesToAPictureOfABoundedSi
         }
     }
     EXPECT_FALSE(await(api.uploadNewsfeedImage(picture("png"))).isEmpty());
+}
+
+// Every comment goes out with its post in each feed page: a post takes a
+// bounded number of them, whoever writes them.
+TEST_F(SampleNewsfeedTest, APostTakesABoundedNumberOfComments) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const NewsfeedPost post = page(1).first();
+    const QByteArray path = "api/v7/newsfeed/comment/posts/" + post.id.toUtf8();
+    const Json comment{{"uid", toStd(idOf(QStringLiteral("buyer")))},
+                       {"callSign", "SkyWren"},
+                       {"comment", std::string(1000, 'a')}};
+    for (qint64 n = post.commentCount; n < sample::maxCommentsPerPost; ++n)
+        ASSERT_EQ(send("PATCH", path, comment, api.token()).status, 200) << n;
+    const RawReply refused = send("PATCH", path, comment, api.token());
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.body["error"], "This post takes no more comments");
+    EXPECT_EQ(page(1).first().commentCount, sample::maxCommentsPerPost);
+}
+
+// A PNG whose header claims 64 by 64 but whose data inflates far past that is
+// refused without inflating it all, and a large picture is decoded away from
+// the window's thread: the event loop keeps turning meanwhile.
+TEST_F(SampleNewsfeedTest, AnUploadIsDecodedOffTheWindowsThreadWithItsDataBoundedByItsHeader) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    try {
+        await(api.uploadNewsfeedImage(inflatingPng(64, 64, qsizetype(64) << 20)));
+        ADD_FAILURE() << "a PNG inflating to 64 MiB under a 64 by 64 header was kept";
+    } catch (const ApiException& e) {
+        EXPECT_EQ(e.message(), "Image upload failed (415)");
+    }
+
+    const QString large = largePng();
+    QElapsedTimer sinceTick;
+    qint64 longestPause = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+    ticks.start(5);
+    sinceTick.start();
+    QElapsedTimer upload;
+    upload.start();
+    const QString url = await(api.uploadNewsfeedImage(large));
+    const qint64 uploadTook = upload.elapsed();
+    ticks.stop();
+    EXPECT_FALSE(url.isEmpty());
+    // Decoding 24 megapixels takes far longer than a frame; the loop's
+    // longest pause stays a small part of the upload.
+    EXPECT_LT(longestPause, std::max<qint64>(100, uploadTook / 3))
+        << "the upload took " << uploadTook << " ms";
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sample/sample_fixture.h"
+#include "sample/sample_limits.h"
 #include "sample/sample_world.h"
 
 using namespace vornex;
@@ -124,4 +127,54 @@ TEST_F(SampleReviewsTest, TheDealNumberCheckConfirmsOnlyTheUsersDeals) {
     EXPECT_FALSE(await(api.checkPactoraId(99999, buyer)));
     const QString other = service.account(QStringLiteral("seller")).userId;
     EXPECT_FALSE(await(api.checkPactoraId(1201, other))) << "another user's id is refused";
+}
+
+// Through the escrow courier a review needs the deal it names: one in which
+// the rater bought from the seller and that reached its review, once. Through
+// another courier a buyer reviews a seller a few times in all, each shipment
+// once: thirty one-star reviews with no deal are not thirty.
+TEST_F(SampleReviewsTest, AReviewNeedsItsDealAndOneBuyersReviewsOfASellerAreBounded) {
+    const QString rotorVik = QStringLiteral("rv-6650a1f2c902");
+    const auto review = [&](const QString& ratedID, const char* courier,
+                            const std::string& number) {
+        Json body = reviewBy(buyer, ratedID, 1);
+        body["courierName"] = courier;
+        body["trackingNum"] = number;
+        return send("POST", "api/v7/market/review", body, api.token());
+    };
+    const struct {
+        const char* name;
+        const char* paID;
+        int status;
+    } deals[] = {
+        {"a deal still at its completion", "1205", 400},
+        {"another buyer's deal with the seller", "1211", 400},
+        {"the buyer's deal with another seller", "1202", 400},
+        {"a cancelled deal with another seller", "1208", 400},
+        {"no deal number", "PA1207", 400},
+        {"a completed deal of theirs", "1207", 201},
+        {"the same deal again", "1207", 400},
+    };
+    for (const auto& c : deals) {
+        const RawReply reply = review(rotorVik, "Pactora", c.paID);
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        if (c.status == 400) {
+            EXPECT_TRUE(reply.body["error"].is_string()) << c.name;
+        }
+    }
+
+    const QString kabir = QStringLiteral("rv-6650a1f2c904");
+    const qint64 before = reviewsPage(0, kabir)["totalRatings"];
+    int taken = 0;
+    for (int i = 0; i < 30; ++i)
+        taken += review(kabir, "BlueDart", "BD" + std::to_string(i)).status == 201;
+    const qint64 earlier = std::count_if(
+        service.world().reviews().begin(), service.world().reviews().end(),
+        [&](const sample::SampleReview& r) { return r.ratedID == kabir && r.raterId == buyer; });
+    EXPECT_EQ(earlier, sample::maxReviewsPerSeller);
+    EXPECT_EQ(reviewsPage(0, kabir)["totalRatings"], before + taken);
+    EXPECT_LT(taken, sample::maxReviewsPerSeller);
+    const RawReply over = review(kabir, "DTDC", "D1");
+    EXPECT_EQ(over.status, 400);
+    EXPECT_EQ(over.body["error"], "You have already reviewed this seller 5 times");
 }
