@@ -205,6 +205,57 @@ TEST_F(StoreScreens, NoCardButtonPassesUnderTheCreateButton) {
     }
 }
 
+// The list stays where the user left it: a press on the More of a card that
+// the bottom edge cuts opens its sheet without moving the list, and back from
+// the new-listing form, with the new listing first, the list shows its start.
+TEST_F(StoreScreens, TheListStaysPutUnderAPressAndAfterTheNewListingForm) {
+    signIn();
+    answerStore(FakeReply::json(200, listingPage(8, "A")),
+                FakeReply::json(200, listingPage(1, "I")));
+    openStore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeState().activeListings.size() == 8; }));
+    QScrollBar* bar = storeList()->verticalScrollBar();
+    for (const QSize size : {QSize(1280, 820), QSize(900, 600)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        flush();
+        ASSERT_EQ(bar->value(), 0);
+        const QRect view = storeList()->viewport()->rect();
+        QRect more;
+        for (int row = 0; row < store->list()->cardCount() && more.isEmpty(); ++row) {
+            const QModelIndex index = store->list()->model()->index(row);
+            const QRect at = storeList()->visualRect(index);
+            const QRect button = store->list()
+                                     ->delegate()
+                                     ->layoutAt(index)
+                                     .more.translated(at.topLeft())
+                                     .toAlignedRect();
+            if (at.bottom() > view.bottom() && view.contains(button)) more = button;
+        }
+        ASSERT_FALSE(more.isEmpty()) << "no cut card shows its More";
+        QTest::mouseClick(storeList()->viewport(), Qt::LeftButton, {}, more.center());
+        flush();
+        ASSERT_TRUE(topOverlay());
+        EXPECT_EQ(bar->value(), 0);
+        host->close(topOverlay(), QVariant());
+        flush();
+        EXPECT_EQ(bar->value(), 0);
+    }
+
+    Json page = Json::array({listingJson("NEW")});
+    for (const Json& listing : listingPage(8, "A")) page.push_back(listing);
+    answerStore(FakeReply::json(200, page), FakeReply::json(200, listingPage(1, "I")));
+    click(store->createFab());
+    flush();
+    ASSERT_EQ(topPage(), "NewListingScreen");
+    navigator->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeState().activeListings.size() == 9; }));
+    flush();
+    EXPECT_EQ(storeKeys().first(), "NEW");
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(rowRect(0).top(), 0);
+}
+
 TEST_F(StoreScreens, AnInactiveFailureEndingLastShowsOnlyOnTheEmptyTabUntilTheTabChanges) {
     signIn();
     answerStore(FakeReply::json(200, listingPage(2, "A")),
