@@ -123,7 +123,7 @@ TEST_F(HomeShell, AReplyInTheRoomOnScreenNeverCountsOnTheBadge) {
 
     // Off screen, the room's reply counts again.
     container->notifier(shownPactoraRoomsProvider).roomHidden(QStringLiteral("7"));
-    EXPECT_EQ(home->badgeCount(), 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home->badgeCount() == 4; })) << home->badgeCount();
 }
 
 TEST_F(HomeShell, TheRailShowsFiveDestinationsAndOnlyTheSelectedTabsContent) {

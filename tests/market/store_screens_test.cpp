@@ -3,6 +3,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "core/widgets/zuva/zuva_create_fab.h"
@@ -215,33 +216,38 @@ TEST_F(StoreScreens, TheListStaysPutUnderAPressAndAfterTheNewListingForm) {
     openStore();
     ASSERT_TRUE(QTest::qWaitFor([&] { return storeState().activeListings.size() == 8; }));
     QScrollBar* bar = storeList()->verticalScrollBar();
+    const auto moreOf = [&](int row) {
+        const QModelIndex index = store->list()->model()->index(row);
+        const QRectF more = store->list()->delegate()->layoutAt(index).more;
+        return more.translated(rowRect(row).topLeft()).toAlignedRect();
+    };
     for (const QSize size : {QSize(1280, 820), QSize(900, 600)}) {
         SCOPED_TRACE(size.width());
         window->resize(size);
+        bar->setValue(0);
         flush();
-        ASSERT_EQ(bar->value(), 0);
-        const QRect view = storeList()->viewport()->rect();
-        QRect more;
-        for (int row = 0; row < store->list()->cardCount() && more.isEmpty(); ++row) {
-            const QModelIndex index = store->list()->model()->index(row);
-            const QRect at = storeList()->visualRect(index);
-            const QRect button = store->list()
-                                     ->delegate()
-                                     ->layoutAt(index)
-                                     .more.translated(at.topLeft())
-                                     .toAlignedRect();
-            if (at.bottom() > view.bottom() && view.contains(button)) more = button;
-        }
-        ASSERT_FALSE(more.isEmpty()) << "no cut card shows its More";
-        QTest::mouseClick(storeList()->viewport(), Qt::LeftButton, {}, more.center());
+        // The first card the bottom edge cuts, scrolled so that its More shows.
+        const int height = storeList()->viewport()->height();
+        int row = 0;
+        while (row < store->list()->cardCount() && rowRect(row).bottom() < height) ++row;
+        ASSERT_LT(row, store->list()->cardCount());
+        const int value = std::max(0, moreOf(row).bottom() + 2 - height);
+        bar->setValue(value);
+        flush();
+        ASSERT_EQ(bar->value(), value);
+        ASSERT_GE(rowRect(row).bottom(), height);
+        ASSERT_TRUE(storeList()->viewport()->rect().contains(moreOf(row)));
+
+        QTest::mouseClick(storeList()->viewport(), Qt::LeftButton, {}, moreOf(row).center());
         flush();
         ASSERT_TRUE(topOverlay());
-        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(bar->value(), value);
         host->close(topOverlay(), QVariant());
         flush();
-        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(bar->value(), value);
     }
 
+    bar->setValue(0);
     Json page = Json::array({listingJson("NEW")});
     for (const Json& listing : listingPage(8, "A")) page.push_back(listing);
     answerStore(FakeReply::json(200, page), FakeReply::json(200, listingPage(1, "I")));

@@ -240,7 +240,7 @@ TEST_F(Hub, NoCardButtonPassesUnderTheCreateButton) {
 TEST_F(Hub, TheEndingSoonStripKeepsClearOfTheCreateButton) {
     Json auctions = Json::array();
     for (const char* id : {"A1", "A2", "A3", "A4", "A5", "A6"}) auctions.push_back(auctionJson(id));
-    backend.on("GET", endingSoonPath, {FakeReply::json(200, auctions)});
+    backend.on("GET", endingSoonPath, {FakeReply::json(200, {{"auctions", auctions}})});
     await(container->notifier(endingSoonProvider).load());
     auto* carousel = screen->findChild<EndingSoonCarousel*>();
     ASSERT_TRUE(carousel);
@@ -250,19 +250,21 @@ TEST_F(Hub, TheEndingSoonStripKeepsClearOfTheCreateButton) {
         window.resize(size);
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == size.width(); }));
         QCoreApplication::processEvents();
-        ASSERT_TRUE(carousel->strip()->isVisible());
-        const QRect fab(screen->fabGroup()->button()->mapTo(screen, QPoint(0, 0)),
-                        screen->fabGroup()->button()->size());
         QWidget* strip = carousel->strip();
+        ASSERT_TRUE(strip->isVisible());
+        // The button's own box, without the room its shadow paints in.
+        const ZuvaCreateFab* button = screen->fabGroup()->button();
+        const int o = ZuvaCreateFab::overflow;
+        const QRect box =
+            QRect(button->mapTo(screen, QPoint(0, 0)), button->size()).adjusted(o, o, -o, -o);
         const int stripEnd = strip->mapTo(screen, QPoint(strip->width(), 0)).x();
-        EXPECT_LE(stripEnd, fab.left());
-        // As wide as the rows' cards: the strip ends where they end.
+        EXPECT_LE(stripEnd, box.left());
+        // It ends where the feed's cards end.
         auto* body = dynamic_cast<MarketFeedBodyBase*>(screen->body());
         ASSERT_TRUE(body);
-        QListView* list = body->list();
-        EXPECT_EQ(stripEnd,
-                  list->viewport()->mapTo(screen, QPoint(list->viewport()->width(), 0)).x() -
-                      market_style::rowMargins.right());
+        const QWidget* viewport = body->list()->viewport();
+        EXPECT_EQ(stripEnd, viewport->mapTo(screen, QPoint(viewport->width(), 0)).x() -
+                                market_style::rowMargins.right());
     }
 }
 
