@@ -138,16 +138,20 @@ TEST(ImagePicker, TheDialogShowsEveryColumnOfAFileWhole) {
     ASSERT_TRUE(details);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 3; }));
-    QCoreApplication::processEvents();
     QHeaderView* header = details->header();
-    // What each column's texts need, as the view measures them.
+    // What each column's texts need, as the view measures them once the
+    // files' details are in.
     const QAbstractItemView* view = details;
-    for (int column = 1; column < header->count(); ++column) {
+    const auto whole = [&] {
+        for (int column = 0; column < header->count(); ++column)
+            if (header->sectionSize(column) < view->sizeHintForColumn(column)) return false;
+        return header->length() <= details->viewport()->width();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole));
+    for (int column = 0; column < header->count(); ++column) {
         SCOPED_TRACE(column);
         EXPECT_GE(header->sectionSize(column), view->sizeHintForColumn(column));
     }
-    EXPECT_GE(header->sectionSize(0), view->sizeHintForColumn(0));
-    EXPECT_LE(header->length(), details->viewport()->width());
     dialog->reject();
     EXPECT_TRUE(QTest::qWaitFor([&] { return running.isReady(); }));
     platform::setStartFolder(QStandardPaths::PicturesLocation, QString());
