@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <algorithm>
 
 #include "core/providers/quick_launch_provider.h"
 #include "core/utils/future_extensions.h"
@@ -17,6 +18,14 @@ protected:
         ChatModel c;
         c.id = QString::fromLatin1(id);
         c.unreadCount = unread;
+        return c;
+    }
+    // The chat list's entry of a deal, as the chat list turns the deals into.
+    ChatModel dealChat(int paID, qint64 unread) {
+        ChatModel c = chat("pa", unread);
+        c.id += QString::number(paID);
+        c.isPactora = true;
+        c.paID = QString::number(paID);
         return c;
     }
     void showChats(std::vector<ChatModel> chats) {
@@ -63,6 +72,58 @@ TEST_F(HomeShell, TheBadgeCountsUnreadChatsAndTheDealsUnreadMessages) {
     showChats({chat("a", 1), chat("b", 2)});
     EXPECT_EQ(home->badgeCount(), 7);
     EXPECT_EQ(badge(), "7");
+}
+
+// A step's action resets the deal list while the live list runs on for the
+// deals tab's totals: the same unread state keeps showing the same number.
+TEST_F(HomeShell, TheBadgeKeepsItsNumberWhenTheDealListIsReset) {
+    signInAndSettle();
+    mount();
+    const Subscription live = keep(userPactorasStreamProvider);
+    liveDeal(7, {{"unreadCounts", Map{{"uid-1", qint64{2}}}}});
+    liveDeal(8, {{"unreadCounts", Map{{"uid-1", qint64{1}}}}});
+    showChats({dealChat(7, 2), dealChat(8, 1)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home->badgeCount() == 5; }));
+
+    container->invalidate(pactorasProvider);
+    flush();
+    EXPECT_EQ(home->badgeCount(), 5);
+    clock.advance(std::chrono::seconds(30));
+    flush();
+    EXPECT_EQ(home->badgeCount(), 5);
+    EXPECT_EQ(badge(), "5");
+}
+
+// What arrives in the deal whose room the user reads is never unread, not
+// even until the room marks it read: neither half of the badge counts it.
+TEST_F(HomeShell, AReplyInTheRoomOnScreenNeverCountsOnTheBadge) {
+    signInAndSettle();
+    mount();
+    liveDeal(7);
+    liveDeal(8, {{"unreadCounts", Map{{"uid-1", qint64{1}}}}});
+    showChats({dealChat(7, 0), dealChat(8, 1)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home->badgeCount() == 2; }));
+    std::vector<qint64> shown;
+    const auto record = [&] { shown.push_back(home->badgeCount()); };
+    container->notifier(shownPactoraRoomsProvider).roomShown(QStringLiteral("7"));
+    record();
+
+    // The reply reaches the chat list and the live deal, in either order.
+    showChats({dealChat(7, 1), dealChat(8, 1)});
+    record();
+    liveDeal(7, {{"unreadCounts", Map{{"uid-1", qint64{1}}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const PactorasState deals = container->read(pactorasProvider);
+        return std::any_of(deals.pactoras.begin(), deals.pactoras.end(), [](const PactoraGroup& d) {
+            return d.id == QLatin1String("7") && d.getUnreadCountFor(QStringLiteral("uid-1")) == 1;
+        });
+    }));
+    record();
+    for (const qint64 count : shown) EXPECT_EQ(count, 2) << "the badge counted the open room";
+
+    // Off screen, the room's reply counts again.
+    container->notifier(shownPactoraRoomsProvider).roomHidden(QStringLiteral("7"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home->badgeCount() == 4; })) << home->badgeCount();
 }
 
 TEST_F(HomeShell, TheRailShowsFiveDestinationsAndOnlyTheSelectedTabsContent) {

@@ -27,6 +27,7 @@
 #include "features/market/widgets/market_sheet_row.h"
 #include "home/home_fixture.h"
 #include "market/form_photos_fixture.h"
+#include "market/form_steps_layout.h"
 #include "market/market_state_fixture.h"
 #include "platform/firebase/local_firebase_storage.h"
 
@@ -204,6 +205,14 @@ TEST_F(AuctionPagesTest, ANewAuctionStartsFromTheDefaultsAndPublishes) {
     EXPECT_EQ(body["startingPrice"], 1500);
     EXPECT_FALSE(body.contains("buyNowPrice") && !body["buyNowPrice"].is_null());
     EXPECT_EQ(photos.storedObjects().size(), 1);
+}
+
+TEST_F(AuctionPagesTest, TheStepHeaderKeepsItsPlaceOnEveryStep) {
+    openNew();
+    expectStepHeaderStaysPut(*window, *screen, *screen->stepIndicator(), 3, [&](int step) {
+        form().setStep(step);
+        flush();
+    });
 }
 
 TEST_F(AuctionPagesTest, TheNewPageClosesWithTrue) {

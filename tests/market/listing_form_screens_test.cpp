@@ -18,6 +18,7 @@
 #include "features/market/widgets/market_form_parts.h"
 #include "features/market/widgets/market_sheet_row.h"
 #include "home/home_fixture.h"
+#include "market/form_steps_layout.h"
 #include "platform/firebase/local_firebase_storage.h"
 
 using namespace vornex;
@@ -248,6 +249,14 @@ TEST_F(ListingFormScreenTest, TheIndicatorGoesBackWithoutLosingTypedText) {
     navigator->requestBack();
     flush();
     EXPECT_EQ(topPage(), "root");
+}
+
+TEST_F(ListingFormScreenTest, TheStepHeaderKeepsItsPlaceOnEveryStep) {
+    openNew();
+    expectStepHeaderStaysPut(*window, *screen, *screen->stepIndicator(), 3, [&](int step) {
+        form().setStep(step);
+        flush();
+    });
 }
 
 TEST_F(ListingFormScreenTest, TheEditPageSavesOnlyWhatPassesAndSaysWhy) {

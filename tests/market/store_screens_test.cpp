@@ -3,6 +3,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "core/widgets/zuva/zuva_create_fab.h"
@@ -203,6 +204,62 @@ TEST_F(StoreScreens, NoCardButtonPassesUnderTheCreateButton) {
         }
         EXPECT_GT(cards, 0);
     }
+}
+
+// The list stays where the user left it: a press on the More of a card that
+// the bottom edge cuts opens its sheet without moving the list, and back from
+// the new-listing form, with the new listing first, the list shows its start.
+TEST_F(StoreScreens, TheListStaysPutUnderAPressAndAfterTheNewListingForm) {
+    signIn();
+    answerStore(FakeReply::json(200, listingPage(8, "A")),
+                FakeReply::json(200, listingPage(1, "I")));
+    openStore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeState().activeListings.size() == 8; }));
+    QScrollBar* bar = storeList()->verticalScrollBar();
+    const auto moreOf = [&](int row) {
+        const QModelIndex index = store->list()->model()->index(row);
+        const QRectF more = store->list()->delegate()->layoutAt(index).more;
+        return more.translated(rowRect(row).topLeft()).toAlignedRect();
+    };
+    for (const QSize size : {QSize(1280, 820), QSize(900, 600)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        bar->setValue(0);
+        flush();
+        // The first card the bottom edge cuts, scrolled so that its More shows.
+        const int height = storeList()->viewport()->height();
+        int row = 0;
+        while (row < store->list()->cardCount() && rowRect(row).bottom() < height) ++row;
+        ASSERT_LT(row, store->list()->cardCount());
+        const int value = std::max(0, moreOf(row).bottom() + 2 - height);
+        bar->setValue(value);
+        flush();
+        ASSERT_EQ(bar->value(), value);
+        ASSERT_GE(rowRect(row).bottom(), height);
+        ASSERT_TRUE(storeList()->viewport()->rect().contains(moreOf(row)));
+
+        QTest::mouseClick(storeList()->viewport(), Qt::LeftButton, {}, moreOf(row).center());
+        flush();
+        ASSERT_TRUE(topOverlay());
+        EXPECT_EQ(bar->value(), value);
+        host->close(topOverlay(), QVariant());
+        flush();
+        EXPECT_EQ(bar->value(), value);
+    }
+
+    bar->setValue(0);
+    Json page = Json::array({listingJson("NEW")});
+    for (const Json& listing : listingPage(8, "A")) page.push_back(listing);
+    answerStore(FakeReply::json(200, page), FakeReply::json(200, listingPage(1, "I")));
+    click(store->createFab());
+    flush();
+    ASSERT_EQ(topPage(), "NewListingScreen");
+    navigator->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeState().activeListings.size() == 9; }));
+    flush();
+    EXPECT_EQ(storeKeys().first(), "NEW");
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(rowRect(0).top(), 0);
 }
 
 TEST_F(StoreScreens, AnInactiveFailureEndingLastShowsOnlyOnTheEmptyTabUntilTheTabChanges) {

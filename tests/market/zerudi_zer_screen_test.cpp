@@ -10,12 +10,15 @@
 #include "core/navigation/screen_table.h"
 #include "core/widgets/zuva/zuva_create_fab.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "features/market/browse/providers/ending_soon_provider.h"
 #include "features/market/browse/screens/zerudi_zer_screen.h"
+#include "features/market/browse/widgets/ending_soon_carousel.h"
 #include "features/market/browse/widgets/market_feed_body.h"
 #include "features/market/browse/widgets/zerudi_zer_parts.h"
 #include "features/market/cards/market_card_delegate.h"
 #include "features/market/cards/market_card_painter.h"
 #include "features/market/market_screens.h"
+#include "features/market/market_style.h"
 #include "features/market/widgets/feed_body_delegate.h"
 #include "features/market/widgets/market_sheet_row.h"
 #include "l10n/app_localizations.h"
@@ -228,6 +231,40 @@ TEST_F(Hub, NoCardButtonPassesUnderTheCreateButton) {
             }
             EXPECT_GT(cards, 0);
         }
+    }
+}
+
+// The ending-soon strip scrolls sideways, but it stops where the feed's rows
+// stop: the create button covers none of its cards, at a desktop width or at
+// the narrowest window.
+TEST_F(Hub, TheEndingSoonStripKeepsClearOfTheCreateButton) {
+    Json auctions = Json::array();
+    for (const char* id : {"A1", "A2", "A3", "A4", "A5", "A6"}) auctions.push_back(auctionJson(id));
+    backend.on("GET", endingSoonPath, {FakeReply::json(200, {{"auctions", auctions}})});
+    await(container->notifier(endingSoonProvider).load());
+    auto* carousel = screen->findChild<EndingSoonCarousel*>();
+    ASSERT_TRUE(carousel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carousel->cardCount() == 6; }));
+    for (const QSize size : {QSize(1280, 820), QSize(900, 600)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == size.width(); }));
+        QCoreApplication::processEvents();
+        QWidget* strip = carousel->strip();
+        ASSERT_TRUE(strip->isVisible());
+        // The button's own box, without the room its shadow paints in.
+        const ZuvaCreateFab* button = screen->fabGroup()->button();
+        const int o = ZuvaCreateFab::overflow;
+        const QRect box =
+            QRect(button->mapTo(screen, QPoint(0, 0)), button->size()).adjusted(o, o, -o, -o);
+        const int stripEnd = strip->mapTo(screen, QPoint(strip->width(), 0)).x();
+        EXPECT_LE(stripEnd, box.left());
+        // It ends where the feed's cards end.
+        auto* body = dynamic_cast<MarketFeedBodyBase*>(screen->body());
+        ASSERT_TRUE(body);
+        const QWidget* viewport = body->list()->viewport();
+        EXPECT_EQ(stripEnd, viewport->mapTo(screen, QPoint(viewport->width(), 0)).x() -
+                                market_style::rowMargins.right());
     }
 }
 

@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <functional>
 
+#include "platform/files/file_dialog.h"
 #include "platform/images/image_picker.h"
 #include "support/async.h"
 
@@ -113,4 +116,43 @@ TEST(ImagePicker, EveryPickerWearsTheAppsColours) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return running.isReady(); }));
     }
     QApplication::setPalette(before);
+}
+
+// The dialog opens with room for each file's name, size, type and date: none
+// of the three short columns is cut short, and the four fit side by side.
+TEST(ImagePicker, TheDialogShowsEveryColumnOfAFileWhole) {
+    QTemporaryDir folder;
+    for (const char* name : {"mini4_box.jpg", "mini4_gimbal.jpg", "mini4_top.jpg"}) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(folder.filePath(QString::fromLatin1(name)), "JPEG"));
+    }
+    platform::setStartFolder(QStandardPaths::PicturesLocation, folder.path());
+    auto running = []() -> QCoro::Task<> {
+        (void)co_await ImagePicker::system().pickImage(ImageSource::gallery, {});
+    }();
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 3; }));
+    QHeaderView* header = details->header();
+    // What each column's texts need, as the view measures them once the
+    // files' details are in.
+    const QAbstractItemView* view = details;
+    const auto whole = [&] {
+        for (int column = 0; column < header->count(); ++column)
+            if (header->sectionSize(column) < view->sizeHintForColumn(column)) return false;
+        return header->length() <= details->viewport()->width();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole));
+    for (int column = 0; column < header->count(); ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(header->sectionSize(column), view->sizeHintForColumn(column));
+    }
+    dialog->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running.isReady(); }));
+    platform::setStartFolder(QStandardPaths::PicturesLocation, QString());
 }

@@ -2,7 +2,10 @@
 
 #include <qcoro/qcorosignal.h>
 #include <QHash>
+#include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
+#include <QTreeView>
 
 namespace vornex::platform {
 
@@ -11,6 +14,26 @@ namespace {
 QHash<int, QString>& namedFolders() {
     static QHash<int, QString> folders;
     return folders;
+}
+
+// Wide enough for a name beside the size, type and date of a file.
+constexpr QSize roomySize{860, 540};
+
+// Qt sizes the detail view's columns for short samples of their texts, so
+// sizes, types and dates come out elided: they take their contents' width
+// and the name the rest, in a dialog that has room for all four.
+void fitColumns(QFileDialog& dialog) {
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    QSize size = dialog.sizeHint().expandedTo(roomySize);
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size);
 }
 
 }  // namespace
@@ -34,6 +57,7 @@ QCoro::Task<QStringList> askForFiles(QString caption, QString filter,
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(mode);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    fitColumns(*dialog);
     dialog->open();
     const std::optional<int> result =
         co_await qCoro(dialog.data(), &QDialog::finished, std::chrono::milliseconds{-1});

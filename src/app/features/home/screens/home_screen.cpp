@@ -278,8 +278,13 @@ void HomeScreen::_updateRail() {
 void HomeScreen::_updateBadge() {
     // Counted where the chats are held: a copy would cost every chat per change.
     const ChatState& chats = _container.notifier(chatProvider).state();
-    const auto unreadChats = std::count_if(chats.chats.begin(), chats.chats.end(),
-                                           [](const ChatModel& c) { return c.unreadCount > 0; });
+    // A deal whose room is on screen is being read: what arrives there is no
+    // unread message, not even until the room marks it read.
+    const QStringList onScreen = _container.read(shownPactoraRoomsProvider);
+    const auto unreadChats =
+        std::count_if(chats.chats.begin(), chats.chats.end(), [&](const ChatModel& c) {
+            return c.unreadCount > 0 && !(c.paID && onScreen.contains(*c.paID));
+        });
     const qint64 badge = qint64(unreadChats) + _container.read(pactorasUnreadCountProvider);
     if (badge == _badge) return;
     _badge = badge;

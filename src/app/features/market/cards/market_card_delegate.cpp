@@ -341,7 +341,12 @@ void MarketCardDelegate::activate(const QModelIndex& index, MarketCardHit hit) {
     const MarketCardRow* row = _rowAt(index);
     const Entry* entry = entryAt(index);
     if (!row || !entry) return;
+    // The row the keys go on from; pressed, it is in view already, and the
+    // list must not move under the pointer (Qt's own press sets it so too).
+    const bool autoScroll = _list->hasAutoScroll();
+    _list->setAutoScroll(false);
     _list->setCurrentIndex(index);
+    _list->setAutoScroll(autoScroll);
     // Copies: what runs may change the list.
     const MarketCardRow tapped = *row;
     const MarketCardView view = entry->view;

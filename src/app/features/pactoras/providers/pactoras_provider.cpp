@@ -268,6 +268,11 @@ PactorasState PactorasListNotifier::build() {
                          _onDeals(next.value());
                      }
                  });
+    // Reset while the live list runs on for others, the list tells only of
+    // changes from here: the deals it last gave are the list until then.
+    const AsyncValue<Deals> live = ref().read(userPactorasStreamProvider);
+    if (const Deals* deals = live.valueOrNull())
+        return {.pactoras = *deals, .hasMore = deals->size() >= liveLimit};
     return {};
 }
 

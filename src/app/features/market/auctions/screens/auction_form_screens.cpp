@@ -10,6 +10,7 @@
 #include "core/navigation/overlay_host.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
+#include "core/widgets/zuva/zuva_floating_scroll_bar.h"
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "features/market/auctions/screens/auction_pages_style.h"
@@ -104,6 +105,9 @@ AuctionFormScreen::AuctionFormScreen(ProviderContainer& container, const QString
         [this] { handleBack(); }, [this] { handleContinue(); });
     _bar->setObjectName(QStringLiteral("auctionStepBar"));
     _scaffold = new ZuvaFormScaffold(title, subtitle, body, _bar, QMargins());
+    // The steps differ in length: the bar floats, so the column keeps one width
+    // whether a step scrolls or not and the step header stays put.
+    floatVerticalScrollBar(_scaffold->scrollArea());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_scaffold);

@@ -418,8 +418,10 @@ void EndingSoonCarousel::relayout() {
     const int height = _loader->isVisibleTo(this)  ? st::carouselLoadingHeight
                        : _strip->isVisibleTo(this) ? stripHeight(_cardWidth)
                                                    : 0;
-    _loader->setGeometry(0, 0, width(), st::carouselLoadingHeight);
-    _strip->setGeometry(0, 0, width(), stripHeight(_cardWidth));
+    // The margins are the room its row leaves free: the strip ends before them.
+    const QRect area = contentsRect();
+    _loader->setGeometry(area.left(), 0, area.width(), st::carouselLoadingHeight);
+    _strip->setGeometry(area.left(), 0, area.width(), stripHeight(_cardWidth));
     if (height == _height) return;
     _height = height;
     updateGeometry();

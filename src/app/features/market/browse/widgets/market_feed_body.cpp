@@ -143,6 +143,9 @@ MarketFeedBodyBase::MarketFeedBodyBase(FeedBodyConfig config, ProviderContainer&
         // takes its carousel (and the carousel's pending load) with it.
         _carousel = new EndingSoonCarousel(container, this);
         _carousel->hide();
+        // Its cards scroll sideways under nothing: the strip stops where the
+        // rows' cards stop, clear of the create button's whole box.
+        _carousel->setContentsMargins(0, 0, market_style::rowMargins.right(), 0);
         _carousel->setOnHeightChanged(
             [this] { _delegate->rowResized(_model->indexOf(carouselKey)); });
         _scrollToTop = new ScrollToTopButton(_list, this);

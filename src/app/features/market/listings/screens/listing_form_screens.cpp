@@ -1,5 +1,6 @@
 #include "features/market/listings/screens/listing_form_screens.h"
 
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
+#include "core/widgets/zuva/zuva_floating_scroll_bar.h"
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "features/market/listings/widgets/listing_form_step_view.h"
@@ -86,6 +88,9 @@ ListingFormScreen::ListingFormScreen(ProviderContainer& container, const QString
         [this] { handleBack(); }, [this] { handleContinue(); });
     _bar->setObjectName(QStringLiteral("listingStepBar"));
     _scaffold = new ZuvaFormScaffold(title, subtitle, body, _bar, QMargins());
+    // The steps differ in length: the bar floats, so the column keeps one width
+    // whether a step scrolls or not and the step header stays put.
+    floatVerticalScrollBar(_scaffold->scrollArea());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_scaffold);
