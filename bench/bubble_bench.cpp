@@ -1,6 +1,6 @@
 // The deal chat's message bubble: laying out a long message with links and a
-// mention from nothing, finding it in the layout cache, and painting a laid
-// out text bubble with reactions.
+// mention from nothing, finding it in the layout cache, painting a laid out
+// text bubble with reactions, and painting one that holds a very long text.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -90,6 +90,59 @@ void Bubble_PaintWithReactions(benchmark::State& state) {
 BENCHMARK(Bubble_PaintWithReactions)
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// The texts a bubble may hold, by index: an ordinary message, 1 MiB without
+// a space, one character of 150,000 marks, and 100,000 lines of U+2028.
+QString heldText(int kind) {
+    switch (kind) {
+        case 1:
+            return QString(1 << 20, QLatin1Char('x'));
+        case 2:
+            return QStringLiteral("a") + QString(150'000, QChar(0x0301));
+        case 3:
+            return QStringLiteral("x\u2028").repeated(100'000);
+        default:
+            return longMessage().content;
+    }
+}
+
+// One paint of a 900 × 600 chat screen, its newest message holding
+// heldText's kind and the messages before it ordinary ones, each laid out
+// beforehand (as the timeline lays an item out once and paints it often).
+void Bubble_PaintScreenHolding(benchmark::State& state) {
+    QWidget window;
+    window.resize(900, 600);
+    std::vector<PactoraMessage> messages(30, longMessage());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        messages[i].id = QStringLiteral("m-%1").arg(i);
+        messages[i].reactions.clear();
+        if (i % 2) messages[i].senderType = QStringLiteral("buyer");
+    }
+    messages.back().content = heldText(int(state.range(0)));
+    std::vector<std::shared_ptr<const BubbleLayout>> layouts;
+    for (const PactoraMessage& m : messages) {
+        BubbleInputs inputs;
+        inputs.message = &m;
+        inputs.role = QStringLiteral("buyer");
+        layouts.push_back(PactoraMessageBubble::layout(inputs, itemWidth, &window));
+    }
+    QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        // The newest at the bottom, the rest above it as far as they show.
+        qreal bottom = canvas.height();
+        for (auto layout = layouts.rbegin(); layout != layouts.rend() && bottom > 0; ++layout) {
+            bottom -= (*layout)->size.height();
+            PactoraMessageBubble::paint(painter, QPointF(0, bottom), **layout, {}, &window);
+        }
+    }
+}
+BENCHMARK(Bubble_PaintScreenHolding)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();

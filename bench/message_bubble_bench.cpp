@@ -1,8 +1,9 @@
 // The direct chat's bubble delegate in a QListView offscreen: 2,000 messages
 // (a tenth with pictures, a fifth with reply quotes, the rest text of mixed
 // lengths). Building the view and showing its first screen, and one scroll
-// step (a row's height, then the viewport painted). Each figure is the median
-// of its runs.
+// step (a row's height, then the viewport painted); and one paint of the
+// timeline's end, its newest message a very long text beside an ordinary one.
+// Each figure is the median of its runs.
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@ constexpr int messageCount = 2'000;
 constexpr QSize paneSize(420, 820);
 constexpr int buildRuns = 30;
 constexpr int scrollSteps = 300;
+constexpr int paintRuns = 50;
 
 class Items final : public QAbstractListModel {
 public:
@@ -87,6 +89,41 @@ View view(const std::vector<BubbleItem>& items) {
     return v;
 }
 
+// The texts the last message may hold: an ordinary one, 1 MiB without a
+// space, one character of 150,000 marks, and 100,000 lines of U+2028.
+struct Held {
+    const char* name;
+    QString text;
+};
+
+std::vector<Held> heldTexts() {
+    return {{"ordinary text", QStringLiteral("Props are balanced, ships tomorrow")},
+            {"a 1 MiB message", QString(1 << 20, QLatin1Char('x'))},
+            {"a character of 150,000 marks", QStringLiteral("a") + QString(150'000, QChar(0x0301))},
+            {"100,000 U+2028 lines", QStringLiteral("x\u2028").repeated(100'000)}};
+}
+
+// One paint of the 900 × 600 timeline at its end, its newest message holding
+// `text` (laid out before; a paint lays nothing out).
+double paintHolding(const std::vector<BubbleItem>& items, const QString& text) {
+    std::vector<BubbleItem> held(items.end() - 200, items.end());
+    held.back().message.type = MessageType::text;
+    held.back().message.content = text;
+    View v = view(held);
+    v.list->resize(900, 600);
+    QCoreApplication::processEvents();
+    v.list->scrollToBottom();
+    v.list->viewport()->repaint();
+    std::vector<double> paints;
+    for (int run = 0; run < paintRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        v.list->viewport()->repaint();
+        paints.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(paints);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,5 +153,12 @@ int main(int argc, char** argv) {
                 messageCount, median(builds));
     std::printf("one scroll step (a row's height, then the viewport painted): %.2f ms\n",
                 median(steps));
+    double ordinary = 0;
+    for (const Held& held : heldTexts()) {
+        const double paint = paintHolding(items, held.text);
+        if (ordinary == 0) ordinary = paint;
+        std::printf("one paint at 900 x 600, the newest message holding %s: %.2f ms (%.2f x)\n",
+                    held.name, paint, paint / ordinary);
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/chat/widgets/message_bubble.h"
 #include "features/chat/widgets/message_format.h"
@@ -140,6 +141,26 @@ TEST_F(MessageBubbleTest, TheOptionsFollowTheSenderAndType) {
               (QStringList{"Copy", "Reply", "Delete"}));
 }
 
+// Each option shows its own icon, "Read more" too; a row the sheet knows no
+// icon for shows none rather than another's.
+TEST_F(MessageBubbleTest, EachOptionHasItsOwnIcon) {
+    const QStringList labels{"Read more", "Copy", "Reply", "Edit", "Delete", "Pin"};
+    MessageOptionsSheet sheet(labels);
+    QHash<QString, QVariant> icons;
+    for (QWidget* row : sheet.rows()) icons.insert(row->objectName(), row->property("icon"));
+    ASSERT_EQ(icons.size(), labels.size());
+    for (const QString& label : labels.mid(0, 5)) {
+        SCOPED_TRACE(label.toStdString());
+        ASSERT_TRUE(icons[label].isValid());
+        for (const QString& other : labels.mid(0, 5)) {
+            if (other != label) {
+                EXPECT_NE(icons[label], icons[other]) << other.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(icons["Pin"].isValid());
+}
+
 // A text of 1 MiB, or of many short lines: a screenful at most, however
 // long, and the options' "Read more" opens the whole of it.
 TEST_F(MessageBubbleTest, AVeryLongTextShowsAScreenfulAndReadMoreOpensTheRest) {
@@ -163,7 +184,7 @@ TEST_F(MessageBubbleTest, AVeryLongTextShowsAScreenfulAndReadMoreOpensTheRest) {
                                        : nullptr;
             return whole != nullptr;
         }));
-        EXPECT_EQ(whole->toPlainText(), text);
+        EXPECT_EQ(whole->toPlainText(), fullTextBlocks(text));
         host->dismissTop();
         ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
     }

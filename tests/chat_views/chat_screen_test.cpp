@@ -18,6 +18,7 @@
 #include "features/chat/widgets/chat_app_bar.h"
 #include "features/chat/widgets/chat_timeline.h"
 #include "features/chat/widgets/message_input.h"
+#include "support/long_texts.h"
 
 namespace vornex::test {
 namespace {
@@ -391,6 +392,69 @@ TEST_F(ChatScreenTest, ShownAgainItLoadsItsOwnChat) {
     first->_sendMessage(QStringLiteral("back home"));
     ASSERT_TRUE(arrived(4));
     EXPECT_EQ(held().front().chatId, "direct_a_b");
+}
+
+// However long its text, a message's row is never taller than the list shows
+// at once: the text is cut to the lines that fit, the rest behind the
+// options' "Read more".
+TEST_F(ChatScreenTest, ALongMessageIsNeverTallerThanTheChatShows) {
+    const std::vector<LongText> texts = longTexts();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        message(QStringLiteral("long-%1").arg(i), MessageType::text, texts[i].text,
+                60 * qint64(10 - i));
+    ChatScreen* screen = open();
+    ChatTimelineView* list = screen->list();
+    auto* delegate = static_cast<ChatTimelineDelegate*>(list->itemDelegate());
+    for (const QSize size : {QSize(900, 600), QSize(1280, 820)}) {
+        window->resize(size);
+        settle();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(testing::Message()
+                         << texts[i].name << " at " << size.width() << " × " << size.height());
+            const QModelIndex index =
+                screen->model()->index(screen->model()->rowOf(QStringLiteral("long-%1").arg(i)));
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return list->visualRect(index).height() <= list->viewport()->height();
+            })) << list->visualRect(index).height()
+                << " in " << list->viewport()->height();
+            EXPECT_TRUE(delegate->bubbles().layoutAt(index).cut);
+        }
+    }
+}
+
+// A long send ends with the list at the new message, and while the composer
+// grows the list moves up with it, the newest message above the composer.
+TEST_F(ChatScreenTest, TheNewestMessageStaysInViewAfterALongSendAndAsTheComposerGrows) {
+    conversation(30);
+    ChatScreen* screen = open();
+    window->resize(900, 600);
+    settle();
+    ChatTimelineView* list = screen->list();
+    QScrollBar* bar = list->verticalScrollBar();
+    const auto atNewest = [&] {
+        settle();
+        if (screen->scrollAnimation()->state() == QAbstractAnimation::Running) return false;
+        const QModelIndex last = screen->model()->index(screen->model()->rowCount() - 1);
+        return bar->value() == bar->maximum() &&
+               list->visualRect(last).bottom() <= list->viewport()->height();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(atNewest));
+
+    QString text;
+    while (text.size() < 1500) text += QStringLiteral("rotor blade pitch ");
+    screen->controller()->setText(text);
+    settle();
+    screen->_sendMessage(text);
+    ASSERT_TRUE(arrived(31));
+    EXPECT_TRUE(QTest::qWaitFor(atNewest)) << bar->value() << " of " << bar->maximum();
+
+    const int before = list->viewport()->height();
+    screen->controller()->setText(QStringLiteral("one\ntwo\nthree\nfour"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        settle();
+        return list->viewport()->height() < before;
+    }));
+    EXPECT_TRUE(QTest::qWaitFor(atNewest)) << bar->value() << " of " << bar->maximum();
 }
 
 }  // namespace

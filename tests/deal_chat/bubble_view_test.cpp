@@ -7,6 +7,7 @@
 
 #include "bubble_fixture.h"
 #include "core/navigation/overlay_host.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/pactoras/widgets/chat/pactora_message_bubble_view.h"
 #include "support/recording_haptics.h"
@@ -133,7 +134,7 @@ TEST_F(BubbleViewTest, AVeryLongMessageShowsAScreenfulAndReadMoreOpensTheRest) {
         ASSERT_NE(sheet, nullptr);
         auto* whole = sheet->findChild<QPlainTextEdit*>("fullText");
         ASSERT_NE(whole, nullptr);
-        EXPECT_EQ(whole->toPlainText(), text);
+        EXPECT_EQ(whole->toPlainText(), fullTextBlocks(text));
         host->dismissTop();
         ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
         delete view;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
 #include "core/config/app_config.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
@@ -16,6 +18,7 @@
 #include "features/pactoras/widgets/chat/deal_timeline.h"
 #include "features/pactoras/widgets/chat/letter_avatar.h"
 #include "features/pactoras/widgets/chat/pinned_bar.h"
+#include "support/long_texts.h"
 #include "support/recording_url_launcher.h"
 
 using namespace vornex;
@@ -542,4 +545,73 @@ TEST_F(TimelineTest, AReopenedChatStandsWhereItWasLeft) {
         timelineOf(view)->model()->index(timelineOf(view)->model()->rowOf(id));
     EXPECT_EQ(list->viewport()->height() - list->visualRect(again).bottom(), gap);
     EXPECT_TRUE(view->showsScrollToBottom());
+}
+
+// However long its text, a message's row is never taller than the list
+// shows at once: the text is cut to the lines that fit, then "Read more".
+TEST_F(TimelineTest, ALongMessageIsNeverTallerThanTheChatShows) {
+    signInAndSettle();
+    for (const LongText& c : longTexts()) {
+        std::vector<PactoraMessage> list = conversation(3);
+        PactoraMessage m = message("long", 10 * 60);
+        m.content = c.text;
+        list.push_back(m);
+        publish(list);
+        ChatTabView* view = show();
+        TimelineListView* timeline = timelineOf(view)->list();
+        for (const QSize size : {QSize(900, 600), QSize(1280, 820)}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << " at " << size.width() << " × " << size.height());
+            window->resize(size);
+            settle();
+            const QModelIndex index =
+                timelineOf(view)->model()->index(timelineOf(view)->model()->rowOf("long"));
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return timeline->visualRect(index).height() <= timeline->viewport()->height();
+            })) << timeline->visualRect(index).height()
+                << " in " << timeline->viewport()->height();
+            const auto layout = timeline->layoutAt(index, nullptr);
+            ASSERT_TRUE(layout);
+            EXPECT_EQ(layout->hitsOf(BubbleHit::Kind::readMore).size(), 1u);
+            EXPECT_LE(layout->bubble.width(), timeline->viewport()->width());
+        }
+        navigator->pop();
+        settle();
+    }
+}
+
+// A long message that has just arrived, its top scrolled out of view under
+// the next one: the first click on its "Read more" opens the whole text.
+TEST_F(TimelineTest, ReadMoreOfANewMessageOpensOnTheFirstClick) {
+    signInAndSettle();
+    window->resize(900, 600);
+    ChatTabView* view = show();
+    std::vector<PactoraMessage> list = conversation(20);
+    publish(list);
+    QString text;
+    while (text.size() < 6000) text += QStringLiteral("rotor blade pitch ");
+    PactoraMessage m = message("long", 30 * 60);
+    m.content = text;
+    list.push_back(m);
+    list.push_back(message("after", 31 * 60));
+    publish(list);
+    TimelineListView* timeline = timelineOf(view)->list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isAtBottom(); }));
+    const QModelIndex index =
+        timelineOf(view)->model()->index(timelineOf(view)->model()->rowOf("long"));
+    QPointF origin;
+    const auto layout = timeline->layoutAt(index, &origin);
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->hitsOf(BubbleHit::Kind::readMore).size(), 1u);
+    const QPoint more =
+        (layout->hitsOf(BubbleHit::Kind::readMore).front()->rect.center() + origin).toPoint();
+    ASSERT_TRUE(timeline->viewport()->rect().contains(more));
+    ASSERT_LT(timeline->visualRect(index).top(), 0) << "the bubble's top is out of view";
+    const int scrolled = bar(view)->value();
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, more);
+    EXPECT_EQ(bar(view)->value(), scrolled);
+    auto* whole =
+        host->topOverlay() ? host->topOverlay()->findChild<QPlainTextEdit*>("fullText") : nullptr;
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->toPlainText(), fullTextBlocks(text));
 }

@@ -139,6 +139,7 @@ inline constexpr ZuvaIcon copyIcon{0xE1CA};         // copy
 inline constexpr ZuvaIcon replyIcon{0xE024};        // arrow bend up left
 inline constexpr ZuvaIcon editIcon{0xE3B4};         // pencil simple
 inline constexpr ZuvaIcon deleteIcon{0xE4A6};       // trash
+inline constexpr ZuvaIcon readMoreIcon{0xE220};     // eye
 inline constexpr qreal bubbleWideSide = 64;         // free beside a bubble, away from its sender
 inline constexpr qreal bubbleNearSide = 12;
 inline constexpr qreal bubbleGapY = 2;

@@ -164,9 +164,22 @@ ChatScreen::ChatScreen(ProviderContainer& container, QString chatId,
             _applyMessages();
         });
 
-    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _onScroll(); });
+    QScrollBar* bar = _list->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
+        if (_scroll->state() != QAbstractAnimation::Running)
+            _atBottom = bar->value() >= bar->maximum();
+        _onScroll();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { _keepAtBottom(); });
+    _list->onResized = [this] {
+        if (!_atBottom || _shown != Shown::list) return;
+        _list->executeDelayedItemsLayout();
+        _keepAtBottom();
+    };
     connect(_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { _list->verticalScrollBar()->setValue(value.toInt()); });
+    connect(_scroll, &QVariantAnimation::finished, this,
+            [this, bar] { _atBottom = bar->value() >= bar->maximum(); });
 
     auto* watch = new WidgetWatch(this, _container, [this] { _refresh(); });
     watch->watch(messageProvider).watch(authProvider);
@@ -307,7 +320,7 @@ void ChatScreen::_applyMessages() {
     // Keep the rows in view where they are: at the bottom stay at the bottom,
     // else keep the top row's place.
     QScrollBar* bar = _list->verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum();
+    const bool atBottom = _atBottom;
     const QModelIndex top = _list->indexAt(QPoint(1, 1));
     const QString anchorId = top.isValid() ? top.data(Qt::UserRole).toString() : QString();
     const int anchorY = top.isValid() ? _list->visualRect(top).top() : 0;
@@ -315,7 +328,8 @@ void ChatScreen::_applyMessages() {
     if (_shown != Shown::list) return;
     _list->executeDelayedItemsLayout();
     if (atBottom || anchorId.isEmpty()) {
-        if (!_scroll->state()) bar->setValue(bar->maximum());
+        _atBottom = true;
+        _keepAtBottom();
         return;
     }
     const int row = _model->rowOf(anchorId);
@@ -411,7 +425,8 @@ void ChatScreen::_closeEdit() {
 
 void ChatScreen::_showOptions(const QModelIndex& index) {
     const TimelineItem* item = _model->itemAt(index.row());
-    if (!item) return;
+    auto* delegate = static_cast<ChatTimelineDelegate*>(_list->itemDelegate());
+    if (!item || !delegate) return;
     const QPointer<ChatScreen> self = this;
     const auto act = [self](void (ChatScreen::*handler)(const MessageModel&)) {
         return [self, handler](const MessageModel& m) {
@@ -419,8 +434,9 @@ void ChatScreen::_showOptions(const QModelIndex& index) {
         };
     };
     FutureExtensions::logIgnored(
-        showMessageOptions(_list, item->bubble, act(&ChatScreen::_handleReply),
-                           act(&ChatScreen::_handleEdit), act(&ChatScreen::_handleDelete)),
+        showMessageOptions(_list, item->bubble, delegate->bubbles().layoutAt(index).cut,
+                           act(&ChatScreen::_handleReply), act(&ChatScreen::_handleEdit),
+                           act(&ChatScreen::_handleDelete)),
         QStringLiteral("message options"), {});
 }
 
@@ -499,8 +515,19 @@ void ChatScreen::_animateScroll(int to, std::chrono::milliseconds duration,
     _scroll->start();
 }
 
+void ChatScreen::_keepAtBottom() {
+    if (!_atBottom || _shown != Shown::list) return;
+    QScrollBar* bar = _list->verticalScrollBar();
+    // On the way down, the way ends at the new bottom.
+    if (_scroll->state() == QAbstractAnimation::Running)
+        _scroll->setEndValue(bar->maximum());
+    else
+        bar->setValue(bar->maximum());
+}
+
 void ChatScreen::_scrollToBottom() {
     if (_shown != Shown::list) return;
+    _atBottom = true;
     _list->executeDelayedItemsLayout();
     _animateScroll(_list->verticalScrollBar()->maximum(), cs::toBottomDuration,
                    ZuvaCurves::easeOut());
@@ -522,6 +549,7 @@ void ChatScreen::scrollToMessage(const QString& messageId) {
         QScrollBar* bar = _list->verticalScrollBar();
         const QRect rect = _list->visualRect(_model->index(row));
         const int target = bar->value() + rect.center().y() - _list->viewport()->height() / 2;
+        _atBottom = false;
         _animateScroll(std::clamp(target, bar->minimum(), bar->maximum()), cs::toMessageDuration,
                        ZuvaCurves::easeInOut());
     }

@@ -88,6 +88,7 @@ private:
     void _reloadWhenForeign();
     void _showOptions(const QModelIndex& index);
     void _animateScroll(int to, std::chrono::milliseconds duration, const QEasingCurve& curve);
+    void _keepAtBottom();
     QWidget* _buildPreviewBar(const QString& objectName, const QString& label, QColor colour,
                               std::function<void()> onClose);
     void _updateBars();
@@ -128,6 +129,9 @@ private:
     };
     std::optional<BuiltWith> _builtWith;
     bool _loadingMore = false;
+    // The list shows its newest row, or is on its way there: it stays there
+    // as rows arrive and the composer grows.
+    bool _atBottom = true;
     std::vector<Subscription> _subscriptions;
     std::vector<Subscription> _highlightTimers;
     bool _followsNavigator = false;

@@ -219,8 +219,24 @@ QSize ChatTimelineDelegate::sizeHint(const QStyleOptionViewItem& option,
 ChatTimelineView::ChatTimelineView(QWidget* parent) : QListView(parent) {
     setObjectName(QStringLiteral("chatTimeline"));
     setUpPaintedList(this);
+    // A bubble's height follows the list's (a long text is cut to it).
+    setResizeMode(Adjust);
     setMouseTracking(true);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+}
+
+void ChatTimelineView::mousePressEvent(QMouseEvent* event) {
+    // The row pressed is in view already: scrolling it into view as it
+    // becomes current would move another row under the pointer.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    QListView::mousePressEvent(event);
+    setAutoScroll(scrolls);
+}
+
+void ChatTimelineView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    if (onResized) onResized();
 }
 
 void ChatTimelineView::contextMenuEvent(QContextMenuEvent* event) {

@@ -89,10 +89,14 @@ public:
     void setClearance(int top, int bottom) { setViewportMargins(0, top, 0, bottom); }
 
     std::function<void(const QModelIndex&)> onOptions;
+    // After the list or its viewport changed size.
+    std::function<void()> onResized;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 }  // namespace vornex

@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/chat_bubble_width_style.h"
 #include "core/theme/chat_colors.h"
+#include "core/theme/text_fit.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/utils/bounded_text.h"
 #include "core/utils/keyboard_utils.h"
@@ -111,47 +112,46 @@ qreal lineHeight(const QFont& font) {
                                 : QFontMetricsF(font).height() * cs::bodyLineHeight;
 }
 
-// Word-wrapped text at `width`: its lines laid out, its natural width and height.
-struct Paragraph {
+}  // namespace
+
+// A message's text laid out once in its width: its lines in place, a step of
+// the body's line height apart.
+struct ShownText {
+    QTextLayout layout;
     qreal width = 0;
     qreal height = 0;
+    int lines = 0;
+    bool cut = false;
+
+    ShownText(const QString& text, const QFont& font, qreal maxWidth, int maxLines)
+        : layout(QString(), font) {
+        const FittedText fitted = fitText(text, font, maxWidth, maxLines);
+        cut = fitted.cut;
+        layout.setText(withLineSeparators(fitted.shown));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        const qreal step = lineHeight(font);
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            if (maxLines > 0 && lines == maxLines) break;
+            line.setLineWidth(maxWidth);
+            line.setPosition(QPointF(0, height + (step - line.height()) / 2));
+            width = std::max(width, line.naturalTextWidth());
+            height += step;
+            ++lines;
+        }
+        layout.endLayout();
+        if (height == 0) height = step;
+    }
 };
 
-Paragraph measureText(const QString& text, const QFont& font, qreal width) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    Paragraph p;
-    const qreal step = lineHeight(font);
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        p.width = std::max(p.width, line.naturalTextWidth());
-        p.height += step;
-    }
-    layout.endLayout();
-    if (p.height == 0) p.height = step;
-    return p;
-}
+namespace {
 
-void drawText(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
-              const QColor& colour) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const qreal step = lineHeight(font);
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        line.setPosition(QPointF(0, y + (step - line.height()) / 2));
-        y += step;
-    }
-    layout.endLayout();
+void drawText(QPainter& painter, const ShownText& text, const QPointF& at, const QColor& colour) {
     painter.setPen(colour);
-    layout.draw(&painter, box.topLeft());
+    text.layout.draw(&painter, at);
 }
 
 void drawLine(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
@@ -168,8 +168,8 @@ bool hasQuote(const MessageModel& m) {
 
 // The text a bubble shows: a screenful at most, the rest through the
 // options' "Read more", so that a bubble costs the same however long its text.
-QString shownContent(const MessageModel& m) {
-    return BoundedText::of(m.content.value_or(QString())).text();
+BoundedText shownContent(const MessageModel& m) {
+    return BoundedText::of(m.content.value_or(QString()));
 }
 
 // The pictures to draw: the addresses, else this device's own file.
@@ -181,6 +181,10 @@ QStringList pictureSources(const MessageModel& m) {
 
 bool showsCaption(const MessageModel& m) {
     return !m.content.value_or(QString()).isEmpty() && fmt::imageAddresses(m).size() < 2;
+}
+
+bool showsText(const MessageModel& m) {
+    return m.type == MessageType::text || (m.type == MessageType::image && showsCaption(m));
 }
 
 // Content wider than the text: pictures and the video placeholder take the
@@ -196,20 +200,19 @@ qreal gridHeight(int count, qreal width) {
     return rows * tile + (rows - 1) * cs::pictureGap;
 }
 
-QSizeF contentSize(const BubbleItem& item, const Look& look, qreal maxWidth) {
+QSizeF contentSize(const BubbleItem& item, const Look& look, qreal maxWidth,
+                   const ShownText* text) {
     const MessageModel& m = item.message;
-    const QString content = shownContent(m);
+    const QString content = m.content.value_or(QString());
     switch (m.type) {
-        case MessageType::text: {
-            const Paragraph p = measureText(content, look.body, maxWidth);
-            return {p.width, p.height};
-        }
+        case MessageType::text:
+            return {text->width, text->height};
         case MessageType::image: {
             const int count = static_cast<int>(pictureSources(m).size());
             qreal h = count > 0 ? gridHeight(count, maxWidth) : 0;
-            if (showsCaption(m)) {
+            if (text) {
                 if (count > 0) h += cs::captionGap;
-                h += measureText(content, look.body, maxWidth).height;
+                h += text->height;
             }
             return {maxWidth, h};
         }
@@ -258,12 +261,12 @@ void paintPicture(QPainter& painter, const QRectF& box, const QString& source,
 }
 
 void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, const Look& look,
-                  BubblePictures& pictures) {
+                  BubblePictures& pictures, const ShownText* text) {
     const MessageModel& m = item.message;
-    const QString content = shownContent(m);
+    const QString content = m.content.value_or(QString());
     switch (m.type) {
         case MessageType::text:
-            drawText(painter, content, look.body, box, look.text);
+            if (text) drawText(painter, *text, box.topLeft(), look.text);
             return;
         case MessageType::image: {
             const QStringList sources = pictureSources(m);
@@ -293,10 +296,9 @@ void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, 
                 painter.restore();
                 y += gridHeight(static_cast<int>(sources.size()), box.width());
             }
-            if (showsCaption(m)) {
+            if (text) {
                 if (!sources.isEmpty()) y += cs::captionGap;
-                drawText(painter, content, look.body,
-                         QRectF(box.left(), y, box.width(), box.bottom() - y), look.text);
+                drawText(painter, *text, QPointF(box.left(), y), look.text);
             }
             return;
         }
@@ -453,10 +455,44 @@ qint64 fileSize(const MessageModel& m) {
     return 0;
 }
 
-Layout layout(const BubbleItem& item, int width, const QWidget* themeSource) {
+namespace {
+
+Layout layoutWith(const BubbleItem& item, int width, const Look& look,
+                  std::shared_ptr<const ShownText> text);
+
+}  // namespace
+
+Layout layout(const BubbleItem& item, int width, const QWidget* themeSource, int areaHeight) {
     const Look& look = lookOf(item, themeSource);
     const MessageModel& m = item.message;
+    if (!showsText(m)) return layoutWith(item, width, look, nullptr);
+    const bool me = item.isMe;
+    const qreal sides = cs::bubbleWideSide + cs::bubbleNearSide +
+                        (me ? 0 : cs::bubbleAvatarSide + cs::bubbleAvatarGap);
+    const qreal room = std::clamp<qreal>(width - sides, 0, cs::bubbleMaxWidth);
+    const qreal inner = std::max<qreal>(0, room - 2 * cs::bubblePadX);
+    const BoundedText bounded = shownContent(m);
+    auto text = std::make_shared<const ShownText>(bounded.text(), look.body, inner, 0);
+    Layout l = layoutWith(item, width, look, text);
+    // Taller than the list shows: the text loses the lines too many.
+    const qreal step = lineHeight(look.body);
+    int lines = text->lines;
+    while (areaHeight > 0 && l.height > areaHeight && lines > 1) {
+        lines = std::max(1, lines - std::max(1, int(std::ceil((l.height - areaHeight) / step))));
+        text = std::make_shared<const ShownText>(bounded.text(), look.body, inner, lines);
+        l = layoutWith(item, width, look, text);
+    }
+    l.cut = bounded.cut || text->cut;
+    return l;
+}
+
+namespace {
+
+Layout layoutWith(const BubbleItem& item, int width, const Look& look,
+                  std::shared_ptr<const ShownText> text) {
+    const MessageModel& m = item.message;
     Layout l;
+    l.text = std::move(text);
     const bool me = item.isMe;
     const qreal lead = me ? cs::bubbleWideSide : cs::bubbleNearSide;
     const qreal trail = me ? cs::bubbleNearSide : cs::bubbleWideSide;
@@ -465,7 +501,7 @@ Layout layout(const BubbleItem& item, int width, const QWidget* themeSource) {
         std::clamp<qreal>(width - lead - trail - avatarRoom, 0, chat_bubble_style::maxWidth);
     const qreal inner = std::max<qreal>(0, room - 2 * cs::bubblePadX);
 
-    const QSizeF content = contentSize(item, look, inner);
+    const QSizeF content = contentSize(item, look, inner, l.text.get());
     qreal contentWidth = fillsWidth(m.type) ? inner : content.width();
     // The footer: the time and, for own messages, the status mark.
     const QFontMetricsF timeMetrics(look.time);
@@ -512,6 +548,8 @@ Layout layout(const BubbleItem& item, int width, const QWidget* themeSource) {
     l.height = qCeil(bubbleHeight + 2 * cs::bubbleGapY);
     return l;
 }
+
+}  // namespace
 
 void paint(QPainter& painter, const QPoint& origin, const BubbleItem& item, const Layout& l,
            const QWidget* themeSource, BubblePictures& pictures, double highlight) {
@@ -567,7 +605,7 @@ void paint(QPainter& painter, const QPoint& origin, const BubbleItem& item, cons
                  look.quoteInk);
     }
 
-    paintContent(painter, l.content, item, look, pictures);
+    paintContent(painter, l.content, item, look, pictures, l.text.get());
 
     const QString time = fmt::messageTime(m.timestamp);
     const qreal timeWidth = QFontMetricsF(look.time).horizontalAdvance(time);
@@ -632,16 +670,29 @@ BubblePictures::Picture BubblePictures::picture(const QString& source, QSize box
 MessageBubbleDelegate::MessageBubbleDelegate(QWidget* view, ItemOf itemOf, QObject* parent)
     : QStyledItemDelegate(parent), _view(view), _itemOf(std::move(itemOf)), _pictures(view) {}
 
+int MessageBubbleDelegate::_areaHeight() const {
+    // Room kept for a date above the row.
+    return _view ? std::max(1, _view->height() - int(cs::separatorHeight)) : 0;
+}
+
 const bubble_painting::Layout& MessageBubbleDelegate::_layout(const BubbleItem& item,
                                                               int width) const {
+    const int area = _areaHeight();
     auto it = _sizes.find(item.message.id);
     if (it != _sizes.end() && it->width == width && it->item.message == item.message &&
         it->item.isMe == item.isMe && it->item.showAvatar == item.showAvatar &&
-        it->item.quote == item.quote)
+        it->item.quote == item.quote &&
+        (it->areaHeight == area || (!it->layout.cut && it->layout.height <= area)))
         return it->layout;
     ++_measured;
-    Measure measure{width, item, bubble_painting::layout(item, width, _view)};
+    Measure measure{width, area, item, bubble_painting::layout(item, width, _view, area)};
     return _sizes.insert(item.message.id, std::move(measure))->layout;
+}
+
+bubble_painting::Layout MessageBubbleDelegate::layoutAt(const QModelIndex& index) const {
+    const BubbleItem* item = _itemOf(index);
+    if (!item || !_view) return {};
+    return _layout(*item, _view->width());
 }
 
 void MessageBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -673,6 +724,7 @@ public:
         : _title(title), _icon(icon), _colour(colour) {
         setObjectName(title);
         setAccessibleName(title);
+        if (icon) setProperty("icon", uint(icon->codePoint));
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(cs::optionHeight);
@@ -738,11 +790,14 @@ private:
     int _weight;
 };
 
-ZuvaIcon optionIcon(const QString& label) {
+// Each option's own icon; one without an icon of its own shows none.
+std::optional<ZuvaIcon> optionIcon(const QString& label) {
+    if (label == QLatin1String("Read more")) return cs::readMoreIcon;
     if (label == QLatin1String("Copy")) return cs::copyIcon;
     if (label == QLatin1String("Reply")) return cs::replyIcon;
     if (label == QLatin1String("Edit")) return cs::editIcon;
-    return cs::deleteIcon;
+    if (label == QLatin1String("Delete")) return cs::deleteIcon;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -831,13 +886,17 @@ MessageBubble::MessageBubble(BubbleItem item, Action onReply, Action onEdit, Act
 
 void MessageBubble::setItem(BubbleItem item) {
     _item = std::move(item);
+    _laid.reset();
     _highlight->animateTo(_item.isHighlighted ? 1 : 0);
     updateGeometry();
     update();
 }
 
 bubble_painting::Layout MessageBubble::layout() const {
-    return bubble_painting::layout(_item, width(), this);
+    const QSize at(width(), window()->height());
+    if (!_laid || _laid->first != at)
+        _laid.emplace(at, bubble_painting::layout(_item, at.width(), this, at.height()));
+    return _laid->second;
 }
 
 QSize MessageBubble::sizeHint() const {
@@ -846,7 +905,7 @@ QSize MessageBubble::sizeHint() const {
 }
 
 int MessageBubble::heightForWidth(int width) const {
-    return bubble_painting::layout(_item, width, this).height;
+    return bubble_painting::layout(_item, width, this, window()->height()).height;
 }
 
 void MessageBubble::paintEvent(QPaintEvent*) {
@@ -855,23 +914,24 @@ void MessageBubble::paintEvent(QPaintEvent*) {
                            _highlight->value());
 }
 
-QStringList messageOptionLabels(const BubbleItem& item) {
+QStringList messageOptionLabels(const BubbleItem& item, bool textCut) {
     QStringList labels{QStringLiteral("Copy"), QStringLiteral("Reply")};
-    if (BoundedText::of(item.message.content.value_or(QString())).cut)
+    if (textCut || BoundedText::of(item.message.content.value_or(QString())).cut)
         labels.prepend(QStringLiteral("Read more"));
     if (item.isMe && item.message.type == MessageType::text) labels << QStringLiteral("Edit");
     labels << QStringLiteral("Delete");
     return labels;
 }
 
-QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, MessageBubble::Action onReply,
-                                 MessageBubble::Action onEdit, MessageBubble::Action onDelete) {
+QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, bool textCut,
+                                 MessageBubble::Action onReply, MessageBubble::Action onEdit,
+                                 MessageBubble::Action onDelete) {
     KeyboardUtils::dismissKeyboard(context);
     OverlayHost* host = OverlayHost::of(context);
     if (!host) co_return;
     const QPointer<QWidget> self = context;
-    const QVariant chosen =
-        co_await host->showModalBottomSheet(new MessageOptionsSheet(messageOptionLabels(item)));
+    const QVariant chosen = co_await host->showModalBottomSheet(
+        new MessageOptionsSheet(messageOptionLabels(item, textCut)));
     if (!self || !chosen.isValid()) co_return;
     const QString label = chosen.toString();
     const MessageModel message = item.message;
@@ -898,7 +958,7 @@ QCoro::Task<> confirmMessageDelete(QWidget* context, MessageModel message,
 }
 
 QStringList MessageBubble::optionLabels() const {
-    return messageOptionLabels(_item);
+    return messageOptionLabels(_item, layout().cut);
 }
 
 void MessageBubble::_copy() {
@@ -906,7 +966,7 @@ void MessageBubble::_copy() {
 }
 
 QCoro::Task<> MessageBubble::showOptions() {
-    return showMessageOptions(this, _item, _onReply, _onEdit, _onDelete);
+    return showMessageOptions(this, _item, layout().cut, _onReply, _onEdit, _onDelete);
 }
 
 QCoro::Task<> MessageBubble::confirmDelete() {

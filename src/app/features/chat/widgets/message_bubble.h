@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "data/models/message_model.h"
@@ -18,6 +19,7 @@ namespace vornex {
 
 class AppImageMemoryCache;
 class ZuvaTween;
+struct ShownText;
 
 // One message as the timeline shows it.
 struct BubbleItem {
@@ -63,9 +65,13 @@ struct Layout {
     QRectF content;
     QRectF footer;
     int height = 0;
+    std::shared_ptr<const ShownText> text;  // the text or caption, laid out once
+    bool cut = false;                       // the text is shown cut ("Read more")
 };
 
-Layout layout(const BubbleItem& item, int width, const QWidget* themeSource);
+// A bubble taller than `areaHeight` (what its list shows at once; 0: no
+// bound) has its text cut to the lines that fit.
+Layout layout(const BubbleItem& item, int width, const QWidget* themeSource, int areaHeight = 0);
 // `highlight` blends the border and fill from their resting look (0) to the
 // highlighted one (1).
 void paint(QPainter& painter, const QPoint& origin, const BubbleItem& item, const Layout& layout,
@@ -94,16 +100,20 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The row's layout as painted; empty without an item.
+    bubble_painting::Layout layoutAt(const QModelIndex& index) const;
 
     int measuredCount() const { return _measured; }
 
 private:
     struct Measure {
         int width = 0;
+        int areaHeight = 0;
         BubbleItem item;
         bubble_painting::Layout layout;
     };
     const bubble_painting::Layout& _layout(const BubbleItem& item, int width) const;
+    int _areaHeight() const;
 
     QWidget* _view;
     ItemOf _itemOf;
@@ -149,6 +159,7 @@ private:
     void _copy();
 
     BubbleItem _item;
+    mutable std::optional<std::pair<QSize, bubble_painting::Layout>> _laid;
     Action _onReply;
     Action _onEdit;
     Action _onDelete;
@@ -181,9 +192,11 @@ QWidget* deleteMessageDialog();
 
 // The options of a message, for its bubble and for a timeline's row alike:
 // the sheet's rows, then the chosen action; "Delete" asks first.
-QStringList messageOptionLabels(const BubbleItem& item);
-QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, MessageBubble::Action onReply,
-                                 MessageBubble::Action onEdit, MessageBubble::Action onDelete);
+// "Read more" leads them when the text is shown cut (`textCut`: by its height).
+QStringList messageOptionLabels(const BubbleItem& item, bool textCut = false);
+QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, bool textCut,
+                                 MessageBubble::Action onReply, MessageBubble::Action onEdit,
+                                 MessageBubble::Action onDelete);
 QCoro::Task<> confirmMessageDelete(QWidget* context, MessageModel message,
                                    MessageBubble::Action onDelete);
 

@@ -147,7 +147,8 @@ public:
     }
 
     std::shared_ptr<const BubbleLayout> layoutOf(const TimelineRow& row, qreal width) const {
-        return PactoraMessageBubble::layout(row.inputs(), width, _list->viewport());
+        const QWidget* viewport = _list->viewport();
+        return PactoraMessageBubble::layout(row.inputs(), width, viewport, viewport->height());
     }
 
     static qreal rowHeight(const BubbleLayout& layout, const Geometry& g) {
@@ -264,7 +265,14 @@ bool TimelineListView::viewportEvent(QEvent* event) {
 
 void TimelineListView::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) setCurrentIndex(index);
+    if (index.isValid()) {
+        // The row pressed is already in view: scrolling it into view would move
+        // what is under the pointer before the release lands.
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        setCurrentIndex(index);
+        setAutoScroll(scrolls);
+    }
     setFocus(Qt::MouseFocusReason);
     QPointF origin;
     const auto layout = index.isValid() ? layoutAt(index, &origin) : nullptr;

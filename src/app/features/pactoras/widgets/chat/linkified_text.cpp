@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "core/theme/text_fit.h"
 #include "core/theme/zuva_text_layout.h"
 #include "platform/url_launcher/url_launcher.h"
 
@@ -109,29 +110,45 @@ void LinkifiedText::openLink(const QString& link, platform::UrlLauncher& launche
     launcher.launchUrl(url);
 }
 
-LinkifiedText::LinkifiedText(const QString& text, const ZuvaTextStyle& style, Argb linkColor,
-                             Argb mentionColor, qreal maxWidth)
-    : _text(text),
-      _style(style),
+LinkifiedText::LinkifiedText(const QString& whole, const ZuvaTextStyle& style, Argb linkColor,
+                             Argb mentionColor, qreal maxWidth, int maxLines)
+    : _style(style),
       _linkColor(linkColor),
       _mentionColor(mentionColor),
       _width(maxWidth),
-      _spans(spansOf(text)) {
+      _scale(style.fontScale()) {
+    const QFont font = style.font();
+    const QFontMetricsF metrics(font);
+    const qreal natural = (metrics.ascent() + metrics.descent()) * _scale;
+    _lineBox = style.lineHeight ? style.size * *style.lineHeight : natural;
+
+    // A cut text's links and mentions are found before its "…" is put on.
+    const FittedText fitted = maxLines > 0 && maxWidth >= 0
+                                  ? fitText(whole, font, maxWidth / _scale, maxLines)
+                                  : FittedText{whole, false};
+    _cut = fitted.cut;
+    _text = fitted.shown;
+    const QString& text = _text;
+    _spans = spansOf(_cut ? whole.left(text.size() - 1) : text);
+    if (_cut) {
+        if (!_spans.empty() && _spans.back().kind == TextSpan::Kind::plain)
+            ++_spans.back().length;
+        else
+            _spans.push_back({TextSpan::Kind::plain, int(text.size()) - 1, 1});
+    }
     const bool plain =
         _spans.empty() || (_spans.size() == 1 && _spans.front().kind == TextSpan::Kind::plain &&
                            !text.contains(QLatin1Char('@')));
     if (plain) {
-        _plain.emplace(text, style, maxWidth);
+        _plain.emplace(text, style, maxWidth, maxLines);
         _size = _plain->size();
+        _lines = _lineBox > 0 ? int(std::lround(_size.height() / _lineBox)) : 0;
+        _scale = 1;
         return;
     }
 
-    // '\n' breaks lines as the kit's text does, keeping every index in place.
-    QString shown = text;
-    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    const QFont font = style.font();
-    _scale = style.fontScale();
-    _layout = std::make_unique<QTextLayout>(shown, font);
+    // Line ends break lines as the kit's text does, keeping every index in place.
+    _layout = std::make_unique<QTextLayout>(withLineSeparators(text), font);
     QList<QTextLayout::FormatRange> formats;
     for (const TextSpan& span : _spans) {
         if (span.kind == TextSpan::Kind::plain) continue;
@@ -155,21 +172,21 @@ LinkifiedText::LinkifiedText(const QString& text, const ZuvaTextStyle& style, Ar
 
     // Line boxes of size × line height, the baseline placed as the kit's text
     // places it, in the layout's own (unscaled) units.
-    const QFontMetricsF metrics(font);
-    const qreal natural = (metrics.ascent() + metrics.descent()) * _scale;
-    const qreal box = style.lineHeight ? style.size * *style.lineHeight : natural;
+    const qreal box = _lineBox;
     const qreal baseline = natural > 0 ? metrics.ascent() * _scale * box / natural : 0;
     const qreal lineWidth = maxWidth >= 0 ? maxWidth / _scale : 1e6;
     qreal widest = 0;
     int count = 0;
     _layout->beginLayout();
     for (QTextLine line = _layout->createLine(); line.isValid(); line = _layout->createLine()) {
+        if (maxLines > 0 && count == maxLines) break;
         line.setLineWidth(lineWidth);
         line.setPosition(QPointF(0, (count * box + baseline) / _scale - line.ascent()));
         widest = std::max(widest, line.naturalTextWidth());
         ++count;
     }
     _layout->endLayout();
+    _lines = count;
     _size = QSizeF(std::ceil(widest * _scale - 1e-6), std::ceil(count * box - 1e-6));
 
     for (const TextSpan& span : _spans) {

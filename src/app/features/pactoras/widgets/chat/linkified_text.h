@@ -74,9 +74,11 @@ public:
         QString link;  // as written in the text
     };
 
-    // Lays the text out within maxWidth (the style's colour for plain runs).
+    // Lays the text out within maxWidth (the style's colour for plain runs);
+    // with maxLines > 0 in at most that many lines, a longer text cut to them
+    // and ending in "…".
     LinkifiedText(const QString& text, const ZuvaTextStyle& style, Argb linkColor,
-                  Argb mentionColor, qreal maxWidth);
+                  Argb mentionColor, qreal maxWidth, int maxLines = 0);
     ~LinkifiedText();
     LinkifiedText(const LinkifiedText&) = delete;
     LinkifiedText& operator=(const LinkifiedText&) = delete;
@@ -86,6 +88,10 @@ public:
     Argb linkColor() const { return _linkColor; }
     Argb mentionColor() const { return _mentionColor; }
     QSizeF size() const { return _size; }
+    // Whether maxLines left some of the text out.
+    bool cut() const { return _cut; }
+    int lineCount() const { return _lines; }
+    qreal lineBox() const { return _lineBox; }
     bool isPlain() const { return !_layout; }
     const std::vector<TextSpan>& spans() const { return _spans; }
     const std::vector<LinkRegion>& linkRegions() const { return _links; }
@@ -105,6 +111,9 @@ private:
     std::optional<PreparedText> _plain;    // a plain text
     std::unique_ptr<QTextLayout> _layout;  // the others
     qreal _scale = 1;
+    qreal _lineBox = 0;
+    int _lines = 0;
+    bool _cut = false;
     std::vector<LinkRegion> _links;
 };
 

@@ -114,13 +114,14 @@ struct LayoutKey {
     int windowWidth;
     const AppTheme* theme;
     quint64 generation;
+    int areaHeight = 0;  // 0: the item as tall as its text makes it
 
     friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
 };
 
 size_t qHash(const LayoutKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.messageId, key.inputs, key.width, key.windowWidth,
-                      quintptr(key.theme), key.generation);
+                      quintptr(key.theme), key.generation, key.areaHeight);
 }
 
 constexpr int layoutCacheLimit = 2000;
@@ -232,23 +233,49 @@ size_t PactoraMessageBubble::revisionOf(const PactoraMessage& m) {
     return h;
 }
 
+namespace {
+
+// The item cut to `areaHeight`: its text loses the lines the item has too
+// many, and again while "Read more" and rounding leave it too tall.
+BubbleLayout fitted(Context context, const BubbleLayout& whole, qreal areaHeight) {
+    const LinkifiedText* text = whole.linkedText();
+    const qreal lineBox = std::max<qreal>(text->lineBox(), 1);
+    int lines = text->lineCount();
+    qreal height = whole.size.height();
+    std::optional<BubbleLayout> cut;
+    while (lines > 1 && height > areaHeight) {
+        lines = std::max(1, lines - std::max(1, int(std::ceil((height - areaHeight) / lineBox))));
+        context.contentLines = lines;
+        cut = build(context);
+        height = cut->size.height();
+    }
+    return cut ? std::move(*cut) : whole;
+}
+
+void keep(const LayoutKey& key, const std::shared_ptr<const BubbleLayout>& layout) {
+    auto& cache = layoutCache();
+    if (cache.size() >= layoutCacheLimit) cache.clear();
+    cache.insert(key, layout);
+}
+
+}  // namespace
+
 std::shared_ptr<const BubbleLayout> PactoraMessageBubble::layout(const BubbleInputs& inputs,
                                                                  qreal width,
-                                                                 const QWidget* themeSource) {
+                                                                 const QWidget* themeSource,
+                                                                 qreal areaHeight) {
     if (!inputs.message) return std::make_shared<const BubbleLayout>();
     width = std::max<qreal>(width, 0);
     const AppTheme& theme = appTheme(themeSource);
     const QWidget* window = themeSource ? themeSource->window() : nullptr;
     const int windowWidth = window ? window->width() : int(width);
-    const LayoutKey key{inputs.message->id,
-                        inputsHash(inputs),
-                        qint64(std::llround(width * 16)),
-                        windowWidth,
-                        &theme,
-                        themeGeneration()};
-    auto& cache = layoutCache();
-    if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
-
+    if (areaHeight < 0) areaHeight = window ? window->height() : 0;
+    LayoutKey key{inputs.message->id,
+                  inputsHash(inputs),
+                  qint64(std::llround(width * 16)),
+                  windowWidth,
+                  &theme,
+                  themeGeneration()};
     const PactoraMessage& m = *inputs.message;
     const Context context{inputs,
                           m,
@@ -260,10 +287,22 @@ std::shared_ptr<const BubbleLayout> PactoraMessageBubble::layout(const BubbleInp
                           qreal(windowWidth),
                           isOwn(m, inputs.role),
                           senderClassOf(m)};
-    auto built = std::make_shared<const BubbleLayout>(build(context));
-    if (cache.size() >= layoutCacheLimit) cache.clear();
-    cache.insert(key, built);
-    return built;
+    auto& cache = layoutCache();
+    // The item as its text makes it, kept whatever the list's height; only a
+    // taller one is laid out again for that height.
+    std::shared_ptr<const BubbleLayout> whole;
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) {
+        whole = *found;
+    } else {
+        whole = std::make_shared<const BubbleLayout>(build(context));
+        keep(key, whole);
+    }
+    if (areaHeight <= 0 || whole->size.height() <= areaHeight || !whole->linkedText()) return whole;
+    key.areaHeight = int(std::floor(areaHeight));
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
+    auto cut = std::make_shared<const BubbleLayout>(fitted(context, *whole, key.areaHeight));
+    keep(key, cut);
+    return cut;
 }
 
 void PactoraMessageBubble::paint(QPainter& painter, const QPointF& topLeft,

@@ -221,9 +221,12 @@ struct BubblePaintState {
 class PactoraMessageBubble {
 public:
     // The layout for the inputs at this width, in the theme of `themeSource`
-    // (whose window's width sets the widest bubble).
+    // (whose window's width sets the widest bubble). An item taller than
+    // `areaHeight` (what the list shows at once; below zero: the window's
+    // height) has its text cut to as many lines as fit, then "Read more".
     static std::shared_ptr<const BubbleLayout> layout(const BubbleInputs& inputs, qreal width,
-                                                      const QWidget* themeSource);
+                                                      const QWidget* themeSource,
+                                                      qreal areaHeight = -1);
     static void paint(QPainter& painter, const QPointF& topLeft, const BubbleLayout& layout,
                       const BubblePaintState& state, const QWidget* themeSource);
 

@@ -148,13 +148,15 @@ ZuvaTextStyle contentStyle(const Context& c, double size, Argb color) {
 
 // The message's text, a screenful at most: a longer one is cut and ends in
 // "Read more", which opens the whole text. So laying out and painting a
-// message costs the same however long it is.
+// message costs the same however long it is, and the item fits the list.
 Block contentBlock(const Context& c, double size, Argb color, Argb link, double width) {
     const BoundedText bounded = BoundedText::of(c.m.content);
     const ZuvaTextStyle style = contentStyle(c, size, color);
-    Block text = linkedBlock(
-        std::make_shared<const LinkifiedText>(bounded.text(), style, link, c.t.voltageDeep, width));
-    if (!bounded.cut) return text;
+    auto laid = std::make_shared<const LinkifiedText>(bounded.text(), style, link, c.t.voltageDeep,
+                                                      width, c.contentLines);
+    const bool cut = bounded.cut || laid->cut();
+    Block text = linkedBlock(std::move(laid));
+    if (!cut) return text;
     ZuvaTextStyle moreStyle = c.sans(size, 600, link);
     Block more = textBlock(QStringLiteral("Read more"), moreStyle, width, 1);
     more.hits.push_back(

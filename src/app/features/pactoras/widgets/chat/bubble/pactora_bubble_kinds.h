@@ -26,6 +26,8 @@ struct Context {
     qreal windowWidth;
     bool own;
     SenderClass senderClass;
+    // The most lines the message's text may take; 0: as many as it has.
+    int contentLines = 0;
 
     ZuvaTextStyle sans(double size, int weight, Argb color, bool italic = false) const {
         ZuvaTextStyle style = zuvaSansText(theme.text, size, weight, color);
