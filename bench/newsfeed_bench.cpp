@@ -3,7 +3,11 @@
 // posts for each one), the comments sheet's list: 1,000 rows set, laid out
 // and shown, and every one of them painted, and the feed's cards: 1,000 posts
 // (text only, one picture, five pictures, the pictures in the image cache)
-// measured and painted, and one scroll step of a window-high feed.
+// measured and painted, and one scroll step of a window-high feed; the feed
+// painted holding a post of outside text no list should lay out whole (a
+// megabyte, one character of 150,000 marks, 100,000 lines) beside the same
+// feed of ordinary posts, and the post's own page repainted holding such a
+// post.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include "features/newsfeed/providers/newsfeed_provider.h"
 #include "features/newsfeed/widgets/newsfeed_comment_list.h"
 #include "features/newsfeed/widgets/newsfeed_feed_list.h"
+#include "features/newsfeed/widgets/newsfeed_post_list.h"
 #include "platform/async/manual_clock.h"
 
 using namespace vornex;
@@ -243,6 +248,69 @@ void FeedCards_ScrollStep(benchmark::State& state) {
     }
 }
 BENCHMARK(FeedCards_ScrollStep)->Unit(benchmark::kMillisecond);
+
+// The texts a post may hold that no list lays out whole; 0 is an ordinary one.
+QString outsideText(int kind) {
+    switch (kind) {
+        case 1:
+            return QString(1 << 20, QLatin1Char('x'));
+        case 2:
+            return QStringLiteral("a") + QString(150'000, QChar(0x0301));
+        case 3: {
+            QString lines;
+            for (int n = 0; n < 100'000; ++n) lines += QStringLiteral("ok") + QChar(0x2028);
+            return lines;
+        }
+        default:
+            return QStringLiteral("Dawn patrol over the ghats, calm until the ridge.");
+    }
+}
+
+const char* outsideName(int kind) {
+    static const char* names[] = {"ordinary", "1MiB", "150000marks", "100000lines"};
+    return names[kind];
+}
+
+constexpr QSize smallWindow{900, 600};
+
+// One paint of a window of the feed whose first post holds that text, once
+// its cards are laid out.
+void FeedCards_PaintHolding(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    state.SetLabel(outsideName(kind));
+    QList<NewsfeedPost> posts = cardPosts().mid(0, 40);
+    posts[0].content = outsideText(kind);
+    NewsfeedFeedList list(clock());
+    list.resize(smallWindow);
+    list.setAttribute(Qt::WA_DontShowOnScreen);
+    list.show();
+    list.setPosts(posts, false);
+    list.doItemsLayout();
+    QImage frame(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    list.viewport()->render(&frame);
+    for (auto _ : state) list.viewport()->render(&frame);
+}
+BENCHMARK(FeedCards_PaintHolding)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// One repaint of the post's own page holding a post of 10 KiB or 1 MiB.
+void PostPage_Repaint(benchmark::State& state) {
+    const int size = int(state.range(0));
+    state.SetLabel(size >= (1 << 20) ? "1MiB" : "10KiB");
+    NewsfeedPostList list(clock());
+    list.resize(smallWindow);
+    list.setAttribute(Qt::WA_DontShowOnScreen);
+    list.show();
+    NewsfeedPostView view = NewsfeedPostView::of(
+        {{"content", toStd(QStringLiteral("Ridge run at dawn. ").repeated(size / 19))},
+         {"callSign", "Kite"},
+         {"comments", Json::array({{{"callSign", "Wren"}, {"comment", "Lovely"}}})}});
+    list.postModel()->setView(std::move(view));
+    list.doItemsLayout();
+    QImage frame(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    list.viewport()->render(&frame);
+    for (auto _ : state) list.viewport()->render(&frame);
+}
+BENCHMARK(PostPage_Repaint)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

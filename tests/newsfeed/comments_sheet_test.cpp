@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
 
 #include "core/utils/iso_date.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_input.h"
@@ -218,4 +220,27 @@ TEST(NewsfeedCommentAgeTest, CountsWholeUnits) {
     };
     for (const auto& [seconds, age] : cases)
         EXPECT_EQ(newsfeedCommentAge(base.addSecs(-seconds), base), age) << seconds;
+}
+
+// A long comment is cut to what the list shows at once, with "Read more"
+// under it that opens the whole.
+TEST_F(CommentsSheetTest, ALongCommentIsCutWithAWayToTheWhole) {
+    const QString remark = QStringLiteral("The tri-blades feel mushy in the turns. ").repeated(150);
+    answerPost({postWith(Json::array({comment(qPrintable(remark), 2), comment("short", 1)}))});
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsRows(2); }));
+    list()->doItemsLayout();
+    const QModelIndex first = list()->commentModel()->index(0);
+    list()->scrollTo(first, QAbstractItemView::PositionAtTop);
+    EXPECT_LE(list()->visualRect(first).height(), list()->viewport()->height());
+    const QRectF more = list()->delegate()->moreBox(first);
+    ASSERT_FALSE(more.isEmpty());
+    EXPECT_TRUE(list()->delegate()->moreBox(list()->commentModel()->index(1)).isEmpty());
+
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, more.center().toPoint());
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->objectName(), "fullTextSheet");
+    auto* whole = sheet()->findChild<QPlainTextEdit*>("fullText");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->toPlainText(), fullTextBlocks(remark));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -8,6 +9,7 @@
 #include "core/providers/tab_reselect_provider.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/time_ago.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -270,6 +272,43 @@ TEST_F(HubScreenTest, TheCommentActionOpensThatPostsComments) {
     EXPECT_EQ(host->topOverlay()->objectName(), "newsfeedCommentsSheet");
     ASSERT_TRUE(backend.waitForRequests(2));
     EXPECT_EQ(backend.requestsTo("POST", "api/v7/newsfeed/posts/p2").size(), 1);
+}
+
+// A card is never taller than the list shows at once, however its text
+// wraps, and "Read more" under a cut text opens the whole of it.
+TEST_F(HubScreenTest, ACutPostsCardFitsTheListAndReadMoreOpensTheWhole) {
+    const QString paragraph =
+        QStringLiteral("Winds were calm until the ridge, then the gusts picked up. ").repeated(60);
+    const QString word(1 << 20, QLatin1Char('x'));
+    openWithPosts(Json::array({post("paragraph", {{"content", toStd(paragraph)}}),
+                               post("word", {{"content", toStd(word)}}),
+                               post("short", {{"content", "Dawn patrol"}})}));
+    for (const QSize size : {QSize(900, 600), QSize(1280, 820)}) {
+        window->resize(size);
+        settle();
+        for (const char* id : {"paragraph", "word"}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2×%3")
+                             .arg(id)
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
+            const NewsfeedCardLayout& card = layoutOf(id);
+            EXPECT_LE(card.height, list()->viewport()->height());
+            EXPECT_FALSE(card.more.isEmpty());
+            EXPECT_LE(card.more.bottom(), card.like.top());
+        }
+        EXPECT_TRUE(layoutOf("short").more.isEmpty());
+    }
+
+    clickPart("paragraph", layoutOf("paragraph").more);
+    ASSERT_NE(host->topOverlay(), nullptr);
+    EXPECT_EQ(host->topOverlay()->objectName(), "fullTextSheet");
+    auto* whole = host->topOverlay()->findChild<QPlainTextEdit*>("fullText");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->toPlainText(), fullTextBlocks(paragraph.trimmed()));
+    auto* title = host->topOverlay()->findChild<ZuvaText*>("fullTextTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Kite");
 }
 
 TEST_F(HubScreenTest, TheKeyboardReachesLikeAndCommentOfTheCurrentRow) {

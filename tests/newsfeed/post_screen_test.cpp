@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -204,3 +206,34 @@ TEST_F(PostScreenTest, RepliesAfterTheScreenClosedAreDropped) {
 }
 
 }  // namespace
+
+// The post's page shows a screenful of a long post and of a long comment,
+// laid out once, and "Read more" opens the whole.
+TEST_F(PostScreenTest, ALongPostShowsAScreenfulAndReadMoreOpensTheWhole) {
+    const QString content =
+        QStringLiteral("Ridge run at dawn, the quad held its line over the pass. ").repeated(2000);
+    const QString remark = QStringLiteral("Lovely light. ").repeated(400);
+    openLoaded(
+        thePost({{"content", toStd(content)},
+                 {"comments", Json::array({{{"callSign", "Wren"}, {"comment", toStd(remark)}}})}}));
+    NewsfeedPostList* list = screen->list();
+    for (const QSize size : {QSize(900, 600), QSize(1280, 820)}) {
+        SCOPED_TRACE(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()).toStdString());
+        window->resize(size);
+        list->doItemsLayout();
+        QCoreApplication::processEvents();
+        const NewsfeedPostRowLayout* layout = list->delegate()->postLayout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_LE(layout->height, list->viewport()->height());
+        EXPECT_FALSE(layout->more.isEmpty());
+        EXPECT_LE(list->visualRect(list->postModel()->index(1)).height(),
+                  list->viewport()->height());
+    }
+
+    clickPart(list->delegate()->postLayout()->more);
+    ASSERT_NE(host->topOverlay(), nullptr);
+    EXPECT_EQ(host->topOverlay()->objectName(), "fullTextSheet");
+    auto* whole = host->topOverlay()->findChild<QPlainTextEdit*>("fullText");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->toPlainText(), fullTextBlocks(content));
+}

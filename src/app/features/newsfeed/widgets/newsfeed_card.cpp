@@ -10,11 +10,11 @@
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
-#include "core/utils/bounded_text.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "features/newsfeed/models/newsfeed_post.h"
 #include "features/newsfeed/newsfeed_style.h"
+#include "features/newsfeed/widgets/newsfeed_long_text.h"
 #include "features/newsfeed/widgets/newsfeed_pictures.h"
 
 namespace vornex {
@@ -183,15 +183,24 @@ QString NewsfeedCard::heroPrefix(const QString& postId) {
     return QStringLiteral("newsfeed:") + postId;
 }
 
-NewsfeedCardLayout NewsfeedCardLayout::of(const NewsfeedPost& post, qreal rowWidth,
-                                          const QWidget* w) {
+namespace {
+
+qreal innerWidthOf(qreal rowWidth) {
+    const qreal available = std::min<qreal>(rowWidth, st::feedMaxWidth);
+    const qreal cardWidth = std::max<qreal>(1, available - 2 * st::cardSideMargin);
+    return std::max<qreal>(1, cardWidth - 2 * st::cardPadding);
+}
+
+// The card around `text` (none: the card without text).
+NewsfeedCardLayout layOutCard(const NewsfeedPost& post, qreal rowWidth, const QWidget* w,
+                              NewsfeedShownText* text) {
     NewsfeedCardLayout layout;
     layout.rowWidth = rowWidth;
     const qreal available = std::min<qreal>(rowWidth, st::feedMaxWidth);
     const qreal cardLeft = std::floor((rowWidth - available) / 2) + st::cardSideMargin;
     const qreal cardWidth = std::max<qreal>(1, available - 2 * st::cardSideMargin);
     const qreal left = cardLeft + st::cardPadding;
-    const qreal inner = std::max<qreal>(1, cardWidth - 2 * st::cardPadding);
+    const qreal inner = innerWidthOf(rowWidth);
     const qreal cardTop = st::cardGap;
     qreal y = cardTop + st::cardPadding;
 
@@ -217,13 +226,15 @@ NewsfeedCardLayout NewsfeedCardLayout::of(const NewsfeedPost& post, qreal rowWid
     y += std::max<qreal>(st::cardAvatar, layout.time.bottom() - y);
 
     // Content.
-    const QString content = post.content.value_or(QString()).trimmed();
-    if (!content.isEmpty()) {
+    if (text && text->text) {
         y += st::cardSectionGap;
-        // A post longer than any the composer makes is shown cut.
-        layout.content.emplace(BoundedText::of(content).text(), contentStyle(w), inner);
-        layout.contentBox = QRectF(left, y, inner, std::ceil(layout.content->size().height()));
+        layout.content = std::move(text->text);
+        layout.contentBox = QRectF(left, y, inner, text->size.height());
         y = layout.contentBox.bottom();
+        if (text->cut) {
+            layout.more = NewsfeedReadMore::box({left, y}, w, st::cardTextSize);
+            y = layout.more.bottom();
+        }
     }
 
     // Pictures.
@@ -252,7 +263,33 @@ NewsfeedCardLayout NewsfeedCardLayout::of(const NewsfeedPost& post, qreal rowWid
     return layout;
 }
 
+}  // namespace
+
+NewsfeedCardLayout NewsfeedCardLayout::of(const NewsfeedPost& post, qreal rowWidth, qreal maxHeight,
+                                          const QWidget* w) {
+    const QString content = post.content.value_or(QString()).trimmed();
+    if (content.isEmpty()) {
+        NewsfeedCardLayout layout = layOutCard(post, rowWidth, w, nullptr);
+        layout.maxHeight = maxHeight;
+        return layout;
+    }
+    // The text gets what the rest of the card leaves of the viewport, with
+    // room kept for "Read more" (and the pixel its height is rounded up by).
+    qreal room = 0;
+    if (maxHeight > 0) {
+        const int rest = layOutCard(post, rowWidth, w, nullptr).height;
+        room = std::max<qreal>(1, maxHeight - rest - st::cardSectionGap -
+                                      NewsfeedReadMore::height(w, st::cardTextSize) - 1);
+    }
+    NewsfeedShownText text =
+        NewsfeedShownText::of(content, contentStyle(w), innerWidthOf(rowWidth), room);
+    NewsfeedCardLayout layout = layOutCard(post, rowWidth, w, &text);
+    layout.maxHeight = maxHeight;
+    return layout;
+}
+
 NewsfeedCardHit NewsfeedCardLayout::hitAt(const QPointF& point) const {
+    if (more.contains(point)) return {NewsfeedCardHit::Part::more};
     if (like.contains(point)) return {NewsfeedCardHit::Part::like};
     if (comment.contains(point)) return {NewsfeedCardHit::Part::comment};
     for (int i = 0; i < int(cells.size()); ++i)
@@ -266,6 +303,8 @@ QRectF NewsfeedCardLayout::boxOf(const NewsfeedCardHit& hit) const {
             return like;
         case NewsfeedCardHit::Part::comment:
             return comment;
+        case NewsfeedCardHit::Part::more:
+            return more;
         case NewsfeedCardHit::Part::image:
             return hit.image >= 0 && hit.image < cells.size() ? cells[hit.image] : QRectF();
         case NewsfeedCardHit::Part::none:
@@ -310,6 +349,11 @@ void NewsfeedCard::paint(QPainter& p, const QPointF& origin, const NewsfeedPost&
                       tokens.inkMute.color());
 
     if (layout.content) layout.content->draw(p, layout.contentBox);
+    if (!layout.more.isEmpty()) {
+        const NewsfeedCardHit more{NewsfeedCardHit::Part::more};
+        NewsfeedReadMore::paint(p, layout.more, st::cardTextSize,
+                                look.hover == more || look.focus == more, w);
+    }
     NewsfeedMedia::paint(p, post, layout, look, pictures, w);
 
     const Argb likeColour = look.liked ? tokens.voltageText : tokens.inkMute;

@@ -18,11 +18,11 @@ namespace vornex {
 struct NewsfeedPost;
 class NewsfeedPictures;
 
-// The part of a card under a point: the like or comment action, or a
-// picture cell (by its index in the post's pictures). The bookmark and the
-// author row are no parts: they do nothing.
+// The part of a card under a point: the like or comment action, a picture
+// cell (by its index in the post's pictures), or "Read more" under a cut
+// text. The bookmark and the author row are no parts: they do nothing.
 struct NewsfeedCardHit {
-    enum class Part { none, like, comment, image };
+    enum class Part { none, like, comment, image, more };
     Part part = Part::none;
     int image = -1;
 
@@ -33,8 +33,11 @@ struct NewsfeedCardHit {
 // Where everything of one post's card sits in a feed row of one width,
 // relative to the row's top left. The row is the card and the gap above it;
 // the card is centred in at most the feed's width, 12 px in from its sides.
+// The text is cut so that a card of text is no taller than `maxHeight` (the
+// list's viewport; 0 or less for no such bound), and "Read more" follows it.
 struct NewsfeedCardLayout {
     qreal rowWidth = 0;
+    qreal maxHeight = 0;
     int height = 0;
     QRectF card;
     QRectF avatar;
@@ -43,6 +46,7 @@ struct NewsfeedCardLayout {
     QRectF marker;  // empty without a marker
     std::optional<PreparedText> content;
     QRectF contentBox;
+    QRectF more;          // "Read more", empty when the text is shown whole
     QRectF media;         // empty without pictures
     QList<QRectF> cells;  // the shown pictures, in order
     int leftOver = 0;     // pictures not shown, counted on the last cell
@@ -50,7 +54,7 @@ struct NewsfeedCardLayout {
     QRectF comment;
     QRectF bookmark;
 
-    static NewsfeedCardLayout of(const NewsfeedPost& post, qreal rowWidth,
+    static NewsfeedCardLayout of(const NewsfeedPost& post, qreal rowWidth, qreal maxHeight,
                                  const QWidget* themeSource);
     NewsfeedCardHit hitAt(const QPointF& point) const;
     // The box that shows a hit, to repaint it.

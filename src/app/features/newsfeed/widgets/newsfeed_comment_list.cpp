@@ -1,5 +1,6 @@
 #include "features/newsfeed/widgets/newsfeed_comment_list.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
-#include "core/utils/bounded_text.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_avatar.h"
 #include "features/newsfeed/newsfeed_style.h"
@@ -21,11 +21,6 @@ namespace vornex {
 namespace st = newsfeed_style;
 
 namespace {
-
-// A comment longer than any the composer makes is shown cut.
-QString shownComment(const NewsfeedCommentRow& row) {
-    return BoundedText::of(row.comment).text();
-}
 
 constexpr qint64 minute = 60;
 constexpr qint64 hour = 60 * minute;
@@ -102,13 +97,21 @@ QVariant NewsfeedCommentModel::data(const QModelIndex& index, int role) const {
 
 NewsfeedCommentDelegate::NewsfeedCommentDelegate(QListView* list, const NewsfeedCommentModel* model,
                                                  const Clock& clock)
-    : QStyledItemDelegate(list), _list(list), _model(model), _clock(clock), _pictures(this, [list] {
-          list->viewport()->update();
-      }) {}
+    : QStyledItemDelegate(list),
+      _list(list),
+      _viewport(list->viewport()),
+      _model(model),
+      _clock(clock),
+      _pictures(this, [this] { _viewport->update(); }) {
+    // "Read more" answers the pointer.
+    _viewport->setMouseTracking(true);
+    _viewport->installEventFilter(this);
+}
 
 void NewsfeedCommentDelegate::forgetHeights() {
-    _heights.clear();
+    _laid.clear();
     _heightsWidth = -1;
+    _heightsMax = -1;
     _nameLineHeight = -1;
 }
 
@@ -131,23 +134,44 @@ int NewsfeedCommentDelegate::textWidth() const {
     return std::max(1, _list->viewport()->width() - st::commentAvatar - st::avatarGap);
 }
 
-int NewsfeedCommentDelegate::rowHeight(int row) const {
+const NewsfeedCommentDelegate::Laid* NewsfeedCommentDelegate::laidOut(int row) const {
     const auto& rows = _model->rows();
-    if (row < 0 || row >= int(rows.size())) return 0;
+    if (row < 0 || row >= int(rows.size())) return nullptr;
     const int width = textWidth();
-    if (width != _heightsWidth) {
-        _heights.clear();
+    const int maxHeight = _list->viewport()->height();
+    if (width != _heightsWidth || maxHeight != _heightsMax) {
+        _laid.clear();
         _heightsWidth = width;
+        _heightsMax = maxHeight;
     }
-    if (_heights.size() != rows.size()) _heights.resize(rows.size(), -1);
-    int& height = _heights[size_t(row)];
-    if (height < 0) {
-        const qreal text =
-            measureText(shownComment(rows[size_t(row)]), commentStyle(_list), width).height();
-        const int content = nameLineHeight() + st::nameTextGap + int(std::ceil(text));
-        height = std::max(st::commentAvatar, content);
+    if (_laid.size() != rows.size()) _laid.resize(rows.size());
+    std::optional<Laid>& laid = _laid[size_t(row)];
+    if (!laid) {
+        laid.emplace();
+        // No row taller than the list shows at once.
+        const qreal textTop = (row > 0 ? st::rowGap : 0) + nameLineHeight() + st::nameTextGap;
+        const qreal room =
+            maxHeight > 0
+                ? std::max<qreal>(
+                      1, maxHeight - textTop - NewsfeedReadMore::height(_list, st::commentSize) - 1)
+                : 0;
+        laid->text =
+            NewsfeedShownText::of(rows[size_t(row)].comment, commentStyle(_list), width, room);
+        qreal bottom = textTop + laid->text.size.height();
+        if (laid->text.cut) {
+            const qreal left = st::commentAvatar + st::avatarGap;
+            laid->more = NewsfeedReadMore::box({left, bottom}, _list, st::commentSize);
+            bottom = laid->more.bottom();
+        }
+        laid->height =
+            std::max(int(std::ceil(bottom)), st::commentAvatar + (row > 0 ? st::rowGap : 0));
     }
-    return height + (row > 0 ? st::rowGap : 0);
+    return &*laid;
+}
+
+int NewsfeedCommentDelegate::rowHeight(int row) const {
+    const Laid* laid = laidOut(row);
+    return laid ? laid->height : 0;
 }
 
 QSize NewsfeedCommentDelegate::sizeHint(const QStyleOptionViewItem&,
@@ -189,9 +213,67 @@ void NewsfeedCommentDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     drawText(p, QRectF(left + nameWidth + st::nameAgeGap, top, ageWidth + 1, lineHeight), age,
              ageLook, Qt::AlignLeft | Qt::AlignVCenter, 1);
     const qreal textTop = top + lineHeight + st::nameTextGap;
-    drawText(p, QRectF(left, textTop, width, box.bottom() - textTop + 1), shownComment(*row),
-             commentStyle(_list));
+    if (const Laid* laid = laidOut(index.row())) {
+        if (laid->text.text)
+            laid->text.text->draw(p, QRectF(left, textTop, width, laid->text.size.height()));
+        if (!laid->more.isEmpty())
+            NewsfeedReadMore::paint(p, laid->more.translated(box.topLeft()), st::commentSize,
+                                    _hoverMore == index.row(), _list);
+    }
     p.restore();
+}
+
+QRectF NewsfeedCommentDelegate::moreBox(const QModelIndex& index) const {
+    const Laid* laid = index.model() == _model ? laidOut(index.row()) : nullptr;
+    if (!laid || laid->more.isEmpty()) return {};
+    return laid->more.translated(_list->visualRect(index).topLeft());
+}
+
+int NewsfeedCommentDelegate::moreAt(const QPoint& viewportPos) const {
+    const QModelIndex index = _list->indexAt(viewportPos);
+    const Laid* laid = index.isValid() ? laidOut(index.row()) : nullptr;
+    if (!laid || laid->more.isEmpty()) return -1;
+    const QPoint at = viewportPos - _list->visualRect(index).topLeft();
+    return laid->more.contains(at) ? index.row() : -1;
+}
+
+bool NewsfeedCommentDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _viewport) return false;
+    switch (event->type()) {
+        case QEvent::MouseMove: {
+            const int row = moreAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (row == _hoverMore) return false;
+            _hoverMore = row;
+            if (row >= 0)
+                _viewport->setCursor(Qt::PointingHandCursor);
+            else
+                _viewport->unsetCursor();
+            _viewport->update();
+            return false;
+        }
+        case QEvent::Leave:
+            if (_hoverMore >= 0) _viewport->update();
+            _hoverMore = -1;
+            return false;
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            _pressedMore = moreAt(mouse->position().toPoint());
+            return _pressedMore >= 0;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int pressed = std::exchange(_pressedMore, -1);
+            if (mouse->button() != Qt::LeftButton || pressed < 0) return false;
+            if (moreAt(mouse->position().toPoint()) == pressed) {
+                const NewsfeedCommentRow& row = _model->rows()[size_t(pressed)];
+                NewsfeedReadMore::open(_list, row.comment, row.callSign);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 NewsfeedCommentList::NewsfeedCommentList(const Clock& clock, QWidget* parent)

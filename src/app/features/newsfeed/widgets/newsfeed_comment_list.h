@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "features/newsfeed/widgets/newsfeed_long_text.h"
 #include "features/newsfeed/widgets/newsfeed_pictures.h"
 
 namespace vornex {
@@ -46,8 +47,10 @@ private:
 };
 
 // Paints a row: the avatar with the call sign's initial, the call sign on
-// one line, the age, and the text under them, 14 px from the row above.
-// Heights are kept per width, so a long list is measured once.
+// one line, the age, and the text under them, 14 px from the row above. A
+// text taller than the list can show is cut, with "Read more" under it that
+// opens the whole. Texts are laid out once per width and kept, so a long
+// list is measured once and a paint lays nothing out.
 class NewsfeedCommentDelegate : public QStyledItemDelegate {
 public:
     NewsfeedCommentDelegate(QListView* list, const NewsfeedCommentModel* model, const Clock& clock);
@@ -55,12 +58,26 @@ public:
     // After a change of the rows or of the theme.
     void forgetHeights();
 
+    // The "Read more" of a row in the viewport; empty where its text shows whole.
+    QRectF moreBox(const QModelIndex& index) const;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct Laid {
+        NewsfeedShownText text;
+        QRectF more;  // relative to the row's top left; empty when shown whole
+        int height = 0;
+    };
     const NewsfeedCommentRow* rowAt(const QModelIndex& index) const;
+    const Laid* laidOut(int row) const;
+    // The row whose "Read more" is under a point, or -1.
+    int moreAt(const QPoint& viewportPos) const;
     int rowHeight(int row) const;
     int textWidth() const;
     // The call sign's line, measured once per theme.
@@ -68,10 +85,14 @@ private:
     QImage photo(const QString& url, qreal dpr) const;
 
     QListView* _list;
+    QWidget* _viewport;
     const NewsfeedCommentModel* _model;
     const Clock& _clock;
     mutable int _heightsWidth = -1;
-    mutable std::vector<int> _heights;  // -1 where not measured yet
+    mutable int _heightsMax = -1;                    // the viewport's height they were laid out for
+    mutable std::vector<std::optional<Laid>> _laid;  // none where not laid out yet
+    int _hoverMore = -1;
+    int _pressedMore = -1;
     mutable int _nameLineHeight = -1;
     mutable NewsfeedPictures _pictures;
 };

@@ -12,6 +12,7 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "features/newsfeed/newsfeed_style.h"
 #include "features/newsfeed/widgets/newsfeed_list_setup.h"
+#include "features/newsfeed/widgets/newsfeed_long_text.h"
 
 namespace vornex {
 
@@ -120,11 +121,14 @@ const NewsfeedCardLayout* NewsfeedCardDelegate::layoutAt(const QModelIndex& inde
     const NewsfeedPost* post = _model->postAt(index);
     if (!post) return nullptr;
     const qreal width = rowWidth();
+    // A card is never taller than the list can show at once.
+    const qreal height = _list->viewport()->height();
     auto found = _cache.find(post->id);
-    if (found != _cache.end() && found->layout.rowWidth == width && found->post == *post)
+    if (found != _cache.end() && found->layout.rowWidth == width &&
+        found->layout.maxHeight == height && found->post == *post)
         return &found->layout;
     ++_layoutsMade;
-    found = _cache.insert(post->id, {*post, NewsfeedCardLayout::of(*post, width, _list)});
+    found = _cache.insert(post->id, {*post, NewsfeedCardLayout::of(*post, width, height, _list)});
     return &found->layout;
 }
 
@@ -202,6 +206,13 @@ void NewsfeedCardDelegate::activate(const QModelIndex& index, const NewsfeedCard
         case NewsfeedCardHit::Part::image:
             if (_handlers.image) _handlers.image(post, hit.image);
             break;
+        case NewsfeedCardHit::Part::more:
+            // The keyboard may stand on it from a row that had one.
+            if (const NewsfeedCardLayout* layout = layoutAt(index);
+                layout && !layout->more.isEmpty())
+                NewsfeedReadMore::open(_list, post.content.value_or(QString()).trimmed(),
+                                       post.callSign);
+            break;
         case NewsfeedCardHit::Part::none:
             break;
     }
@@ -212,8 +223,15 @@ bool NewsfeedCardDelegate::key(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right: {
-            const bool onLike = _keyboardPart.part == NewsfeedCardHit::Part::like;
-            _keyboardPart = {onLike ? NewsfeedCardHit::Part::comment : NewsfeedCardHit::Part::like};
+            // Like, comment and, under a cut text, "Read more", in turn.
+            using Part = NewsfeedCardHit::Part;
+            const NewsfeedCardLayout* layout = layoutAt(current);
+            std::vector<Part> parts{Part::like, Part::comment};
+            if (layout && !layout->more.isEmpty()) parts.insert(parts.begin(), Part::more);
+            auto at = std::find(parts.begin(), parts.end(), _keyboardPart.part);
+            const int i = at == parts.end() ? 0 : int(at - parts.begin());
+            const int step = event->key() == Qt::Key_Right ? 1 : int(parts.size()) - 1;
+            _keyboardPart = {parts[size_t((i + step) % int(parts.size()))]};
             if (current.isValid()) _list->viewport()->update(_list->visualRect(current));
             return true;
         }

@@ -143,6 +143,11 @@ void NewsfeedPostDelegate::setLikeState(bool liked, bool busy) {
 void NewsfeedPostDelegate::forgetLayouts() {
     _postLayout.reset();
     _laidOutView.reset();
+    _commentTexts.clear();
+}
+
+qreal NewsfeedPostDelegate::viewportHeight() const {
+    return _list->viewport()->height();
 }
 
 void NewsfeedPostDelegate::picturesArrived() {
@@ -166,9 +171,13 @@ const NewsfeedPostRowLayout* NewsfeedPostDelegate::postLayout() const {
     const auto& view = _model->view();
     if (!view) return nullptr;
     const qreal width = columnWidth();
-    if (_postLayout && _postLayout->width == width && _laidOutView == view) return &*_postLayout;
+    const qreal maxHeight = viewportHeight();
+    if (_postLayout && _postLayout->width == width && _postLayout->maxHeight == maxHeight &&
+        _laidOutView == view)
+        return &*_postLayout;
     NewsfeedPostRowLayout layout;
     layout.width = width;
+    layout.maxHeight = maxHeight;
     const qreal left = columnLeft();
     qreal y = st::postPadding.top();
     layout.avatar = QRectF(left, y, st::postAvatar, st::postAvatar);
@@ -188,11 +197,22 @@ const NewsfeedPostRowLayout* NewsfeedPostDelegate::postLayout() const {
     y += st::postAvatar;
 
     if (!view->content.isEmpty()) {
+        // A screenful: what the viewport leaves beside the author row, the
+        // actions and "Read more".
+        const qreal chrome = st::postPadding.top() + st::postAvatar + 4 * st::cardSectionGap +
+                             st::postActionsHeight +
+                             NewsfeedReadMore::height(_list, st::cardTextSize) + 1;
+        const qreal room = maxHeight > 0 ? std::max<qreal>(1, maxHeight - chrome) : 0;
+        NewsfeedShownText shown =
+            NewsfeedShownText::of(view->content, textStyle(_list, st::cardTextSize), width, room);
         y += st::cardSectionGap;
-        const qreal height = std::ceil(
-            measureText(view->content, textStyle(_list, st::cardTextSize), width).height());
-        layout.content = QRectF(left, y, width, height);
-        y += height;
+        layout.content = QRectF(left, y, width, shown.size.height());
+        layout.text = std::move(shown.text);
+        y = layout.content.bottom();
+        if (shown.cut) {
+            layout.more = NewsfeedReadMore::box({left, y}, _list, st::cardTextSize);
+            y = layout.more.bottom();
+        }
     }
     const qreal dpr = _list->devicePixelRatioF();
     for (int i = 0; i < int(view->images.size()); ++i) {
@@ -226,13 +246,33 @@ const NewsfeedPostRowLayout* NewsfeedPostDelegate::postLayout() const {
     return &*_postLayout;
 }
 
-int NewsfeedPostDelegate::commentHeight(const NewsfeedPostComment& comment) const {
+const NewsfeedPostDelegate::CommentText& NewsfeedPostDelegate::commentText(int comment) const {
+    const auto& view = _model->view();
+    const qreal width = columnWidth();
+    const qreal maxHeight = viewportHeight();
+    const size_t count = view ? view->comments.size() : 0;
+    if (_commentTexts.size() != count) _commentTexts.assign(count, std::nullopt);
+    std::optional<CommentText>& entry = _commentTexts[size_t(comment)];
+    if (entry && entry->width == width && entry->maxHeight == maxHeight) return *entry;
+    entry.emplace();
+    entry->width = width;
+    entry->maxHeight = maxHeight;
+    const qreal textLeft = columnLeft() + st::postCommentAvatar + st::avatarGap;
     const qreal textWidth =
         std::max<qreal>(1, columnWidth() - st::postCommentAvatar - st::avatarGap);
-    const qreal content =
-        lineOf(nameStyle(_list, st::nameSize)) + st::nameTextGap +
-        std::ceil(measureText(comment.text, textStyle(_list, st::commentSize), textWidth).height());
-    return int(std::max<qreal>(st::postCommentAvatar, content)) + st::postCommentGap;
+    const qreal textTop = lineOf(nameStyle(_list, st::nameSize)) + st::nameTextGap;
+    const qreal chrome =
+        textTop + NewsfeedReadMore::height(_list, st::commentSize) + st::postCommentGap + 1;
+    const qreal room = maxHeight > 0 ? std::max<qreal>(1, maxHeight - chrome) : 0;
+    entry->shown = NewsfeedShownText::of(view->comments[size_t(comment)].text,
+                                         textStyle(_list, st::commentSize), textWidth, room);
+    qreal bottom = textTop + entry->shown.size.height();
+    if (entry->shown.cut) {
+        entry->more = NewsfeedReadMore::box({textLeft, bottom}, _list, st::commentSize);
+        bottom = entry->more.bottom();
+    }
+    entry->height = int(std::max<qreal>(st::postCommentAvatar, bottom)) + st::postCommentGap;
+    return *entry;
 }
 
 QSize NewsfeedPostDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -241,7 +281,7 @@ QSize NewsfeedPostDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIn
         case NewsfeedPostModel::Kind::post:
             return {width, postLayout() ? postLayout()->height : 0};
         case NewsfeedPostModel::Kind::comment:
-            return {width, commentHeight(*_model->commentAt(index))};
+            return {width, commentText(index.row() - 1).height};
         case NewsfeedPostModel::Kind::noComments:
             return {width, int(lineOf(emptyStyle(_list))) + st::postCommentGap * 2};
     }
@@ -258,7 +298,7 @@ void NewsfeedPostDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             paintPost(*painter, option.rect);
             break;
         case NewsfeedPostModel::Kind::comment:
-            paintComment(*painter, option.rect, *_model->commentAt(index));
+            paintComment(*painter, option.rect, index);
             break;
         case NewsfeedPostModel::Kind::noComments:
             paintNoComments(*painter, option.rect);
@@ -285,8 +325,10 @@ void NewsfeedPostDelegate::paintPost(QPainter& p, const QRect& row) const {
     if (!view->dateText.isEmpty())
         drawText(p, layout->age, NewsfeedPostView::ageOf(view->dateText, _clock.now()),
                  ageStyle(_list), Qt::AlignLeft | Qt::AlignVCenter, 1);
-    if (!layout->content.isEmpty())
-        drawText(p, layout->content, view->content, textStyle(_list, st::cardTextSize));
+    if (layout->text) layout->text->draw(p, layout->content);
+    if (!layout->more.isEmpty())
+        NewsfeedReadMore::paint(p, layout->more, st::cardTextSize,
+                                _hover == Part::more && _hoverIndex == _model->index(0), _list);
 
     const bool dark = appTheme(_list).isDark();
     for (const auto& [i, box] : layout->images) {
@@ -320,7 +362,9 @@ void NewsfeedPostDelegate::paintPost(QPainter& p, const QRect& row) const {
 }
 
 void NewsfeedPostDelegate::paintComment(QPainter& p, const QRect& row,
-                                        const NewsfeedPostComment& comment) const {
+                                        const QModelIndex& index) const {
+    const NewsfeedPostComment& comment = *_model->commentAt(index);
+    const CommentText& text = commentText(index.row() - 1);
     const qreal left = columnLeft();
     const qreal top = row.top();
     const QRectF avatar(left, top, st::postCommentAvatar, st::postCommentAvatar);
@@ -335,8 +379,12 @@ void NewsfeedPostDelegate::paintComment(QPainter& p, const QRect& row,
     drawText(p, QRectF(textLeft, top, width, nameHeight), comment.callSign, name,
              Qt::AlignLeft | Qt::AlignVCenter, 1);
     const qreal textTop = top + nameHeight + st::nameTextGap;
-    drawText(p, QRectF(textLeft, textTop, width, row.bottom() - textTop + 1), comment.text,
-             textStyle(_list, st::commentSize));
+    if (text.shown.text)
+        text.shown.text->draw(
+            p, QRectF(QPointF(textLeft, textTop), QSizeF(width, text.shown.size.height())));
+    if (!text.more.isEmpty())
+        NewsfeedReadMore::paint(p, text.more.translated(0, top), st::commentSize,
+                                _hover == Part::more && _hoverIndex == index, _list);
 }
 
 void NewsfeedPostDelegate::paintNoComments(QPainter& p, const QRect& row) const {
@@ -345,12 +393,22 @@ void NewsfeedPostDelegate::paintNoComments(QPainter& p, const QRect& row) const 
              1);
 }
 
-NewsfeedPostDelegate::Part NewsfeedPostDelegate::partAt(const QPoint& viewportPos) const {
+NewsfeedPostDelegate::Part NewsfeedPostDelegate::partAt(const QPoint& viewportPos,
+                                                        QModelIndex* found) const {
     const QModelIndex index = _list->indexAt(viewportPos);
-    if (_model->kindAt(index) != NewsfeedPostModel::Kind::post) return Part::none;
+    if (found) *found = index;
+    const auto kind = _model->kindAt(index);
+    const QPoint rowTop = _list->visualRect(index).topLeft();
+    if (kind == NewsfeedPostModel::Kind::comment) {
+        const QRectF more = commentText(index.row() - 1).more;
+        return more.contains(QPointF(viewportPos.x(), viewportPos.y() - rowTop.y())) ? Part::more
+                                                                                     : Part::none;
+    }
+    if (kind != NewsfeedPostModel::Kind::post) return Part::none;
     const NewsfeedPostRowLayout* layout = postLayout();
     if (!layout) return Part::none;
-    const QPointF at = viewportPos - _list->visualRect(index).topLeft();
+    const QPointF at = viewportPos - rowTop;
+    if (layout->more.contains(at)) return Part::more;
     if (layout->authorRow.contains(at)) return Part::author;
     if (layout->like.contains(at)) return Part::like;
     return Part::none;
@@ -360,12 +418,15 @@ bool NewsfeedPostDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (watched != _viewport) return false;
     switch (event->type()) {
         case QEvent::MouseMove: {
-            const Part part = partAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (part != _hover) {
+            QModelIndex index;
+            const Part part =
+                partAt(static_cast<QMouseEvent*>(event)->position().toPoint(), &index);
+            if (part != _hover || QPersistentModelIndex(index) != _hoverIndex) {
                 _hover = part;
+                _hoverIndex = index;
                 const bool active =
                     (part == Part::author && _model->view() && !_model->view()->slug.isEmpty()) ||
-                    (part == Part::like && !_busy);
+                    (part == Part::like && !_busy) || part == Part::more;
                 if (active)
                     _list->viewport()->setCursor(Qt::PointingHandCursor);
                 else
@@ -376,6 +437,7 @@ bool NewsfeedPostDelegate::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Leave:
             _hover = Part::none;
+            _hoverIndex = QPersistentModelIndex();
             _list->viewport()->update();
             return false;
         case QEvent::MouseButtonPress: {
@@ -388,12 +450,24 @@ bool NewsfeedPostDelegate::eventFilter(QObject* watched, QEvent* event) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const Part pressed = std::exchange(_pressed, Part::none);
             if (mouse->button() != Qt::LeftButton || pressed == Part::none) return false;
-            if (partAt(mouse->position().toPoint()) == pressed && _onPart) _onPart(pressed);
+            QModelIndex index;
+            if (partAt(mouse->position().toPoint(), &index) != pressed) return true;
+            if (pressed == Part::more)
+                openMore(index);
+            else if (_onPart)
+                _onPart(pressed);
             return true;
         }
         default:
             return false;
     }
+}
+
+void NewsfeedPostDelegate::openMore(const QModelIndex& index) const {
+    if (_model->kindAt(index) == NewsfeedPostModel::Kind::post)
+        NewsfeedReadMore::open(_list, _model->view()->content, _model->view()->callSign);
+    else if (const NewsfeedPostComment* comment = _model->commentAt(index))
+        NewsfeedReadMore::open(_list, comment->text, comment->callSign);
 }
 
 // The list.

@@ -2,12 +2,14 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "features/newsfeed/models/newsfeed_post_view.h"
+#include "features/newsfeed/widgets/newsfeed_long_text.h"
 #include "features/newsfeed/widgets/newsfeed_pictures.h"
 
 namespace vornex {
@@ -37,26 +39,31 @@ private:
     std::optional<NewsfeedPostView> _view;
 };
 
-// Where the post's parts sit in its row.
+// Where the post's parts sit in its row. Its text is laid out here once,
+// cut to a screenful, with "Read more" under it when cut.
 struct NewsfeedPostRowLayout {
     qreal width = 0;
+    qreal maxHeight = 0;
     int height = 0;
     QRectF authorRow;
     QRectF avatar;
     QRectF name;
     QRectF age;
+    std::optional<PreparedText> text;
     QRectF content;
+    QRectF more;                                 // empty when the text is shown whole
     std::vector<std::pair<int, QRectF>> images;  // shown pictures by index; failed ones take none
     QRectF like;
     QRectF comment;
     qreal divider = 0;
 };
 
-// Paints the rows of the single post. The author row and the like action
-// are the parts a click reaches.
+// Paints the rows of the single post. The author row, the like action and
+// "Read more" under a cut text are the parts a click reaches; "Read more"
+// opens the whole text here.
 class NewsfeedPostDelegate final : public QStyledItemDelegate {
 public:
-    enum class Part { none, author, like };
+    enum class Part { none, author, like, more };
 
     NewsfeedPostDelegate(QListView* list, NewsfeedPostModel* model, const Clock& clock);
 
@@ -76,11 +83,22 @@ protected:
 private:
     qreal columnLeft() const;
     qreal columnWidth() const;
-    int commentHeight(const NewsfeedPostComment& comment) const;
+    // A comment's text as its row shows it, laid out once per width.
+    struct CommentText {
+        qreal width = 0;
+        qreal maxHeight = 0;
+        NewsfeedShownText shown;
+        QRectF more;  // relative to the row's top left
+        int height = 0;
+    };
+    const CommentText& commentText(int comment) const;
+    qreal viewportHeight() const;
     void paintPost(QPainter& p, const QRect& row) const;
-    void paintComment(QPainter& p, const QRect& row, const NewsfeedPostComment& comment) const;
+    void paintComment(QPainter& p, const QRect& row, const QModelIndex& index) const;
     void paintNoComments(QPainter& p, const QRect& row) const;
-    Part partAt(const QPoint& viewportPos) const;
+    // The part under a point, and the row it is in.
+    Part partAt(const QPoint& viewportPos, QModelIndex* index = nullptr) const;
+    void openMore(const QModelIndex& index) const;
     void picturesArrived();
 
     QListView* _list;
@@ -95,7 +113,9 @@ private:
     mutable NewsfeedPictures _pictures;
     mutable std::optional<NewsfeedPostRowLayout> _postLayout;
     mutable std::optional<NewsfeedPostView> _laidOutView;
+    mutable std::vector<std::optional<CommentText>> _commentTexts;
     Part _hover = Part::none;
+    QPersistentModelIndex _hoverIndex;
     Part _pressed = Part::none;
 };
 
