@@ -6,8 +6,8 @@
 // its child processes (the web engine's) for each idle spell.
 //
 // Run it on the window system, with software OpenGL, as a person would see it:
-//   LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
-//       xvfb-run -a -s '-screen 0 1280x820x24' airspace_idle_bench [seconds]
+//   LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
+//   xvfb-run -a -s '-screen 0 1280x820x24' airspace_idle_bench [seconds]
 
 #include <malloc.h>
 #include <unistd.h>
@@ -24,14 +24,9 @@
 
 #include "features/airspace/screens/airspace_map_screen.h"
 #include "features/airspace/widgets/airspace_web_map.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/home/screens/home_screen.h"
 #include "features/pactoras/providers/pactoras_provider.h"
-#include "main.h"
-#include "main_window.h"
-#include "platform/state/provider_container.h"
-#include "sample/program/sample_program.h"
 #include "sample/sample_world.h"
+#include "sample_session.h"
 
 using namespace vornex;
 
@@ -128,20 +123,9 @@ int main(int argc, char** argv) {
 
     sample::SampleApp sample;
     MainWindow window;
-    window.resize(MainWindow::initialContentSize);
-    QCoro::waitFor(runApp(window, sample.services()));
+    HomeScreen* home = bench::signInSampleBuyer(sample, window, "airspace_idle_bench");
+    if (!home) return 1;
     ProviderContainer& container = sample.services().container();
-    const sample::SampleAccount buyer = sample.service().account(QStringLiteral("buyer"));
-    if (!QCoro::waitFor(
-            container.notifier(authProvider).signInWithEmail(buyer.email, buyer.password))) {
-        std::fprintf(stderr, "airspace_idle_bench: the buyer could not sign in\n");
-        return 1;
-    }
-    if (!QTest::qWaitFor([&] { return window.findChild<HomeScreen*>() != nullptr; }, 20000)) {
-        std::fprintf(stderr, "airspace_idle_bench: the buyer's home screen never showed\n");
-        return 1;
-    }
-    auto* home = window.findChild<HomeScreen*>();
     const QString paID = QString::number(sample.service().world().deals().front().paID);
     const auto openRoom = [&] {
         home->chooseTab(dealsTab);
