@@ -220,8 +220,8 @@ TEST_F(PostScreenTest, ALongPostShowsAScreenfulAndReadMoreOpensTheWhole) {
     for (const QSize size : {QSize(900, 600), QSize(1280, 820)}) {
         SCOPED_TRACE(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()).toStdString());
         window->resize(size);
-        list->doItemsLayout();
         QCoreApplication::processEvents();
+        list->doItemsLayout();
         const NewsfeedPostRowLayout* layout = list->delegate()->postLayout();
         ASSERT_NE(layout, nullptr);
         EXPECT_LE(layout->height, list->viewport()->height());
