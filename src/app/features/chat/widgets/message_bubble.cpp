@@ -469,7 +469,7 @@ Layout layout(const BubbleItem& item, int width, const QWidget* themeSource, int
     const bool me = item.isMe;
     const qreal sides = cs::bubbleWideSide + cs::bubbleNearSide +
                         (me ? 0 : cs::bubbleAvatarSide + cs::bubbleAvatarGap);
-    const qreal room = std::clamp<qreal>(width - sides, 0, cs::bubbleMaxWidth);
+    const qreal room = std::clamp<qreal>(width - sides, 0, chat_bubble_style::maxWidth);
     const qreal inner = std::max<qreal>(0, room - 2 * cs::bubblePadX);
     const BoundedText bounded = shownContent(m);
     auto text = std::make_shared<const ShownText>(bounded.text(), look.body, inner, 0);
