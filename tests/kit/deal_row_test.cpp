@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/config/text_limits.h"
+#include "core/utils/text_limits.h"
 #include "core/theme/prepared_text_cache.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"

@@ -6,7 +6,7 @@
 #include <QTextBlockFormat>
 #include <cmath>
 
-#include "core/config/text_limits.h"
+#include "core/utils/text_limits.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"

@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <vector>
 
-#include "core/config/text_limits.h"
+#include "core/utils/text_limits.h"
 
 namespace vornex {
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/config/text_limits.h"
+#include "core/utils/text_limits.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
