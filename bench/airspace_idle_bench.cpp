@@ -135,10 +135,16 @@ int main(int argc, char** argv) {
     openRoom();
     idle("deals tab, a room open, no map yet", seconds);
 
+    // No meta-object of its own: findChild would take any widget for it.
+    const auto mapScreen = [&]() -> AirspaceMapScreen* {
+        for (QWidget* widget : home->findChildren<QWidget*>())
+            if (auto* screen = dynamic_cast<AirspaceMapScreen*>(widget)) return screen;
+        return nullptr;
+    };
     home->chooseTab(airspaceTab);
     const bool drawn = QTest::qWaitFor(
         [&] {
-            auto* screen = home->findChild<AirspaceMapScreen*>();
+            AirspaceMapScreen* screen = mapScreen();
             return screen && screen->mapView() && screen->mapView()->page();
         },
         30000);
@@ -147,6 +153,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     runFor(5000);
+    // The page draws in a window of its own unless something lies over it.
+    const auto* page = mapScreen()->mapView()->page();
+    if (const auto* still = page->findChild<QWidget*>(QStringLiteral("webPageStill"));
+        still && still->isVisible())
+        std::fprintf(stderr, "airspace_idle_bench: the map shows as a still\n");
     idle("the map shown", seconds);
 
     openRoom();
