@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/utils/text_limits.h"
 #include "core/theme/prepared_text_cache.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/utils/text_limits.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_pa_action_bar.h"

@@ -7,11 +7,11 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-#include "core/utils/text_limits.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/utils/text_limits.h"
 #include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_sheet_close_button.h"

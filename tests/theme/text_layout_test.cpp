@@ -6,10 +6,10 @@
 #include <QTextBlockFormat>
 #include <cmath>
 
-#include "core/utils/text_limits.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/utils/text_limits.h"
 
 using namespace vornex;
 

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/utils/text_limits.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
@@ -20,6 +19,7 @@
 #include "core/utils/bounded_text.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
+#include "core/utils/text_limits.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_icons.h"
