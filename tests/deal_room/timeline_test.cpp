@@ -572,7 +572,10 @@ TEST_F(TimelineTest, ALongMessageIsNeverTallerThanTheChatShows) {
                 << " in " << timeline->viewport()->height();
             const auto layout = timeline->layoutAt(index, nullptr);
             ASSERT_TRUE(layout);
-            EXPECT_EQ(layout->hitsOf(BubbleHit::Kind::readMore).size(), 1u);
+            // The paragraph fits a tall window whole, and needs no way to a rest.
+            const bool whole =
+                QLatin1String(c.name) == QLatin1String("paragraph") && size.height() == 820;
+            EXPECT_EQ(layout->hitsOf(BubbleHit::Kind::readMore).size(), whole ? 0u : 1u);
             EXPECT_LE(layout->bubble.width(), timeline->viewport()->width());
         }
         navigator->pop();
