@@ -242,14 +242,20 @@ TEST_F(Hub, TheEndingSoonStripKeepsClearOfTheCreateButton) {
     for (const char* id : {"A1", "A2", "A3", "A4", "A5", "A6"}) auctions.push_back(auctionJson(id));
     backend.on("GET", endingSoonPath, {FakeReply::json(200, {{"auctions", auctions}})});
     await(container->notifier(endingSoonProvider).load());
-    auto* carousel = screen->findChild<EndingSoonCarousel*>();
-    ASSERT_TRUE(carousel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return carousel->cardCount() == 6; }));
+    EndingSoonCarousel* carousel = nullptr;
+    const auto shown = [&] {
+        // The carousel has no meta-object of its own: found by its name.
+        carousel = static_cast<EndingSoonCarousel*>(
+            screen->findChild<QWidget*>(QStringLiteral("ending_soon_carousel")));
+        return carousel && carousel->cardCount() == 6;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shown));
     for (const QSize size : {QSize(1280, 820), QSize(900, 600)}) {
         SCOPED_TRACE(size.width());
         window.resize(size);
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == size.width(); }));
         QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor(shown));
         QWidget* strip = carousel->strip();
         ASSERT_TRUE(strip->isVisible());
         // The button's own box, without the room its shadow paints in.

@@ -294,7 +294,8 @@ TEST_F(SampleFieldBoundsTest, ATrackingNumberPastItsBoundLeavesTheDealAndItsChat
                                 {{"paID", 1209},
                                  {"uid", buyer},
                                  {"step", 2},
-                                 {"trackingNumber", std::string(1 << 20, '7')}},
+                                 // Within what one request may carry.
+                                 {"trackingNumber", std::string(512 * 1024, '7')}},
                                 buyerToken);
     EXPECT_EQ(reply.status, 400);
     EXPECT_EQ(collection(QStringLiteral("pactora_groups/1209/messages")).size(), before);
