@@ -34,6 +34,7 @@
 #include "platform/state/provider_container.h"
 #include "sample/program/sample_program.h"
 #include "sample/sample_world.h"
+#include "sample_session.h"
 
 using namespace vornex;
 
@@ -174,19 +175,8 @@ int main(int argc, char** argv) {
 
     sample::SampleApp sample;
     MainWindow window;
-    window.resize(MainWindow::initialContentSize);
-    QCoro::waitFor(runApp(window, sample.services()));
+    if (!bench::signInSampleBuyer(sample, window, "memory_bench")) return 1;
     ProviderContainer& container = sample.services().container();
-    const sample::SampleAccount buyer = sample.service().account(QStringLiteral("buyer"));
-    if (!QCoro::waitFor(
-            container.notifier(authProvider).signInWithEmail(buyer.email, buyer.password))) {
-        std::fprintf(stderr, "memory_bench: the buyer could not sign in\n");
-        return 1;
-    }
-    if (!QTest::qWaitFor([&] { return window.findChild<HomeScreen*>() != nullptr; }, 20000)) {
-        std::fprintf(stderr, "memory_bench: the buyer's home screen never showed\n");
-        return 1;
-    }
     settle(1000);
     const std::vector<Page> pages = everyPage(sample.service().world());
 

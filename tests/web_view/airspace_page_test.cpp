@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QSet>
 #include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <memory>
 
@@ -25,6 +28,10 @@ const QString sessionToken = QStringLiteral("secret-session-token-4711");
 class AirspacePageTest : public ::testing::Test {
 protected:
     AirspacePageTest() {
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        bar->setFixedHeight(barHeight);
+        column->addWidget(bar);
         for (const char* zone : {"green", "yellow", "red", "airport"})
             serveZone(zone, {zoneFile(zone)});
         backend.on("GET", "api/v7/airspace/check",
@@ -48,15 +55,18 @@ protected:
         backend.on("GET", QByteArray("zones/") + zone + ".geojson", std::move(replies));
     }
 
+    // The map as the app holds it: in a window beside other widgets (a bar
+    // above it), not as a window of its own.
     void show(const QString& mapToken = QStringLiteral("pk.map")) {
         std::map<ZoneColor, QString> urls;
         for (ZoneColor zone : allZoneColors)
             urls[zone] = backend.baseUrl() + "zones/" + zoneName(zone) + ".geojson";
         map = std::make_unique<AirspaceWebMap>(
             AirspaceWebMap::Inputs{mapToken, urls, backend.baseUrl(), [this] { return token; }},
-            plugin, AirspaceMapLibrary{});
-        map->resize(800, 600);
-        map->show();
+            plugin, AirspaceMapLibrary{}, &host);
+        column->addWidget(map.get(), 1);
+        host.resize(800, 600 + barHeight);
+        host.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return map->page() != nullptr; }, engineWaitMs));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -123,8 +133,12 @@ protected:
         return backend.requestsTo("GET", "api/v7/airspace/check");
     }
 
+    static constexpr int barHeight = 56;
     FakeBackend backend;
     platform::WebViewPlugin plugin;
+    QWidget host;
+    QWidget* bar = new QWidget(&host);
+    QVBoxLayout* column = new QVBoxLayout(&host);
     std::optional<QString> token = sessionToken;
     std::unique_ptr<AirspaceWebMap> map;
 };
@@ -292,4 +306,60 @@ TEST_F(AirspacePageTest, TheConfigurationReadsBackExactlyWhateverItHolds) {
     EXPECT_EQ(js("CONFIG.token"), QVariant(hostile));
     EXPECT_EQ(js("typeof x"), QVariant(QStringLiteral("undefined")));
     EXPECT_EQ(js("CONFIG.checkUrl"), QVariant(backend.baseUrl() + "api/v7/airspace/check"));
+}
+
+// A window that has once held a render-to-texture widget (the engine's) composes
+// every later frame through OpenGL, long after it went: the engine draws in a
+// window of its own, held in the page, and the host's widgets hold none.
+TEST_F(AirspacePageTest, TheEngineDrawsInAWindowOfItsOwnAndThePageStillAnswers) {
+    show();
+    for (QWidget* widget : host.findChildren<QWidget*>()) {
+        EXPECT_FALSE(widget->inherits("QQuickWidget")) << widget->metaObject()->className();
+        EXPECT_EQ(widget->window(), &host) << widget->metaObject()->className();
+    }
+    ASSERT_NE(host.windowHandle(), nullptr);
+    EXPECT_EQ(host.windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+    EXPECT_NE(map->page()->findChild<QWidget*>("webPageWindow"), nullptr);
+    tap(28.6139, 77.209);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checks().size() == 1; }, engineWaitMs));
+}
+
+// The page's window lies above everything the host draws: while a widget of
+// the host (a sheet, a dialog, a snack bar) overlaps it, a still of the page
+// stands in for it.
+TEST_F(AirspacePageTest, WhileAWidgetLiesOverThePageAStillOfItStandsInForIt) {
+    show();
+    auto* contained = map->page()->findChild<QWidget*>("webPageWindow");
+    auto* still = map->page()->findChild<QLabel*>("webPageStill");
+    ASSERT_NE(contained, nullptr);
+    ASSERT_NE(still, nullptr);
+    const auto live = [&] { return contained->isVisible() && !still->isVisible(); };
+    const auto stilled = [&] {
+        return !contained->isVisible() && still->isVisible() &&
+               still->pixmap().deviceIndependentSize().toSize() == map->page()->size();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(live));
+
+    QWidget overlay(&host);
+    struct Case {
+        const char* name;
+        QRect place;
+        bool covers;
+    };
+    for (const Case& c : {Case{"over the bar only", QRect(0, 0, 300, barHeight), false},
+                          Case{"over a corner of the map", QRect(700, 500, 300, 300), true},
+                          Case{"over the whole window", host.rect(), true}}) {
+        overlay.setGeometry(c.place);
+        overlay.show();
+        overlay.raise();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.covers ? stilled() : live(); })) << c.name;
+        overlay.hide();
+        EXPECT_TRUE(QTest::qWaitFor(live)) << c.name;
+    }
+    // Beneath the map, it hides nothing.
+    overlay.setGeometry(host.rect());
+    overlay.show();
+    overlay.lower();
+    EXPECT_TRUE(QTest::qWaitFor(live));
 }

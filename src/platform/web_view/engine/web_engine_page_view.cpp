@@ -1,6 +1,9 @@
 // The module "webview": page views on Qt WebEngine (platform/modules).
 
-#include <QVBoxLayout>
+#include <QChildEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
@@ -58,6 +61,13 @@ protected:
     }
 };
 
+// The view is a window of its own, held in this widget by a window container.
+// The engine draws through a render-to-texture child, and a top-level widget
+// that has once held one composes every later frame of the whole window
+// through OpenGL (software OpenGL on many machines), long after the child is
+// gone; contained, only the view's own window does. Being a window, it would
+// hide what the host window draws over it (sheets, dialogs, snack bars): while
+// anything overlaps it from above, a still of the page stands in for it.
 class WebEnginePageView final : public WebPageView {
 public:
     explicit WebEnginePageView(QWidget* parent)
@@ -66,19 +76,24 @@ public:
           // No storage name: off the record, nothing kept on disk.
           _profile(std::make_unique<QWebEngineProfile>()),
           _page(new ConsolePage(_profile.get())),
-          _view(new QWebEngineView(this)) {
+          _view(new QWebEngineView),
+          _still(new QLabel(this)) {
         _profile->setUrlRequestInterceptor(_interceptor.get());
         _view->setPage(_page);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(_view);
+        _view->setWindowFlag(Qt::FramelessWindowHint);
+        _still->setObjectName(QStringLiteral("webPageStill"));
+        _still->hide();
+        _coverCheck.setSingleShot(true);
+        _coverCheck.setInterval(0);
+        QObject::connect(&_coverCheck, &QTimer::timeout, this, [this] { _updateCover(); });
         QObject::connect(_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             if (_loaded) _loaded(ok);
         });
     }
 
     ~WebEnginePageView() override {
-        // The page goes before its profile, which the engine insists on.
+        // The view and its window go before the container that holds it, and
+        // the page before its profile, which the engine insists on.
         delete _view;
         delete _page;
         _profile.reset();
@@ -86,6 +101,7 @@ public:
 
     void setHtml(const QString& html, const QUrl& baseUrl) override {
         _page->setHtml(html, baseUrl);
+        _embed();
     }
 
     void runJavaScript(const QString& script,
@@ -102,11 +118,106 @@ public:
         _interceptor->setRule(url, std::move(token));
     }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        WebPageView::resizeEvent(event);
+        if (_container) _container->setGeometry(rect());
+        _still->setGeometry(rect());
+        _coverCheck.start();
+    }
+
+    void showEvent(QShowEvent* event) override {
+        WebPageView::showEvent(event);
+        _coverCheck.start();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ChildAdded:
+                if (auto* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                    child->installEventFilter(this);
+                _coverCheck.start();
+                break;
+            case QEvent::ChildRemoved:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::ZOrderChange:
+                _coverCheck.start();
+                break;
+            default:
+                break;
+        }
+        return WebPageView::eventFilter(watched, event);
+    }
+
 private:
+    void _embed() {
+        if (_container) return;
+        // Only now: the engine makes its render child with the first load, and
+        // a window made before it would be made again when it comes, outside
+        // the container.
+        _view->resize(size());
+        _view->winId();
+        _container = QWidget::createWindowContainer(_view->windowHandle(), this);
+        _container->setObjectName(QStringLiteral("webPageWindow"));
+        _container->setGeometry(rect());
+        _container->show();
+        _still->raise();
+        // Whatever may come to lie above this widget: the later siblings of
+        // it and of each of its parents.
+        for (QWidget* at = this; at->parentWidget() && !at->isWindow(); at = at->parentWidget()) {
+            QWidget* parent = at->parentWidget();
+            parent->installEventFilter(this);
+            for (QObject* sibling : parent->children())
+                if (sibling != at && sibling->isWidgetType()) sibling->installEventFilter(this);
+        }
+        _coverCheck.start();
+    }
+
+    bool _covered() const {
+        if (!isVisible()) return false;
+        for (const QWidget* at = this; at->parentWidget() && !at->isWindow();
+             at = at->parentWidget()) {
+            const QWidget* parent = at->parentWidget();
+            const QRect mine(at->mapTo(parent, QPoint()), at->size());
+            const QObjectList& siblings = parent->children();
+            // Children are kept in stacking order: the later ones lie above.
+            for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(at)) + 1; i < siblings.size();
+                 ++i) {
+                const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+                if (sibling && !sibling->isWindow() && sibling->isVisible() &&
+                    sibling->geometry().intersects(mine))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    void _updateCover() {
+        if (!_container) return;
+        const bool covered = _covered();
+        if (covered == _still->isVisible()) return;
+        if (covered) {
+            _still->setPixmap(_view->grab());
+            _still->setGeometry(rect());
+            _still->show();
+            _container->hide();
+        } else {
+            _container->show();
+            _still->hide();
+            _still->clear();
+        }
+    }
+
     std::unique_ptr<BearerInterceptor> _interceptor;
     std::unique_ptr<QWebEngineProfile> _profile;
     ConsolePage* _page;
     QWebEngineView* _view;
+    QPointer<QWidget> _container;
+    QLabel* _still;
+    QTimer _coverCheck;
     std::function<void(bool)> _loaded;
 };
 
