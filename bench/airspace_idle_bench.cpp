@@ -46,12 +46,14 @@ double cpuSeconds() {
     return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
 }
 
-// VmRSS of a process in MiB; 0 when it is gone.
-double residentMiB(const QString& pid) {
+// A field of a process's status in MiB (VmRSS, or RssAnon: the part that is
+// no library file's pages); 0 when the process is gone.
+double statusMiB(const QString& pid, const QByteArray& field = "VmRSS:") {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ')[0].toDouble() / 1024;
     return 0;
 }
 
@@ -79,7 +81,7 @@ Children children() {
             up = parentOf.count(up) ? parentOf[up] : QString();
         if (up != self) continue;
         ++found.count;
-        found.residentMiB += residentMiB(pid);
+        found.residentMiB += statusMiB(pid);
     }
     return found;
 }
@@ -103,10 +105,10 @@ void idle(const char* name, int seconds) {
     double load[1] = {0};
     ::getloadavg(load, 1);
     std::printf(
-        "%-34s CPU %5.1f %% of a core, resident %6.1f MiB, %d child processes %6.1f MiB"
-        " (load %.2f)\n",
-        name, 100 * share, residentMiB(QStringLiteral("self")), engine.count, engine.residentMiB,
-        load[0]);
+        "%-34s CPU %5.1f %% of a core, resident %6.1f MiB (anonymous %5.1f), %d child processes"
+        " %6.1f MiB (load %.2f)\n",
+        name, 100 * share, statusMiB(QStringLiteral("self")),
+        statusMiB(QStringLiteral("self"), "RssAnon:"), engine.count, engine.residentMiB, load[0]);
     std::fflush(stdout);
 }
 

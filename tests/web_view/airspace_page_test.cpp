@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QSet>
@@ -308,10 +309,31 @@ TEST_F(AirspacePageTest, TheConfigurationReadsBackExactlyWhateverItHolds) {
     EXPECT_EQ(js("CONFIG.checkUrl"), QVariant(backend.baseUrl() + "api/v7/airspace/check"));
 }
 
-// A window that has once held a render-to-texture widget (the engine's) composes
-// every later frame through OpenGL, long after it went: the engine draws in a
-// window of its own, held in the page, and the host's widgets hold none.
-TEST_F(AirspacePageTest, TheEngineDrawsInAWindowOfItsOwnAndThePageStillAnswers) {
+// On a platform that switches a window's composition, a window that has once
+// held a render-to-texture widget (the engine's) composes every later frame
+// through OpenGL, long after it went. These run on X11, under a virtual X
+// server (the CTest test "web_view/OwnWindow"); the offscreen platform cannot
+// hold one window in another, and there the engine is an ordinary child.
+class AirspacePageOwnWindowTest : public AirspacePageTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs X11, which switches a window's composition";
+    }
+};
+
+TEST_F(AirspacePageTest, WhereWindowsCannotNestTheEngineDrawsInThePageItself) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) GTEST_SKIP();
+    show();
+    EXPECT_EQ(map->page()->findChild<QWidget*>("webPageWindow"), nullptr);
+    EXPECT_EQ(map->page()->findChild<QWidget*>("webPageStill"), nullptr);
+    const QImage drawn = map->page()->grab().toImage();
+    EXPECT_NE(drawn.pixel(drawn.width() / 2, drawn.height() / 2), 0u);
+}
+
+// The engine draws in a window of its own, held in the page, and the host's
+// widgets hold none: the host stays raster-composed.
+TEST_F(AirspacePageOwnWindowTest, TheEngineDrawsInAWindowOfItsOwnAndThePageStillAnswers) {
     show();
     for (QWidget* widget : host.findChildren<QWidget*>()) {
         EXPECT_FALSE(widget->inherits("QQuickWidget")) << widget->metaObject()->className();
@@ -328,7 +350,7 @@ TEST_F(AirspacePageTest, TheEngineDrawsInAWindowOfItsOwnAndThePageStillAnswers) 
 // The page's window lies above everything the host draws: while a widget of
 // the host (a sheet, a dialog, a snack bar) overlaps it, a still of the page
 // stands in for it.
-TEST_F(AirspacePageTest, WhileAWidgetLiesOverThePageAStillOfItStandsInForIt) {
+TEST_F(AirspacePageOwnWindowTest, WhileAWidgetLiesOverThePageAStillOfItStandsInForIt) {
     show();
     auto* contained = map->page()->findChild<QWidget*>("webPageWindow");
     auto* still = map->page()->findChild<QLabel*>("webPageStill");

@@ -4,13 +4,19 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include "platform/web_view/web_page_view.h"
 
@@ -61,13 +67,21 @@ protected:
     }
 };
 
-// The view is a window of its own, held in this widget by a window container.
-// The engine draws through a render-to-texture child, and a top-level widget
-// that has once held one composes every later frame of the whole window
-// through OpenGL (software OpenGL on many machines), long after the child is
-// gone; contained, only the view's own window does. Being a window, it would
-// hide what the host window draws over it (sheets, dialogs, snack bars): while
-// anything overlaps it from above, a still of the page stands in for it.
+// The engine draws through a render-to-texture child. Where the platform can
+// switch a window's composition (X11, Windows, macOS), a top-level widget that
+// has once held one composes every later frame of the whole window through
+// OpenGL (software OpenGL on many machines), long after the child is gone.
+bool switchesComposition() {
+    const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+    return platform && platform->hasCapability(QPlatformIntegration::SwitchableWidgetComposition);
+}
+
+// There the view is a window of its own, held in this widget by a window
+// container, so that only the view's window is composed through OpenGL. Being
+// a window, it would hide what the host window draws over it (sheets, dialogs,
+// snack bars): while anything overlaps it from above, a still of the page
+// stands in for it. Elsewhere (the offscreen platform of tests and the
+// gallery, which cannot hold one window in another) it is an ordinary child.
 class WebEnginePageView final : public WebPageView {
 public:
     explicit WebEnginePageView(QWidget* parent)
@@ -76,16 +90,23 @@ public:
           // No storage name: off the record, nothing kept on disk.
           _profile(std::make_unique<QWebEngineProfile>()),
           _page(new ConsolePage(_profile.get())),
-          _view(new QWebEngineView),
-          _still(new QLabel(this)) {
+          _ownWindow(switchesComposition()),
+          _view(new QWebEngineView(_ownWindow ? nullptr : this)) {
         _profile->setUrlRequestInterceptor(_interceptor.get());
         _view->setPage(_page);
-        _view->setWindowFlag(Qt::FramelessWindowHint);
-        _still->setObjectName(QStringLiteral("webPageStill"));
-        _still->hide();
-        _coverCheck.setSingleShot(true);
-        _coverCheck.setInterval(0);
-        QObject::connect(&_coverCheck, &QTimer::timeout, this, [this] { _updateCover(); });
+        if (_ownWindow) {
+            _view->setWindowFlag(Qt::FramelessWindowHint);
+            _still = new QLabel(this);
+            _still->setObjectName(QStringLiteral("webPageStill"));
+            _still->hide();
+            _coverCheck.setSingleShot(true);
+            _coverCheck.setInterval(0);
+            QObject::connect(&_coverCheck, &QTimer::timeout, this, [this] { _updateCover(); });
+        } else {
+            auto* layout = new QVBoxLayout(this);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(_view);
+        }
         QObject::connect(_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             if (_loaded) _loaded(ok);
         });
@@ -97,11 +118,17 @@ public:
         delete _view;
         delete _page;
         _profile.reset();
+        // The engine frees the page's frames over the next moments into the C
+        // library's heap, which would keep them (some 14 MiB after the map):
+        // hand them back once it is done.
+#ifdef __GLIBC__
+        QTimer::singleShot(5000, QCoreApplication::instance(), [] { ::malloc_trim(0); });
+#endif
     }
 
     void setHtml(const QString& html, const QUrl& baseUrl) override {
         _page->setHtml(html, baseUrl);
-        _embed();
+        if (_ownWindow) _embed();
     }
 
     void runJavaScript(const QString& script,
@@ -121,6 +148,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         WebPageView::resizeEvent(event);
+        if (!_ownWindow) return;
         if (_container) _container->setGeometry(rect());
         _still->setGeometry(rect());
         _coverCheck.start();
@@ -128,7 +156,7 @@ protected:
 
     void showEvent(QShowEvent* event) override {
         WebPageView::showEvent(event);
-        _coverCheck.start();
+        if (_ownWindow) _coverCheck.start();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -214,9 +242,10 @@ private:
     std::unique_ptr<BearerInterceptor> _interceptor;
     std::unique_ptr<QWebEngineProfile> _profile;
     ConsolePage* _page;
+    const bool _ownWindow;
     QWebEngineView* _view;
     QPointer<QWidget> _container;
-    QLabel* _still;
+    QLabel* _still = nullptr;
     QTimer _coverCheck;
     std::function<void(bool)> _loaded;
 };
