@@ -14,9 +14,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <memory>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformintegration.h>
+#include <memory>
 
 #include "platform/web_view/web_page_view.h"
 
@@ -66,6 +66,13 @@ protected:
         sink(ours, message, line, source);
     }
 };
+
+// Gives the C library's free heap back to the system, where it keeps one.
+void trimHeap() {
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
 
 // The engine draws through a render-to-texture child. Where the platform can
 // switch a window's composition (X11, Windows, macOS), a top-level widget that
@@ -121,9 +128,7 @@ public:
         // The engine frees the page's frames over the next moments into the C
         // library's heap, which would keep them (some 14 MiB after the map):
         // hand them back once it is done.
-#ifdef __GLIBC__
-        QTimer::singleShot(5000, QCoreApplication::instance(), [] { ::malloc_trim(0); });
-#endif
+        QTimer::singleShot(5000, QCoreApplication::instance(), &trimHeap);
     }
 
     void setHtml(const QString& html, const QUrl& baseUrl) override {
