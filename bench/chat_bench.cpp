@@ -107,6 +107,9 @@ public:
     Stream<std::vector<PactoraGroup>> watchUserPactorasRealtime() override {
         return StreamController<std::vector<PactoraGroup>>::broadcast().stream();
     }
+    std::optional<std::vector<PactoraGroup>> lastRealtimePactoras() const override {
+        return std::nullopt;
+    }
     QCoro::Task<> batchFetchLastMessages(QStringList) override { co_return; }
 };
 

@@ -82,6 +82,7 @@ public:
     std::map<QString, Deals> cachedByUid;
     bool cacheFails = false;
     std::vector<StreamController<Deals>> lives;
+    std::optional<Deals> lastLive;  // what running live deals gave last
     std::vector<QStringList> previewRequests;
 
     StreamController<Deals>& live() { return lives.back(); }
@@ -96,6 +97,7 @@ public:
         lives.push_back(StreamController<Deals>::broadcast());
         return lives.back().stream();
     }
+    std::optional<Deals> lastRealtimePactoras() const override { return lastLive; }
     QCoro::Task<> batchFetchLastMessages(QStringList paIDs) override {
         previewRequests.push_back(paIDs);
         co_return;

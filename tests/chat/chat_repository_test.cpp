@@ -443,6 +443,20 @@ TEST_F(ChatListTest, NothingCachedShowsNothingUntilTheFirstLiveList) {
     EXPECT_TRUE(list.values[0].empty());
 }
 
+// Live deals that already run replay nothing to the list, and the cache may
+// still be empty from the last sign-out: their last list is where it starts.
+TEST_F(ChatListTest, LiveDealsAlreadyRunningGiveTheirLastListFirst) {
+    deals.cachedByUid["uid-a"] = {dealOf(now(), "1", 10)};
+    deals.lastLive = {dealOf(now(), "1", 10), dealOf(now(), "2", 20, 1, "paid"),
+                      dealOf(now(), "3", 30)};
+    Recorded<std::vector<ChatModel>> list(chats->chatsStream());
+    ASSERT_TRUE(list.waitFor(1));
+    EXPECT_EQ(idsOf(list.values[0]), (Ids{"pa_2", "pa_1", "pa_3"}));
+    deals.live().add({dealOf(now(), "4", 1)});
+    ASSERT_TRUE(list.waitFor(2));
+    EXPECT_EQ(idsOf(list.values[1]), Ids{"pa_4"});
+}
+
 TEST_F(ChatListTest, PreviewsAreAskedForOnceFromTheFirstListLackingOne) {
     Recorded<std::vector<ChatModel>> list(chats->chatsStream());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !deals.lives.empty(); }));

@@ -26,6 +26,9 @@ public:
     Stream<std::vector<PactoraGroup>> watchUserPactorasRealtime() override {
         return _live.stream();
     }
+    std::optional<std::vector<PactoraGroup>> lastRealtimePactoras() const override {
+        return std::nullopt;
+    }
     QCoro::Task<> batchFetchLastMessages(QStringList) override { co_return; }
 
 private:

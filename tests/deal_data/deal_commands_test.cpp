@@ -413,6 +413,7 @@ TEST_F(DealCommands, SignOutEndsTheLiveMessageListenersAndTheSharedList) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !deals.events.empty() && deals.events.back().done; }))
         << "the shared list ends for those still listening";
     EXPECT_TRUE(PactoraRepositoryTestAccess::hasReactionOverride(*repository, "m1"));
+    EXPECT_FALSE(repository->lastRealtimePactoras()) << "the old user's deals seed nobody";
     const Stream<std::vector<PactoraGroup>> next = repository->watchUserPactorasRealtime();
     EXPECT_FALSE(next == shared);
 

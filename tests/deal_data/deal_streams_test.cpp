@@ -120,10 +120,15 @@ TEST_F(DealStreams, TheLiveListWritesTheCacheOnceAQuietHalfSecondHasPassed) {
         [&] { return log.lines.contains("✅ cachePactoraGroups-debounced completed"); }));
     EXPECT_EQ(cacheWrites(), std::vector<QString>{"💾 Caching 3 Pactora groups"});
 
+    // What it gave last is there for a reader that joins late, while it runs.
+    ASSERT_TRUE(repository->lastRealtimePactoras());
+    EXPECT_EQ(idsOf(*repository->lastRealtimePactoras()), (QStringList{"3", "2", "1"}));
+
     // The last listener leaving ends the stream; the next one starts afresh
     // with the cache the live list wrote.
     const Stream<Deals> first = repository->watchUserPactorasRealtime();
     list.cancel();
+    EXPECT_FALSE(repository->lastRealtimePactoras());
     EXPECT_EQ(firestore.liveListeners(), 0);
     const Stream<Deals> second = repository->watchUserPactorasRealtime();
     EXPECT_FALSE(first == second);

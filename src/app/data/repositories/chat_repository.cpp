@@ -61,6 +61,9 @@ public:
     Stream<Deals> watchUserPactorasRealtime() override {
         return _pactoras.watchUserPactorasRealtime();
     }
+    std::optional<Deals> lastRealtimePactoras() const override {
+        return _pactoras.lastRealtimePactoras();
+    }
     QCoro::Task<> batchFetchLastMessages(QStringList paIDs) override {
         return _pactoras.batchFetchLastMessages(std::move(paIDs));
     }
@@ -245,10 +248,16 @@ QCoro::Task<> ChatRepository::_runChatList(std::shared_ptr<ChatList> list) {
     }
 
     try {
-        const Deals cached = co_await _deals.getCachedPactoras();
+        // Live deals that already run replay nothing to a late listener, and
+        // what they gave is newer than the cache, which they may still be
+        // writing (it is empty after a sign-out): start from their last list.
+        std::optional<Deals> seed = _deals.lastRealtimePactoras();
+        const bool live = seed.has_value();
+        if (!live) seed = co_await _deals.getCachedPactoras();
         if (!alive) co_return;
-        Entries entries = _toEntries(cached);
-        _logger.info(QStringLiteral("Chat list from the cache: %1 chats in %2 ms")
+        Entries entries = _toEntries(*seed);
+        _logger.info(QStringLiteral("Chat list from the %1: %2 chats in %3 ms")
+                         .arg(live ? QStringLiteral("live deals") : QStringLiteral("cache"))
                          .arg(entries.size())
                          .arg(stopwatch.elapsed()));
         if (!entries.empty()) list->out.add(std::move(entries));

@@ -45,6 +45,8 @@ public:
     virtual ~ChatDealSource() = default;
     virtual QCoro::Task<std::vector<PactoraGroup>> getCachedPactoras() = 0;
     virtual Stream<std::vector<PactoraGroup>> watchUserPactorasRealtime() = 0;
+    // What that stream gave last while it runs; none before its first list.
+    virtual std::optional<std::vector<PactoraGroup>> lastRealtimePactoras() const = 0;
     virtual QCoro::Task<> batchFetchLastMessages(QStringList paIDs) = 0;
 };
 
@@ -89,8 +91,8 @@ public:
     static QString directChatId(const QString& firstUserId, const QString& secondUserId);
 
     // The signed-in user's deals as chat-list entries, newest last message (else
-    // creation) first: the cached deals when there are any, then each live
-    // list. One stream shared by every reader, which gets the lists produced
+    // creation) first: the list the live deals gave last when they already
+    // run, else the cached deals when there are any; then each live list. One stream shared by every reader, which gets the lists produced
     // after it joined. It ends when the live deals end or the signed-in user
     // changes; a read after that starts a new one. Errors of the live deals
     // pass through.

@@ -130,6 +130,9 @@ public:
     // every caller until its last listener leaves. It replays nothing, so a
     // consumer that comes later seeds itself from getCachedPactoras().
     Stream<std::vector<PactoraGroup>> watchUserPactorasRealtime();
+    // The list that stream gave last while it runs (the cached seed or a live
+    // list); none before its first list and once it has ended.
+    std::optional<std::vector<PactoraGroup>> lastRealtimePactoras() const;
     // At most 50 cached deals of the user (of anyone for an administrator),
     // last updated first; empty when signed out or the cache cannot be read.
     QCoro::Task<std::vector<PactoraGroup>> getCachedPactoras();

@@ -118,7 +118,7 @@ struct PactoraRepository::RealtimeList : Feed<Deals> {
         : Feed<Deals>(std::move(out)), debounce(clock, cacheWriteDebounce) {}
 
     Debouncer debounce;
-    Deals last;
+    std::optional<Deals> last;  // what the stream gave last, none before its first list
 };
 
 struct PactoraRepository::MessageFeed : Feed<Messages> {
@@ -168,6 +168,12 @@ Stream<Deals> PactoraRepository::watchUserPactorasRealtime() {
     return _realtimeStream;
 }
 
+std::optional<Deals> PactoraRepository::lastRealtimePactoras() const {
+    const std::shared_ptr<RealtimeList> list = _realtimeList.lock();
+    if (!list || !list->isOpen()) return std::nullopt;
+    return list->last;
+}
+
 Stream<Deals> PactoraRepository::_buildRealtimeStream() {
     auto out = StreamController<Deals>::broadcast();
     auto list = std::make_shared<RealtimeList>(out.weak(), _clock);
@@ -176,7 +182,7 @@ Stream<Deals> PactoraRepository::_buildRealtimeStream() {
         const std::optional<StreamController<Deals>> controller = list->out.lock();
         list->cancel();
         list->debounce.cancel();  // a pending cache write is dropped
-        list->last.clear();
+        list->last.reset();
         if (alive && controller && _realtimeStream == controller->stream()) _realtimeStream = {};
     });
     FutureExtensions::logIgnored(_initRealtime(list), QStringLiteral("watchUserPactorasRealtime"),
@@ -193,7 +199,7 @@ void PactoraRepository::teardownForSignOut() {
         std::optional<StreamController<Deals>> controller = list->out.lock();
         list->cancel();
         list->debounce.cancel();
-        list->last.clear();
+        list->last.reset();
         if (controller) controller->close();
     }
     _realtimeList.reset();
@@ -253,7 +259,7 @@ QCoro::Task<> PactoraRepository::_initRealtime(std::shared_ptr<RealtimeList> lis
                                    ? QStringLiteral("Live Pactora list needs a Firestore index: ")
                                    : QStringLiteral("Live Pactora list failed: ")) +
                               text);
-                if (!l->last.empty()) l->add(l->last);
+                if (l->last && !l->last->empty()) l->add(*l->last);
                 l->addError(error);
             });
     } catch (...) {
@@ -278,10 +284,10 @@ void PactoraRepository::_onRealtimeSnapshot(RealtimeList& list,
         list.last = deals;
         // The debouncer belongs to the list, so the list outlives the call.
         list.debounce.call([this, alive = _alive.token(), &list] {
-            if (!alive || list.last.empty()) return;
+            if (!alive || !list.last || list.last->empty()) return;
             std::vector<db::PactoraGroupsCompanion> rows;
-            rows.reserve(list.last.size());
-            for (const PactoraGroup& deal : list.last)
+            rows.reserve(list.last->size());
+            for (const PactoraGroup& deal : *list.last)
                 rows.push_back(PactoraGroupMapper::toCompanion(deal));
             FutureExtensions::logIgnored(_database.cachePactoraGroups(std::move(rows)),
                                          QStringLiteral("cachePactoraGroups-debounced"), _logger);
