@@ -92,10 +92,10 @@ public:
 
     // The signed-in user's deals as chat-list entries, newest last message (else
     // creation) first: the list the live deals gave last when they already
-    // run, else the cached deals when there are any; then each live list. One stream shared by every reader, which gets the lists produced
-    // after it joined. It ends when the live deals end or the signed-in user
-    // changes; a read after that starts a new one. Errors of the live deals
-    // pass through.
+    // run, else the cached deals when there are any; then each live list. One
+    // stream shared by every reader, which gets the lists produced after it
+    // joined. It ends when the live deals end or the signed-in user changes; a
+    // read after that starts a new one. Errors of the live deals pass through.
     Stream<std::vector<ChatModel>> chatsStream();
 
     // The stored chat of the two users, else a new one written locally and to
