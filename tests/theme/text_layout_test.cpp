@@ -73,6 +73,18 @@ TEST(TextLayout, EveryLineEndBreaksALine) {
     }
 }
 
+// Cut on a blank line between paragraphs, the last line shows the next
+// paragraph from its first word, and its characters still index the text.
+TEST(TextLayout, ACutLastLineOnABlankLineStartsAtTheNextWord) {
+    const QString text = QStringLiteral("Day one\n\n\nDay two, and more after it");
+    EXPECT_EQ(shownLines(text, styles.body, 300, 2),
+              QStringList({"Day one", QStringLiteral("Day two, and more after it")}));
+    const qreal afterD = measureText(QStringLiteral("D"), styles.body).width();
+    EXPECT_EQ(textIndexAt(QRectF(0, 0, 300, 42), text, styles.body, Qt::AlignLeft, 2,
+                          QPointF(afterD, 31)),
+              text.indexOf(QStringLiteral("Day two")) + 1);
+}
+
 TEST(TextLayout, ShapesNoMoreThanAPaintShows) {
     // 100,000 lines: no more than a screenful of them.
     const QString lines = QStringLiteral("x\u2028").repeated(100'000);

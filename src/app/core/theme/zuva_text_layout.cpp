@@ -205,6 +205,13 @@ Block layOut(const QString& source, const ZuvaTextStyle& style, qreal width, int
                 QString rest = paragraphs[p].mid(line.textStart());
                 for (int q = p + 1; q < paragraphs.size(); ++q)
                     rest += QLatin1Char(' ') + paragraphs[q];
+                // An empty line there (a blank line between paragraphs) would
+                // show the line ends after it as spaces before the next word:
+                // the line starts after them.
+                const int start = offset + int(line.textStart());
+                int lead = 0;
+                while (lead < rest.size() && isLineEnd(text.at(start + lead))) ++lead;
+                rest.remove(0, lead);
                 layout->endLayout();
                 QString shown = elided(rest, font, metrics, lineWidth);
                 // Cut short, the shaped part ends with an ellipsis even where it fits.
@@ -218,7 +225,7 @@ Block layOut(const QString& source, const ZuvaTextStyle& style, qreal width, int
                 // The rest keeps its length ('\n' became ' '), so the shown
                 // characters stand where they stand in the text.
                 const int ellipsis = shown == rest ? -1 : int(shown.size()) - 1;
-                block.lines.push_back({tail, 0, top, offset + line.textStart(), ellipsis});
+                block.lines.push_back({tail, 0, top, start + lead, ellipsis});
                 widest = qMax(widest, only.naturalTextWidth());
                 block.size = {widest * block.scale, top + boxHeight};
                 return block;
