@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QUrl>
 #include "core/navigation/navigator.h"
@@ -10,6 +11,7 @@
 #include "core/providers/app_services_provider.h"
 #include "core/utils/iso_date.h"
 #include "core/widgets/app_image.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_loaders.h"
@@ -216,6 +218,17 @@ Json comments() {
                  0)});
 }
 
+// A trip report far longer than a list shows of one post or comment.
+QString tripReport() {
+    static const QString paragraph = QStringLiteral(
+        "Day %1 along the Western Ghats: two packs at sunrise over the tea estates, wind "
+        "picking up after eight, so the long-range quad stayed low along the ridge. Props "
+        "swapped after a clipped branch; the footage from the second pack is the keeper.");
+    QStringList days;
+    for (int day = 1; day <= 30; ++day) days << paragraph.arg(day);
+    return days.join(QStringLiteral("\n\n"));
+}
+
 NewsfeedPost thePost() {
     return NewsfeedPost::fromJson(
         {{"_id", "6651c0de0000000000000001"}, {"author", "6650a1f2c3d4e5f6a7b8c902"}});
@@ -323,6 +336,19 @@ QWidget* listed(bool sending) {
 const SceneRegistration list{"newsfeed-comments-list", stageWidth, [] { return listed(false); }};
 const SceneRegistration sending{"newsfeed-comments-sending", stageWidth,
                                 [] { return listed(true); }};
+
+// A comment longer than the sheet's list shows is cut, "Read more" under it.
+const SceneRegistration longComment{
+    "newsfeed-comments-long", stageWidth, [] {
+        Json list = comments();
+        list.push_back(comment("AeroNisha", tripReport(), 0));
+        return commentsScene({{postRoute, {postWith(list)}}}, false, [](Stage& stage) {
+            auto* comments = stage.find<QAbstractItemView>("commentsList");
+            waitUntil([comments] { return !comments->isHidden(); }, "listed the comments");
+            comments->doItemsLayout();
+            comments->scrollToBottom();
+        });
+    }};
 
 const SceneRegistration composeEmpty{"newsfeed-compose-empty", stageWidth,
                                      [] { return composeScene(false, false); }};
@@ -488,6 +514,31 @@ const SceneRegistration feedMore{
                 bar->setValue(bar->maximum());
             });
     }};
+
+// A post longer than the feed's list shows: its card is cut, "Read more" under
+// it; that opens the whole in the full-text sheet, headed by the author.
+Json longPostPage() {
+    Json page = feedPage();
+    page[0] = feedPost("6651c0de0000000000000005", "AeroNisha", nullptr, 30,
+                       {{"content", toStd(tripReport())}, {"commentCount", 3}});
+    return page;
+}
+
+QWidget* longPostScene(bool opened) {
+    return feedScene(
+        {{pageOneRoute, {{Answer::reply, {{"res", longPostPage()}}}}}, {pageTwoRoute, {}}},
+        [opened](Stage& stage, NewsfeedHubScreen& hub) {
+            waitForList(hub);
+            hub.list()->doItemsLayout();
+            if (opened) (void)showFullText(&hub, tripReport(), QStringLiteral("AeroNisha"));
+            (void)stage;
+        });
+}
+
+const SceneRegistration feedLongPost{"newsfeed-feed-long-post", stageWidth,
+                                     [] { return longPostScene(false); }};
+const SceneRegistration feedFullText{"newsfeed-full-text", stageWidth,
+                                     [] { return longPostScene(true); }};
 
 Json postWithComments(bool withComments) {
     Json post = feedPost("6651c0de0000000000000003", "AeroNisha",
