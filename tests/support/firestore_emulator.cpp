@@ -70,7 +70,6 @@ bool FirestoreEmulator::start(QString* failure) {
                        .arg(jar, java.isEmpty() ? QStringLiteral(", no java") : QString());
         return false;
     }
-    _port = freePort();
     // Its output goes to a file: a pipe nobody reads any more fills up, and
     // the emulator then stalls on its next log line, in the middle of a call.
     if (!_log.open()) {
@@ -81,26 +80,35 @@ bool FirestoreEmulator::start(QString* failure) {
     _process.setStandardOutputFile(_log.fileName());
     // The emulator goes with the program, also when the program crashes.
     _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    _process.start(
-        java,
-        {QStringLiteral("-Duser.language=en"), QStringLiteral("-cp"), jar,
-         QStringLiteral("com.google.cloud.datastore.emulator.firestore.CloudFirestore"),
-         QStringLiteral("start"), QStringLiteral("--host=127.0.0.1"),
-         QStringLiteral("--port=%1").arg(_port), QStringLiteral("--rules=%1").arg(rulesFile())});
+    // The free port found here can be taken before the emulator binds it (by
+    // another test program, or by the emulator's own WebSocket server, which
+    // takes any port): then it starts again on another.
     QByteArray output;
-    const bool ready = QTest::qWaitFor(
-        [&] {
-            output += _log.readAll();
-            return output.contains("Dev App Server is now running") ||
-                   _process.state() == QProcess::NotRunning;
-        },
-        60000);
-    if (!ready || _process.state() == QProcess::NotRunning) {
-        *failure = QStringLiteral("The Cloud Firestore emulator did not start: ") +
-                   QString::fromLocal8Bit(output.right(2000));
-        return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        _port = freePort();
+        _log.seek(0);
+        _process.start(
+            java, {QStringLiteral("-Duser.language=en"), QStringLiteral("-cp"), jar,
+                   QStringLiteral("com.google.cloud.datastore.emulator.firestore.CloudFirestore"),
+                   QStringLiteral("start"), QStringLiteral("--host=127.0.0.1"),
+                   QStringLiteral("--port=%1").arg(_port),
+                   QStringLiteral("--rules=%1").arg(rulesFile())});
+        output.clear();
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                output += _log.readAll();
+                return output.contains("Dev App Server is now running") ||
+                       _process.state() == QProcess::NotRunning;
+            },
+            60000);
+        if (ready && _process.state() != QProcess::NotRunning) return true;
+        _process.kill();
+        _process.waitForFinished(5000);
+        if (!output.contains("Address already in use")) break;
     }
-    return true;
+    *failure = QStringLiteral("The Cloud Firestore emulator did not start: ") +
+               QString::fromLocal8Bit(output.right(2000));
+    return false;
 }
 
 QByteArray FirestoreEmulator::request(const QByteArray& method, const QString& path,
