@@ -17,6 +17,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/auction_screens.h"
 #include "features/market/auctions/providers/my_auctions_provider.h"
+#include "features/market/browse/providers/ending_soon_provider.h"
 #include "features/market/cards/auction_countdown.h"
 #include "features/market/cards/market_card_action_runner.h"
 #include "features/market/cards/market_card_commands.h"
@@ -513,6 +514,16 @@ TEST_F(CardActionsTest, TheFeedsCardShowsWhatTheEndControlsDidAtOnce) {
                               auction};
     container->notifier(combinedFeedProvider)
         .setState(CombinedFeedState{.items = {item}, .isLoading = false});
+    // The ending-soon strip on screen holds the same auction beside another.
+    AuctionPublicView other = auction;
+    other.id = QStringLiteral("A2");
+    const Subscription strip = container->watch(endingSoonProvider, [](const EndingSoonState&) {});
+    container->notifier(endingSoonProvider).setState({.auctions = {other, auction}});
+    const auto stripLeft = [&] {
+        const QList<AuctionPublicView> shown = container->read(endingSoonProvider).auctions;
+        return std::pair(AuctionCountdown::timeLeft(shown[0].endDate, clock.now()),
+                         AuctionCountdown::timeLeft(shown[1].endDate, clock.now()));
+    };
     const MarketCardContext viewer{QStringLiteral("uid-1"), true, &clock};
     // The card as the feed body builds and paints it.
     const auto card = [&] {
@@ -530,10 +541,13 @@ TEST_F(CardActionsTest, TheFeedsCardShowsWhatTheEndControlsDidAtOnce) {
     choose(auctionCard(true), QStringLiteral("Down to 1 min"));
     ASSERT_TRUE(waitForSnack(QStringLiteral("Update failed")));
     EXPECT_EQ(left(), 3h) << "a failure changes nothing";
+    EXPECT_EQ(stripLeft().second, 3h);
     host->clearSnackBars();
     choose(auctionCard(true), QStringLiteral("Down to 1 min"));
     ASSERT_TRUE(waitForSnack(QStringLiteral("Ends in 1 minute")));
     EXPECT_EQ(left(), 1min);
+    EXPECT_EQ(stripLeft(),
+              std::pair(std::chrono::milliseconds(3h), std::chrono::milliseconds(1min)));
     EXPECT_TRUE(card().closingSoon);
 
     backend.on("POST", "api/admin/auctions/end", {FakeReply::json(200, Json::object())});
@@ -541,6 +555,7 @@ TEST_F(CardActionsTest, TheFeedsCardShowsWhatTheEndControlsDidAtOnce) {
     choose(auctionCard(true), QStringLiteral("End Auction"));
     ASSERT_TRUE(waitForSnack(QStringLiteral("Auction ended")));
     EXPECT_EQ(left(), 0ms);
+    EXPECT_EQ(stripLeft().second, 0ms);
     EXPECT_EQ(container->read(combinedFeedProvider).items[0].auction()->status,
               AuctionStatus::ended);
     EXPECT_FALSE(card().closingSoon);

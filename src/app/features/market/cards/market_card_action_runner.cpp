@@ -18,6 +18,7 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/market/browse/providers/ending_soon_provider.h"
 #include "features/market/cards/confirm_buttons.h"
 #include "features/market/cards/market_card_commands.h"
 #include "features/market/cards/market_card_painter.h"
@@ -236,7 +237,13 @@ QCoro::Task<> MarketCardActionRunner::_adminCall(
     if (needsUser && !_viewer.userId) co_return;
     const bool ok = co_await call();
     // The feed's, not the view's: the cards change even when this one has gone.
-    if (ok && shown) _container.notifier(combinedFeedProvider).changeAuction(_card.id, shown());
+    if (ok && shown) {
+        const AuctionPublicView::Changes changes = shown();
+        _container.notifier(combinedFeedProvider).changeAuction(_card.id, changes);
+        // The ending-soon strip holds the same auction, when it is on screen.
+        if (_container.exists(endingSoonProvider))
+            _container.notifier(endingSoonProvider).changeAuction(_card.id, changes);
+    }
     _toast(ok ? done : failed);
 }
 

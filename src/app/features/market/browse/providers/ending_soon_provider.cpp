@@ -49,4 +49,16 @@ QCoro::Task<> EndingSoonNotifier::load() {
     setState({.auctions = std::move(auctions), .isLoading = false});
 }
 
+void EndingSoonNotifier::changeAuction(const QString& auctionId,
+                                       const AuctionPublicView::Changes& changes) {
+    QList<AuctionPublicView> auctions = state().auctions;
+    bool changed = false;
+    for (AuctionPublicView& auction : auctions) {
+        if (auction.id != auctionId) continue;
+        auction = auction.copyWith(changes);
+        changed = true;
+    }
+    if (changed) setState({.auctions = std::move(auctions), .isLoading = state().isLoading});
+}
+
 }  // namespace vornex

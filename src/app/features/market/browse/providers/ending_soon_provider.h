@@ -32,6 +32,9 @@ public:
     explicit EndingSoonNotifier(Fetch fetch) : _fetch(std::move(fetch)) {}
 
     QCoro::Task<> load();
+    // What an administrator's end control did to one of the auctions, shown
+    // at once as the feed's cards show it.
+    void changeAuction(const QString& auctionId, const AuctionPublicView::Changes& changes);
 
 protected:
     EndingSoonState build() override { return {}; }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/app_theme.h"
@@ -221,6 +222,12 @@ public:
     }
 
     void setAuctions(const QList<AuctionPublicView>& auctions, int cardWidth) {
+        // The same auctions changed (an end control's effect): the strip
+        // stays where it was scrolled.
+        const bool same = std::equal(
+            auctions.begin(), auctions.end(), _cards.begin(), _cards.end(),
+            [](const AuctionPublicView& a, const EndingSoonCard* c) { return a.id == c->id(); });
+        const double kept = _offset;
         qDeleteAll(_cards);
         _cards.clear();
         _offset = 0;
@@ -232,6 +239,7 @@ public:
         }
         _cardWidth = cardWidth;
         place();
+        if (same) scrollTo(kept);
     }
 
     void setCardWidth(int cardWidth) {
