@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "features/market/browse/providers/ending_soon_provider.h"
 #include "features/market/browse/widgets/ending_soon_carousel.h"
+#include "features/market/providers/ending_soon_provider.h"
 #include "market/market_state_fixture.h"
 #include "support/console_capture.h"
 

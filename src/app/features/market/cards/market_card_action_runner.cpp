@@ -18,12 +18,12 @@
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/browse/providers/ending_soon_provider.h"
 #include "features/market/cards/confirm_buttons.h"
 #include "features/market/cards/market_card_commands.h"
 #include "features/market/cards/market_card_painter.h"
 #include "features/market/market_style.h"
 #include "features/market/providers/combined_feed_provider.h"
+#include "features/market/providers/ending_soon_provider.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/state/provider_container.h"
 

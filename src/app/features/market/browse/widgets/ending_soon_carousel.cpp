@@ -18,10 +18,10 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/browse/market_feed_style.h"
-#include "features/market/browse/providers/ending_soon_provider.h"
 #include "features/market/cards/auction_countdown.h"
 #include "features/market/cards/market_card_delegate.h"
 #include "features/market/market_navigation.h"
+#include "features/market/providers/ending_soon_provider.h"
 #include "platform/state/provider_container.h"
 
 namespace vornex {

@@ -1,4 +1,4 @@
-#include "features/market/browse/providers/ending_soon_provider.h"
+#include "features/market/providers/ending_soon_provider.h"
 
 #include <QtDebug>
 
