@@ -14,17 +14,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "features/airspace/screens/airspace_map_screen.h"
 #include "features/airspace/widgets/airspace_web_map.h"
 #include "features/pactoras/providers/pactoras_provider.h"
+#include "process_usage.h"
 #include "sample/sample_world.h"
 #include "sample_session.h"
 
@@ -34,28 +31,6 @@ namespace {
 
 constexpr int dealsTab = 0;
 constexpr int airspaceTab = 3;
-
-// Clock ticks of user and system time of a process, from /proc/<pid>/stat.
-double cpuSeconds() {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray text = stat.readAll();
-    // The fields after the command's name, which may hold spaces.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) return 0;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
-}
-
-// A field of a process's status in MiB (VmRSS, or RssAnon: the part that is
-// no library file's pages); 0 when the process is gone.
-double statusMiB(const QString& pid, const QByteArray& field = "VmRSS:") {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ')[0].toDouble() / 1024;
-    return 0;
-}
 
 struct Children {
     int count = 0;
@@ -67,10 +42,7 @@ Children children() {
     std::map<QString, QString> parentOf;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         if (pid.toInt() <= 0) continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        const QList<QByteArray> fields = bench::statFields(pid);
         if (fields.size() > 1) parentOf[pid] = QString::fromLatin1(fields[1]);
     }
     const QString self = QString::number(::getpid());
@@ -81,34 +53,22 @@ Children children() {
             up = parentOf.count(up) ? parentOf[up] : QString();
         if (up != self) continue;
         ++found.count;
-        found.residentMiB += statusMiB(pid);
+        found.residentMiB += bench::statusMiB(pid, "VmRSS:");
     }
     return found;
 }
 
-// A real event loop for a while: processEvents with a time limit never waits.
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 void idle(const char* name, int seconds) {
-    runFor(2000);
+    bench::runFor(2000);
     ::malloc_trim(0);
-    const double cpu = cpuSeconds();
-    QElapsedTimer timer;
-    timer.start();
-    runFor(seconds * 1000);
-    const double share = (cpuSeconds() - cpu) / (timer.elapsed() / 1000.0);
+    const double share = bench::cpuShareOver(seconds * 1000);
     const Children engine = children();
-    double load[1] = {0};
-    ::getloadavg(load, 1);
+    const QString self = QStringLiteral("self");
     std::printf(
         "%-34s CPU %5.1f %% of a core, resident %6.1f MiB (anonymous %5.1f), %d child processes"
         " %6.1f MiB (load %.2f)\n",
-        name, 100 * share, statusMiB(QStringLiteral("self")),
-        statusMiB(QStringLiteral("self"), "RssAnon:"), engine.count, engine.residentMiB, load[0]);
+        name, 100 * share, bench::statusMiB(self, "VmRSS:"), bench::statusMiB(self, "RssAnon:"),
+        engine.count, engine.residentMiB, bench::loadAverage());
     std::fflush(stdout);
 }
 
@@ -154,7 +114,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "airspace_idle_bench: the map never showed\n");
         return 1;
     }
-    runFor(5000);
+    bench::runFor(5000);
     // The page draws in a window of its own unless something lies over it.
     const auto* page = mapScreen()->mapView()->page();
     if (const auto* still = page->findChild<QWidget*>(QStringLiteral("webPageStill"));

@@ -13,9 +13,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,8 +21,11 @@
 #include <cstdlib>
 
 #include "platform/web_view/web_page_view.h"
+#include "process_usage.h"
 
 extern "C" vornex::platform::WebPageView* vornexWebPageView(QWidget* parent);
+
+namespace bench = vornex::bench;
 
 namespace {
 
@@ -39,50 +39,25 @@ protected:
     }
 };
 
-double cpuSeconds() {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) return 0;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
-}
-
 // VmRSS, RssAnon and RssFile, in MiB.
 QString memory() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return {};
     QString out;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:") || line.startsWith("RssAnon:") || line.startsWith("RssFile:"))
-            out +=
-                QStringLiteral(" %1 %2 MiB")
-                    .arg(QString::fromLatin1(line.left(line.indexOf(':'))))
-                    .arg(line.mid(line.indexOf(':') + 1).trimmed().split(' ')[0].toDouble() / 1024,
-                         0, 'f', 1);
+    for (const char* field : {"VmRSS", "RssAnon", "RssFile"})
+        out +=
+            QStringLiteral(" %1 %2 MiB")
+                .arg(QLatin1String(field))
+                .arg(bench::statusMiB(QStringLiteral("self"), QByteArray(field) + ':'), 0, 'f', 1);
     return out;
 }
 
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 void idle(const char* name, QWidget& window, int seconds) {
-    runFor(1000);
+    bench::runFor(1000);
     ::malloc_trim(0);
-    const double cpu = cpuSeconds();
-    QElapsedTimer timer;
-    timer.start();
-    runFor(seconds * 1000);
-    const double share = (cpuSeconds() - cpu) / (timer.elapsed() / 1000.0);
-    double load[1] = {0};
-    ::getloadavg(load, 1);
+    const double share = bench::cpuShareOver(seconds * 1000);
     std::printf(
         "%-22s CPU %5.1f %% of a core, %s surface;%s (load %.2f)\n", name, 100 * share,
         window.windowHandle()->surfaceType() == QSurface::RasterSurface ? "raster" : "OpenGL",
-        qPrintable(memory()), load[0]);
+        qPrintable(memory()), bench::loadAverage());
     std::fflush(stdout);
 }
 
@@ -119,7 +94,7 @@ int main(int argc, char** argv) {
     page->setHtml(QStringLiteral("<html><body style=\"margin:0;background:#8ac\"><h1>Map</h1>"
                                  "</body></html>"),
                   QUrl(QStringLiteral("http://127.0.0.1/")));
-    runFor(3000);
+    bench::runFor(3000);
     idle("the page shown", window, seconds);
     delete page;
     idle("after the page", window, seconds);
