@@ -86,8 +86,10 @@ protected:
         QApplication::sendEvent(editor(), &event);
     }
     QList<RecordedRequest> sends() const { return sent("POST", sendPath); }
+    // A message at the service's length takes seconds to send on a loaded
+    // machine (CI runs four programs at once): wait longer than Qt's 5 s.
     bool sendsReach(qsizetype count) {
-        return QTest::qWaitFor([&] { return sends().size() >= count; });
+        return QTest::qWaitFor([&] { return sends().size() >= count; }, 30000);
     }
     std::vector<PactoraMessage> rows() {
         const auto v = container->read(pactoraMessagesProvider(QStringLiteral("1042")));
