@@ -99,6 +99,15 @@ constexpr auto bounds = std::to_array<FieldBound>({
     // The news feed and profiles.
     {"dpURL", maxAddressLength},
     {"displayName", 2 * nameLength + 1},
+    // A seller's payout details. The names come from the display name split at
+    // its first space; an account number is at most an IBAN's 34.
+    {"firstName", 2 * nameLength + 1},
+    {"lastName", 2 * nameLength + 1},
+    {"pinCode", 12},
+    {"upiId", 255},
+    {"acctName", 100},
+    {"acctNum", 34},
+    {"ifsc", 11},
     // Any other key.
     {"*", idLength},
 });
