@@ -1,6 +1,7 @@
 #include "sample/sample_limits.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uset.h>
 #include <unicode/uspoof.h>
 
 #include <QChar>
@@ -135,6 +136,17 @@ bool isHidden(char32_t c) {
     }
 }
 
+// Letters and digits outside the identifier set of UTS #39 (ICU's recommended
+// set): small capitals, phonetic and obsolete letters, which have no case and
+// so slip past skeletons compared in capitals. Printable ASCII stays, as every
+// keyboard writes it; its own look-alikes (l, I and 1) are the skeleton's.
+bool isOutsideIdentifiers(char32_t c) {
+    if (c >= U' ' && c <= U'~') return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const USet* recommended = uspoof_getRecommendedSet(&status);
+    return U_FAILURE(status) || !uset_contains(recommended, UChar32(c));
+}
+
 struct SpoofCheckerDeleter {
     void operator()(USpoofChecker* checker) const { uspoof_close(checker); }
 };
@@ -220,6 +232,9 @@ QString callSignProblem(const QString& callSign) {
     if (std::any_of(characters.begin(), characters.end(),
                     [](uint c) { return isHidden(char32_t(c)); }))
         return QStringLiteral("CallSign may hold only visible characters");
+    if (std::any_of(characters.begin(), characters.end(),
+                    [](uint c) { return isOutsideIdentifiers(char32_t(c)); }))
+        return QStringLiteral("CallSign may hold only letters and digits in common use");
     return {};
 }
 
