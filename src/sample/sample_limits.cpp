@@ -22,6 +22,10 @@ constexpr int idLength = 64;
 constexpr int nameLength = 50;
 constexpr int trackingLength = 40;
 
+constexpr FieldBound address(std::string_view key, int maxItems = 0) {
+    return {key, maxAddressLength, maxItems, {}, true};
+}
+
 constexpr auto bounds = std::to_array<FieldBound>({
     // Session and sign-up.
     {"email", 254},
@@ -70,13 +74,13 @@ constexpr auto bounds = std::to_array<FieldBound>({
     {"content", maxPostLength, 0, "api/v7/newsfeed/posts"},
     {"content", maxDealMessageLength},
     {"type", 16},
-    {"mediaUrls", maxAddressLength, 10},
+    address("mediaUrls", 10),
     {"emoji", 8},
     {"q", 200},
     {"trackingNumber", trackingLength},
     {"tracking", trackingLength},
     {"carrier", 60},
-    {"trackingUrl", maxAddressLength},
+    address("trackingUrl"),
     {"reason", 500},
     {"rejectReason", 500},
     {"action", 20},
@@ -90,15 +94,15 @@ constexpr auto bounds = std::to_array<FieldBound>({
     {"shipping", 100},
     {"wa", 20},
     {"search", 200},
-    {"imgURL", maxAddressLength},
-    {"images", maxAddressLength, maxPostImages},
-    {"uri", maxAddressLength},  // of a listing's or an auction's picture
+    address("imgURL"),
+    address("images", maxPostImages),
+    address("uri"),  // of a listing's or an auction's picture
     {"startDate", 40},
     {"courierName", 60},
     {"trackingNum", trackingLength},
     {"comment", maxCommentLength},
     // The news feed and profiles.
-    {"dpURL", maxAddressLength},
+    address("dpURL"),
     {"displayName", 2 * nameLength + 1},
     // A seller's payout details. The names come from the display name split at
     // its first space; an account number is at most an IBAN's 34.
@@ -222,6 +226,10 @@ bool fitsLength(QStringView text, int limit) {
         start = end;
     }
     return true;
+}
+
+bool fitsBound(QStringView text, const FieldBound& bound) {
+    return bound.address ? text.size() <= bound.maxLength : fitsLength(text, bound.maxLength);
 }
 
 QString callSignProblem(const QString& callSign) {
