@@ -177,11 +177,11 @@ void checkCount(const Json& list, const char* key, std::string_view route) {
 }
 
 void checkLength(const QString& text, const char* key, std::string_view route) {
-    const int limit = fieldBound(key, route).maxLength;
-    if (!fitsLength(text, limit))
+    const FieldBound& bound = fieldBound(key, route);
+    if (!fitsBound(text, bound))
         refuse(400, QStringLiteral("\"%1\" must be at most %2 characters")
                         .arg(QLatin1String(key))
-                        .arg(limit));
+                        .arg(bound.maxLength));
 }
 
 const SamplePilot& SampleBackend::Call::actingFor(const char* key, const SampleWorld& world) const {
@@ -630,8 +630,9 @@ HttpResponse SampleBackend::signUp(Call& call) {
     Json fieldErrors = Json::object();
     // Past its bound a field is named among the form's errors, as the form shows them.
     const auto bounded = [&](const char* key, const QString& value) {
-        const int limit = fieldBound(key, call.route).maxLength;
-        if (fitsLength(value, limit)) return true;
+        const FieldBound& bound = fieldBound(key, call.route);
+        const int limit = bound.maxLength;
+        if (fitsBound(value, bound)) return true;
         fieldErrors[key] = qstrcmp(key, "callSign") == 0
                                ? toStd(callSignProblem(value))
                                : toStd(QStringLiteral("At most %1 characters").arg(limit));

@@ -78,17 +78,12 @@ HttpResponse SampleBackend::walletDetails(Call& call) {
     return HttpResponse::json(200, _world.walletOf(walletOwner(call, _world)));
 }
 
-// The fields given replace the stored ones; each must be text.
+// The fields given replace the stored ones; each must be text within its bound.
 HttpResponse SampleBackend::updateWalletDetails(Call& call) {
     Json& wallet = _world.walletOf(walletOwner(call, _world));
     Json next = wallet;
-    for (const char* key : walletKeys) {
-        const Json* value = jsonMember(call.body, key);
-        if (!value) continue;
-        if (!value->is_string())
-            refuse(400, QStringLiteral("\"%1\" must be text").arg(QLatin1String(key)));
-        next[key] = *value;
-    }
+    for (const char* key : walletKeys)
+        if (jsonMember(call.body, key)) next[key] = toStd(call.text(key));
     wallet = std::move(next);
     return HttpResponse::json(200, Json{{"success", true}, {"wallet", wallet}});
 }

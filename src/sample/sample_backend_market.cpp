@@ -249,14 +249,21 @@ bool isDealReview(const QString& courierName) {
     return courierName.compare(QLatin1String("Pactora"), Qt::CaseInsensitive) == 0;
 }
 
+// The deal a review through the escrow courier names: its number, however
+// it is written ("01207", "+1207"); nothing when the text is no number.
+std::optional<qint64> reviewedDeal(const QString& trackingNum) {
+    bool isNumber = false;
+    const qint64 paID = trackingNum.toLongLong(&isNumber);
+    return isNumber ? std::optional(paID) : std::nullopt;
+}
+
 // The deal a review through the escrow courier speaks of: the rater bought
 // from the seller in it (in an exchange, each party sold to the other), and it
 // reached its review step or was completed.
 void checkReviewedDeal(const SampleWorld& world, const SampleReview& review,
                        const SamplePilot& seller) {
-    bool isNumber = false;
-    const qint64 paID = review.trackingNum.toLongLong(&isNumber);
-    const SampleDeal* deal = isNumber ? world.deal(paID) : nullptr;
+    const std::optional<qint64> paID = reviewedDeal(review.trackingNum);
+    const SampleDeal* deal = paID ? world.deal(*paID) : nullptr;
     const bool between =
         deal && (deal->isExchange ? deal->isMember(review.raterId) && deal->isMember(seller.id)
                                   : deal->buyerId == review.raterId && deal->sellerId == seller.id);
@@ -287,19 +294,23 @@ HttpResponse SampleBackend::createReview(Call& call) {
     review.rating = rating;
     review.courierName = call.nonEmptyText("courierName");
     review.trackingNum = call.nonEmptyText("trackingNum");
+    // A deal is one deal however its number is spelt: kept and compared as the number.
+    const bool ofDeal = isDealReview(review.courierName);
+    const std::optional<qint64> paID = ofDeal ? reviewedDeal(review.trackingNum) : std::nullopt;
+    if (ofDeal && !paID) refuse(400, QStringLiteral("Invalid Pactora ID"));
+    if (paID) review.trackingNum = QString::number(*paID);
     if (const auto comment = call.optionalText("comment"); comment && !comment->trimmed().isEmpty())
         review.comment = comment->trimmed();
     std::vector<const SampleReview*> earlier;
     for (const SampleReview* r : _world.reviewsOf(ratedID))
-        if (r->raterId == rater.id &&
-            isDealReview(r->courierName) == isDealReview(review.courierName))
-            earlier.push_back(r);
+        if (r->raterId == rater.id && isDealReview(r->courierName) == ofDeal) earlier.push_back(r);
     const bool sameShipment = std::any_of(earlier.begin(), earlier.end(), [&](const auto* r) {
-        return r->trackingNum == review.trackingNum &&
-               (isDealReview(r->courierName) || r->courierName == review.courierName);
+        return ofDeal
+                   ? reviewedDeal(r->trackingNum) == paID
+                   : r->trackingNum == review.trackingNum && r->courierName == review.courierName;
     });
     if (sameShipment) refuse(400, QStringLiteral("You have already reviewed this"));
-    if (isDealReview(review.courierName))
+    if (ofDeal)
         checkReviewedDeal(_world, review, *seller);
     else if (qsizetype(earlier.size()) >= maxReviewsPerSeller)
         refuse(400, QStringLiteral("You have already reviewed this seller %1 times")

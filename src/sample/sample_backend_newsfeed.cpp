@@ -19,9 +19,11 @@ namespace {
 constexpr int postIdBytes = 12;
 constexpr int uploadNameBytes = 8;
 
+// A page carries a few comments of each post; the post's own route has them all.
 Json postsJson(const std::vector<const SamplePost*>& posts, const SampleWorld& world) {
     Json list = Json::array();
-    for (const SamplePost* post : posts) list.push_back(SampleNewsfeed::postJson(*post, world));
+    for (const SamplePost* post : posts)
+        list.push_back(SampleNewsfeed::postJson(*post, world, commentsOnFeedPage));
     return list;
 }
 

@@ -1,6 +1,7 @@
 #include "sample/sample_limits.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uset.h>
 #include <unicode/uspoof.h>
 
 #include <QChar>
@@ -20,6 +21,10 @@ namespace {
 constexpr int idLength = 64;
 constexpr int nameLength = 50;
 constexpr int trackingLength = 40;
+
+constexpr FieldBound address(std::string_view key, int maxItems = 0) {
+    return {key, maxAddressLength, maxItems, {}, true};
+}
 
 constexpr auto bounds = std::to_array<FieldBound>({
     // Session and sign-up.
@@ -69,13 +74,13 @@ constexpr auto bounds = std::to_array<FieldBound>({
     {"content", maxPostLength, 0, "api/v7/newsfeed/posts"},
     {"content", maxDealMessageLength},
     {"type", 16},
-    {"mediaUrls", maxAddressLength, 10},
+    address("mediaUrls", 10),
     {"emoji", 8},
     {"q", 200},
     {"trackingNumber", trackingLength},
     {"tracking", trackingLength},
     {"carrier", 60},
-    {"trackingUrl", maxAddressLength},
+    address("trackingUrl"),
     {"reason", 500},
     {"rejectReason", 500},
     {"action", 20},
@@ -89,16 +94,25 @@ constexpr auto bounds = std::to_array<FieldBound>({
     {"shipping", 100},
     {"wa", 20},
     {"search", 200},
-    {"imgURL", maxAddressLength},
-    {"images", maxAddressLength, maxPostImages},
-    {"uri", maxAddressLength},  // of a listing's or an auction's picture
+    address("imgURL"),
+    address("images", maxPostImages),
+    address("uri"),  // of a listing's or an auction's picture
     {"startDate", 40},
     {"courierName", 60},
     {"trackingNum", trackingLength},
     {"comment", maxCommentLength},
     // The news feed and profiles.
-    {"dpURL", maxAddressLength},
+    address("dpURL"),
     {"displayName", 2 * nameLength + 1},
+    // A seller's payout details. The names come from the display name split at
+    // its first space; an account number is at most an IBAN's 34.
+    {"firstName", 2 * nameLength + 1},
+    {"lastName", 2 * nameLength + 1},
+    {"pinCode", 12},
+    {"upiId", 255},
+    {"acctName", 100},
+    {"acctNum", 34},
+    {"ifsc", 11},
     // Any other key.
     {"*", idLength},
 });
@@ -124,6 +138,17 @@ bool isHidden(char32_t c) {
             return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
                    c == U'\u2800';
     }
+}
+
+// Letters and digits outside the identifier set of UTS #39 (ICU's recommended
+// set): small capitals, phonetic and obsolete letters, which have no case and
+// so slip past skeletons compared in capitals. Printable ASCII stays, as every
+// keyboard writes it; its own look-alikes (l, I and 1) are the skeleton's.
+bool isOutsideIdentifiers(char32_t c) {
+    if (c >= U' ' && c <= U'~') return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const USet* recommended = uspoof_getRecommendedSet(&status);
+    return U_FAILURE(status) || !uset_contains(recommended, UChar32(c));
 }
 
 struct SpoofCheckerDeleter {
@@ -203,6 +228,10 @@ bool fitsLength(QStringView text, int limit) {
     return true;
 }
 
+bool fitsBound(QStringView text, const FieldBound& bound) {
+    return bound.address ? text.size() <= bound.maxLength : fitsLength(text, bound.maxLength);
+}
+
 QString callSignProblem(const QString& callSign) {
     // Counted in code points, as the sign-up form counts it.
     const QList<uint> characters = callSign.toUcs4();
@@ -211,6 +240,9 @@ QString callSignProblem(const QString& callSign) {
     if (std::any_of(characters.begin(), characters.end(),
                     [](uint c) { return isHidden(char32_t(c)); }))
         return QStringLiteral("CallSign may hold only visible characters");
+    if (std::any_of(characters.begin(), characters.end(),
+                    [](uint c) { return isOutsideIdentifiers(char32_t(c)); }))
+        return QStringLiteral("CallSign may hold only letters and digits in common use");
     return {};
 }
 

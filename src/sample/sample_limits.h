@@ -19,17 +19,23 @@ inline constexpr double maxAmount = 1'000'000'000;
 // its text may hold, and for a list of texts the most items (0 for a single
 // text). A row with a route holds for that route alone and goes before the
 // row of the same key for every other route. A picture's "uri" inside a
-// list of objects has a row of its own.
+// list of objects has a row of its own. An address is no prose: its length
+// counts code units, so that its bytes are bounded as well.
 struct FieldBound {
     std::string_view key;
     int maxLength;
     int maxItems = 0;
     std::string_view route = {};
+    bool address = false;
 };
 std::span<const FieldBound> fieldBounds();
 // The row for the key on the route; a key without a row takes the one of
 // "*", so that no text goes unbounded.
 const FieldBound& fieldBound(std::string_view key, std::string_view route = {});
+
+// Whether the text is within the row's bound: fitsLength for prose, code
+// units for an address.
+bool fitsBound(QStringView text, const FieldBound& bound);
 
 // Texts, in characters as the app's fields count them.
 inline constexpr int maxPostLength = 1000;
@@ -38,8 +44,11 @@ inline constexpr int maxDealMessageLength = 4000;
 // Pictures of a news post, and the length of each one's address.
 inline constexpr int maxPostImages = 10;
 inline constexpr int maxAddressLength = 2048;
-// A post's comments all go out with it in every feed page.
+// The comments a post takes. A feed page carries only the newest few of
+// them with their count, so that its size stays bounded in bytes; the
+// post's own route carries them all.
 inline constexpr int maxCommentsPerPost = 50;
+inline constexpr size_t commentsOnFeedPage = 3;
 // Reviews one user gives one seller of shipments outside the escrow service;
 // a review of an escrow deal is taken once per deal.
 inline constexpr int maxReviewsPerSeller = 5;

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <algorithm>
+#include <cstdint>
+#include <span>
 
 #include "core/utils/iso_date.h"
 #include "sample/sample_data.h"
@@ -95,10 +97,13 @@ std::vector<const SamplePost*> SampleNewsfeed::page(qint64 number) const {
     return posts;
 }
 
-Json SampleNewsfeed::postJson(const SamplePost& post, const SampleWorld& world) {
+Json SampleNewsfeed::postJson(const SamplePost& post, const SampleWorld& world,
+                              std::optional<size_t> shownComments) {
     const SamplePilot* author = world.pilotById(post.authorId);
     Json comments = Json::array();
-    for (const SampleComment& c : post.comments) {
+    const size_t hidden =
+        post.comments.size() - std::min(post.comments.size(), shownComments.value_or(SIZE_MAX));
+    for (const SampleComment& c : std::span(post.comments).subspan(hidden)) {
         const SamplePilot* commenter = world.pilotById(c.authorId);
         const QString callSign = commenter ? commenter->callSign : QString();
         const QString dpURL = commenter ? commenter->photoUrl : QString();

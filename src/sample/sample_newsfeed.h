@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "platform/json/json.h"
@@ -53,8 +54,10 @@ public:
     std::vector<const SamplePost*> page(qint64 number) const;
 
     // A post as the service sends it, with its author's call sign, photo
-    // and handle, its likers and its comments.
-    static Json postJson(const SamplePost& post, const SampleWorld& world);
+    // and handle, its likers, its comments (only the newest `shownComments`
+    // of them when given) and their count.
+    static Json postJson(const SamplePost& post, const SampleWorld& world,
+                         std::optional<size_t> shownComments = std::nullopt);
 
 private:
     std::vector<SamplePost> _posts;

@@ -1,5 +1,10 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QTcpSocket>
@@ -178,6 +183,106 @@ TEST_F(HttpServerTest, KeepsToItsCapOnConnectionsAndStillServes) {
         EXPECT_EQ(later->status(), 200);
         first.clear();
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == 0; }));
+    }
+}
+
+// A client that connected and sent its request before the server took the
+// connection, and then reads what comes back: the bytes, and whether the
+// connection ended in order or was reset.
+class WaitingClient {
+public:
+    WaitingClient(quint16 port, const QByteArray& request) {
+        _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // The kernel completes the connection before the server accepts it.
+        connected =
+            ::connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(_socket, request.constData(), size_t(request.size()), MSG_NOSIGNAL) ==
+                request.size();
+        ::fcntl(_socket, F_SETFL, ::fcntl(_socket, F_GETFL) | O_NONBLOCK);
+    }
+    ~WaitingClient() { ::close(_socket); }
+
+    // Reads what has come; true once the connection has ended.
+    bool poll() {
+        char chunk[4096];
+        while (!ended) {
+            const ssize_t got = ::recv(_socket, chunk, sizeof chunk, 0);
+            if (got > 0) {
+                received.append(chunk, got);
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+            wasReset = got < 0;
+            ended = true;
+        }
+        return true;
+    }
+
+    bool connected = false;
+    bool ended = false;
+    bool wasReset = false;
+    QByteArray received;
+
+private:
+    int _socket = -1;
+};
+
+// Refused at the cap, every client reads its 503 and then an orderly end, not
+// a reset: its request is read before the answer goes out, so nothing is
+// left unread when the server closes.
+TEST_F(HttpServerTest, EveryConnectionRefusedAtTheCapReadsItsAnswerAndAnOrderlyEnd) {
+    sample::HttpServer& server = start({.maxConnections = 2});
+    std::vector<std::unique_ptr<Client>> holding;
+    for (int i = 0; i < 2; ++i) {
+        holding.push_back(client());
+        holding.back()->send("GET /hold HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2; }));
+
+    struct Case {
+        const char* name;
+        QByteArray request;
+        bool whole;  // else the server answers once it stops waiting for the rest
+    };
+    const QByteArray post = "POST /plain HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4000\r\n";
+    const Case cases[] = {
+        {"a request without a body", plainGet, true},
+        {"a request with a body", post + "\r\n" + QByteArray(4000, 'x'), true},
+        {"a request waiting for leave to send its body", post + "Expect: 100-continue\r\n\r\n",
+         true},
+        {"half a head", "GET /plain HTTP/1.1\r\nHo", false},
+        {"a body that stops short", post + "\r\n" + QByteArray(1000, 'x'), false},
+    };
+    constexpr int clients = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return server.findChildren<QTcpSocket*>().size() == 2; }));
+        std::vector<std::unique_ptr<WaitingClient>> refused;
+        for (int i = 0; i < clients; ++i) {
+            refused.push_back(std::make_unique<WaitingClient>(server.port(), c.request));
+            ASSERT_TRUE(refused.back()->connected);
+        }
+        if (!c.whole) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return server.findChildren<QTcpSocket*>().size() == 2 + clients; }));
+            clock.advance(sample::HttpServer::turnAwayTimeout);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return std::all_of(refused.begin(), refused.end(), [](auto& r) { return r->poll(); });
+        }));
+        for (const auto& r : refused) {
+            EXPECT_TRUE(r->received.startsWith("HTTP/1.1 503 ")) << r->received.toStdString();
+            EXPECT_TRUE(r->received.contains("too many connections"));
+            // What the client sent was all read; with a request cut short, the
+            // server may close before it has read the last of it.
+            if (c.whole) EXPECT_FALSE(r->wasReset);
+        }
+        EXPECT_EQ(server.connectionCount(), 2);
     }
 }
 

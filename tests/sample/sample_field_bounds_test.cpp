@@ -207,6 +207,10 @@ protected:
         };
         for (const char* key : {"fName", "lName", "dob", "address", "city", "zip", "level"})
             all.push_back(c(key, "", "POST", signUpPath, signUp, As::Nobody, {}, 422));
+        const QByteArray walletPath = "api/v7/wallet/" + QByteArray::fromStdString(buyer);
+        for (const char* key : {"firstName", "lastName", "phone", "address", "city", "pinCode",
+                                "upiId", "acctName", "acctNum", "ifsc"})
+            all.push_back(c(key, "", "PATCH", walletPath, Json::object()));
         for (const char* key : {"gender", "region", "country"})
             all.push_back(c(key, "", "POST", signUpPath, signUp, As::Nobody,
                             std::string("/") + key + "/0/value", 422));

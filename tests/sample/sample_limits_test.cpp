@@ -260,6 +260,18 @@ TEST_F(SampleLimitsTest, ACallSignIsVisibleBoundedAndReadsLikeNoOtherPilots) {
         {"a Hangul filler", "Sky\u3164Fox", false},
         {"a Braille blank", "Sky\u2800Fox", false},
         {"a combining grapheme joiner", "Sky\u034FFox", false},
+        {"a small capital K in SkyWren", "S\u1D0ByWren", false},
+        {"a small capital H in HoverHero", "\u029CoverHero", false},
+        {"a small capital N in NightFlyer", "\u0274ightFlyer", false},
+        {"a small capital E in SkyWren", "SkyWr\u1D07n", false},
+        {"a small capital A in AeroNisha", "\u1D00eroNisha", false},
+        {"a tone letter for FPVKabir's b", "FPVKa\u0185ir", false},
+        {"a reversed e in SkyWren", "SkyWr\u0258n", false},
+        {"an emoji", "Sky\U0001F681Fox", false},
+        {"a Devanagari name", "\u0906\u0915\u093E\u0936\u0935\u0940\u0930", true},
+        {"a Tamil name", "\u0BB5\u0BBF\u0BAE\u0BBE\u0BA9\u0BBF", true},
+        {"an accent written apart", "Pilote\u0301", true},
+        {"ASCII marks", "Sky_Fox-1.2", true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -271,6 +283,35 @@ TEST_F(SampleLimitsTest, ACallSignIsVisibleBoundedAndReadsLikeNoOtherPilots) {
             EXPECT_TRUE(reply.body["callSign"].is_string()) << c.name;
         }
     }
+}
+
+// A letter outside the identifier set is refused whatever name it spells;
+// the world's own call signs, printable ASCII and the everyday letters of
+// other scripts are not.
+TEST_F(SampleLimitsTest, ACallSignHoldsOnlyIdentifierCharactersOrPrintableAscii) {
+    const struct {
+        QString callSign;
+        bool fine;
+    } cases[] = {
+        {QStringLiteral("S\u1D0BySwift"), false},
+        {QStringLiteral("\u029CoverHawk"), false},
+        {QStringLiteral("\u0274ightOwl"), false},
+        {QStringLiteral("SkyWr\u1D07nn"), false},
+        {QStringLiteral("\u1D00eroNova"), false},
+        {QStringLiteral("FPVKa\u0185ira"), false},
+        {QStringLiteral("SkyWr\u0258nn"), false},
+        {QStringLiteral("Rotor\u2167"), false},
+        {QStringLiteral("Sky_Fox-1.2"), true},
+        {QStringLiteral("Lipo Larry"), true},
+        {QStringLiteral("\u0BB5\u0BBF\u0BAE\u0BBE\u0BA9\u0BBF"), true},
+        {QStringLiteral("\u041F\u0438\u043B\u043E\u0442"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sample::callSignProblem(c.callSign).isEmpty(), c.fine)
+            << c.callSign.toStdString();
+    for (const sample::SamplePilot& pilot : service.world().pilots())
+        EXPECT_TRUE(sample::callSignProblem(pilot.callSign).isEmpty())
+            << pilot.callSign.toStdString();
 }
 
 // Compared by their confusable skeletons (UTS #39) as written, in capitals

@@ -154,6 +154,9 @@ TEST_F(SampleReviewsTest, AReviewNeedsItsDealAndOneBuyersReviewsOfASellerAreBoun
         {"no deal number", "PA1207", 400},
         {"a completed deal of theirs", "1207", 201},
         {"the same deal again", "1207", 400},
+        {"the same deal with a leading zero", "01207", 400},
+        {"the same deal with a plus sign", "+1207", 400},
+        {"the same deal with three zeros", "0001207", 400},
     };
     for (const auto& c : deals) {
         const RawReply reply = review(rotorVik, "Pactora", c.paID);
@@ -177,4 +180,17 @@ TEST_F(SampleReviewsTest, AReviewNeedsItsDealAndOneBuyersReviewsOfASellerAreBoun
     const RawReply over = review(kabir, "DTDC", "D1");
     EXPECT_EQ(over.status, 400);
     EXPECT_EQ(over.body["error"], "You have already reviewed this seller 5 times");
+}
+
+// A deal's number is kept as the number, so a later review under its plain
+// spelling meets the first one.
+TEST_F(SampleReviewsTest, ADealReviewKeepsTheDealsNumberHoweverItWasWritten) {
+    const QString rotorVik = QStringLiteral("rv-6650a1f2c902");
+    Json body = reviewBy(buyer, rotorVik, 5);
+    body["courierName"] = "Pactora";
+    body["trackingNum"] = "+001207";
+    ASSERT_EQ(send("POST", "api/v7/market/review", body, api.token()).status, 201);
+    EXPECT_EQ(service.world().reviews().back().trackingNum, QStringLiteral("1207"));
+    body["trackingNum"] = "1207";
+    EXPECT_EQ(send("POST", "api/v7/market/review", body, api.token()).status, 400);
 }

@@ -71,6 +71,10 @@ constexpr qsizetype maxDrainBytes = 64 * 1024 * 1024;
 constexpr std::chrono::milliseconds drainTimeout{5000};
 // How long a closing connection may take to send its last bytes out.
 constexpr std::chrono::milliseconds closeTimeout{30'000};
+// What of its request a connection refused at the cap is read before its 503:
+// a socket closed with bytes unread answers with a reset, which may reach the
+// client before it has read the 503.
+constexpr qsizetype maxTurnedAwayBytes = 64 * 1024;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -192,6 +196,24 @@ std::variant<Head, HeadError> parseHead(const QByteArray& head) {
         if (!fits) parsed.contentLength = std::numeric_limits<qsizetype>::max();
     }
     return parsed;
+}
+
+// A client that waits for leave to send its body sends none after a refusal.
+bool waitsToSend(const HttpRequest& request) {
+    return request.header("Expect")
+               .value_or(QByteArray())
+               .compare("100-continue", Qt::CaseInsensitive) == 0;
+}
+
+// Whether the bytes hold a whole request, or as much of one as its client
+// sends before an answer; a head that cannot be read counts as whole.
+bool isWholeRequest(const QByteArray& bytes) {
+    const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
+    if (headEnd < 0) return false;
+    const auto parsed = parseHead(bytes.first(headEnd));
+    const Head* head = std::get_if<Head>(&parsed);
+    if (!head || head->contentLength < 0) return true;
+    return waitsToSend(head->request) || bytes.size() - (headEnd + 4) >= head->contentLength;
 }
 
 }  // namespace
@@ -399,24 +421,41 @@ void HttpServer::admit(QTcpSocket* socket) {
     if (connectionCount() >= _limits.maxConnections) {
         const auto idle = std::find_if(_connections.begin(), _connections.end(),
                                        [](const auto& entry) { return entry.second->isIdle(); });
-        if (idle == _connections.end()) {
-            // Refused before it counts: it goes once the answer is out.
-            connect(socket, &QTcpSocket::disconnected, c, &QObject::deleteLater);
-            c->deadline = _clock.schedule(closeTimeout, [c] {
-                c->socket->abort();
-                c->deleteLater();
-            });
-            socket->write(
-                HttpResponse::json(503, Json{{"error", "too many connections"}}).serialized());
-            socket->disconnectFromHost();
-            return;
-        }
+        if (idle == _connections.end()) return turnAway(c);
         close(*idle->second);
     }
     _connections.emplace(id, c);
     connect(socket, &QTcpSocket::readyRead, c, [this, id] { read(id); });
     connect(socket, &QTcpSocket::disconnected, c, [this, id] { closed(id); });
     await(*c, Wait::Head, _limits.headTimeout, _clock, [this, id] { expire(id); });
+}
+
+// Refused before it counts, and never handed on: its request is read, within
+// a bound, then the 503 goes out and the connection goes with it.
+void HttpServer::turnAway(HttpConnection* c) {
+    QTcpSocket* socket = c->socket;
+    connect(socket, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+    const auto answer = [this, c] {
+        if (c->state == State::Done) return;
+        c->state = State::Done;
+        c->buffer.clear();
+        c->deadline = _clock.schedule(closeTimeout, [c] {
+            c->socket->abort();
+            c->deleteLater();
+        });
+        c->socket->write(
+            HttpResponse::json(503, Json{{"error", "too many connections"}}).serialized());
+        c->socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::readyRead, c, [c, answer] {
+        if (c->state == State::Done) {
+            c->socket->readAll();  // what follows the answer is not kept either
+            return;
+        }
+        c->buffer += c->socket->read(maxTurnedAwayBytes - c->buffer.size());
+        if (c->buffer.size() >= maxTurnedAwayBytes || isWholeRequest(c->buffer)) answer();
+    });
+    c->deadline = _clock.schedule(turnAwayTimeout, answer);
 }
 
 // The handler and the refusals may close the socket, which ends the
@@ -449,15 +488,12 @@ void HttpServer::read(quint64 id) {
     Head& head = std::get<Head>(parsed);
     const qsizetype bodyStart = headEnd + 4;
     const qsizetype received = c->buffer.size() - bodyStart;
-    // A client that waits for leave to send its body sends none after a refusal.
-    const bool waitsToSend = head.request.header("Expect")
-                                 .value_or(QByteArray())
-                                 .compare("100-continue", Qt::CaseInsensitive) == 0;
+    const bool waitsForLeave = waitsToSend(head.request);
     if (head.contentLength < 0 || head.contentLength > _limits.maxBodyBytes)
         return refuse(id, 413, "request body too large",
-                      head.contentLength < 0 || waitsToSend ? 0 : head.contentLength - received);
+                      head.contentLength < 0 || waitsForLeave ? 0 : head.contentLength - received);
     if (received < head.contentLength) {
-        if (waitsToSend && !c->continued) c->socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        if (waitsForLeave && !c->continued) c->socket->write("HTTP/1.1 100 Continue\r\n\r\n");
         c->continued = true;
         if (c->waiting == Wait::Head)
             await(*c, Wait::Body, _limits.bodyTimeout, _clock, [this, id] { expire(id); });

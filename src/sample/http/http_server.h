@@ -99,7 +99,8 @@ private:
 // length or a second Host, 411 for a body without Content-Length, 413 for a body over the
 // limit, 408 for a head or body that takes too long); the handler sees only
 // whole, well-formed requests. Beyond the cap on connections a new one takes
-// the place of the oldest idle one, or is refused with 503 when none is idle;
+// the place of the oldest idle one, or is refused with 503 when none is idle
+// (once its request is read, so that the client reads the answer);
 // when the process runs out of descriptors, accepting stops for a moment and
 // a few descriptors held back for that go to the rest of the process.
 class HttpServer : public QObject {
@@ -108,6 +109,8 @@ public:
     static constexpr std::chrono::milliseconds defaultHeadTimeout{10'000};
     static constexpr std::chrono::milliseconds defaultBodyTimeout{60'000};
     static constexpr std::chrono::milliseconds defaultIdleTimeout{30'000};
+    // How long a connection refused at the cap may take to send its request.
+    static constexpr std::chrono::milliseconds turnAwayTimeout{2000};
     // How long accepting stops when no descriptor is left for a connection.
     static constexpr std::chrono::milliseconds acceptPause{100};
     // Descriptors held back while accepting, and given up to the rest of the
@@ -156,6 +159,7 @@ private:
     bool reserveDescriptors();
     void releaseDescriptors();
     void admit(QTcpSocket* socket);
+    void turnAway(HttpConnection* connection);
     void read(quint64 id);
     void refuse(quint64 id, int status, const char* error, qsizetype unreadBody = 0);
     void expire(quint64 id);
