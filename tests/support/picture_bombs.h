@@ -85,12 +85,12 @@ inline QByteArray iccProfile(qsizetype size) {
 }
 
 // A `size` PNG carrying `count` chunks of `type` (zTXt, iTXt or iCCP), each
-// inflating to `inflated` bytes: with the defaults, 247 KB that a bare
-// reader inflates to 250 MB.
+// inflating to `inflated` bytes (of one letter, which a reader keeps as text):
+// with the defaults, 247 KB that a bare reader inflates to 250 MB.
 inline QByteArray inflatingPng(const QByteArray& type, QSize size = {64, 64}, int count = 32,
                                qsizetype inflated = 7'900'000) {
     const QByteArray stream =
-        qCompress(type == "iCCP" ? iccProfile(inflated) : QByteArray(inflated, '\0'), 9).mid(4);
+        qCompress(type == "iCCP" ? iccProfile(inflated) : QByteArray(inflated, 'A'), 9).mid(4);
     QList<QByteArray> chunks;
     for (int n = 0; n < count; ++n) chunks << inflatingChunk(type, n, stream);
     return withChunks(ordinaryPng(size), chunks);
