@@ -343,7 +343,7 @@ TEST_F(AppImageTest, APictureBombShowsTheBrokenPictureWithoutHoldingTheWindow) {
         {"zTXt", test::inflatingPng("zTXt"), AppImage::Phase::failed},
         {"iTXt", test::inflatingPng("iTXt"), AppImage::Phase::failed},
         {"iCCP", test::inflatingPng("iCCP"), AppImage::Phase::failed},
-        {"scans", test::scanBombJpeg({64, 64}, 2000), AppImage::Phase::failed},
+        {"scans", test::scanBombJpeg({1024, 1024}, 2000), AppImage::Phase::failed},
     };
     for (const auto& c : cases) {
         const QString url = QStringLiteral("https://img.example/%1.png").arg(c.name);
@@ -366,7 +366,7 @@ TEST_F(AppImageTest, APictureBombShowsTheBrokenPictureWithoutHoldingTheWindow) {
 // Bombs take the decoding threads only as long as refusing them takes: an
 // ordinary picture asked for after two of them still shows at once.
 TEST_F(AppImageTest, TwoBombsAtOnceDoNotStopAnOrdinaryPicture) {
-    const QByteArray bombs[] = {test::inflatingPng("zTXt"), test::scanBombJpeg({512, 512}, 2000)};
+    const QByteArray bombs[] = {test::inflatingPng("zTXt"), test::scanBombJpeg({1024, 1024}, 2000)};
     QList<AppImage*> views;
     for (int i = 0; i < 2; ++i) {
         const QString url = QStringLiteral("https://img.example/bomb%1.png").arg(i);
