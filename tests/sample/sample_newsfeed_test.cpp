@@ -5,13 +5,13 @@
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "features/newsfeed/models/newsfeed_post.h"
 #include "features/newsfeed/models/newsfeed_post_view.h"
 #include "sample/sample_fixture.h"
 #include "sample/sample_limits.h"
 #include "sample/sample_world.h"
+#include "support/event_loop_pauses.h"
 #include "support/picture_bombs.h"
 
 using namespace vornex;
@@ -372,18 +372,12 @@ TEST_F(SampleNewsfeedTest, AnUploadIsDecodedOffTheWindowsThreadWithItsDataBounde
     }
 
     const QString large = largePng();
-    QElapsedTimer sinceTick;
-    qint64 longestPause = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout,
-                     [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
-    ticks.start(5);
-    sinceTick.start();
     QElapsedTimer upload;
     upload.start();
-    const QString url = await(api.uploadNewsfeedImage(large));
+    QString url;
+    const qint64 longestPause =
+        longestPauseDuring([&] { url = await(api.uploadNewsfeedImage(large)); });
     const qint64 uploadTook = upload.elapsed();
-    ticks.stop();
     EXPECT_FALSE(url.isEmpty());
     // Decoding 24 megapixels takes far longer than a frame; the loop's
     // longest pause stays a small part of the upload.
