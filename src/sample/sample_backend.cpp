@@ -494,20 +494,21 @@ std::optional<HttpResponse> SampleBackend::dispatch(const HttpRequest& request,
     }
 }
 
-// The decoding, the costly part, runs on a worker thread: the service shares
-// the window's thread, which must not wait for it.
+// The decoding, the costly part, runs on the service's own decoding threads:
+// the service shares the window's thread, which must not wait for it, and
+// the app's pictures must not wait behind uploads.
 QCoro::Task<> SampleBackend::finishUpload(QByteArray bytes, QString format, PictureAnswer answer,
                                           HttpExchange exchange) {
     const QPointer<SampleBackend> alive(this);
-    QString problem;
+    PictureProblem problem;
     try {
-        problem = co_await QtConcurrent::run(pictureDecodeProblem, bytes);
+        problem = co_await QtConcurrent::run(&uploadDecodePool(), pictureDecodeProblem, bytes);
     } catch (const std::exception& failure) {
-        problem = QString::fromUtf8(failure.what());
+        problem = {415, QString::fromUtf8(failure.what())};
     }
     if (!alive) co_return;
     try {
-        if (!problem.isEmpty()) refuse(415, problem);
+        if (problem.status != 0) refuse(problem.status, problem.message);
         exchange.respond(answer(storeUploadedPicture(bytes, format)));
     } catch (const Refusal& refusal) {
         exchange.respond(HttpResponse::json(refusal.status, refusalBody(refusal, Shape::Plain)));

@@ -3,11 +3,22 @@
 #include <QByteArray>
 #include <QString>
 
+class QThreadPool;
+
 namespace vornex::sample {
 
-// Why an uploaded picture cannot be kept: empty when it decodes. A PNG's
-// data is first inflated only as far as its header's size needs, and the
+// Why an uploaded picture cannot be kept, with the status that says so: 413
+// when it is too large, 415 when it is no picture or one the picture gate
+// (platform/images/picture_gate.h) refuses; status 0 when it decodes. The
 // decoder allocates no more than maxPictureMegabytes; safe on any thread.
-QString pictureDecodeProblem(const QByteArray& bytes);
+struct PictureProblem {
+    int status = 0;
+    QString message;
+};
+PictureProblem pictureDecodeProblem(const QByteArray& bytes);
+
+// The service's own threads for decoding uploads, apart from Qt's global pool
+// and the app's picture pool.
+QThreadPool& uploadDecodePool();
 
 }  // namespace vornex::sample

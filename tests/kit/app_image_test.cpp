@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <cmath>
 #include <limits>
 
@@ -15,8 +16,11 @@
 #include "core/theme/theme_host.h"
 #include "core/widgets/app_image.h"
 #include "platform/firebase/local_firebase_storage.h"
+#include "platform/images/picture_gate.h"
 #include "recording_image_cache.h"
 #include "support/async.h"
+#include "support/event_loop_pauses.h"
+#include "support/picture_bombs.h"
 
 using namespace vornex;
 
@@ -103,7 +107,35 @@ TEST_F(AppImageTest, LoadsEachSizeOnceAndSharesALoadInFlight) {
     EXPECT_EQ(twin->phase(), AppImage::Phase::loaded);
     EXPECT_TRUE(memory.find(photo + "@42x42"));
     EXPECT_TRUE(memory.find(photo + "@21x21"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return memory.find(photo + "@10x10").has_value(); }));
+}
+
+// A picture nobody wants any more (its widget gone, or showing another
+// address now) is dropped before a decoding thread takes it, and never kept.
+TEST_F(AppImageTest, APictureNobodyWantsAnyMoreIsDropped) {
+    const QString other = QStringLiteral("https://img.example/other.png");
+    for (const QString& url : {photo, other})
+        network.pictures.insert(url, test::ordinaryPng({64, 64}));
+    AppImage* gone = image(photo, {10, 10}, dark);
+    AppImage* moved = image(photo, {12, 12}, dark);
+    AppImage* kept = image(photo, {14, 14}, dark);
+    QObject receiver;
+    const auto request = AppImageRequest::of(other, {16, 16}, 1);
+    bool answered = false;
+    memory.request(*request, &receiver, [&](const QString&, const QImage&) { answered = true; });
+    for (AppImage* view : {gone, moved, kept}) paint(*view);
+    delete gone;
+    memory.cancel(request->key, &receiver);
+    const QString movedKey = moved->currentRequest()->key;
+    moved->setResized(false);
+    paint(*moved);  // asks for the picture of another key, cancelling the first
+    settle(kept);
+    settle(moved);
+    platform::pictureDecodePool().waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kept->phase(), AppImage::Phase::loaded);
+    EXPECT_FALSE(answered);
+    for (const QString& key : {photo + "@10x10", movedKey, request->key})
+        EXPECT_FALSE(memory.find(key)) << key.toStdString();
 }
 
 TEST_F(AppImageTest, PlaceholderAndErrorViewsFollowTheTheme) {
@@ -296,6 +328,61 @@ TEST_F(AppImageTest, AStoredPictureIsShownFromTheStoragesOwnFolderAndNoOtherLoca
 
     installed.reset();
     EXPECT_FALSE(platform::ImageCache::accepts(QUrl::fromLocalFile(own))) << "no Storage, no files";
+}
+
+// Pictures from another user that cost far more to read than their size
+// says show the broken picture, as soon as an ordinary one would show, and
+// the window keeps turning meanwhile.
+TEST_F(AppImageTest, APictureBombShowsTheBrokenPictureWithoutHoldingTheWindow) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        AppImage::Phase shown;
+    } cases[] = {
+        {"ordinary", test::ordinaryPng({64, 64}), AppImage::Phase::loaded},
+        {"zTXt", test::inflatingPng("zTXt"), AppImage::Phase::failed},
+        {"iTXt", test::inflatingPng("iTXt"), AppImage::Phase::failed},
+        {"iCCP", test::inflatingPng("iCCP"), AppImage::Phase::failed},
+        {"scans", test::scanBombJpeg({1024, 1024}, 2000), AppImage::Phase::failed},
+    };
+    for (const auto& c : cases) {
+        const QString url = QStringLiteral("https://img.example/%1.png").arg(c.name);
+        network.pictures.insert(url, c.bytes);
+        AppImage* view = image(url, {64, 64}, dark);
+        view->setResized(false);
+        QElapsedTimer took;
+        took.start();
+        paint(*view);
+        const qint64 pause = test::longestPauseDuring([&] {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return view->phase() != AppImage::Phase::loading; }, 20000));
+        });
+        EXPECT_EQ(view->phase(), c.shown) << c.name;
+        EXPECT_LT(took.elapsed(), 1000) << c.name;
+        EXPECT_LT(pause, 100) << c.name;
+    }
+}
+
+// Bombs take the decoding threads only as long as refusing them takes: an
+// ordinary picture asked for after two of them still shows at once.
+TEST_F(AppImageTest, TwoBombsAtOnceDoNotStopAnOrdinaryPicture) {
+    const QByteArray bombs[] = {test::inflatingPng("zTXt"), test::scanBombJpeg({1024, 1024}, 2000)};
+    QList<AppImage*> views;
+    for (int i = 0; i < 2; ++i) {
+        const QString url = QStringLiteral("https://img.example/bomb%1.png").arg(i);
+        network.pictures.insert(url, bombs[i]);
+        views << image(url, {64, 64}, dark);
+    }
+    const QString ordinary = QStringLiteral("https://img.example/ordinary.png");
+    network.pictures.insert(ordinary, test::ordinaryPng({64, 64}));
+    views << image(ordinary, {64, 64}, dark);
+    for (AppImage* view : views) {
+        view->setResized(false);
+        paint(*view);
+    }
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return views.last()->phase() == AppImage::Phase::loaded; }, 1500));
+    for (AppImage* view : views) settle(view);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/async.h"
 #include "support/fake_backend.h"
 #include "support/loaded_libraries.h"
+#include "support/picture_bombs.h"
 
 using namespace vornex;
 using platform::ImageLoadError;
@@ -80,5 +81,35 @@ TEST(ModuleImageCache, WithoutItsModuleEveryPictureFailsWithAClearError) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_THAT(failureOf(cache.load(url)), failure);
         EXPECT_THAT(failureOf(cache.loadData(url)), failure);
+    }
+}
+
+// Pictures from any address pass the picture gate: a bomb fails with the
+// gate's reason, and a file past its download bound stops downloading there.
+TEST(ModuleImageCache, EveryPicturePassesThePictureGate) {
+    QTemporaryDir folder;
+    ModuleImageCache cache("images", folder.path());
+    test::FakeBackend backend;
+    const QByteArray png = test::ordinaryPng({8, 6});
+    const struct {
+        const char* path;
+        QByteArray body;
+        const char* failure;
+    } cases[] = {
+        {"noted.png",
+         test::withChunks(png, {test::pngChunk("tEXt", QByteArray("Title") + '\0' + "x")}),
+         "no failure"},
+        {"bomb.png", test::inflatingPng("zTXt"),
+         "The picture carries more text or profile data than a picture needs"},
+        {"scans.jpg", test::scanBombJpeg({64, 64}, 2000),
+         "The picture has more scans than a picture needs"},
+        {"huge.png", png + QByteArray(33 << 20, '\0'), "The picture's file is too large"},
+    };
+    for (const auto& c : cases) {
+        backend.on(
+            "GET", c.path,
+            {test::FakeReply::text(200, c.body, "image/png").header("Cache-Control", "no-store")});
+        EXPECT_THAT(failureOf(cache.load(QUrl(backend.baseUrl() + c.path))), StartsWith(c.failure))
+            << c.path;
     }
 }

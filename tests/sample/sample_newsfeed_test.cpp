@@ -5,13 +5,14 @@
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "features/newsfeed/models/newsfeed_post.h"
 #include "features/newsfeed/models/newsfeed_post_view.h"
 #include "sample/sample_fixture.h"
 #include "sample/sample_limits.h"
 #include "sample/sample_world.h"
+#include "support/event_loop_pauses.h"
+#include "support/picture_bombs.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -46,21 +47,9 @@ protected:
         if (f.open(QIODevice::WriteOnly)) f.write("not a picture");
         return file;
     }
-    static QByteArray big(quint32 value) {
-        QByteArray bytes(4, 0);
-        for (int i = 0; i < 4; ++i) bytes[i] = char(value >> (24 - 8 * i));
-        return bytes;
-    }
-    static QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
-        quint32 crc = 0xFFFFFFFF;
-        for (const char byte : type + data) {
-            crc ^= quint8(byte);
-            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-        }
-        return big(quint32(data.size())) + type + data + big(~crc);
-    }
     static QByteArray pngHeader(quint32 width, quint32 height) {
-        return pngChunk("IHDR", big(width) + big(height) + QByteArray("\x08\x06\x00\x00\x00", 5));
+        return pngChunk("IHDR", bigEndian32(width) + bigEndian32(height) +
+                                    QByteArray("\x08\x06\x00\x00\x00", 5));
     }
     // A PNG file of only a header that claims the size and an end: no picture data.
     QString headerOnlyPng(quint32 width, quint32 height) {
@@ -383,18 +372,12 @@ TEST_F(SampleNewsfeedTest, AnUploadIsDecodedOffTheWindowsThreadWithItsDataBounde
     }
 
     const QString large = largePng();
-    QElapsedTimer sinceTick;
-    qint64 longestPause = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout,
-                     [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
-    ticks.start(5);
-    sinceTick.start();
     QElapsedTimer upload;
     upload.start();
-    const QString url = await(api.uploadNewsfeedImage(large));
+    QString url;
+    const qint64 longestPause =
+        longestPauseDuring([&] { url = await(api.uploadNewsfeedImage(large)); });
     const qint64 uploadTook = upload.elapsed();
-    ticks.stop();
     EXPECT_FALSE(url.isEmpty());
     // Decoding 24 megapixels takes far longer than a frame; the loop's
     // longest pause stays a small part of the upload.

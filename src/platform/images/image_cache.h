@@ -23,8 +23,9 @@ public:
     virtual ~ImageCache() = default;
 
     // The decoded picture, from the cache when it holds it; fails with
-    // ImageLoadError when it can be neither fetched nor decoded, or when the
-    // address is not accepted.
+    // ImageLoadError when it can be neither fetched nor decoded, when the
+    // picture gate (picture_gate.h) refuses it, or when the address is not
+    // accepted. Decodes on the gate's own threads.
     virtual QCoro::Task<QImage> load(QUrl url) = 0;
 
     // The picture's encoded bytes, for callers that decode it themselves (at

@@ -8,6 +8,7 @@
 #include "platform/async/completer.h"
 #include "platform/firebase/firebase_storage.h"
 #include "platform/images/image_cache.h"
+#include "platform/images/picture_gate.h"
 #include "platform/modules/platform_module.h"
 
 namespace vornex::platform {
@@ -20,7 +21,9 @@ QCoro::Task<QByteArray> readOffThread(QString path) {
     Completer<QByteArray> read;
     QThreadPool::globalInstance()->start([read, path] {
         QFile file(path);
-        QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        // Past the gate's bound the picture would be refused unread anyway.
+        const bool fits = file.size() <= PictureBounds().maxBytes;
+        QByteArray data = fits && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [read, data = std::move(data)]() mutable { read.complete(std::move(data)); },
@@ -66,9 +69,11 @@ ImageCache& ModuleImageCache::_cache() {
 
 QCoro::Task<QImage> ModuleImageCache::load(QUrl url) {
     if (const std::optional<QString> file = storedFile(url)) {
-        QImage image = QImage::fromData(co_await readStored(*file));
-        if (image.isNull()) throw ImageLoadError("The stored file is not a picture");
-        co_return image;
+        GatedPicture picture = co_await decodePictureOffThread(co_await readStored(*file));
+        if (picture.image.isNull())
+            throw ImageLoadError("The stored file is not a picture: " +
+                                 picture.reason.toStdString());
+        co_return picture.image;
     }
     co_return co_await _cache().load(std::move(url));
 }

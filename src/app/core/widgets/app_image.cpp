@@ -1,15 +1,15 @@
 #include "core/widgets/app_image.h"
 
 #include <qcoro/qcorotask.h>
-#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
 #include <QUrl>
+#include <atomic>
 #include <cmath>
 
 #include "core/services/image_url_transformer.h"
@@ -19,6 +19,7 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "platform/images/image_cache.h"
+#include "platform/images/picture_gate.h"
 
 namespace vornex {
 
@@ -27,31 +28,15 @@ namespace {
 constexpr std::chrono::milliseconds fadeDuration(80);
 constexpr qreal errorIconSize = 24;
 
-// Decoding and file reads get their own few threads, so that slow ones never
-// hold up the app's other pooled work.
-QThreadPool& decodePool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(2);
-        return p;
-    }();
-    return *pool;
-}
-
-// Decodes at the smallest size that still covers `box`, never enlarging.
-// QImageReader keeps its allocation limit, so a picture claiming a huge size
-// fails instead of exhausting memory.
-QImage decode(QImageReader& reader, QSize box) {
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty() && box.isValid() && !box.isEmpty()) {
-        const double scale = std::min(1.0, std::max(double(box.width()) / size.width(),
-                                                    double(box.height()) / size.height()));
-        if (scale < 1)
-            reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
-                                       std::max(1, int(std::lround(size.height() * scale)))));
-    }
-    return reader.read();
+// The picture in a regular file, through the gate; null when refused. Only
+// regular files: a FIFO or a device would never end.
+QImage decodeFile(const QString& path, QSize box) {
+    const platform::PictureBounds bounds;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() > bounds.maxBytes ||
+        !file.open(QIODevice::ReadOnly))
+        return {};
+    return platform::decodePicture(file.readAll(), bounds, box).image;
 }
 
 // The file a local request reads: the user's own file as it is; a file://
@@ -114,6 +99,14 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
     struct Waiter {
         QPointer<QObject> receiver;
         Done done;
+        QMetaObject::Connection gone;
+    };
+    // The receivers waiting for a key's picture, and whether anybody still
+    // wants it, which the decoding thread reads before it starts.
+    using Wanted = std::shared_ptr<std::atomic<bool>>;
+    struct Pending {
+        QList<Waiter> waiters;
+        Wanted wanted = std::make_shared<std::atomic<bool>>(true);
     };
     using Entry = std::pair<QString, QImage>;
 
@@ -123,7 +116,7 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
     std::list<Entry> recent;  // most recent first
     QHash<QString, std::list<Entry>::iterator> index;
     qint64 bytes = 0;
-    QHash<QString, QList<Waiter>> pending;
+    QHash<QString, Pending> pending;
 
     void insert(const QString& key, const QImage& image) {
         remove(key);
@@ -148,42 +141,57 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
             remove(recent.back().first);
     }
 
-    void finish(const QString& key, const QImage& image) {
+    // Only the load `wanted` belongs to answers: a cancelled one is dropped,
+    // and a later request of the key has a load of its own.
+    void finish(const QString& key, const QImage& image, const Wanted& wanted) {
+        const auto it = pending.find(key);
+        if (it == pending.end() || it->wanted != wanted) return;
+        const QList<Waiter> waiters = std::move(it->waiters);
+        pending.erase(it);
         insert(key, image);
-        for (const Waiter& waiter : pending.take(key))
+        for (const Waiter& waiter : waiters) {
+            QObject::disconnect(waiter.gone);
             if (waiter.receiver) waiter.done(key, image);
+        }
     }
 
-    // Reads and decodes on a worker; the result comes back on the UI thread,
-    // unless the cache is gone by then.
-    void decodeOffThread(const QString& key, QByteArray data, QString path, QSize box) {
-        std::weak_ptr<State> weak = weak_from_this();
-        decodePool().start([weak, key, data = std::move(data), path = std::move(path), box] {
-            QImage image;
-            if (path.isEmpty()) {
-                QBuffer buffer;
-                buffer.setData(data);
-                buffer.open(QIODevice::ReadOnly);
-                QImageReader reader(&buffer);
-                image = decode(reader, box);
-            } else if (QFileInfo(path).isFile()) {
-                // Only regular files: a FIFO or a device would never end.
-                QImageReader reader(path);
-                image = decode(reader, box);
-            }
-            QCoreApplication* app = QCoreApplication::instance();
-            if (!app) return;
-            QMetaObject::invokeMethod(
-                app,
-                [weak, key, image] {
-                    if (const auto state = weak.lock()) state->finish(key, image);
-                },
-                Qt::QueuedConnection);
+    void cancel(const QString& key, QObject* receiver) {
+        const auto it = pending.find(key);
+        if (it == pending.end()) return;
+        it->waiters.removeIf([receiver](const Waiter& waiter) {
+            if (waiter.receiver && waiter.receiver != receiver) return false;
+            QObject::disconnect(waiter.gone);
+            return true;
         });
+        if (!it->waiters.isEmpty()) return;
+        it->wanted->store(false);
+        pending.erase(it);
+    }
+
+    // Reads and decodes on the decoding pool, unless nobody wants the picture
+    // by the time a thread is free; the result comes back on the UI thread,
+    // unless the cache is gone by then.
+    void decodeOffThread(const QString& key, QByteArray data, QString path, QSize box,
+                         Wanted wanted) {
+        std::weak_ptr<State> weak = weak_from_this();
+        platform::pictureDecodePool().start(
+            [weak, key, data = std::move(data), path = std::move(path), box, wanted] {
+                if (!wanted->load()) return;
+                const QImage image = path.isEmpty() ? platform::decodePicture(data, {}, box).image
+                                                    : decodeFile(path, box);
+                QCoreApplication* app = QCoreApplication::instance();
+                if (!app || !wanted->load()) return;
+                QMetaObject::invokeMethod(
+                    app,
+                    [weak, key, image, wanted] {
+                        if (const auto state = weak.lock()) state->finish(key, image, wanted);
+                    },
+                    Qt::QueuedConnection);
+            });
     }
 
     static QCoro::Task<> fetch(std::weak_ptr<State> weak, platform::ImageCache* network,
-                               AppImageRequest request) {
+                               AppImageRequest request, Wanted wanted) {
         QByteArray data;
         try {
             data = co_await network->loadData(QUrl(request.location));
@@ -191,11 +199,12 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
             // Shown as the error view.
         }
         const auto state = weak.lock();
-        if (!state) co_return;
+        if (!state || !wanted->load()) co_return;
         if (data.isEmpty()) {
-            state->finish(request.key, {});
+            state->finish(request.key, {}, wanted);
         } else {
-            state->decodeOffThread(request.key, std::move(data), {}, request.decodeSize);
+            state->decodeOffThread(request.key, std::move(data), {}, request.decodeSize,
+                                   std::move(wanted));
         }
     }
 };
@@ -237,26 +246,36 @@ void AppImageMemoryCache::insert(const QString& key, const QImage& image) {
 }
 
 void AppImageMemoryCache::request(const AppImageRequest& request, QObject* receiver, Done done) {
-    auto& waiters = _state->pending[request.key];
-    waiters.append({receiver, std::move(done)});
-    if (waiters.size() > 1) return;  // already on its way
+    State::Pending& pending = _state->pending[request.key];
+    std::weak_ptr<State> weak = _state;
+    // A receiver that goes without cancelling stops wanting the picture too.
+    const QMetaObject::Connection gone =
+        QObject::connect(receiver, &QObject::destroyed, [weak, key = request.key, receiver] {
+            if (const auto state = weak.lock()) state->cancel(key, receiver);
+        });
+    pending.waiters.append({receiver, std::move(done), gone});
+    if (pending.waiters.size() > 1) return;  // already on its way
+    const State::Wanted wanted = pending.wanted;
     const std::optional<QString> file = localFile(request);
     if (file) {
-        _state->decodeOffThread(request.key, {}, *file, request.decodeSize);
+        _state->decodeOffThread(request.key, {}, *file, request.decodeSize, wanted);
     } else if (!request.remote || request.location.isEmpty()) {
         // An address pictures are never loaded from; answered after the
         // caller returns, like every other outcome.
-        std::weak_ptr<State> weak = _state;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [weak, key = request.key] {
-                if (const auto state = weak.lock()) state->finish(key, {});
+            [weak, key = request.key, wanted] {
+                if (const auto state = weak.lock()) state->finish(key, {}, wanted);
             },
             Qt::QueuedConnection);
     } else {
-        QCoro::connect(State::fetch(_state, &_state->network, request),
+        QCoro::connect(State::fetch(_state, &_state->network, request, wanted),
                        QCoreApplication::instance(), [] {});
     }
+}
+
+void AppImageMemoryCache::cancel(const QString& key, QObject* receiver) {
+    _state->cancel(key, receiver);
 }
 
 namespace AppImagePainting {
@@ -360,10 +379,11 @@ void AppImage::resolve(qreal dpr) {
     std::optional<AppImageRequest> request = AppImageRequest::of(_source, _target, dpr, _resized);
     if (request && _request && request->key == _request->key) return;
     if (!request && !_request && (_built || !_placeholderBuilder)) return;
+    AppImageMemoryCache& cache = _cache ? *_cache : AppImageMemoryCache::shared();
+    if (_request && _phase == Phase::loading) cache.cancel(_request->key, this);
     _request = std::move(request);
     _image = {};
     if (!_request) return setPhase(Phase::placeholder);
-    AppImageMemoryCache& cache = _cache ? *_cache : AppImageMemoryCache::shared();
     if (std::optional<QImage> hit = cache.find(_request->key)) {
         _image = *hit;
         _fade->jumpTo(1);

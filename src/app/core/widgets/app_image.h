@@ -77,9 +77,14 @@ public:
 
     // Loads the request unless it is on its way already, then calls `done` on
     // the UI thread with the key and the picture, null when it failed.
-    // Nothing is called once `receiver` is gone.
+    // Nothing is called once `receiver` is gone. Outside pictures pass the
+    // picture gate (platform/images/picture_gate.h): a refused one arrives null.
     using Done = std::function<void(const QString& key, const QImage& image)>;
     void request(const AppImageRequest& request, QObject* receiver, Done done);
+    // `receiver` no longer wants the key's picture. Once nobody does (every
+    // receiver cancelled or gone), a picture still waiting for a decoding
+    // thread is dropped, and one being decoded is not kept.
+    void cancel(const QString& key, QObject* receiver);
 
 private:
     struct State;

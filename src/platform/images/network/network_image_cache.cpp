@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/images/image_cache.h"
+#include "platform/images/picture_gate.h"
 
 namespace vornex::platform {
 
@@ -25,11 +26,12 @@ QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
 }
 
 QCoro::Task<QImage> NetworkImageCache::loadWithProgress(QUrl url, Progress progress) {
-    const QByteArray data = co_await _fetch(url, std::move(progress));
-    QImage image = QImage::fromData(data);
-    if (image.isNull())
-        throw ImageLoadError("Not a picture: " + url.toDisplayString().toStdString());
-    co_return image;
+    GatedPicture picture =
+        co_await decodePictureOffThread(co_await _fetch(url, std::move(progress)));
+    if (picture.image.isNull())
+        throw ImageLoadError(picture.reason.toStdString() + ": " +
+                             url.toDisplayString().toStdString());
+    co_return picture.image;
 }
 
 QCoro::Task<QByteArray> NetworkImageCache::loadData(QUrl url) {
@@ -56,10 +58,21 @@ QCoro::Task<QByteArray> NetworkImageCache::_fetch(QUrl url, Progress progress) {
                          *refusedHop = true;
                          hop->abort();
                      });
+    // Past the picture gate's bound the bytes would be refused unread: the
+    // download stops there rather than holding them all first.
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [hop = reply.data(), tooLarge](qint64 received, qint64 total) {
+                         const qint64 bound = PictureBounds().maxBytes;
+                         if (received <= bound && total <= bound) return;
+                         *tooLarge = true;
+                         hop->abort();
+                     });
     co_await reply.data();
     if (!reply) throw ImageLoadError("The image cache was closed");
     reply->deleteLater();
     if (*refusedHop) throw ImageLoadError("Redirected to an address pictures are not loaded from");
+    if (*tooLarge) throw ImageLoadError("The picture's file is too large");
     if (reply->error() != QNetworkReply::NoError) {
         throw ImageLoadError(reply->errorString().toStdString());
     }

@@ -17,6 +17,7 @@
 #include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/utils/media_helpers.h"
 #include "features/pactoras/widgets/chat/bubble/pactora_bubble_layout.h"
+#include "platform/images/picture_gate.h"
 
 namespace vornex::pactora_bubble {
 
@@ -100,7 +101,7 @@ namespace {
 QCoro::Task<> makeFirstFrame(QString url, QPointer<QWidget> owner) {
     const std::optional<QByteArray> bytes = co_await loadVideoThumbnailBytes(url);
     QImage frame;
-    if (bytes) frame = QImage::fromData(*bytes);
+    if (bytes) frame = platform::decodePicture(*bytes).image;
     mediaLoads().frames.insert(url, frame);
     if (owner) owner->update();
 }

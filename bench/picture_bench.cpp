@@ -1,0 +1,159 @@
+// Pictures that cost far more to read than their size says, beside ordinary
+// pictures of the same pixels: 64 × 64 PNGs whose 32 zTXt, iTXt or iCCP
+// chunks each inflate to 7.9 MB, and a 1024 × 1024 progressive JPEG whose
+// last scan comes again 2,000 times. Each is read two ways: the app's picture path (the
+// widgets' memory cache over an in-memory network cache: the picture gate on
+// the decoding pool, the answer back on the event loop), and the bare way
+// (QImageReader on the bytes, as the picture widget once decoded). Figures:
+// the median wall time of a read, and how far the resident memory's peak
+// rose above where it stood before the read (/proc's VmHWM, reset for each
+// read through clear_refs).
+//
+//   picture_bench [runs] [bare runs]   (defaults 21 and 3: the bare way's
+//   bombs take seconds each)
+#include <malloc.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImageReader>
+#include <cstdio>
+#include <vector>
+
+#include "bench_support.h"
+#include "core/widgets/app_image.h"
+#include "platform/images/image_cache.h"
+#include "process_usage.h"
+#include "support/picture_bombs.h"
+
+using namespace vornex;
+
+namespace {
+
+constexpr QSize pictureSize(64, 64);
+// The scans' cost grows with the picture's blocks: a megapixel.
+constexpr QSize jpegSize(1024, 1024);
+
+// Serves the bench's pictures by address.
+class MemoryImageCache final : public platform::ImageCache {
+public:
+    QHash<QString, QByteArray> pictures;
+
+    // The memory cache asks for bytes only.
+    QCoro::Task<QImage> load(QUrl) override { co_return QImage(); }
+    QCoro::Task<QByteArray> loadData(QUrl url) override {
+        co_return pictures.value(url.toString());
+    }
+};
+
+struct Read {
+    double ms = 0;
+    double peakMiB = 0;
+    bool shown = false;
+};
+
+// The peak of resident memory starts again from where it stands now.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+template <typename F>
+Read measure(F read) {
+    ::malloc_trim(0);
+    resetPeak();
+    const double before = bench::statusMiB(QStringLiteral("self"), "VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    Read r;
+    r.shown = read();
+    r.ms = timer.nsecsElapsed() / 1e6;
+    r.peakMiB = bench::statusMiB(QStringLiteral("self"), "VmHWM:") - before;
+    return r;
+}
+
+bool bareWay(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return !reader.read().isNull();
+}
+
+// A new key each read, so the memory cache never answers from itself.
+bool appWay(AppImageMemoryCache& cache, MemoryImageCache& network, const QByteArray& bytes,
+            int run) {
+    const QString url = QStringLiteral("https://img.example/%1.png").arg(run);
+    network.pictures.insert(url, bytes);
+    const std::optional<AppImageRequest> request =
+        AppImageRequest::of(url, pictureSize, 1, /*resized=*/false);
+    QObject receiver;
+    QEventLoop loop;
+    bool shown = false;
+    cache.request(*request, &receiver, [&](const QString&, const QImage& image) {
+        shown = !image.isNull();
+        loop.quit();
+    });
+    loop.exec();
+    network.pictures.remove(url);
+    return shown;
+}
+
+struct Figures {
+    double ms;
+    double peakMiB;
+    bool shown;
+};
+
+template <typename F>
+Figures medianOf(int runs, F read) {
+    std::vector<double> times, peaks;
+    bool shown = false;
+    for (int run = 0; run < runs; ++run) {
+        const Read r = measure([&] { return read(run); });
+        times.push_back(r.ms);
+        peaks.push_back(r.peakMiB);
+        shown = r.shown;
+    }
+    return {bench::median(times), bench::median(peaks), shown};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    const int bareRuns = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } pictures[] = {
+        {"ordinary PNG", test::ordinaryPng(pictureSize)},
+        {"PNG, 32 zTXt of 7.9 MB", test::inflatingPng("zTXt", pictureSize)},
+        {"PNG, 32 iTXt of 7.9 MB", test::inflatingPng("iTXt", pictureSize)},
+        {"PNG, 32 iCCP of 7.9 MB", test::inflatingPng("iCCP", pictureSize)},
+        {"ordinary progressive JPEG", test::encoded(test::ordinaryImage(jpegSize), "jpeg", true)},
+        {"JPEG, 2,000 scans", test::scanBombJpeg(jpegSize, 2000)},
+    };
+    MemoryImageCache network;
+    AppImageMemoryCache cache(network, 0, 0);  // keeps nothing: every read decodes
+    std::printf("load average %.2f, medians of %d runs (bare way: %d)\n", bench::loadAverage(),
+                runs, bareRuns);
+    std::printf("%-28s %9s | %-30s | %-30s\n", "picture", "bytes", "bare QImageReader",
+                "app's picture path");
+    for (const auto& p : pictures) {
+        const Figures bare = medianOf(bareRuns, [&](int) { return bareWay(p.bytes); });
+        const Figures gated =
+            medianOf(runs, [&](int run) { return appWay(cache, network, p.bytes, run); });
+        std::printf("%-28s %9lld | %9.2f ms %7.1f MiB %-6s | %9.2f ms %7.1f MiB %-6s\n", p.name,
+                    static_cast<long long>(p.bytes.size()), bare.ms, bare.peakMiB,
+                    bare.shown ? "shown" : "broken", gated.ms, gated.peakMiB,
+                    gated.shown ? "shown" : "broken");
+    }
+    std::printf("load average after: %.2f\n", bench::loadAverage());
+    return 0;
+}

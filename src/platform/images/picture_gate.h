@@ -1,0 +1,72 @@
+#pragma once
+
+// The one way a picture from outside (another user's, any address's) is
+// decoded, in the app and in the sample service: what it may cost is checked
+// on its bytes first, without inflating or decoding anything, so a refusal is
+// cheap; only then does Qt's reader decode it, within an allocation limit.
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QThreadPool;
+
+namespace vornex::platform {
+
+struct PictureBounds {
+    // The most bytes a picture's file may take.
+    qint64 maxBytes = qint64(32) << 20;
+    // The most pixels, and the most on a side, a picture's header may claim.
+    qint64 maxPixels = qint64(64) << 20;
+    int maxSide = 32768;
+    // What the decoder may allocate (QImageReader's allocation limit).
+    int allocationMegabytes = 256;
+};
+
+enum class PictureVerdict {
+    decoded,
+    tooLarge,  // the file, or the size its header claims, is past the bounds
+    refused,   // not a picture, or one whose content costs more than a picture needs
+};
+
+struct GatedPicture {
+    PictureVerdict verdict = PictureVerdict::refused;
+    QImage image;    // set when decoded
+    QString reason;  // why not, a sentence fit for a user; empty when decoded
+};
+
+// Whether the bytes may go to the decoder, and as what: a PNG loses the
+// chunks a picture does not need (texts, profiles, unknown chunks), so the
+// decoder never inflates them, and is refused when those take more than a
+// small bound and more than its image data; a JPEG is refused past a hundred
+// scans; GIF, WebP and BMP are bounded by their header's size; no other
+// format is a picture here. Reads headers, chunk and marker lists only
+// (a PNG's image data is inflated only when it could outgrow its header);
+// verdict `decoded` here means "may be decoded".
+struct PictureCheck {
+    PictureVerdict verdict = PictureVerdict::refused;
+    QString reason;
+    QByteArray decodable;
+};
+PictureCheck checkPicture(const QByteArray& bytes, const PictureBounds& bounds = {});
+
+// Checks, then decodes at the smallest size that still covers `box` (never
+// enlarging; the whole picture when `box` is empty). Safe on any thread.
+GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds = {},
+                           QSize box = {});
+
+// The app's own few threads for decoding: a slow picture never holds up Qt's
+// global pool, and never more than these few decode at once.
+QThreadPool& pictureDecodePool();
+// A pool of the same few threads for whoever decodes apart from the app (the
+// sample service's uploads); never destroyed, since a decode may still run
+// while the process ends.
+QThreadPool* newPictureDecodePool();
+
+// decodePicture on pictureDecodePool, the result back on the event loop.
+QCoro::Task<GatedPicture> decodePictureOffThread(QByteArray bytes, PictureBounds bounds = {},
+                                                 QSize box = {});
+
+}  // namespace vornex::platform

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "sample/sample_fixture.h"
+#include "support/event_loop_pauses.h"
+#include "support/picture_bombs.h"
+
+using namespace vornex;
+using namespace vornex::test;
+
+namespace {
+
+class SamplePicturesTest : public SampleTest {
+protected:
+    // The picture posted as a browser posts a form's file, the way the app's
+    // client uploads a post's picture.
+    RawReply upload(const QByteArray& picture) {
+        const QByteArray body =
+            "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"shot.png\"\r\n"
+            "Content-Type: application/octet-stream\r\n\r\n" +
+            picture + "\r\n--b--\r\n";
+        return sendBytes("POST /api/v7/ip/pupload HTTP/1.1\r\n" + hostHeader() +
+                         "Authorization: Bearer " + api.token().value_or(QString()).toUtf8() +
+                         "\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                         "Content-Length: " +
+                         QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+};
+
+}  // namespace
+
+// A picture whose reading costs far more than its size is refused with a
+// reason, and refused as cheaply as an ordinary one is kept: the window's
+// thread, which the service shares, keeps turning meanwhile.
+TEST_F(SamplePicturesTest, RefusesPictureBombsAndKeepsOrdinaryPictures) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const QByteArray png = ordinaryPng({64, 64});
+    const QByteArray note = pngChunk("tEXt", QByteArray("Comment") + '\0' + "taken at dawn");
+    const struct {
+        const char* name;
+        QByteArray picture;
+        int status;
+        const char* reason;
+    } cases[] = {
+        {"an ordinary PNG", png, 200, ""},
+        {"a PNG with a small text chunk", withChunks(png, {note}), 200, ""},
+        {"an ordinary progressive JPEG", encoded(ordinaryImage({64, 64}), "jpeg", true), 200, ""},
+        {"32 zTXt chunks of 7.9 MB", inflatingPng("zTXt"), 415, "more text or profile data"},
+        {"32 iTXt chunks of 7.9 MB", inflatingPng("iTXt"), 415, "more text or profile data"},
+        {"32 iCCP chunks of 7.9 MB", inflatingPng("iCCP"), 415, "more text or profile data"},
+        {"a JPEG of 2,000 scans", scanBombJpeg({1024, 1024}, 2000), 415, "more scans"},
+    };
+    for (const auto& c : cases) {
+        QElapsedTimer took;
+        took.start();
+        RawReply reply;
+        const qint64 pause = longestPauseDuring([&] { reply = upload(c.picture); });
+        EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.text.toStdString();
+        EXPECT_TRUE(reply.text.contains(c.reason)) << c.name << ": " << reply.text.toStdString();
+        EXPECT_LT(took.elapsed(), 1000) << c.name;
+        EXPECT_LT(pause, 100) << c.name;
+    }
+}
