@@ -3,6 +3,7 @@
 
 #include "core/config/app_config.h"
 #include "core/services/razorpay_service.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "features/market/auctions/screens/buy_now_amounts.h"
 #include "features/market/auctions/screens/buy_now_checkout_screen.h"
