@@ -394,8 +394,10 @@ HttpResponse SampleBackend::totals(Call& call) {
         const double price = *deal.agreedPrice;
         const double shipping = deal.agreedShipping.value_or(0.0);
         if (user.admin || deal.sellerId == user.id) sales += price + shipping;
-        if (user.admin || deal.buyerId == user.id) paid += agreedDealTotal(price, shipping);
-        fees += vornFee(price);
+        // The sample's deals hold amounts only: each has its total and fee.
+        if (user.admin || deal.buyerId == user.id)
+            paid += agreedDealTotal(price, shipping).value_or(0.0);
+        fees += vornFee(price).value_or(0.0);
     }
     return HttpResponse::json(200, Json{{"dealTotal", sales},
                                         {"dealPaidTotal", paid},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "auctions/auction_widgets_fixture.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_numeric.h"
@@ -235,7 +236,7 @@ TEST_F(PlaceBidSheetTest, FiguresThatAreNoAmountReadInvalidAndOpenTheFieldEmpty)
 }
 
 TEST(PlaceBidRupees, AreTheGroupedWholeRupees) {
-    EXPECT_EQ(PlaceBidSheet::_formatRupees(100000000), QStringLiteral("10,00,00,000"));
+    EXPECT_EQ(numbers::typedFigure(100000000), QStringLiteral("10,00,00,000"));
 }
 
 }  // namespace

@@ -55,8 +55,7 @@ TEST(Numbers, IndianGrouping) {
 
     EXPECT_EQ(groupIndianWithPaise(123456.5), QStringLiteral("1,23,456.50"));
     EXPECT_EQ(groupIndianWithPaise(0.125), QStringLiteral("0.13"));
-    EXPECT_EQ(rupees(4999.5), QStringLiteral("₹5,000"));
-    EXPECT_EQ(rupeesWithPaise(1020), QStringLiteral("₹1,020.00"));
+    EXPECT_EQ(groupIndianWithPaise(-1234.5), QStringLiteral("-1,234.50"));
 }
 
 // The bid sheet's, the auction form's and buy-now checkout's whole rupees.
@@ -74,14 +73,12 @@ TEST(Numbers, AmountsBeyondSixtyFourBitPaiseAreNoAmount) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double amount : {std::nan(""), inf, -inf, 1e20, -1e20, 1e308, 92233720368547758.08}) {
         EXPECT_EQ(rupeesToPaise(amount), std::nullopt) << amount;
-        EXPECT_EQ(rupees(amount), QString()) << amount;
-        EXPECT_EQ(rupeesWithPaise(amount), QString()) << amount;
         EXPECT_EQ(groupIndianWithPaise(amount), QString()) << amount;
     }
     // The largest whole amounts that still fit.
     EXPECT_EQ(rupeesToPaise(9.2e16), 9200000000000000000);
-    EXPECT_EQ(rupees(9.2e16), QStringLiteral("₹92,00,00,00,00,00,00,000"));
-    EXPECT_EQ(rupeesWithPaise(-9.2e16), QStringLiteral("₹-92,00,00,00,00,00,00,000.00"));
+    EXPECT_EQ(groupIndianWithPaise(-9.2e16), QStringLiteral("-92,00,00,00,00,00,00,000.00"));
+    EXPECT_EQ(signedChange(9.2e16), QStringLiteral("₹92000000000000000"));
 }
 
 TEST(Numbers, TotalsMoneyShowsPaiseOnlyWhenThereAreAny) {
@@ -108,39 +105,57 @@ TEST(Numbers, TotalsMoneyShowsPaiseOnlyWhenThereAreAny) {
     for (const auto& c : cases) EXPECT_EQ(fmtMoney(c.amount).toStdString(), c.text) << c.amount;
 }
 
-TEST(Numbers, TheDealRoomsMoneyIsUngrouped) {
-    const double inf = std::numeric_limits<double>::infinity();
+TEST(Numbers, EachShownFormWritesAnAmountItsWay) {
     const struct {
         double amount;
-        const char* rounded;
-        const char* cut;
-        const char* withPaise;
+        const char *price, *cut, *withPaise, *grouped, *keepingPaise, *room, *copied;
     } cases[] = {
-        {5200, "₹5200", "₹5200", "₹5200.00"},
-        {123456.5, "₹123457", "₹123456", "₹123456.50"},
-        {4999.99, "₹5000", "₹4999", "₹4999.99"},
-        {2.5, "₹3", "₹2", "₹2.50"},
-        {0.125, "₹0", "₹0", "₹0.13"},
-        {0.004, "₹0", "₹0", "₹0.00"},
-        {-2.5, "₹-3", "₹-2", "₹-2.50"},
-        {-0.5, "₹-1", "₹0", "₹-0.50"},
-        {-0.4, "₹0", "₹0", "₹-0.40"},
-        {-1234.567, "₹-1235", "₹-1234", "₹-1234.57"},
-        {9.2e16, "₹92000000000000000", "₹92000000000000000", "₹92000000000000000.00"},
-        {std::nan(""), "", "", ""},
-        {inf, "", "", ""},
-        {-inf, "", "", ""},
-        {1e300, "", "", ""},
-        {92233720368547758.08, "", "", ""},
+        {5200, "₹5200", "₹5200", "₹5200.00", "₹5,200", "₹5,200", "₹ 5200", "5200.00"},
+        {123456.5, "₹123457", "₹123456", "₹123456.50", "₹1,23,457", "₹1,23,456.50", "₹ 123457",
+         "123456.50"},
+        {4999.99, "₹5000", "₹4999", "₹4999.99", "₹5,000", "₹4,999.99", "₹ 5000", "4999.99"},
+        {2.5, "₹3", "₹2", "₹2.50", "₹3", "₹2.50", "₹ 3", "2.50"},
+        {0.125, "₹0", "₹0", "₹0.13", "₹0", "₹0.13", "₹ 0", "0.13"},
+        {0, "₹0", "₹0", "₹0.00", "₹0", "₹0", "₹ 0", "0.00"},
+        {1e9, "₹1000000000", "₹1000000000", "₹1000000000.00", "₹1,00,00,00,000", "₹1,00,00,00,000",
+         "₹ 1000000000", "1000000000.00"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(plainRupees(c.amount).toStdString(), c.rounded) << c.amount;
-        EXPECT_EQ(plainRupeesCut(c.amount).toStdString(), c.cut) << c.amount;
-        EXPECT_EQ(plainRupeesWithPaise(c.amount).toStdString(), c.withPaise) << c.amount;
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(price(c.amount).toStdString(), c.price);
+        EXPECT_EQ(price(c.amount, Whole::cut).toStdString(), c.cut);
+        EXPECT_EQ(priceWithPaise(c.amount).toStdString(), c.withPaise);
+        EXPECT_EQ(groupedPrice(c.amount).toStdString(), c.grouped);
+        EXPECT_EQ(groupedPriceKeepingPaise(c.amount).toStdString(), c.keepingPaise);
+        EXPECT_EQ(roomTotal(c.amount).toStdString(), c.room);
+        EXPECT_EQ(figureWithPaise(c.amount).toStdString(), c.copied);
     }
-    // Another lead, as the deal header writes it.
-    EXPECT_EQ(plainRupees(5200, u"₹ "), QStringLiteral("₹ 5200"));
-    EXPECT_EQ(plainRupees(std::nan(""), u"₹ "), QString());
+    EXPECT_EQ(groupedFigure(123456.5), QStringLiteral("1,23,457"));
+    EXPECT_EQ(groupedFigure(123456.5, Whole::cut), QStringLiteral("1,23,456"));
+    EXPECT_EQ(wholeFigure(1050.5), QStringLiteral("1051"));
+    EXPECT_EQ(typedFigure(999999999999999), QStringLiteral("99,99,99,99,99,99,999"));
+    EXPECT_EQ(roundedAmount(2.5), 3);
+    EXPECT_EQ(roundedAmount(std::nullopt), std::nullopt);
+}
+
+// A signed change keeps its minus sign and is only refused when it has no
+// 64-bit paise.
+TEST(Numbers, SignedChangesShowTheirSign) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<std::optional<double>, const char*> cases[] = {
+        {-150, "₹-150"},
+        {-2.5, "₹-3"},
+        {-0.4, "₹0"},
+        {4800, "₹4800"},
+        {9.2e16, "₹92000000000000000"},
+        {std::nullopt, "Invalid amount"},
+        {std::nan(""), "Invalid amount"},
+        {inf, "Invalid amount"},
+        {-1e19, "Invalid amount"},
+        {1e300, "Invalid amount"},
+    };
+    for (const auto& [change, text] : cases)
+        EXPECT_EQ(signedChange(change).toStdString(), text) << change.value_or(-99);
 }
 
 TEST(Numbers, WholeDigitsComeFromTheRealNotFromA64BitInteger) {
@@ -168,8 +183,6 @@ TEST(Numbers, WholeDigitsComeFromTheRealNotFromA64BitInteger) {
     EXPECT_EQ(huge, QString::number(1e300, 'f', 0));
     EXPECT_EQ(huge.size(), 301);
     EXPECT_TRUE(huge.startsWith(QStringLiteral("1000000000000000052504760255204420248704")));
-
-    EXPECT_EQ(wholeRupees(1499.6), QStringLiteral("₹1500"));
 }
 
 // Every shown form of money takes the same amounts: from 0 up to the
@@ -182,14 +195,14 @@ TEST(Numbers, OnlyAmountsTheServiceTakesAreShownAsMoney) {
         const char* zero;
         const char* bound;
     } forms[] = {
-        {"wholeRupees", wholeRupees, "₹0", "₹1000000000"},
-        {"plainRupeesOrInvalid", [](double x) { return plainRupeesOrInvalid(x); }, "₹0",
-         "₹1000000000"},
-        {"signedAmount",
-         [](double x) {
-             return signedAmount(x, [](double v) { return groupIndianDigits(wholeDigits(v)); });
-         },
-         "₹0", "₹1,00,00,00,000"},
+        {"price", [](double x) { return price(x); }, "₹0", "₹1000000000"},
+        {"price cut", [](double x) { return price(x, Whole::cut); }, "₹0", "₹1000000000"},
+        {"priceWithPaise", [](double x) { return priceWithPaise(x); }, "₹0.00", "₹1000000000.00"},
+        {"groupedPrice", [](double x) { return groupedPrice(x); }, "₹0", "₹1,00,00,00,000"},
+        {"groupedPriceKeepingPaise", [](double x) { return groupedPriceKeepingPaise(x); }, "₹0",
+         "₹1,00,00,00,000"},
+        {"groupedFigure", [](double x) { return groupedFigure(x); }, "0", "1,00,00,00,000"},
+        {"roomTotal", [](double x) { return roomTotal(x); }, "₹ 0", "₹ 1000000000"},
         {"wholeAmount",
          [](double x) {
              const std::optional<qint64> whole = wholeAmount(x);
@@ -206,6 +219,15 @@ TEST(Numbers, OnlyAmountsTheServiceTakesAreShownAsMoney) {
     }
     EXPECT_EQ(maxAmount, 1e9);
     EXPECT_EQ(wholeAmount(1050.6), 1050);
+    // No figure at all (one worked out from no amount) is no amount either.
+    EXPECT_EQ(price(std::nullopt), invalidAmount());
+    EXPECT_EQ(groupedPrice(std::nullopt), invalidAmount());
+    EXPECT_EQ(priceWithPaise(std::nullopt), invalidAmount());
+    // The copied figures and the deal row's total are empty instead.
+    for (double notAnAmount : {-1.0, 1e19, 1e300, std::nan("")}) {
+        EXPECT_EQ(wholeFigure(notAnAmount), QString()) << notAnAmount;
+        EXPECT_EQ(figureWithPaise(notAnAmount), QString()) << notAnAmount;
+    }
 }
 
 TEST(Numbers, IndianGroupingOfAnyRunOfDigits) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <limits>
+#include <vector>
 
 #include "features/pactoras/utils/deal_milestones.h"
 #include "features/pactoras/utils/deal_room_rules.h"
@@ -272,7 +273,7 @@ TEST(DealMilestones, CelebrateOnlyWhatHappensWhileTheRoomIsOpen) {
 }
 
 TEST(DealHeader, DerivesWhatItShows) {
-    const struct {
+    struct Case {
         const char* name;
         DealOf deal;
         std::optional<QString> role;
@@ -281,7 +282,8 @@ TEST(DealHeader, DerivesWhatItShows) {
         const char* step;
         int current;
         int total;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"an administrator", {.step = 3}, admin, "skyhawk ↔ fpvking", "₹ 1500", "Payment", 4, 11},
         {"a role not yet known",
          {.step = 0},
@@ -318,15 +320,17 @@ TEST(DealHeader, DerivesWhatItShows) {
          "Complete",
          11,
          11},
-        {"a total that is no amount",
-         {.agreed = 1e300},
-         buyer,
-         "fpvking",
-         "Invalid amount",
-         "Payment",
-         4,
-         11},
     };
+    // A price no price can be gives no total, never the fee added to it.
+    for (const double agreed : {-1.0, 1e19, 1e300, qQNaN()})
+        cases.push_back({"a price that is no amount",
+                         {.agreed = agreed},
+                         buyer,
+                         "fpvking",
+                         "Invalid amount",
+                         "Payment",
+                         4,
+                         11});
     for (const auto& c : cases) {
         const PactoraGroup deal = make(c.deal);
         using H = CollapsiblePactoraHeader;

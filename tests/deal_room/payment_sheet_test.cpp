@@ -166,6 +166,41 @@ TEST_F(PaymentSheetTest, TheBreakdownShowsWhatTheBuyerPaysByEachMethod) {
     }
 }
 
+// A price or shipping no amount can be: no fee or total is worked out from
+// it, and there is nothing to pay.
+TEST_F(PaymentSheetTest, NoFeeNoTotalAndNoPayButtonFromAPriceNoPriceCanBe) {
+    const struct {
+        std::optional<double> agreed;
+        double shipping;
+        const char *price, *ship, *fee, *feeLine;
+    } cases[] = {
+        {-1, 250, "Invalid amount", "₹250.00", "Invalid amount", nullptr},
+        {1e19, 250, "Invalid amount", "₹250.00", "Invalid amount", nullptr},
+        {1e300, 250, "Invalid amount", "₹250.00", "Invalid amount", nullptr},
+        {qQNaN(), 250, "Invalid amount", "₹250.00", "Invalid amount", nullptr},
+        {1000, -1, "₹1000.00", "Invalid amount", "₹20.00", "2% of ₹1000"},
+        {1000, qQNaN(), "₹1000.00", "Invalid amount", "₹20.00", "2% of ₹1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.agreed.value_or(-99) << " + " << c.shipping);
+        open(deal(c.agreed, c.shipping));
+        EXPECT_EQ(text("payment_price_value"), c.price);
+        EXPECT_EQ(text("payment_shipping_value"), c.ship);
+        EXPECT_EQ(text("payment_fee_value"), c.fee);
+        EXPECT_EQ(text("payment_fee_line"), c.feeLine ? QString::fromUtf8(c.feeLine)
+                                                      : QStringLiteral("<none: payment_fee_line>"));
+        EXPECT_EQ(text("payment_total_value"), "Invalid amount");
+        EXPECT_FALSE(shown("payment_upi_pay"));
+        click(sheet->methodButton(PaymentMethod::creditCard));
+        EXPECT_EQ(text("payment_pg_value"), "Invalid amount");
+        EXPECT_EQ(text("payment_pg_line"), "<none: payment_pg_line>");
+        EXPECT_EQ(text("payment_total_value"), "Invalid amount");
+        EXPECT_FALSE(shown("payment_card_pay"));
+        closeSheet();
+    }
+    EXPECT_TRUE(sent("POST", orderPath).isEmpty());
+}
+
 TEST_F(PaymentSheetTest, TheUpiInstructionsCopyTheirValuesAndCloseOnAMethodChange) {
     open(deal(10001, std::nullopt));
     EXPECT_FALSE(shown("payment_instructions"));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "deal_room_fixture.h"
 #include "features/pactoras/widgets/room/settlement_sheet.h"
@@ -188,4 +191,64 @@ TEST_F(SettlementSheetTest, ARepeatedPayoutAsksOnceBeforeItIsForced) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
     EXPECT_EQ(snackBar(), "Settled ₹800 to seller ✓");
     test::await(std::move(*showing));
+}
+
+TEST_F(SettlementSheetTest, ARefusedCharacterLeavesTheFieldShowingWhatIsComputed) {
+    auto* input = sheet->findChild<ZuvaInput*>(QStringLiteral("settlement_price"));
+    ASSERT_NE(input, nullptr);
+    auto* editor = qobject_cast<QLineEdit*>(input->editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("-1"));
+    EXPECT_EQ(sheet->priceField()->text(), "1");
+    EXPECT_EQ(editor->text(), "1") << "the refused minus is not shown";
+    EXPECT_EQ(sheet->sellerButton()->label(), "Pay Seller ₹1");
+}
+
+// A deal whose price or shipping is no amount offers no payout and shows no
+// figure worked out from it.
+TEST_F(SettlementSheetTest, NoPayoutFromAPriceNoPriceCanBe) {
+    const struct {
+        const char* name;
+        std::optional<double> price;
+        std::optional<double> shipping;
+        const char* paidLine;
+    } cases[] = {
+        {"price -1", -1, 230, "Buyer paid for Invalid amount + ₹230 shipping."},
+        {"price 1e19", 1e19, 230, "Buyer paid for Invalid amount + ₹230 shipping."},
+        {"price 1e300", 1e300, 230, "Buyer paid for Invalid amount + ₹230 shipping."},
+        {"price NaN", qQNaN(), 230, "Buyer paid for Invalid amount + ₹230 shipping."},
+        {"shipping -1", 1000, -1, "Buyer paid for ₹1000 + Invalid amount shipping."},
+        {"shipping NaN", 1000, qQNaN(), "Buyer paid for ₹1000 + Invalid amount shipping."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PactoraGroup deal = frameKitDeal();
+        deal.agreedPrice = c.price;
+        deal.agreedShipping = c.shipping;
+        SettlementSheet other(*container, deal);
+        const auto shown = [&](const char* name) {
+            return other.findChild<ZuvaText*>(QString::fromLatin1(name))->text();
+        };
+        EXPECT_TRUE(shown("settlement_paid_line").startsWith(QString::fromUtf8(c.paidLine)))
+            << shown("settlement_paid_line").toStdString();
+        for (const char* typed : {"", "500"}) {
+            other.priceField()->setText(QString::fromLatin1(typed));
+            EXPECT_EQ(other.sellerButton()->label(), "Seller —") << typed;
+            EXPECT_EQ(other.buyerButton()->label(), "Buyer —") << typed;
+            EXPECT_FALSE(other.sellerButton()->isEnabled()) << typed;
+            EXPECT_FALSE(other.buyerButton()->isEnabled()) << typed;
+            EXPECT_EQ(shown("settlement_buyer_value"), "Invalid amount") << typed;
+            EXPECT_EQ(shown("settlement_retains_value"), "Invalid amount") << typed;
+        }
+    }
+}
+
+TEST_F(SettlementSheetTest, ATypedFigurePastAnyAmountIsNotPaidOut) {
+    chip("admin_override");
+    sheet->sellerField()->setText("10000000000");
+    EXPECT_EQ(sheet->sellerButton()->label(), "Seller —");
+    EXPECT_FALSE(sheet->sellerButton()->isEnabled());
+    sheet->sellerField()->setText("1000000000");
+    EXPECT_EQ(sheet->sellerButton()->label(), "Pay Seller ₹1000000000");
 }

@@ -55,9 +55,10 @@ TEST_F(RestTest, AmountsBeyondRangeAreNeitherShownNorSent) {
     await(api->setAuthToken(QStringLiteral("session")));
     backend.on("POST", "api/v7/rzp/orders", {FakeReply::json(200, {{"id", "o1"}})});
     const double inf = std::numeric_limits<double>::infinity();
-    const double readPrice =
-        PactoraGroup::fromFirestore({"1", "pactora_groups/1", true, {{"productPrice", "1e400"}}})
-            .totalAgreedPrice();
+    const PactoraGroup read =
+        PactoraGroup::fromFirestore({"1", "pactora_groups/1", true, {{"productPrice", "1e400"}}});
+    EXPECT_EQ(read.totalAgreedPrice(), std::nullopt);
+    const double readPrice = read.productPrice;
     struct Case {
         const char* name;
         double price;
@@ -73,11 +74,9 @@ TEST_F(RestTest, AmountsBeyondRangeAreNeitherShownNorSent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const double total = agreedDealTotal(c.price, c.price);
-        for (double amount : {c.price, total}) {
-            EXPECT_EQ(numbers::rupees(amount), QString());
-            EXPECT_EQ(numbers::rupeesWithPaise(amount), QString());
-        }
+        EXPECT_EQ(agreedDealTotal(c.price, c.price), std::nullopt);
+        EXPECT_EQ(numbers::groupedPrice(c.price), numbers::invalidAmount());
+        EXPECT_EQ(numbers::priceWithPaise(c.price), numbers::invalidAmount());
         const RazorpayOrderResponse order =
             await(api->createRazorpayOrder("Hawk", "h@x.in", "u1", true, "42", c.price));
         EXPECT_FALSE(order.success);
@@ -85,7 +84,7 @@ TEST_F(RestTest, AmountsBeyondRangeAreNeitherShownNorSent) {
         EXPECT_EQ(order.orderId, std::nullopt);
     }
     EXPECT_TRUE(backend.requests().isEmpty());
-    EXPECT_EQ(numbers::rupees(agreedDealTotal(1e308, 1e308)), QString());
+    EXPECT_EQ(numbers::groupedPrice(agreedDealTotal(1e308, 1e308)), numbers::invalidAmount());
 }
 
 TEST_F(RestTest, GatewayOrderReplies) {

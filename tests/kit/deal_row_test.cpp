@@ -51,30 +51,29 @@ ZuvaPaRow::View viewOf(const ChatModel& e, std::optional<QString> viewer = QStri
 
 }  // namespace
 
-TEST(ZuvaPaRow, FormatsRupeesTheIndianWay) {
-    const std::pair<double, const char*> grouped[] = {
-        {999, "999"},     {1000, "1,000"},   {123456, "1,23,456"}, {12345678, "1,23,45,678"},
-        {999.5, "1,000"}, {-1234, "-1,234"},
-    };
-    for (const auto& [value, expected] : grouped)
-        EXPECT_EQ(ZuvaPaRow::formatInr(value), QString::fromUtf8(expected)) << value;
-
-    const std::pair<std::optional<double>, const char*> amounts[] = {
+TEST(ZuvaPaRow, ShowsItsTotalGroupedOrNotAtAll) {
+    const std::pair<std::optional<double>, const char*> totals[] = {
         {999.4, "₹999"},
+        {999.5, "₹1,000"},
         {150000, "₹1,50,000"},
+        {12345678, "₹1,23,45,678"},
         {1e9, "₹1,00,00,00,000"},
+        // None, zero, a negative or not a number: nothing shown.
         {0, ""},
         {std::nullopt, ""},
-        {-5, ""},
+        {-1, ""},
         {qQNaN(), ""},
         // Past the largest amount: said so, never a wrapped or endless figure.
         {1e9 + 1, "Invalid amount"},
-        {9.3e18, "Invalid amount"},
+        {1e19, "Invalid amount"},
         {1e300, "Invalid amount"},
         {qInf(), "Invalid amount"},
     };
-    for (const auto& [total, expected] : amounts)
-        EXPECT_EQ(ZuvaPaRow::amountText(total), QString::fromUtf8(expected)) << total.value_or(-1);
+    for (const auto& [total, expected] : totals) {
+        ChatModel e = deal();
+        e.totalAmount = total;
+        EXPECT_EQ(viewOf(e).amount, QString::fromUtf8(expected)) << total.value_or(-99);
+    }
 }
 
 TEST(ZuvaPaRow, DerivesItsTexts) {

@@ -208,6 +208,38 @@ TEST_F(InputTest, TheControllerAndTheEditorStayInStepBothWays) {
     EXPECT_EQ(controller.text(), QStringLiteral("still here"));
 }
 
+TEST_F(InputTest, AFilterOnTheControllerReachesTheEditor) {
+    // The field drops every minus as it is typed, from inside the editor's
+    // own change; what the editor shows is what the field holds.
+    QObject::connect(&controller, &TextEditingController::changed, &controller, [this] {
+        QString kept = controller.text();
+        kept.remove(QLatin1Char('-'));
+        if (kept != controller.text()) controller.setText(kept);
+    });
+    const struct {
+        const char* name;
+        int maxLines;
+    } fields[] = {{"one line", 1}, {"several lines", 3}};
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.name);
+        controller.setText({});
+        auto* input = add(new ZuvaInput(&controller, {.maxLines = field.maxLines}));
+        show();
+        QWidget* editor = input->editor();
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("-1-2"));
+        const auto shown = [editor] {
+            if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->text();
+            return qobject_cast<QTextEdit*>(editor)->toPlainText();
+        };
+        EXPECT_EQ(controller.text(), QStringLiteral("12"));
+        EXPECT_EQ(shown(), QStringLiteral("12"));
+        QTest::keyClicks(editor, QStringLiteral("3"));
+        EXPECT_EQ(shown(), QStringLiteral("123")) << "typing goes on at the end";
+        delete input;
+    }
+}
+
 TEST_F(InputTest, AMultiLineFieldGrowsFromMinToMaxLinesThenScrolls) {
     ZuvaInput* input =
         add(new ZuvaInput(&controller, {.onChanged = record, .maxLines = 4, .minLines = 2}));

@@ -139,8 +139,10 @@ TEST(AppLocalizations, EnglishBuiltTexts) {
     EXPECT_EQ(en.comingSoon(""), " · coming soon");
     EXPECT_EQ(en.auctionBidHistoryTitle(7), "Bid History (7)");
     EXPECT_EQ(en.auctionViewAllBids(7), "View all 7 bids");
-    EXPECT_EQ(en.auctionMinIncrement("500"), "Min increment: ₹500");
-    EXPECT_EQ(en.auctionMinIncrement(" %1 <b>"), "Min increment: ₹ %1 <b>");
+    // The amount comes as shown, sign and all, or the words for no amount.
+    EXPECT_EQ(en.auctionMinIncrement("₹500"), "Min increment: ₹500");
+    EXPECT_EQ(en.auctionMinIncrement("Invalid amount"), "Min increment: Invalid amount");
+    EXPECT_EQ(en.auctionMinIncrement(" %1 <b>"), "Min increment:  %1 <b>");
     const struct {
         int count;
         const char* text;
@@ -153,7 +155,8 @@ TEST(AppLocalizations, BuiltTextsKeepTheArgumentInPlaceInEveryLanguage) {
         SCOPED_TRACE(code.toStdString());
         const AppLocalizations l10n = lookupAppLocalizations(code);
         EXPECT_TRUE(l10n.comingSoon("Feature").startsWith("Feature · "));
-        EXPECT_TRUE(l10n.auctionMinIncrement("1,500").endsWith(": ₹1,500"));
+        EXPECT_TRUE(l10n.auctionMinIncrement("₹1,500").endsWith(": ₹1,500"));
+        EXPECT_TRUE(l10n.auctionMinIncrement("Invalid amount").endsWith(": Invalid amount"));
         EXPECT_TRUE(l10n.auctionBidHistoryTitle(1234567).endsWith(" (1234567)"));
         EXPECT_TRUE(l10n.auctionBidCount(1234567).startsWith("1234567"));
         const QString viewAll = l10n.auctionViewAllBids(1234567);

@@ -192,10 +192,8 @@ TEST_F(AuctionDetailScreenTest, AmountsBeyondAnyPriceShowAsInvalid) {
     open(0);
     EXPECT_EQ(shown("auctionPriceLabel"), "Current Bid");
     EXPECT_EQ(shown("auctionPrice"), "Invalid amount");
-    EXPECT_EQ(shown("auctionIncrement"), "Min increment: ₹Invalid amount");
+    EXPECT_EQ(shown("auctionIncrement"), "Min increment: Invalid amount");
     EXPECT_EQ(shown("auctionBuyNowPrice"), "Invalid amount");
-    EXPECT_EQ(AuctionDetailScreen::rupees(1e19), "Invalid amount");
-    EXPECT_EQ(AuctionDetailScreen::rupees(1299.5), "₹1300");
 
     live({{"currentBid", 1500.4}});
     flush();
@@ -210,8 +208,27 @@ TEST_F(AuctionDetailScreenTest, AmountsBeyondAnyPriceShowAsInvalid) {
     live({{"currentBid", 1e9}});
     flush();
     EXPECT_EQ(shown("auctionPrice"), "₹1000000000");
-    for (const double figure : {std::nan(""), std::numeric_limits<double>::infinity(), -1.0})
-        EXPECT_EQ(AuctionDetailScreen::rupees(figure), "Invalid amount") << figure;
+}
+
+// A buy-now price or an increment no price can be is named so, never glued to
+// the sign ("Buy ₹-1", "₹Invalid amount"), and nothing is bought at it.
+TEST_F(AuctionDetailScreenTest, TheBuyNowButtonAndTheIncrementLineShowOnlyAmounts) {
+    signIn();
+    answer(listing({{"buyNowPrice", 30000.75}, {"buyNowAvailable", true}}));
+    open();
+    ZuvaButton* buyNow = page->buyNowButton();
+    for (const double figure : {-1.0, 1e19, 1e300, std::nan("")}) {
+        live({{"buyNowPrice", figure}, {"minIncrement", figure}});
+        EXPECT_EQ(buyNow->label(), "Buy Invalid amount") << figure;
+        EXPECT_FALSE(buyNow->isEnabled()) << figure;
+        EXPECT_EQ(shown("auctionIncrement"), "Min increment: Invalid amount") << figure;
+        click(buyNow);
+        EXPECT_EQ(topPage(), "AuctionDetailScreen") << figure;
+    }
+    live({{"buyNowPrice", 1299.99}, {"minIncrement", 49.5}});
+    EXPECT_EQ(buyNow->label(), "Buy ₹1299");
+    EXPECT_TRUE(buyNow->isEnabled());
+    EXPECT_EQ(shown("auctionIncrement"), "Min increment: ₹50");
 }
 
 TEST_F(AuctionDetailScreenTest, TheSellerCardShowsToTheListerAndAdministratorsOnly) {

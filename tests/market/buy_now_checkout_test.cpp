@@ -3,6 +3,7 @@
 
 #include "core/config/app_config.h"
 #include "core/services/razorpay_service.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "features/market/auctions/screens/buy_now_amounts.h"
 #include "features/market/auctions/screens/buy_now_checkout_screen.h"
@@ -48,24 +49,24 @@ TEST(BuyNowAmounts, EachAmountIsRoundedOnItsOwnAndGroupedTheIndianWay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
         const BuyNowAmounts a = BuyNowAmounts::of(c.price);
-        EXPECT_EQ(BuyNowAmounts::shown(a.itemPrice), c.item);
-        EXPECT_EQ(BuyNowAmounts::shown(a.vornFee), c.fee);
-        EXPECT_EQ(BuyNowAmounts::shown(a.upiTotal), c.upi);
-        EXPECT_EQ(BuyNowAmounts::shown(a.priceWithVornFee()), c.upi);
-        EXPECT_EQ(BuyNowAmounts::shown(a.pgFee), c.charges);
-        EXPECT_EQ(BuyNowAmounts::shown(a.cardTotal), c.card);
+        EXPECT_EQ(numbers::groupedFigure(a.itemPrice), c.item);
+        EXPECT_EQ(numbers::groupedFigure(a.vornFee), c.fee);
+        EXPECT_EQ(numbers::groupedFigure(a.upiTotal), c.upi);
+        EXPECT_EQ(numbers::groupedFigure(a.priceWithVornFee()), c.upi);
+        EXPECT_EQ(numbers::groupedFigure(a.pgFee), c.charges);
+        EXPECT_EQ(numbers::groupedFigure(a.cardTotal), c.card);
     }
-    EXPECT_EQ(BuyNowAmounts::bare(BuyNowAmounts::of(1000).upiTotal), "1020");
+    EXPECT_EQ(numbers::wholeFigure(BuyNowAmounts::of(1000).upiTotal), "1020");
     // A buy-now price that is no amount: no figure of it is shown.
     for (const double price : {-1.0, 1e19, 1e300, std::nan(""), 1e9 + 1}) {
         const BuyNowAmounts a = BuyNowAmounts::of(price);
         for (const double figure : {a.itemPrice, a.vornFee, a.upiTotal, a.pgFee, a.cardTotal}) {
-            EXPECT_EQ(BuyNowAmounts::shown(figure), "Invalid amount") << price;
-            EXPECT_EQ(BuyNowAmounts::withSign(figure), "Invalid amount") << price;
-            EXPECT_EQ(BuyNowAmounts::bare(figure), "") << price;
+            EXPECT_EQ(numbers::groupedFigure(figure), "Invalid amount") << price;
+            EXPECT_EQ(numbers::groupedPrice(figure), "Invalid amount") << price;
+            EXPECT_EQ(numbers::wholeFigure(figure), "") << price;
         }
     }
-    EXPECT_EQ(BuyNowAmounts::withSign(BuyNowAmounts::of(1000).cardTotal), "₹1,051");
+    EXPECT_EQ(numbers::groupedPrice(BuyNowAmounts::of(1000).cardTotal), "₹1,051");
     EXPECT_EQ(buyNowReference(auctionId), "Vorn-BN-ab34cd");
     EXPECT_EQ(buyNowReference("a1b2"), "Vorn-BN-a1b2") << "a short id is taken whole";
 }
@@ -170,6 +171,25 @@ TEST_F(BuyNowCheckoutTest, TheMethodChangesTheBreakdownTheTotalAndTheButton) {
 
     open(buyNowRecord(5000));
     EXPECT_EQ(texts("buyNowOptionSubtitle"), "2% fee (₹100) | 2% + 3% PG (₹253)");
+}
+
+// A buy-now price no price can be: every figure says so and nothing is paid.
+TEST_F(BuyNowCheckoutTest, NoFigureAndNoPaymentFromAPriceNoPriceCanBe) {
+    for (const double price : {-1.0, 1e19, 1e300, std::nan("")}) {
+        SCOPED_TRACE(price);
+        open(buyNowRecord(price));
+        for (const char* row : {"buyNowItemPrice", "buyNowFee", "buyNowTotal"})
+            EXPECT_EQ(amountOf(row), "Invalid amount") << row;
+        EXPECT_EQ(texts("buyNowOptionSubtitle"),
+                  "2% fee (Invalid amount) | 2% + 3% PG (Invalid amount)");
+        EXPECT_EQ(page->submitButton()->label(), "I have paid Invalid amount");
+        EXPECT_FALSE(page->submitButton()->isEnabled());
+        click(page->option(Method::card));
+        EXPECT_EQ(page->submitButton()->label(), "Pay Invalid amount");
+        EXPECT_FALSE(page->submitButton()->isEnabled());
+        navigator->pop();
+        flush();
+    }
 }
 
 TEST_F(BuyNowCheckoutTest, TheUpiDetailsAreCopiedAsTheyArePaid) {

@@ -117,19 +117,19 @@ TEST(EndingSoonCarouselTexts, CardsShowBidsAmountsAndPictureAsStored) {
     } chips[] = {{0, ""}, {1, "1 bid"}, {12, "12 bids"}};
     for (const auto& c : chips) EXPECT_EQ(EndingSoonCarousel::_bidChipText(c.bids), c.chip);
 
+    AuctionPublicView auction;
     const struct {
         double amount;
         const char* text;
-    } amounts[] = {{1500, "1,500"},
-                   {150000.5, "1,50,000.50"},
-                   {125000, "1,25,000"},
-                   {1234567.5, "12,34,567.50"},
-                   {999.999, "1,000.00"},
-                   {0, "0"},
-                   {1e20, "10,00,00,00,00,00,00,00,00,000"}};
-    for (const auto& c : amounts) EXPECT_EQ(EndingSoonCarousel::_formatINR(c.amount), c.text);
+    } amounts[] = {{1500, "₹1,500"},        {150000.5, "₹1,50,000.50"},
+                   {125000, "₹1,25,000"},   {1234567.5, "₹12,34,567.50"},
+                   {999.999, "₹1,000.00"},  {0, "₹0"},
+                   {1e20, "Invalid amount"}};
+    for (const auto& c : amounts) {
+        auction.startingPrice = c.amount;
+        EXPECT_EQ(EndingSoonCarousel::cardViewOf(auction).amount, c.text) << c.amount;
+    }
 
-    AuctionPublicView auction;
     auction.name = QStringLiteral("Goggles");
     auction.startingPrice = 1500;
     auction.imgURL = QStringLiteral("https://cdn.example.invalid/only.jpg");

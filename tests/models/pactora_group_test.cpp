@@ -250,6 +250,24 @@ TEST(PactoraGroup, TotalAddsTheFeeAndRoundsHalvesAwayFromZero) {
     EXPECT_EQ(vornFee(10000), 200.0);
 }
 
+// No fee and no total are worked out from a price or shipping that is no
+// amount: -1 does not give a fee of 20 and a total of 19.
+TEST(PactoraGroup, NoFeeOrTotalFromAFigureThatIsNoAmount) {
+    for (const double figure : {-1.0, 1e19, 1e300, std::nan("")}) {
+        SCOPED_TRACE(figure);
+        EXPECT_EQ(vornFee(figure), std::nullopt);
+        EXPECT_EQ(agreedDealTotal(figure, 0), std::nullopt);
+        EXPECT_EQ(agreedDealTotal(1000, figure), std::nullopt);
+        PactoraGroup agreed;
+        agreed.agreedPrice = figure;
+        EXPECT_EQ(agreed.totalAgreedPrice(), std::nullopt);
+        PactoraGroup listed;
+        listed.productPrice = figure;
+        EXPECT_EQ(listed.totalAgreedPrice(), std::nullopt);
+    }
+    EXPECT_EQ(agreedDealTotal(1e9, 0), 1.02e9) << "the largest price has its total";
+}
+
 TEST(PactoraGroup, ReturnAndClosingCopy) {
     const struct {
         std::optional<QString> status;

@@ -254,7 +254,8 @@ QString AppLocalizations::auctionViewAllBids(int count) const {
 }
 
 QString AppLocalizations::auctionMinIncrement(const QString& amount) const {
-    return text(Key::minIncrementLabel) + amount;
+    // One pass: whatever the amount text holds is put in unread.
+    return text(Key::minIncrementLabel).arg(amount);
 }
 
 }  // namespace vornex

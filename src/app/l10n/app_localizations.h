@@ -126,11 +126,12 @@ public:
 
     // Built texts. Counts are written in plain decimal digits in every
     // language; text arguments are inserted unchanged.
-    QString comingSoon(const QString& feature) const;          // "Notifications · coming soon"
-    QString auctionBidCount(int count) const;                  // "1 bid", "2 bids"
-    QString auctionBidHistoryTitle(int count) const;           // "Bid History (7)"
-    QString auctionViewAllBids(int count) const;               // "View all 7 bids"
-    QString auctionMinIncrement(const QString& amount) const;  // "Min increment: ₹500"
+    QString comingSoon(const QString& feature) const;  // "Notifications · coming soon"
+    QString auctionBidCount(int count) const;          // "1 bid", "2 bids"
+    QString auctionBidHistoryTitle(int count) const;   // "Bid History (7)"
+    QString auctionViewAllBids(int count) const;       // "View all 7 bids"
+    // "Min increment: ₹500" for the shown amount "₹500".
+    QString auctionMinIncrement(const QString& amount) const;
 
 private:
     friend AppLocalizations lookupAppLocalizations(const QString& languageCode);

@@ -80,7 +80,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"বিডৰ ইতিহাস"},
     {Key::viewAllBidsBefore, u"সকলো "},
     {Key::viewAllBidsAfter, u"টা বিড চাওক"},
-    {Key::minIncrementLabel, u"নিম্নতম বৃদ্ধি: ₹"},
+    {Key::minIncrementLabel, u"নিম্নতম বৃদ্ধি: %1"},
 };
 
 }  // namespace

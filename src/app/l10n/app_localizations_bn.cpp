@@ -80,7 +80,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"বিডের ইতিহাস"},
     {Key::viewAllBidsBefore, u"সব "},
     {Key::viewAllBidsAfter, u"টি বিড দেখুন"},
-    {Key::minIncrementLabel, u"ন্যূনতম বৃদ্ধি: ₹"},
+    {Key::minIncrementLabel, u"ন্যূনতম বৃদ্ধি: %1"},
 };
 
 }  // namespace

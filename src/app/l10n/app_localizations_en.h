@@ -91,7 +91,7 @@ inline constexpr Entry englishEntries[] = {
     {Key::bidHistoryTitle, u"Bid History"},
     {Key::viewAllBidsBefore, u"View all "},
     {Key::viewAllBidsAfter, u" bids"},
-    {Key::minIncrementLabel, u"Min increment: ₹"},
+    {Key::minIncrementLabel, u"Min increment: %1"},
 };
 
 inline constexpr Table english = makeTable(englishEntries);

@@ -79,7 +79,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"બોલીનો ઇતિહાસ"},
     {Key::viewAllBidsBefore, u"બધી "},
     {Key::viewAllBidsAfter, u" બોલી જુઓ"},
-    {Key::minIncrementLabel, u"ન્યૂનતમ વધારો: ₹"},
+    {Key::minIncrementLabel, u"ન્યૂનતમ વધારો: %1"},
 };
 
 }  // namespace

@@ -80,7 +80,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"बोली इतिहास"},
     {Key::viewAllBidsBefore, u"सभी "},
     {Key::viewAllBidsAfter, u" बोलियाँ देखें"},
-    {Key::minIncrementLabel, u"न्यूनतम वृद्धि: ₹"},
+    {Key::minIncrementLabel, u"न्यूनतम वृद्धि: %1"},
 };
 
 }  // namespace

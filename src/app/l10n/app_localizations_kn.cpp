@@ -92,7 +92,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"ಬಿಡ್ ಇತಿಹಾಸ"},
     {Key::viewAllBidsBefore, u"ಎಲ್ಲಾ "},
     {Key::viewAllBidsAfter, u" ಬಿಡ್‌ಗಳನ್ನು ವೀಕ್ಷಿಸಿ"},
-    {Key::minIncrementLabel, u"ಕನಿಷ್ಠ ಹೆಚ್ಚಳ: ₹"},
+    {Key::minIncrementLabel, u"ಕನಿಷ್ಠ ಹೆಚ್ಚಳ: %1"},
 };
 
 }  // namespace

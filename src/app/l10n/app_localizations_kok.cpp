@@ -59,7 +59,7 @@ constexpr Entry entries[] = {
     {Key::comingSoonSuffix, u" · बेगोबेग येता"},
     {Key::viewAllBidsBefore, u"सगळे "},
     {Key::viewAllBidsAfter, u" bids पळयात"},
-    {Key::minIncrementLabel, u"किमान वाड: ₹"},
+    {Key::minIncrementLabel, u"किमान वाड: %1"},
 };
 
 }  // namespace

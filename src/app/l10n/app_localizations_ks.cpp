@@ -59,7 +59,7 @@ constexpr Entry entries[] = {
     {Key::comingSoonSuffix, u" · جلد یِوان"},
     {Key::viewAllBidsBefore, u"سٲری "},
     {Key::viewAllBidsAfter, u" bids وُچھِو"},
-    {Key::minIncrementLabel, u"کم از کم اضافہٕ: ₹"},
+    {Key::minIncrementLabel, u"کم از کم اضافہٕ: %1"},
 };
 
 }  // namespace

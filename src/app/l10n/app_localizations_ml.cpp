@@ -81,7 +81,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"ബിഡ് ചരിത്രം"},
     {Key::viewAllBidsBefore, u"എല്ലാ "},
     {Key::viewAllBidsAfter, u" ബിഡുകളും കാണുക"},
-    {Key::minIncrementLabel, u"കുറഞ്ഞ വർദ്ധന: ₹"},
+    {Key::minIncrementLabel, u"കുറഞ്ഞ വർദ്ധന: %1"},
 };
 
 }  // namespace

@@ -59,7 +59,7 @@ constexpr Entry entries[] = {
     {Key::comingSoonSuffix, u" · থুনা লাকগনি"},
     {Key::viewAllBidsBefore, u"পুম্নমক "},
     {Key::viewAllBidsAfter, u" bids য়েংবীয়ু"},
-    {Key::minIncrementLabel, u"খ্বাইদগী হন্থবা হেনগৎপা: ₹"},
+    {Key::minIncrementLabel, u"খ্বাইদগী হন্থবা হেনগৎপা: %1"},
 };
 
 }  // namespace

@@ -79,7 +79,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"बोली इतिहास"},
     {Key::viewAllBidsBefore, u"सर्व "},
     {Key::viewAllBidsAfter, u" बोली पहा"},
-    {Key::minIncrementLabel, u"किमान वाढ: ₹"},
+    {Key::minIncrementLabel, u"किमान वाढ: %1"},
 };
 
 }  // namespace

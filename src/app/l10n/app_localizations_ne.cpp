@@ -59,7 +59,7 @@ constexpr Entry entries[] = {
     {Key::comingSoonSuffix, u" · छिट्टै आउँदैछ"},
     {Key::viewAllBidsBefore, u"सबै "},
     {Key::viewAllBidsAfter, u" bids हेर्नुहोस्"},
-    {Key::minIncrementLabel, u"न्यूनतम वृद्धि: ₹"},
+    {Key::minIncrementLabel, u"न्यूनतम वृद्धि: %1"},
 };
 
 }  // namespace

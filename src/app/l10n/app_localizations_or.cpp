@@ -81,7 +81,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"ଡାକ ଇତିହାସ"},
     {Key::viewAllBidsBefore, u"ସମସ୍ତ "},
     {Key::viewAllBidsAfter, u" ଡାକ ଦେଖନ୍ତୁ"},
-    {Key::minIncrementLabel, u"ସର୍ବନିମ୍ନ ବୃଦ୍ଧି: ₹"},
+    {Key::minIncrementLabel, u"ସର୍ବନିମ୍ନ ବୃଦ୍ଧି: %1"},
 };
 
 }  // namespace

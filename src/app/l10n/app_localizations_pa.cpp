@@ -80,7 +80,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"ਬੋਲੀ ਇਤਿਹਾਸ"},
     {Key::viewAllBidsBefore, u"ਸਾਰੀਆਂ "},
     {Key::viewAllBidsAfter, u" ਬੋਲੀਆਂ ਦੇਖੋ"},
-    {Key::minIncrementLabel, u"ਘੱਟੋ-ਘੱਟ ਵਾਧਾ: ₹"},
+    {Key::minIncrementLabel, u"ਘੱਟੋ-ਘੱਟ ਵਾਧਾ: %1"},
 };
 
 }  // namespace

@@ -59,7 +59,7 @@ constexpr Entry entries[] = {
     {Key::comingSoonSuffix, u" · शीघ्रम् आगमिष्यति"},
     {Key::viewAllBidsBefore, u"सर्वान् "},
     {Key::viewAllBidsAfter, u" bids पश्यतु"},
-    {Key::minIncrementLabel, u"न्यूनतमा वृद्धिः: ₹"},
+    {Key::minIncrementLabel, u"न्यूनतमा वृद्धिः: %1"},
 };
 
 }  // namespace

@@ -59,7 +59,7 @@ constexpr Entry entries[] = {
     {Key::comingSoonSuffix, u" · جلد اچي رهيو آهي"},
     {Key::viewAllBidsBefore, u"سڀ "},
     {Key::viewAllBidsAfter, u" bids ڏسو"},
-    {Key::minIncrementLabel, u"گهٽ ۾ گهٽ واڌارو: ₹"},
+    {Key::minIncrementLabel, u"گهٽ ۾ گهٽ واڌارو: %1"},
 };
 
 }  // namespace

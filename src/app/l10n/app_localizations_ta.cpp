@@ -83,7 +83,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"ஏல வரலாறு"},
     {Key::viewAllBidsBefore, u"அனைத்து "},
     {Key::viewAllBidsAfter, u" ஏலக்கேள்விகளையும் காண்க"},
-    {Key::minIncrementLabel, u"குறைந்தபட்ச உயர்வு: ₹"},
+    {Key::minIncrementLabel, u"குறைந்தபட்ச உயர்வு: %1"},
 };
 
 }  // namespace

@@ -95,7 +95,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"బిడ్ చరిత్ర"},
     {Key::viewAllBidsBefore, u"అన్ని "},
     {Key::viewAllBidsAfter, u" బిడ్‌లను చూడండి"},
-    {Key::minIncrementLabel, u"కనీస పెంపు: ₹"},
+    {Key::minIncrementLabel, u"కనీస పెంపు: %1"},
 };
 
 }  // namespace

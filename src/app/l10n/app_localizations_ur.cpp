@@ -82,7 +82,7 @@ constexpr Entry entries[] = {
     {Key::bidHistoryTitle, u"بولیوں کی تاریخ"},
     {Key::viewAllBidsBefore, u"تمام "},
     {Key::viewAllBidsAfter, u" بولیاں دیکھیں"},
-    {Key::minIncrementLabel, u"کم از کم اضافہ: ₹"},
+    {Key::minIncrementLabel, u"کم از کم اضافہ: %1"},
 };
 
 }  // namespace

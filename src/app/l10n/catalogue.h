@@ -98,7 +98,7 @@ enum class Key : std::uint8_t {
     bidHistoryTitle,    // followed by " (", the count, ")"
     viewAllBidsBefore,  // precedes the count
     viewAllBidsAfter,   // follows the count
-    minIncrementLabel,  // ends with ": ₹", followed by the amount
+    minIncrementLabel,  // "%1" is where the shown amount ("₹500") goes
 
     count
 };

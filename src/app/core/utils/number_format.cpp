@@ -68,12 +68,6 @@ std::optional<qint64> rupeesToPaise(double rupees) {
     return static_cast<qint64>(paise);
 }
 
-std::optional<qint64> wholeRupeesCut(double rupees) {
-    if (!rupeesToPaise(rupees)) return std::nullopt;
-    // Within 64-bit paise the whole rupees fit.
-    return static_cast<qint64>(std::trunc(rupees));
-}
-
 bool isAmount(double rupees) {
     // Not-a-number fails both comparisons.
     return rupees >= 0 && rupees <= maxAmount;
@@ -88,9 +82,20 @@ QString invalidAmount() {
     return QStringLiteral("Invalid amount");
 }
 
-QString signedAmount(double rupees, QString (*figure)(double)) {
-    return isAmount(rupees) ? QStringLiteral("₹") + figure(rupees) : invalidAmount();
+namespace {
+
+const QString rupeeSign = QStringLiteral("₹");
+
+// The two decimals of a figure whose paise fit in 64 bits, without grouping.
+QString paiseDigits(qint64 paise) {
+    const bool negative = paise < 0;
+    const quint64 magnitude =
+        negative ? 0 - static_cast<quint64>(paise) : static_cast<quint64>(paise);
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + '.' +
+           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
 }
+
+}  // namespace
 
 QString groupIndianDigits(const QString& text) {
     const bool negative = text.startsWith(QLatin1Char('-'));
@@ -126,12 +131,9 @@ QString groupIndian(qint64 value) {
 QString groupIndianWithPaise(double rupees) {
     const std::optional<qint64> paise = rupeesToPaise(rupees);
     if (!paise) return {};
-    const bool negative = *paise < 0;
-    const quint64 magnitude =
-        negative ? 0 - static_cast<quint64>(*paise) : static_cast<quint64>(*paise);
-    const QString whole = groupIndian(static_cast<qint64>(magnitude / 100));
-    const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
-    return (negative ? QStringLiteral("-") : QString()) + whole + '.' + fraction;
+    const QString figure = paiseDigits(*paise);
+    const qsizetype point = figure.indexOf(QLatin1Char('.'));
+    return groupIndianDigits(figure.left(point)) + figure.mid(point);
 }
 
 QString wholeDigits(double value) {
@@ -141,45 +143,75 @@ QString wholeDigits(double value) {
     return QString::number(std::round(value) + 0.0, 'f', 0);
 }
 
-QString wholeRupees(double amount) {
-    return signedAmount(amount, wholeDigits);
+std::optional<qint64> roundedAmount(std::optional<double> rupees) {
+    if (!rupees || !isAmount(*rupees)) return std::nullopt;
+    return roundHalfAway(*rupees);
 }
 
-QString rupees(double amount) {
-    if (!rupeesToPaise(amount)) return {};
-    return QStringLiteral("₹") + groupIndian(roundHalfAway(amount));
+namespace {
+
+std::optional<qint64> wholeOf(std::optional<double> rupees, Whole whole) {
+    if (whole == Whole::rounded) return roundedAmount(rupees);
+    return rupees ? wholeAmount(*rupees) : std::nullopt;
 }
 
-QString rupeesWithPaise(double amount) {
-    const QString grouped = groupIndianWithPaise(amount);
-    return grouped.isEmpty() ? QString() : QStringLiteral("₹") + grouped;
+}  // namespace
+
+QString price(std::optional<double> rupees, Whole whole) {
+    const std::optional<qint64> figure = wholeOf(rupees, whole);
+    return figure ? rupeeSign + QString::number(*figure) : invalidAmount();
 }
 
-QString plainRupees(double amount, QStringView sign) {
-    if (!rupeesToPaise(amount)) return {};
-    return sign.toString() + QString::number(roundHalfAway(amount));
+QString priceWithPaise(std::optional<double> rupees) {
+    const QString figure = figureWithPaise(rupees);
+    return figure.isEmpty() ? invalidAmount() : rupeeSign + figure;
 }
 
-QString plainRupeesCut(double amount, QStringView sign) {
-    const std::optional<qint64> whole = wholeRupeesCut(amount);
-    if (!whole) return {};
-    // -0.5 cuts to "0", not "-0".
-    return sign.toString() + QString::number(*whole);
+QString groupedPrice(std::optional<double> rupees, Whole whole) {
+    const std::optional<qint64> figure = wholeOf(rupees, whole);
+    return figure ? rupeeSign + groupIndian(*figure) : invalidAmount();
 }
 
-QString plainRupeesWithPaise(double amount, QStringView sign) {
-    const std::optional<qint64> paise = rupeesToPaise(amount);
-    if (!paise) return {};
-    const bool negative = *paise < 0;
-    const quint64 magnitude =
-        negative ? 0 - static_cast<quint64>(*paise) : static_cast<quint64>(*paise);
-    return sign.toString() + (negative ? QStringLiteral("-") : QString()) +
-           QString::number(magnitude / 100) + '.' +
-           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
+QString groupedPriceKeepingPaise(std::optional<double> rupees) {
+    if (!rupees || !isAmount(*rupees)) return invalidAmount();
+    if (*rupees == std::trunc(*rupees)) return groupedPrice(rupees);
+    return rupeeSign + groupIndianWithPaise(*rupees);
 }
 
-QString plainRupeesOrInvalid(double amount, QStringView sign) {
-    return isAmount(amount) ? plainRupees(amount, sign) : invalidAmount();
+QString typedFigure(qint64 rupees) {
+    return groupIndian(rupees);
+}
+
+QString groupedFigure(std::optional<double> rupees, Whole whole) {
+    const std::optional<qint64> figure = wholeOf(rupees, whole);
+    return figure ? groupIndian(*figure) : invalidAmount();
+}
+
+QString wholeFigure(std::optional<double> rupees) {
+    const std::optional<qint64> whole = roundedAmount(rupees);
+    return whole ? QString::number(*whole) : QString();
+}
+
+QString figureWithPaise(std::optional<double> rupees) {
+    if (!rupees || !isAmount(*rupees)) return {};
+    return paiseDigits(*rupeesToPaise(*rupees));
+}
+
+QString roomTotal(std::optional<double> rupees) {
+    const std::optional<qint64> whole = roundedAmount(rupees);
+    return whole ? QStringLiteral("₹ ") + QString::number(*whole) : invalidAmount();
+}
+
+QString dealRowTotal(std::optional<double> rupees) {
+    // Not-a-number is not above 0 either.
+    if (!rupees || !(*rupees > 0)) return {};
+    return groupedPrice(rupees);
+}
+
+QString signedChange(std::optional<double> rupees) {
+    if (!rupees || !rupeesToPaise(*rupees)) return invalidAmount();
+    // Within 64-bit paise the whole rupees fit.
+    return rupeeSign + QString::number(roundHalfAway(*rupees));
 }
 
 QString fmtMoney(double amount) {

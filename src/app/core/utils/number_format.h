@@ -26,10 +26,6 @@ qint64 roundHalfAway(double value);
 // an amount is no amount, never shown and never sent.
 std::optional<qint64> rupeesToPaise(double rupees);
 
-// Rupees cut to whole ones (-2.7 → -2); nothing for no amount (see
-// rupeesToPaise).
-std::optional<qint64> wholeRupeesCut(double rupees);
-
 // The most any amount may be, in rupees, as the service takes them: a price,
 // a bid, an increment, a shipping charge.
 inline constexpr double maxAmount = 1'000'000'000;
@@ -47,10 +43,10 @@ std::optional<qint64> wholeAmount(double rupees);
 // rupeesToPaise), this shows instead: never a wrapped or made-up number.
 QString invalidAmount();
 
-// "₹" and `figure` of the amount, or invalidAmount for anything that is not
-// an amount (isAmount), whose figure is then never worked out.
-QString signedAmount(double rupees, QString (*figure)(double));
-
+// The blocks the shown forms below are built of. A place that shows an
+// amount asks for its form instead (scripts/check-money looks for grouping
+// and a sign glued on outside this module).
+//
 // Indian digit grouping: 12345678 → "1,23,45,678", -1234 → "-1,234".
 QString groupIndian(qint64 value);
 // The same for a run of digits of any length, with or without a leading '-'.
@@ -61,35 +57,59 @@ QString groupIndianDigits(const QString& digits);
 // through a 64-bit integer; "-0" is "0". A value that is not finite gives its
 // realText ("NaN", "Infinity").
 QString wholeDigits(double value);
-// Shown amounts of cards and bid rows: "₹" and the whole digits without
-// grouping (1499.6 → "₹1500"); invalidAmount for anything that is not an
-// amount (isAmount).
-QString wholeRupees(double amount);
 
 // Rupees with two decimals, the whole part grouped the Indian way:
-// 123456.5 → "1,23,456.50". Texts of money are empty for no amount (see
-// rupeesToPaise).
+// 123456.5 → "1,23,456.50". Empty for no amount (see rupeesToPaise).
 QString groupIndianWithPaise(double rupees);
 
-// Shown money: "₹" with the grouped whole rupees, or with two decimals.
-QString rupees(double amount);
-QString rupeesWithPaise(double amount);
+// An amount (isAmount) rounded to whole rupees, halves away from zero; nothing
+// for anything else, or for no figure at all.
+std::optional<qint64> roundedAmount(std::optional<double> rupees);
 
-// The deal room's money, without digit grouping, after `sign` ("₹" unless the
-// caller wants another lead, such as "₹ "): whole rupees with halves away from
-// zero (4999.5 → "₹5000"), whole rupees with the fraction cut (4999.99 →
-// "₹4999", -2.7 → "₹-2"), and exactly two decimals of the amount rounded to
-// whole paise (0.125 → "₹0.13"). Empty for no amount (see rupeesToPaise).
-QString plainRupees(double amount, QStringView sign = u"₹");
-QString plainRupeesCut(double amount, QStringView sign = u"₹");
-QString plainRupeesWithPaise(double amount, QStringView sign = u"₹");
-// plainRupees of an amount (isAmount), or invalidAmount for anything else.
-QString plainRupeesOrInvalid(double amount, QStringView sign = u"₹");
+// Shown amounts, each named by what it shows. Every one of them shows
+// invalidAmount for anything that is not an amount (isAmount) and for no
+// figure (a figure worked out from an amount that was none), unless it says
+// otherwise. A sentence with an amount in it takes one of these in its place.
+//
+// How a form comes to whole rupees: halves away from zero (1499.5 → 1500), or
+// the fraction cut (1499.99 → 1499).
+enum class Whole { rounded, cut };
+// A price in whole rupees, no grouping: "₹1500".
+QString price(std::optional<double> rupees, Whole whole = Whole::rounded);
+// Exactly two decimals of the amount rounded to whole paise: "₹1250.00".
+QString priceWithPaise(std::optional<double> rupees);
+// Whole rupees grouped the Indian way: "₹1,23,456".
+QString groupedPrice(std::optional<double> rupees, Whole whole = Whole::rounded);
+// Grouped, with two decimals exactly when the amount has a fraction, halves
+// away from zero: "₹1,25,000", "₹1,50,000.50", 999.999 → "₹1,000.00".
+QString groupedPriceKeepingPaise(std::optional<double> rupees);
+// The grouped whole rupees without the sign, beside a sign drawn on its own:
+// "1,23,456".
+QString groupedFigure(std::optional<double> rupees, Whole whole = Whole::rounded);
+// A whole figure as an amount field shows it while it is typed, grouped, of
+// whatever size the field lets through (it bounds its digits, and the figure
+// is checked as an amount where it is used): 1234567 → "12,34,567".
+QString typedFigure(qint64 rupees);
+// The bare figures an amount is copied as: whole rupees, halves away from zero
+// ("1051"), and two decimals ("1270.00"); empty for no amount, as nothing is
+// to be copied then.
+QString wholeFigure(std::optional<double> rupees);
+QString figureWithPaise(std::optional<double> rupees);
+// The open deal room's total: "₹ " and the whole rupees ("₹ 1500").
+QString roomTotal(std::optional<double> rupees);
+// A deal row's total: the grouped price for a total above 0; empty (not
+// shown) for none, 0, a negative or not a number.
+QString dealRowTotal(std::optional<double> rupees);
+// A signed change (a refund, a payout, a profit or loss), whole rupees with
+// halves away from zero and its minus sign ("₹-150"); invalidAmount only for
+// a figure that is not finite or has no 64-bit paise.
+QString signedChange(std::optional<double> rupees);
 
 // The deals tab's totals: "₹" with the grouped whole rupees, and ".xx" only
 // when the paise (rounded, halves away from zero) are not zero. "₹0" for an
 // amount that is zero, negative or not a number; any finite amount above
-// that shows all its digits, however large.
+// that (a sum of many deals may pass any one amount's bound) shows all its
+// digits, however large.
 QString fmtMoney(double amount);
 
 }  // namespace vornex::numbers

@@ -15,14 +15,19 @@ using firestore::Timestamp;
 using firestore::Value;
 using namespace modelread;
 
-double vornFee(double agreedPrice) {
-    return std::max(0.02 * agreedPrice, 20.0);
+double vornFeeOn(double price) {
+    return std::max(0.02 * price, 20.0);
 }
 
-double agreedDealTotal(double agreedPrice, double agreedShipping) {
-    // std::round halves away from zero and keeps a total beyond 64 bits (or not
-    // finite) as it is, for the money texts and the payment order to refuse.
-    return std::round(agreedPrice + agreedShipping + vornFee(agreedPrice));
+std::optional<double> vornFee(double agreedPrice) {
+    if (!numbers::isAmount(agreedPrice)) return std::nullopt;
+    return vornFeeOn(agreedPrice);
+}
+
+std::optional<double> agreedDealTotal(double agreedPrice, double agreedShipping) {
+    if (!numbers::isAmount(agreedPrice) || !numbers::isAmount(agreedShipping)) return std::nullopt;
+    // std::round halves away from zero.
+    return std::round(agreedPrice + agreedShipping + vornFeeOn(agreedPrice));
 }
 
 QString publicImageBaseUrl() {
@@ -315,8 +320,9 @@ bool PactoraGroup::isMutedFor(const QString& userId) const {
     return mutedBy.contains(userId);
 }
 
-double PactoraGroup::totalAgreedPrice() const {
-    if (!agreedPrice) return productPrice;
+std::optional<double> PactoraGroup::totalAgreedPrice() const {
+    if (!agreedPrice)
+        return numbers::isAmount(productPrice) ? std::optional(productPrice) : std::nullopt;
     return agreedDealTotal(*agreedPrice, agreedShipping.value_or(0.0));
 }
 

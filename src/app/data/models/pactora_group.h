@@ -13,12 +13,15 @@
 
 namespace vornex {
 
-// The platform fee of a deal: 2 % of the agreed price, never below 20 rupees.
-double vornFee(double agreedPrice);
+// The platform fee on a price: 2 %, never below 20 rupees.
+double vornFeeOn(double price);
+// The fee of a deal's agreed price; none when the price is no amount
+// (numbers::isAmount), as no fee is worked out from it.
+std::optional<double> vornFee(double agreedPrice);
 // The buyer's total of an agreed deal: price + shipping + fee, rounded to whole
-// rupees with halves away from zero. A total that is no amount (not finite, or
-// beyond 64-bit paise) stays one: see numbers::rupeesToPaise.
-double agreedDealTotal(double agreedPrice, double agreedShipping);
+// rupees with halves away from zero; none when the price or the shipping is no
+// amount.
+std::optional<double> agreedDealTotal(double agreedPrice, double agreedShipping);
 
 // The image CDN's address for public images, ending in "/"; relative image
 // addresses of deals are read against it.
@@ -80,8 +83,9 @@ struct PactoraGroup {
 
     qint64 getUnreadCountFor(const QString& userId) const;
     bool isMutedFor(const QString& userId) const;
-    // The product price while no price is agreed, else the agreed total with the fee.
-    double totalAgreedPrice() const;
+    // The product price while no price is agreed, else the agreed total with
+    // the fee; none when that is no amount, or is worked out from one.
+    std::optional<double> totalAgreedPrice() const;
     bool hasAnyReturn() const;
 
     bool operator==(const PactoraGroup&) const = default;

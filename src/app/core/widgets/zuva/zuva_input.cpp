@@ -579,6 +579,9 @@ void ZuvaInput::pushToController() {
     _syncing = true;
     _controller->setValue(_accepted, _acceptedSelection);
     _syncing = false;
+    // A listener may have rewritten the text within that change (a field that
+    // drops what it refuses): the editor shows what the field now holds.
+    if (_controller->text() != _accepted) pullFromController();
 }
 
 void ZuvaInput::pullFromController() {

@@ -274,22 +274,6 @@ QString ZuvaPaRow::View::stepCount() const {
     return QStringLiteral(" · %1/%2").arg(clampedStep + 1).arg(totalSteps);
 }
 
-QString ZuvaPaRow::formatInr(double value) {
-    const QString digits = QString::number(numbers::roundHalfAway(value));
-    if (digits.size() <= 3) return digits;
-    QString rest = digits.left(digits.size() - 3);
-    for (qsizetype at = rest.size() - 2; at > 0 && rest[at - 1].isDigit(); at -= 2)
-        rest.insert(at, QLatin1Char(','));
-    return rest + QLatin1Char(',') + digits.right(3);
-}
-
-QString ZuvaPaRow::amountText(std::optional<double> total) {
-    // Nothing to show for none, zero, a negative or not a number; any other
-    // figure that is no amount says so.
-    if (!total || !(*total > 0)) return {};
-    return numbers::signedAmount(*total, formatInr);
-}
-
 ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QString>& viewerId,
                                   bool selected, const Clock& clock) {
     View v;
@@ -297,7 +281,7 @@ ZuvaPaRow::View ZuvaPaRow::viewOf(const ChatModel& e, const std::optional<QStrin
     // Cut before trimming: a long title is not copied on each paint.
     const QString title = rowText(e.productTitle.value_or(QString())).trimmed();
     v.itemTitle = title.isEmpty() ? QStringLiteral("—") : title;
-    v.amount = amountText(e.totalAmount);
+    v.amount = numbers::dealRowTotal(e.totalAmount);
     if (viewerId) {
         const bool isBuyer = e.buyerMongoId && *e.buyerMongoId == *viewerId;
         v.counterparty =

@@ -97,11 +97,6 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Indian grouping of the whole rupees, halves away from zero.
-    static QString formatInr(double value);
-    // "₹" and the grouped rupees for a total above 0; empty for none, 0, a
-    // negative or not a number; "Invalid amount" past the largest amount.
-    static QString amountText(std::optional<double> total);
     static View viewOf(const ChatModel& entry, const std::optional<QString>& viewerId,
                        bool selected, const Clock& clock);
     static TextColors textColors(const ZuvaTokens& tokens, const View& view, bool selected,

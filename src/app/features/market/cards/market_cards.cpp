@@ -61,7 +61,7 @@ QString ZuvaMarketCard::_formatPrice(const QString& price) {
         if (c != u'₹' && c != u',' && !c.isSpace()) bare.append(c);
     const std::optional<double> number = numbers::parseReal(bare);
     if (!number) return price;
-    return numbers::wholeRupees(*number);
+    return numbers::price(*number);
 }
 
 bool ZuvaMarketCard::_showCondition(const QString& condition) {
@@ -141,7 +141,7 @@ ZuvaAuctionCard::View ZuvaAuctionCard::viewOf(const AuctionPublicView& a,
     View v;
     v.name = a.name;
     v.priceLabel = a.currentBid ? QStringLiteral("Current bid") : QStringLiteral("Starting");
-    v.amount = numbers::wholeRupees(a.currentBid.value_or(a.startingPrice));
+    v.amount = numbers::price(a.currentBid.value_or(a.startingPrice));
     v.endDate = a.endDate;
     const auto left = a.timeRemaining(context.clockOrSystem());
     v.closingSoon = left > std::chrono::milliseconds(0) && left < std::chrono::minutes(60);
@@ -161,7 +161,7 @@ ZuvaAuctionCard::View ZuvaAuctionCard::viewOf(const AuctionPublicView& a,
                       a.bidCount >= 1 ? MarketCardTone::voltage : MarketCardTone::muted);
     if (a.buyNowPrice)
         v.badges << badge(ZuvaIcons::bolt,
-                          QStringLiteral("BUY NOW ") + numbers::wholeRupees(*a.buyNowPrice),
+                          QStringLiteral("BUY NOW %1").arg(numbers::price(*a.buyNowPrice)),
                           MarketCardTone::honor);
     if (a.extended)
         v.badges << badge(ZuvaIcons::extended, QStringLiteral("EXTENDED"), MarketCardTone::honor);
@@ -187,7 +187,7 @@ ZuvaAuctionCard::View ZuvaAuctionCard::viewOf(const AuctionPublicView& a,
 
 QString SellerGroupCard::tilePrice(const std::optional<Json>& price) {
     if (!price || price->is_null()) return {};
-    if (price->is_number()) return numbers::wholeRupees(price->get<double>());
+    if (price->is_number()) return numbers::price(price->get<double>());
     if (price->is_string()) return toQString(price->get<std::string>());
     return QString::fromUtf8(dumpJson(*price));
 }

@@ -182,11 +182,10 @@ QCoro::Task<> PactoraDetailScreen::_showFoldedMenu() {
     const QPointer<PactoraDetailScreen> self(this);
     const DealControls controls = _controls;
     QList<ZuvaPopupMenuItem> items;
-    items.append(
-        {.icon = ZuvaIcons::wallet,
-         .label = QStringLiteral("Agreed Total ") +
-                  numbers::plainRupeesOrInvalid(_chat->context().deal().totalAgreedPrice()),
-         .disabled = !controls.agreedPriceEditable});
+    items.append({.icon = ZuvaIcons::wallet,
+                  .label = QStringLiteral("Agreed Total %1")
+                               .arg(numbers::price(_chat->context().deal().totalAgreedPrice())),
+                  .disabled = !controls.agreedPriceEditable});
     const std::optional<int> chosen = co_await ZuvaPopupMenu::show(_foldedMenu, items);
     if (!self || !chosen || !self->_chat) co_return;
     if (*chosen == 0 && self->_controls.agreedPriceEditable)

@@ -7,18 +7,18 @@
 namespace vornex {
 
 double getUPITotal(double price, double shipping) {
-    return price + shipping + vornFee(price);
+    return price + shipping + vornFee(price).value_or(qQNaN());
 }
 
 double getBuyerPaidTotal(double price, double shipping) {
-    return agreedDealTotal(price, shipping);
+    return agreedDealTotal(price, shipping).value_or(qQNaN());
 }
 
 SettlementCalculation calculatePartialRefund(double origPrice, double shipping,
                                              double sellerAmount) {
     const double paid = getBuyerPaidTotal(origPrice, shipping);
     SettlementCalculation c;
-    c.feeRefundedToBuyer = vornFee(origPrice - sellerAmount);
+    c.feeRefundedToBuyer = vornFeeOn(origPrice - sellerAmount);
     c.buyerRefund = sellerAmount == 0 ? paid : (origPrice - sellerAmount) + c.feeRefundedToBuyer;
     c.sellerReceives = sellerAmount;
     c.platformRetains = std::max(paid - c.buyerRefund - sellerAmount, 0.0);
@@ -26,9 +26,9 @@ SettlementCalculation calculatePartialRefund(double origPrice, double shipping,
 }
 
 SettlementCalculation calculateDealChange(double origPrice, double shipping, double newPrice) {
-    const double fee = vornFee(origPrice);
+    const double fee = vornFeeOn(origPrice);
     const double paid = getBuyerPaidTotal(origPrice, shipping);
-    const double newFee = vornFee(newPrice);
+    const double newFee = vornFeeOn(newPrice);
     SettlementCalculation c;
     c.sellerReceives = newPrice + shipping;
     c.buyerRefund = newPrice == 0 && shipping == 0 ? paid : (origPrice - newPrice) + (fee - newFee);

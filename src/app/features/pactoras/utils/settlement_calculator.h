@@ -2,7 +2,9 @@
 
 namespace vornex {
 
-// The payout preview of one settlement of a paid deal. Amounts are rupees.
+// The payout preview of one settlement of a paid deal. Amounts are rupees; a
+// deal whose price or shipping is no amount gives figures that are not a
+// number, which are never shown as money nor paid out.
 struct SettlementCalculation {
     double sellerReceives = 0;
     double buyerRefund = 0;

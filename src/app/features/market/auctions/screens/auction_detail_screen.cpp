@@ -44,6 +44,12 @@ namespace st = auction_detail_style;
 
 namespace {
 
+// Buy-now is offered only while the item is for sale at a price a price can be.
+bool buyable(const AuctionPublicView& auction) {
+    return auction.buyNowAvailable && !auction.buyNowPending && auction.buyNowPrice &&
+           numbers::isAmount(*auction.buyNowPrice);
+}
+
 void ignored(QCoro::Task<>&& task, const char* what) {
     FutureExtensions::logIgnored(std::move(task), QString::fromLatin1(what), LoggerService());
 }
@@ -175,10 +181,6 @@ double AuctionDetailScreen::headerCollapse() const {
     if (!_scroll) return 0;
     const double range = st::headerHeight - st::toolbarHeight;
     return std::clamp(_scroll->verticalScrollBar()->value() / range, 0.0, 1.0);
-}
-
-QString AuctionDetailScreen::rupees(double amount) {
-    return numbers::plainRupeesOrInvalid(amount);
 }
 
 void AuctionDetailScreen::refresh() {
@@ -317,9 +319,9 @@ void AuctionDetailScreen::showAuction(const AuctionDetailState& s,
     setPlacing(s.isPlacingBid);
     _buyNowPlace->setVisible(auction.buyNowPrice.has_value());
     if (auction.buyNowPrice) {
-        _buyNowButton->setLabel(QStringLiteral("Buy ") +
-                                numbers::plainRupeesCut(*auction.buyNowPrice));
-        _buyNowButton->setEnabled(auction.buyNowAvailable && !auction.buyNowPending);
+        _buyNowButton->setLabel(QStringLiteral("Buy %1").arg(
+            numbers::price(*auction.buyNowPrice, numbers::Whole::cut)));
+        _buyNowButton->setEnabled(buyable(auction));
     }
     _pages->setCurrentWidget(_auctionPage);
     updateToolbar();
@@ -327,7 +329,7 @@ void AuctionDetailScreen::showAuction(const AuctionDetailState& s,
 
 void AuctionDetailScreen::_openBuyNow() {
     const std::optional<AuctionPublicView> auction = state().auction;
-    if (!auction || !auction->buyNowAvailable || auction->buyNowPending) return;
+    if (!auction || !buyable(*auction)) return;
     if (Navigator* navigator = Navigator::of(this))
         navigator->push(new BuyNowCheckoutScreen(_container, *auction));
 }
@@ -436,8 +438,8 @@ QWidget* AuctionDetailScreen::_withdrawDialog(double amount) {
     column->setSpacing(st::sectionGap);
     auto* title = new ZuvaText(QStringLiteral("Withdraw bid?"), &ZuvaTextStyles::title);
     title->setObjectName(QStringLiteral("withdrawDialogTitle"));
-    auto* text = new ZuvaText(QStringLiteral("Withdraw your bid of ") + rupees(amount) +
-                                  QStringLiteral("? This cannot be undone."),
+    auto* text = new ZuvaText(QStringLiteral("Withdraw your bid of %1? This cannot be undone.")
+                                  .arg(numbers::price(amount)),
                               &ZuvaTextStyles::body, &ZuvaTokens::inkMute);
     text->setObjectName(QStringLiteral("withdrawDialogText"));
     column->addWidget(title);

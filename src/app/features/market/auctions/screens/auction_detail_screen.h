@@ -59,8 +59,6 @@ public:
     // The confirmation of a withdrawal of `amount` rupees: closes with true
     // on "Withdraw", false on "Cancel".
     static QWidget* _withdrawDialog(double amount);
-    // "₹" and the amount rounded to whole rupees, without digit grouping.
-    static QString rupees(double amount);
 
     // The page shown now: the loading page, the error page or the auction page.
     QWidget* currentPage() const;

@@ -98,7 +98,7 @@ public:
         column->addWidget(won);
         // A bid that is not above 0 is no amount: the service had none to give.
         if (winningBid > 0) {
-            ZuvaText* amount = cardText(numbers::wholeRupees(winningBid), st::amountSize, 700);
+            ZuvaText* amount = cardText(numbers::price(winningBid), st::amountSize, 700);
             amount->setObjectName(QStringLiteral("winnerAmount"));
             column->addWidget(amount);
         }

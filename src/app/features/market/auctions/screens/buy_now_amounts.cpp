@@ -27,21 +27,6 @@ BuyNowAmounts BuyNowAmounts::of(double buyNowPrice) {
     return a;
 }
 
-QString BuyNowAmounts::shown(double rupees) {
-    if (std::isnan(rupees)) return numbers::invalidAmount();
-    return numbers::groupIndian(numbers::roundHalfAway(rupees));
-}
-
-QString BuyNowAmounts::withSign(double rupees) {
-    if (std::isnan(rupees)) return numbers::invalidAmount();
-    return QStringLiteral("₹") + shown(rupees);
-}
-
-QString BuyNowAmounts::bare(double rupees) {
-    if (std::isnan(rupees)) return {};
-    return QString::number(numbers::roundHalfAway(rupees));
-}
-
 QString buyNowReference(const QString& auctionId) {
     return QStringLiteral("Vorn-BN-") + auctionId.right(6);
 }

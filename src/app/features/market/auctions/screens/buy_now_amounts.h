@@ -8,7 +8,8 @@ namespace vornex {
 // The amounts of a buy-now purchase, in rupees, from the buy-now price. They
 // are shown only: neither payment sends an amount.
 // From a buy-now price that is no amount (numbers::isAmount) every figure is
-// not a number, and shows as "Invalid amount".
+// not a number, and shows as "Invalid amount". Each is shown rounded on its
+// own and grouped (numbers::groupedPrice).
 struct BuyNowAmounts {
     double itemPrice = 0;  // the price with its fraction cut off
     double vornFee = 0;    // the larger of 2 % of the item price and 20
@@ -20,15 +21,6 @@ struct BuyNowAmounts {
 
     double priceWithVornFee() const { return itemPrice + vornFee; }
     double total(bool card) const { return card ? cardTotal : upiTotal; }
-
-    // An amount as shown: rounded on its own, halves away from zero, grouped
-    // the Indian way, without the rupee sign ("1,051").
-    static QString shown(double rupees);
-    // "₹" and shown, or "Invalid amount" alone.
-    static QString withSign(double rupees);
-    // The same without grouping, as the amount is copied ("1051"); empty for
-    // none.
-    static QString bare(double rupees);
 };
 
 // "Vorn-BN-" and the last six characters of the auction id (the whole id

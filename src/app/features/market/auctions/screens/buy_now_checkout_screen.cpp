@@ -21,6 +21,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/app_image.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
@@ -56,10 +57,6 @@ ZuvaText* styled(const QString& content, double size, int weight, ZuvaColor colo
             return zuvaSansText(zuvaText(w), size, weight, zuva(w).ink);
         },
         colour);
-}
-
-QString rupees(double amount) {
-    return BuyNowAmounts::withSign(amount);
 }
 
 void fillRounded(QPainter& p, const QRectF& box, qreal radius, Argb fill,
@@ -377,11 +374,12 @@ QWidget* BuyNowCheckoutScreen::_buildBreakdown() {
     auto* panel = new Panel;
     panel->setObjectName(QStringLiteral("buyNowBreakdown"));
     QVBoxLayout* column = panel->column();
-    column->addWidget(
-        priceRow(QStringLiteral("Item price"), rupees(_amounts.itemPrice), "buyNowItemPrice"));
-    column->addWidget(
-        priceRow(QStringLiteral("Vorn fee (2%)"), rupees(_amounts.vornFee), "buyNowFee"));
-    _pgRow = priceRow(QStringLiteral("PG charges (3%)"), rupees(_amounts.pgFee), "buyNowPgFee");
+    column->addWidget(priceRow(QStringLiteral("Item price"),
+                               numbers::groupedPrice(_amounts.itemPrice), "buyNowItemPrice"));
+    column->addWidget(priceRow(QStringLiteral("Vorn fee (2%)"),
+                               numbers::groupedPrice(_amounts.vornFee), "buyNowFee"));
+    _pgRow = priceRow(QStringLiteral("PG charges (3%)"), numbers::groupedPrice(_amounts.pgFee),
+                      "buyNowPgFee");
     column->addWidget(_pgRow);
     column->addSpacing(st::ruleGap - st::rowGap);
     column->addWidget(new Rule);
@@ -401,15 +399,17 @@ QWidget* BuyNowCheckoutScreen::_buildMethods() {
     column->setContentsMargins({});
     column->setSpacing(st::optionGap);
     _upiOption = new MethodOption(
-        QStringLiteral("UPI"), styled(QStringLiteral("2% fee (") + rupees(_amounts.vornFee) + u')',
-                                      st::optionSubtitleSize, 400, &ZuvaTokens::inkMute));
+        QStringLiteral("UPI"),
+        styled(QStringLiteral("2% fee (%1)").arg(numbers::groupedPrice(_amounts.vornFee)),
+               st::optionSubtitleSize, 400, &ZuvaTokens::inkMute));
     _upiOption->setObjectName(QStringLiteral("buyNowUpi"));
     _upiOption->setOnTap([this] { choose(PaymentMethod::upi); });
     column->addWidget(_upiOption);
-    _cardOption = new MethodOption(
-        QStringLiteral("Credit / debit card"),
-        styled(QStringLiteral("2% + 3% PG (") + rupees(_amounts.vornFee + _amounts.pgFee) + u')',
-               st::optionSubtitleSize, 400, &ZuvaTokens::inkMute));
+    _cardOption =
+        new MethodOption(QStringLiteral("Credit / debit card"),
+                         styled(QStringLiteral("2% + 3% PG (%1)")
+                                    .arg(numbers::groupedPrice(_amounts.vornFee + _amounts.pgFee)),
+                                st::optionSubtitleSize, 400, &ZuvaTokens::inkMute));
     _cardOption->setObjectName(QStringLiteral("buyNowCard"));
     _cardOption->setOnTap([this] { choose(PaymentMethod::card); });
     column->addWidget(_cardOption);
@@ -430,7 +430,7 @@ QWidget* BuyNowCheckoutScreen::_buildUpiPanel() {
     _upiAddress->setObjectName(QStringLiteral("buyNowUpiAddress"));
     panel->column()->addWidget(_upiAddress);
     _upiAmount = new CopyLine(styled({}, st::rowSize, 500, &ZuvaTokens::ink), [this] {
-        _copy(BuyNowAmounts::bare(_amounts.upiTotal), QStringLiteral("Amount"));
+        _copy(numbers::wholeFigure(_amounts.upiTotal), QStringLiteral("Amount"));
     });
     _upiAmount->setObjectName(QStringLiteral("buyNowUpiAmount"));
     panel->column()->addWidget(_upiAmount);
@@ -487,11 +487,12 @@ void BuyNowCheckoutScreen::_refresh() {
     _callSign->setText(u'@' + shown.listerCallSign);
     _pgRow->setVisible(card);
     const double total = _amounts.total(card);
-    _total->setText(rupees(total));
+    _total->setText(numbers::groupedPrice(total));
     asOption(_upiOption)->setChosen(!card);
     asOption(_cardOption)->setChosen(card);
     _upiPanel->setVisible(!card);
-    lineText(_upiAmount)->setText(QStringLiteral("Amount: ") + rupees(_amounts.upiTotal));
+    lineText(_upiAmount)
+        ->setText(QStringLiteral("Amount: %1").arg(numbers::groupedPrice(_amounts.upiTotal)));
     _errorNotice->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));
 
@@ -499,9 +500,10 @@ void BuyNowCheckoutScreen::_refresh() {
         _submit->setLabel(QStringLiteral("Processing…"));
         _submit->setEnabled(false);
     } else if (available) {
-        _submit->setLabel((card ? QStringLiteral("Pay ") : QStringLiteral("I have paid ")) +
-                          rupees(total));
-        _submit->setEnabled(true);
+        _submit->setLabel((card ? QStringLiteral("Pay %1") : QStringLiteral("I have paid %1"))
+                              .arg(numbers::groupedPrice(total)));
+        // Nothing is paid for a total no total can be.
+        _submit->setEnabled(numbers::isAmount(total));
     } else {
         _submit->setLabel(QStringLiteral("Item sold"));
         _submit->setEnabled(false);

@@ -58,10 +58,6 @@ Styles stylesOf(const QWidget* source) {
     return s;
 }
 
-QString amountText(double amount) {
-    return numbers::wholeRupees(amount);
-}
-
 // Where each part of the card sits, in the row's coordinates.
 struct Laid {
     QRectF card, cover, status, name, price, chips, lister;
@@ -170,7 +166,7 @@ void paintPrice(QPainter& painter, const QRectF& box, const AuctionPublicView& a
     const QSizeF labelSize = measureText(label, s.label);
     drawText(painter, QRectF(box.left(), box.top(), box.width(), labelSize.height()), label,
              s.label, Qt::AlignLeft | Qt::AlignTop, 1);
-    const QString shown = amountText(amount);
+    const QString shown = numbers::price(amount);
     const QSizeF amountSize = measureText(shown, s.amount);
     const QRectF amountBox(box.left(), box.top() + labelSize.height() + st::priceLabelGap,
                            amountSize.width(), amountSize.height());
@@ -184,7 +180,7 @@ void paintPrice(QPainter& painter, const QRectF& box, const AuctionPublicView& a
     }
     if (auction.buyNowPrice) {
         const QString buyNow = QStringLiteral("Buy Now");
-        const QString price = amountText(*auction.buyNowPrice);
+        const QString price = numbers::price(*auction.buyNowPrice);
         drawText(painter, QRectF(box.left(), box.top(), box.width(), labelSize.height()), buyNow,
                  s.label, Qt::AlignRight | Qt::AlignTop, 1);
         drawText(painter,

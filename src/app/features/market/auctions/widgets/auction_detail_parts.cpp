@@ -49,10 +49,6 @@ ZuvaText* named(ZuvaText* text, const char* name) {
     return text;
 }
 
-QString wholeRupees(double amount) {
-    return numbers::plainRupeesOrInvalid(amount);
-}
-
 // A rounded panel in a colour read from the theme when painting.
 class Panel : public QWidget {
 public:
@@ -377,7 +373,7 @@ void AuctionDetailParts::apply(const AuctionPublicView& auction, const AuctionPa
 void AuctionDetailParts::applyPanel(const AuctionPublicView& auction) {
     _priceLabel->setText(auction.currentBid ? QStringLiteral("Current Bid")
                                             : QStringLiteral("Starting Price"));
-    _price->setText(wholeRupees(auction.currentBid.value_or(auction.startingPrice)));
+    _price->setText(numbers::price(auction.currentBid.value_or(auction.startingPrice)));
     const qint64 count = auction.bidCount;
     // No words until the panel is placed below the app root.
     _bidCount->setTextSource([this, count] {
@@ -385,13 +381,13 @@ void AuctionDetailParts::applyPanel(const AuctionPublicView& auction) {
         if (!l10n) return QString();
         return count < 1 ? l10n->auctionNoBidsYet() : l10n->auctionBidCount(int(count));
     });
-    const QString increment = numbers::plainRupeesOrInvalid(auction.minIncrement, u"");
+    const QString increment = numbers::price(auction.minIncrement);
     _increment->setTextSource([this, increment] {
         const std::optional<AppLocalizations> l10n = AppLocalizations::find(this);
         return l10n ? l10n->auctionMinIncrement(increment) : QString();
     });
     _buyNowRow->setVisible(auction.buyNowPrice.has_value());
-    if (auction.buyNowPrice) _buyNowPrice->setText(wholeRupees(*auction.buyNowPrice));
+    if (auction.buyNowPrice) _buyNowPrice->setText(numbers::price(*auction.buyNowPrice));
 }
 
 void AuctionDetailParts::applySeller(const AuctionPublicView& auction,

@@ -34,13 +34,6 @@ QString messageOf(const AuctionFormState& state, const char* key) {
     return auctionFormMessage(state.validationErrors, QString::fromLatin1(key)).value_or(QString());
 }
 
-// "₹" and the whole rupees, cut and grouped the Indian way; "Invalid amount"
-// for no amount.
-QString formatRupees(double amount) {
-    return numbers::signedAmount(
-        amount, [](double rupees) { return numbers::groupIndian(qint64(std::trunc(rupees))); });
-}
-
 int durationDays(int hours) {
     return int(std::ceil(hours / 24.0));
 }
@@ -164,13 +157,11 @@ public:
             namedFormField("auctionBuyNowField", tr("Buy Now price"), _buyNow, {.optional = true});
         addSection(tr("Pricing"), QString(), {_startingPriceField, _buyNowField});
 
+        std::vector<ZuvaDropdownOption> increments;
+        for (const double step : {10.0, 50.0, 100.0, 500.0, 1000.0})
+            increments.push_back({step, numbers::groupedPrice(step)});
         _increment = formNamed(
-            new ZuvaDropdownField({{10.0, QStringLiteral("₹10")},
-                                   {50.0, QStringLiteral("₹50")},
-                                   {100.0, QStringLiteral("₹100")},
-                                   {500.0, QStringLiteral("₹500")},
-                                   {1000.0, QStringLiteral("₹1,000")}},
-                                  QVariant(), tr("Pick increment"),
+            new ZuvaDropdownField(std::move(increments), QVariant(), tr("Pick increment"),
                                   [onChosen = actions.incrementChosen](const QVariant& value) {
                                       if (onChosen) onChosen(value.toDouble());
                                   }),
@@ -353,8 +344,11 @@ public:
         _item->apply(item, std::nullopt);
 
         QStringList terms;
-        if (s.buyNowPrice) terms << tr("Buy Now: ") + formatRupees(*s.buyNowPrice);
-        terms << tr("Min increment: ") + formatRupees(s.minIncrement);
+        if (s.buyNowPrice)
+            terms << tr("Buy Now: %1")
+                         .arg(numbers::groupedPrice(*s.buyNowPrice, numbers::Whole::cut));
+        terms << tr("Min increment: %1")
+                     .arg(numbers::groupedPrice(s.minIncrement, numbers::Whole::cut));
         terms << tr("Duration: ") + QString::number(durationDays(s.durationHours)) + tr(" days");
         if (s.autoRelist)
             terms << tr("Auto-relist: up to ") + QString::number(s.maxRelists) +
@@ -362,7 +356,9 @@ public:
         if (s.scheduledStart)
             terms << tr("Scheduled: ") + AuctionFormStepView::formatSchedule(*s.scheduledStart);
         const std::optional<QString> figure =
-            s.startingPrice != 0 ? std::optional(formatRupees(s.startingPrice)) : std::nullopt;
+            s.startingPrice != 0
+                ? std::optional(numbers::groupedPrice(s.startingPrice, numbers::Whole::cut))
+                : std::nullopt;
         _terms->apply(terms, figure);
     }
 
@@ -396,10 +392,10 @@ void AuctionFormControllers::syncFromState(const AuctionFormState& state) {
         return cut;
     };
     startingPriceValue = whole(state.startingPrice);
-    startingPriceText->setText(startingPriceValue ? numbers::groupIndian(*startingPriceValue)
-                                                  : QString());
+    startingPriceText->setText(
+        startingPriceValue ? numbers::groupedFigure(double(*startingPriceValue)) : QString());
     buyNowValue = whole(state.buyNowPrice);
-    buyNowText->setText(buyNowValue ? numbers::groupIndian(*buyNowValue) : QString());
+    buyNowText->setText(buyNowValue ? numbers::groupedFigure(double(*buyNowValue)) : QString());
 }
 
 AuctionFormStepView::AuctionFormStepView(AuctionFormState state,

@@ -251,7 +251,7 @@ BidRowLook BidHistoryList::_BidRow(const AuctionBid& bid, bool isUserHighest,
     r.withdrawnLabel = r.withdrawn;
     r.autoBadge = bid.isAutoBid;
     r.time = formatTimestamp(bid.timestamp);
-    r.amount = numbers::wholeRupees(bid.amount);
+    r.amount = numbers::price(bid.amount);
     r.emphasis = isUserHighest  ? BidRowLook::Emphasis::userHighest
                  : bid.isOwnBid ? BidRowLook::Emphasis::own
                                 : BidRowLook::Emphasis::none;

@@ -30,10 +30,9 @@ namespace {
 constexpr qint64 largestAmount = 999'999'999'999'999;
 static_assert(ZuvaCurrencyField::maxDigits == 15);
 
-// "₹" and the grouped rupees, or the text of no amount.
+// A figure of the sheet (whole rupees, already an amount) as shown.
 QString signed_(std::optional<qint64> amount) {
-    return amount ? QStringLiteral("₹") + PlaceBidSheet::_formatRupees(*amount)
-                  : numbers::invalidAmount();
+    return numbers::groupedPrice(amount ? std::optional(double(*amount)) : std::nullopt);
 }
 
 // The sheet's column asks for at least its minimum height, which the form
@@ -49,10 +48,6 @@ ZuvaTextStyleOf caption(double size) {
 }
 
 }  // namespace
-
-QString PlaceBidSheet::_formatRupees(qint64 amount) {
-    return numbers::groupIndian(amount);
-}
 
 std::optional<qint64> PlaceBidSheet::minimumOf(const AuctionPublicView& auction) {
     // A sum of which either part is no amount is none either (-1 and 100 are not 99).
@@ -80,7 +75,7 @@ PlaceBidSheet::PlaceBidSheet(AuctionPublicView auction, std::optional<QString> b
       _amount(_minimum),
       // Without a minimum the field opens empty: never a made-up figure.
       _controller(
-          new TextEditingController(_minimum ? _formatRupees(*_minimum) : QString(), this)) {
+          new TextEditingController(_minimum ? numbers::typedFigure(*_minimum) : QString(), this)) {
     setObjectName(QStringLiteral("placeBidSheet"));
     setMaximumWidth(int(st::sheetMaxWidth));
     buildBody();
@@ -137,7 +132,7 @@ void PlaceBidSheet::buildBody() {
     });
     _formField =
         new ZuvaFormField(QStringLiteral("Your bid"), _field,
-                          {.help = QStringLiteral("Minimum next bid: ") + signed_(_minimum)});
+                          {.help = QStringLiteral("Minimum next bid: %1").arg(signed_(_minimum))});
     _formField->setObjectName(QStringLiteral("placeBidField"));
     column->addWidget(_formField);
     column->addSpacing(int(st::quickRaiseTop));
@@ -150,7 +145,7 @@ void PlaceBidSheet::buildBody() {
         const std::optional<qint64> raise =
             _increment ? std::optional<qint64>(*_increment * k) : std::nullopt;
         auto* button = new ZuvaButton(
-            QStringLiteral("+") + signed_(raise), [this, k] { this->raise(k); },
+            QStringLiteral("+%1").arg(signed_(raise)), [this, k] { this->raise(k); },
             ZuvaButtonVariant::ghost, ZuvaButtonSize::sm);
         button->setObjectName(QStringLiteral("placeBidRaise%1").arg(k));
         button->setFullWidth(true);
@@ -185,7 +180,7 @@ void PlaceBidSheet::refresh() {
     // No amount counts as nothing bid; without a minimum no bid can reach it,
     // and the support line already says so.
     _formField->setError(_minimum && _amount.value_or(0) < *_minimum
-                             ? QStringLiteral("Bid must be at least ") + signed_(_minimum)
+                             ? QStringLiteral("Bid must be at least %1").arg(signed_(_minimum))
                              : QString());
     _submit->setEnabled(canSubmit());
 }
@@ -197,7 +192,7 @@ void PlaceBidSheet::raise(int increments) {
         __int128(_amount.value_or(*_minimum)) + __int128(increments) * *_increment;
     if (next < 0 || next > largestAmount) return;
     _amount = qint64(next);
-    _controller->setText(_formatRupees(*_amount));
+    _controller->setText(numbers::typedFigure(*_amount));
     refresh();
 }
 

@@ -39,9 +39,6 @@ public:
                               OnSubmit onSubmit);
     using QWidget::show;
 
-    // Whole rupees grouped the Indian way, without the rupee sign.
-    static QString _formatRupees(qint64 amount);
-
     // In whole rupees: the minimum next bid, the increment and the price
     // shown (the current bid, else the starting price), each cut to whole;
     // nothing for a figure that is no amount (numbers::isAmount).

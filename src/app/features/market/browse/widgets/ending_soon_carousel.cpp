@@ -355,16 +355,10 @@ EndingSoonCarousel::CardView EndingSoonCarousel::cardViewOf(const AuctionPublicV
     view.amountLabel =
         auction.currentBid ? QStringLiteral("CURRENT BID") : QStringLiteral("STARTING AT");
     view.amount =
-        numbers::signedAmount(auction.currentBid.value_or(auction.startingPrice), _formatINR);
+        numbers::groupedPriceKeepingPaise(auction.currentBid.value_or(auction.startingPrice));
     if (auction.images && !auction.images->isEmpty()) view.imageUrl = auction.images->first().uri;
     view.endDate = auction.endDate;
     return view;
-}
-
-QString EndingSoonCarousel::_formatINR(double amount) {
-    if (!std::isfinite(amount)) return numbers::wholeDigits(amount);
-    if (amount != std::trunc(amount)) return numbers::groupIndianWithPaise(amount);
-    return numbers::groupIndianDigits(numbers::wholeDigits(amount));
 }
 
 QString EndingSoonCarousel::_bidChipText(qint64 bidCount) {

@@ -30,15 +30,12 @@ public:
         QString name;
         QString bidChip;      // empty: no chip
         QString amountLabel;  // "STARTING AT" or "CURRENT BID"
-        QString amount;       // "₹" and _formatINR
+        QString amount;       // numbers::groupedPriceKeepingPaise
         QString imageUrl;     // the first image's address; empty: the gavel
         QDateTime endDate;
     };
     static CardView cardViewOf(const AuctionPublicView& auction);
 
-    // Indian grouping; two decimals exactly when the amount has a fraction,
-    // halves away from zero (999.999 gives "1,000.00").
-    static QString _formatINR(double amount);
     // "1 bid", "12 bids"; empty for none.
     static QString _bidChipText(qint64 bidCount);
     // The card width for a window width, and the strip's height for a card width.

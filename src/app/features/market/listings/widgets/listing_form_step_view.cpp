@@ -185,7 +185,7 @@ public:
 
     void apply(const QStringList& lines, std::optional<qint64> price) {
         _priceRow->setVisible(price.has_value());
-        if (price) _amount->setText(formatListingRupees(*price));
+        if (price) _amount->setText(numbers::typedFigure(*price));
         setLines(lines);
     }
 
@@ -385,10 +385,6 @@ private:
 
 }  // namespace
 
-QString formatListingRupees(qint64 amount) {
-    return numbers::groupIndian(amount);
-}
-
 ListingFormControllers::ListingFormControllers(QObject* parent)
     : QObject(parent),
       titleText(new TextEditingController({}, this)),
@@ -408,7 +404,7 @@ void ListingFormControllers::syncFromState(const ListingFormState& state) {
     sync(shippingText, state.shipping);
     sync(whatsappText, state.whatsappNumber);
     priceValue = wholeNumber(state.price);
-    sync(priceText, priceValue ? formatListingRupees(*priceValue) : QString());
+    sync(priceText, priceValue ? numbers::typedFigure(*priceValue) : QString());
 }
 
 ListingFormStepView::ListingFormStepView(ListingFormState state,

@@ -44,9 +44,6 @@ struct ListingFormCallbacks {
     std::function<void(int)> jumpToStep;
 };
 
-// Whole rupees with Indian digit grouping: 1234567 → "12,34,567".
-QString formatListingRupees(qint64 amount);
-
 // The body of the listing form's current step: Photos, Pricing or Review.
 // It shows the state it is given and changes nothing itself; a new state of
 // the same step updates the widgets in place, so typing keeps its focus.

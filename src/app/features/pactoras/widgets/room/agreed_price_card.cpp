@@ -21,6 +21,7 @@
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_text.h"
+#include "data/models/pactora_group.h"
 
 namespace vornex {
 
@@ -127,18 +128,14 @@ QWidget* labelled(const QString& label, ZuvaInput* input, ZuvaText* hint) {
     return box;
 }
 
-// A tile's figure, whole rupees cut or rounded: never a negative, wrapped or
-// made-up one.
-QString tileAmount(double amount, bool cut) {
-    if (!numbers::isAmount(amount)) return numbers::invalidAmount();
-    return cut ? numbers::plainRupeesCut(amount) : numbers::plainRupees(amount);
+// Price + shipping + fee; none when either is no amount.
+std::optional<double> upiTotalOf(double price, double shipping) {
+    const std::optional<double> fee = vornFee(price);
+    if (!fee || !numbers::isAmount(shipping)) return std::nullopt;
+    return price + shipping + *fee;
 }
 
 }  // namespace
-
-double AgreedPriceCard::feeOf(double price) {
-    return std::max(price * 0.02, 20.0);
-}
 
 AgreedPriceCard::AgreedPriceCard(std::optional<double> agreedPrice,
                                  std::optional<double> agreedShipping, OnSave onSave,
@@ -261,8 +258,8 @@ QWidget* AgreedPriceCard::_buildEditPage() {
 QWidget* AgreedPriceCard::_buildDisplayPage() {
     const double p = *_agreedPrice;
     const double s = _agreedShipping.value_or(0.0);
-    const double fee = feeOf(p);
-    const double upi = p + s + fee;
+    const std::optional<double> upi = upiTotalOf(p, s);
+    const std::optional<double> card = upi ? std::optional(*upi * cardGatewayShare) : std::nullopt;
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("agreed_price_display"));
@@ -277,16 +274,19 @@ QWidget* AgreedPriceCard::_buildDisplayPage() {
 
     auto* grid = new QGridLayout;
     grid->setSpacing(tileGap);
-    grid->addWidget(new Tile(ZuvaIcons::rupee, QStringLiteral("Price"), tileAmount(p, true)), 0, 0);
-    grid->addWidget(new Tile(ZuvaIcons::courier, QStringLiteral("Shipping"), tileAmount(s, true)),
-                    0, 1);
-    grid->addWidget(new Tile(ZuvaIcons::money, QStringLiteral("Vorn Fee"), tileAmount(fee, false)),
-                    1, 0);
     grid->addWidget(
-        new Tile(ZuvaIcons::calculator, QStringLiteral("UPI Total"), tileAmount(upi, false)), 1, 1);
+        new Tile(ZuvaIcons::rupee, QStringLiteral("Price"), numbers::price(p, numbers::Whole::cut)),
+        0, 0);
+    grid->addWidget(new Tile(ZuvaIcons::courier, QStringLiteral("Shipping"),
+                             numbers::price(s, numbers::Whole::cut)),
+                    0, 1);
+    grid->addWidget(
+        new Tile(ZuvaIcons::money, QStringLiteral("Vorn Fee"), numbers::price(vornFee(p))), 1, 0);
+    grid->addWidget(
+        new Tile(ZuvaIcons::calculator, QStringLiteral("UPI Total"), numbers::price(upi)), 1, 1);
     grid->addWidget(
         new Tile(ZuvaIcons::creditCard, QStringLiteral("Card Total (incl. 3% gateway fee)"),
-                 tileAmount(upi * cardGatewayShare, false)),
+                 numbers::price(card)),
         2, 0, 1, 2);
     column->addLayout(grid);
     column->addStretch(1);
@@ -303,13 +303,13 @@ bool AgreedPriceCard::showsDisplay() const {
 }
 
 QString AgreedPriceCard::feeText() const {
-    return numbers::plainRupees(feeOf(numberIn(_price->text()).value_or(0)));
+    return numbers::price(vornFee(numberIn(_price->text()).value_or(0)));
 }
 
 QString AgreedPriceCard::totalText() const {
     const double price = numberIn(_price->text()).value_or(0);
     const double shipping = numberIn(_shipping->text()).value_or(0);
-    return numbers::plainRupeesCut(price + shipping + feeOf(price));
+    return numbers::price(upiTotalOf(price, shipping), numbers::Whole::cut);
 }
 
 bool AgreedPriceCard::canSave() const {

@@ -51,9 +51,6 @@ public:
     // without display mode.
     QString tileValue(const QString& label) const;
 
-    // 2 % of the price, at least 20 rupees.
-    static double feeOf(double price);
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 

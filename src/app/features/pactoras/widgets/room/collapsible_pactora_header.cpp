@@ -100,7 +100,7 @@ QString CollapsiblePactoraHeader::otherParty(const PactoraGroup& deal,
 }
 
 QString CollapsiblePactoraHeader::amountText(const PactoraGroup& deal) {
-    return numbers::plainRupeesOrInvalid(deal.totalAgreedPrice(), u"₹ ");
+    return numbers::roomTotal(deal.totalAgreedPrice());
 }
 
 int CollapsiblePactoraHeader::currentStep(const PactoraGroup& deal) {

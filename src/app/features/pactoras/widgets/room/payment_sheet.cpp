@@ -117,19 +117,28 @@ void refresh(ProviderContainer& container, const QString& dealId) {
 }  // namespace
 
 PaymentAmounts PaymentAmounts::of(const PactoraGroup& deal) {
+    const auto amount = [](double rupees) {
+        return numbers::isAmount(rupees) ? std::optional(rupees) : std::nullopt;
+    };
     PaymentAmounts a;
-    a.price = deal.agreedPrice.value_or(deal.productPrice);
-    a.shipping = deal.agreedShipping.value_or(0);
-    a.vornFee = ::vornex::vornFee(a.price);
-    a.upiTotal = a.price + a.shipping + a.vornFee;
-    a.pgFee = a.upiTotal * 0.03;
-    a.ccTotal = a.upiTotal + a.pgFee;
+    a.price = amount(deal.agreedPrice.value_or(deal.productPrice));
+    a.shipping = amount(deal.agreedShipping.value_or(0));
+    a.vornFee = a.price ? ::vornex::vornFee(*a.price) : std::nullopt;
+    if (!a.shipping || !a.vornFee) return a;
+    a.upiTotal = *a.price + *a.shipping + *a.vornFee;
+    a.pgFee = *a.upiTotal * 0.03;
+    a.ccTotal = *a.upiTotal + *a.pgFee;
     return a;
 }
 
-QString PaymentBottomSheet::formatCurrency(double amount, bool rounded) {
-    return rounded ? numbers::plainRupees(amount) : numbers::plainRupeesWithPaise(amount);
+namespace {
+
+// "Pay " and the total rounded; none for no total, as nothing can be paid.
+QString payLabel(std::optional<double> total) {
+    return QStringLiteral("Pay %1").arg(numbers::price(total));
 }
+
+}  // namespace
 
 PaymentBottomSheet::PaymentBottomSheet(ProviderContainer& container, PactoraGroup deal,
                                        PaymentPayer payer, std::function<void()> onCompleted,
@@ -195,8 +204,7 @@ PaymentBottomSheet::PaymentBottomSheet(ProviderContainer& container, PactoraGrou
     upi->addWidget(note(ZuvaIcons::checkCircle,
                         QStringLiteral("No payment gateway charges with UPI!"), st::successGreen,
                         "payment_upi_note"));
-    _upiPay = new LoaderButton(QStringLiteral("Pay ") + formatCurrency(a.upiTotal, true),
-                               [this] { setInstructionsShown(true); });
+    _upiPay = new LoaderButton(payLabel(a.upiTotal), [this] { setInstructionsShown(true); });
     _upiPay->setObjectName(QStringLiteral("payment_upi_pay"));
     _upiPay->setFullWidth(true);
     upi->addWidget(_upiPay);
@@ -219,7 +227,7 @@ PaymentBottomSheet::PaymentBottomSheet(ProviderContainer& container, PactoraGrou
     card->addWidget(note(ZuvaIcons::info,
                          QStringLiteral("Payment gateway charges (3%) apply for card payments"),
                          noteBlue, "payment_card_note"));
-    _cardPay = new LoaderButton(QStringLiteral("Pay ") + formatCurrency(a.ccTotal, true), [this] {
+    _cardPay = new LoaderButton(payLabel(a.ccTotal), [this] {
         FutureExtensions::logIgnored(payByCard(), QStringLiteral("cardPayment"), logger());
     });
     _cardPay->setObjectName(QStringLiteral("payment_card_pay"));
@@ -249,7 +257,7 @@ QWidget* PaymentBottomSheet::_buildBreakdown() {
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(16, 14, 16, 14);
     rows->setSpacing(10);
-    const auto row = [&](const char* name, const QString& title, double value,
+    const auto row = [&](const char* name, const QString& title, std::optional<double> value,
                          const QString& line) -> QWidget* {
         auto* holder = new QWidget;
         auto* stack = new QVBoxLayout(holder);
@@ -257,7 +265,7 @@ QWidget* PaymentBottomSheet::_buildBreakdown() {
         stack->setSpacing(2);
         auto* top = new QHBoxLayout;
         top->addWidget(label(title, 14, 400, std::nullopt, &ZuvaTokens::inkSoft), 1);
-        ZuvaText* shown = label(formatCurrency(value, false), 14, 600);
+        ZuvaText* shown = label(numbers::priceWithPaise(value), 14, 600);
         shown->setObjectName(QStringLiteral("payment_%1_value").arg(QLatin1String(name)));
         top->addWidget(shown);
         stack->addLayout(top);
@@ -271,10 +279,13 @@ QWidget* PaymentBottomSheet::_buildBreakdown() {
     };
     row("price", QStringLiteral("Product Price"), a.price, {});
     row("shipping", QStringLiteral("Shipping"), a.shipping, {});
-    row("fee", QStringLiteral("Vorn Fee (2%)"), a.vornFee,
-        QStringLiteral("2% of ") + formatCurrency(a.price, true));
-    _pgRow = row("pg", QStringLiteral("PG Charges (3%)"), a.pgFee,
-                 QStringLiteral("3% of ") + formatCurrency(a.upiTotal, true));
+    // A share of no figure is not told.
+    const auto shareOf = [](const char* share, std::optional<double> figure) {
+        return figure ? QStringLiteral("%1 of %2").arg(QLatin1String(share), numbers::price(figure))
+                      : QString();
+    };
+    row("fee", QStringLiteral("Vorn Fee (2%)"), a.vornFee, shareOf("2%", a.price));
+    _pgRow = row("pg", QStringLiteral("PG Charges (3%)"), a.pgFee, shareOf("3%", a.upiTotal));
     rows->addWidget(new ZuvaHairline);
     auto* total = new QHBoxLayout;
     total->addWidget(label(QStringLiteral("Total"), 16, 700), 1);
@@ -322,12 +333,12 @@ QWidget* PaymentBottomSheet::_buildInstructions() {
     steps->setContentsMargins(14, 12, 14, 12);
     steps->setSpacing(10);
     steps->addWidget(label(QStringLiteral("UPI Payment Instructions"), 15, 700));
-    const QString amount = numbers::plainRupeesWithPaise(a.upiTotal, u"");
+    const QString amount = numbers::figureWithPaise(a.upiTotal);
     steps->addWidget(_copyStep(1, QStringLiteral("Pay to Vorn UPI ID:"),
                                AppConfig::instance().upiPayeeAddress,
                                AppConfig::instance().upiPayeeAddress, QStringLiteral("UPI ID")));
     steps->addWidget(_copyStep(2, QStringLiteral("Amount to pay:"),
-                               formatCurrency(a.upiTotal, false), amount,
+                               numbers::priceWithPaise(a.upiTotal), amount,
                                QStringLiteral("Amount")));
     const QString reference = QString::number(_deal.paID);
     steps->addWidget(_copyStep(3, QStringLiteral("Mention in UPI message:"), reference, reference,
@@ -396,10 +407,12 @@ void PaymentBottomSheet::_follow() {
     _upiButton->setSelected(!card);
     _cardButton->setSelected(card);
     _pgRow->setVisible(card);
-    _total->setText(formatCurrency(card ? a.ccTotal : a.upiTotal, true));
+    const std::optional<double> total = card ? a.ccTotal : a.upiTotal;
+    _total->setText(numbers::price(total));
     _upiContent->setVisible(!card);
     _cardContent->setVisible(card);
-    _upiPay->setVisible(!_instructions);
+    _upiPay->setVisible(!_instructions && total);
+    _cardPay->setVisible(total.has_value());
     _instructionsPanel->setVisible(_instructions);
     _iHavePaid->setLoading(_processing);
     _cardPay->setLoading(_processing);
@@ -476,7 +489,7 @@ QCoro::Task<> PaymentBottomSheet::payByCard() {
     try {
         VornApiService* api = _container.read(vornApiServiceProvider);
         auto ordering = api->createRazorpayOrder(_payer.callSign, _payer.email, _payer.id, test,
-                                                 _deal.id, a.ccTotal);
+                                                 _deal.id, a.ccTotal.value_or(qQNaN()));
         const RazorpayOrderResponse order = co_await std::move(ordering);
         // Closed meanwhile: the user left the payment; no browser opens.
         if (!self || !self->_shown()) co_return;
@@ -484,7 +497,8 @@ QCoro::Task<> PaymentBottomSheet::payByCard() {
             throw AppException(order.error && !order.error->isEmpty()
                                    ? *order.error
                                    : QStringLiteral("Failed to create order"));
-        const qint64 paise = order.amount.value_or(numbers::rupeesToPaise(a.ccTotal).value_or(0));
+        const qint64 paise =
+            order.amount.value_or(numbers::rupeesToPaise(a.ccTotal.value_or(0)).value_or(0));
         const RazorpayPaymentResult result = _checkout->openCheckout(
             paise, _payer.email, _payer.callSign, _payer.phone, *order.orderId, _deal.productTitle,
             QStringLiteral("Pactora ") + QString::number(_deal.paID));

@@ -26,14 +26,15 @@ enum class PaymentMethod { upi, creditCard };
 
 // What the buyer pays for a deal, in rupees: the price (the agreed one, else
 // the product's), the shipping, the deal fee, their sum (the UPI total), the
-// gateway's 3 % of that and the card total.
+// gateway's 3 % of that and the card total. A figure is none when it is no
+// amount or is worked out from one: nothing is charged for it.
 struct PaymentAmounts {
-    double price = 0;
-    double shipping = 0;
-    double vornFee = 0;
-    double upiTotal = 0;
-    double pgFee = 0;
-    double ccTotal = 0;
+    std::optional<double> price;
+    std::optional<double> shipping;
+    std::optional<double> vornFee;
+    std::optional<double> upiTotal;
+    std::optional<double> pgFee;
+    std::optional<double> ccTotal;
 
     static PaymentAmounts of(const PactoraGroup& deal);
 };
@@ -85,9 +86,6 @@ public:
     ZuvaButton* upiPayButton() const;
     ZuvaButton* iHavePaidButton() const;
     ZuvaButton* cardPayButton() const;
-
-    // "₹" and whole rupees, or "₹" and two decimals; no digit grouping.
-    static QString formatCurrency(double amount, bool rounded);
 
 private:
     QWidget* _buildBreakdown();

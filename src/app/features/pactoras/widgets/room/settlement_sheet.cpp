@@ -51,10 +51,6 @@ const LoggerService& logger() {
     return instance;
 }
 
-QString money(double amount) {
-    return numbers::plainRupees(amount);
-}
-
 // Amounts are typed as digits and points only; anything else is dropped as
 // it is typed.
 void keepAmountCharacters(TextEditingController* field) {
@@ -102,10 +98,9 @@ SettlementSheet::SettlementSheet(ProviderContainer& container, PactoraGroup deal
         label(QStringLiteral("Refund / Settlement · PA ") + QString::number(_deal.paID), 18, 700);
     title->setObjectName(QStringLiteral("settlement_title"));
     column->addWidget(title);
-    ZuvaText* paid = label(QStringLiteral("Buyer paid for ") + money(origPrice()) +
-                               QStringLiteral(" + ") + money(shipping()) +
-                               QStringLiteral(" shipping. Preview matches the backend payout "
-                                              "math."),
+    ZuvaText* paid = label(QStringLiteral("Buyer paid for %1 + %2 shipping. Preview matches the "
+                                          "backend payout math.")
+                               .arg(numbers::price(origPrice()), numbers::price(shipping())),
                            12.5, 400, std::nullopt, &ZuvaTokens::inkMute);
     paid->setObjectName(QStringLiteral("settlement_paid_line"));
     column->addWidget(paid);
@@ -188,10 +183,11 @@ SettlementSheet::SettlementSheet(ProviderContainer& container, PactoraGroup deal
             {},
             [this, userType, seller] {
                 const AdminOverrideCalculation c = calc();
-                const qint64 amount =
-                    numbers::roundHalfAway(seller ? c.sellerReceives : c.buyerRefund);
-                FutureExtensions::logIgnored(settle(userType, amount), QStringLiteral("settlement"),
-                                             logger());
+                const std::optional<qint64> amount =
+                    numbers::roundedAmount(seller ? c.sellerReceives : c.buyerRefund);
+                if (!amount) return;
+                FutureExtensions::logIgnored(settle(userType, *amount),
+                                             QStringLiteral("settlement"), logger());
             },
             ZuvaButtonVariant::primary, ZuvaButtonSize::lg);
         button->setObjectName(QString::fromLatin1(name));
@@ -229,6 +225,13 @@ bool SettlementSheet::priceTooHigh() const {
 }
 
 AdminOverrideCalculation SettlementSheet::calc() const {
+    // Nothing is worked out from a deal whose price or shipping is no amount.
+    if (!numbers::isAmount(origPrice()) || !numbers::isAmount(shipping())) {
+        AdminOverrideCalculation none;
+        none.sellerReceives = none.buyerRefund = none.feeRefundedToBuyer = none.platformRetains =
+            none.platformProfit = qQNaN();
+        return none;
+    }
     switch (_mode) {
         case SettlementMode::partialRefund: {
             AdminOverrideCalculation c;
@@ -274,26 +277,30 @@ void SettlementSheet::_follow() {
                              ? QStringLiteral("New deal amount — price (₹)")
                              : QStringLiteral("New product price (₹)"));
     const bool tooHigh = priceTooHigh();
-    _priceError->setText(tooHigh ? QStringLiteral("New price cannot exceed ") + money(origPrice())
-                                 : QString());
+    _priceError->setText(
+        tooHigh ? QStringLiteral("New price cannot exceed %1").arg(numbers::price(origPrice()))
+                : QString());
     _priceError->setVisible(tooHigh);
     if (auto* input = _priceBox->findChild<ZuvaInput*>()) input->setErrorState(tooHigh);
 
     const AdminOverrideCalculation c = calc();
-    _sellerValue->setText(money(c.sellerReceives));
-    _buyerValue->setText(money(c.buyerRefund));
-    _feeValue->setText(money(c.feeRefundedToBuyer));
+    _sellerValue->setText(numbers::signedChange(c.sellerReceives));
+    _buyerValue->setText(numbers::signedChange(c.buyerRefund));
+    _feeValue->setText(numbers::signedChange(c.feeRefundedToBuyer));
     _feeRow->setVisible(!override);
-    _retainsValue->setText(money(c.platformRetains));
-    _profitValue->setText(money(c.platformProfit));
+    _retainsValue->setText(numbers::signedChange(c.platformRetains));
+    _profitValue->setText(numbers::signedChange(c.platformProfit));
     _profitValue->setColor(profitColour());
     _profitRow->setVisible(override);
 
+    // Only an amount is paid out: a preview that is none (worked out from a
+    // price that is no amount) offers no payout.
     const auto follow = [&](ZuvaButton* button, const QString& name, double preview) {
-        const qint64 amount = numbers::roundHalfAway(preview);
-        button->setLabel(amount > 0 ? QStringLiteral("Pay %1 ₹%2").arg(name).arg(amount)
-                                    : name + QStringLiteral(" —"));
-        button->setEnabled(amount >= 1 && !_submitting && !tooHigh);
+        const std::optional<qint64> amount = numbers::roundedAmount(preview);
+        const bool pays = amount && *amount > 0;
+        button->setLabel(pays ? QStringLiteral("Pay %1 %2").arg(name, numbers::price(preview))
+                              : name + QStringLiteral(" —"));
+        button->setEnabled(pays && !_submitting && !tooHigh);
     };
     follow(_sellerButton, QStringLiteral("Seller"), c.sellerReceives);
     follow(_buyerButton, QStringLiteral("Buyer"), c.buyerRefund);
@@ -312,12 +319,12 @@ ZuvaDialogCard* SettlementSheet::alreadyPaidDialog(const QString& message, qint6
     ZuvaText* title = label(QStringLiteral("Already paid"), 18, 700);
     title->setObjectName(QStringLiteral("already_paid_title"));
     column->addWidget(title);
-    ZuvaText* text = label(
-        (message.isEmpty() ? QStringLiteral("A payout to this party already "
-                                            "exists.")
-                           : message) +
-            QStringLiteral("\n\nSend ANOTHER ₹%1 to the %2 anyway?").arg(amount).arg(userType),
-        14, 400, std::nullopt, &ZuvaTokens::inkSoft);
+    ZuvaText* text = label((message.isEmpty() ? QStringLiteral("A payout to this party already "
+                                                               "exists.")
+                                              : message) +
+                               QStringLiteral("\n\nSend ANOTHER %1 to the %2 anyway?")
+                                   .arg(numbers::price(double(amount)), userType),
+                           14, 400, std::nullopt, &ZuvaTokens::inkSoft);
     text->setObjectName(QStringLiteral("already_paid_text"));
     column->addWidget(text);
     auto* buttons = new QHBoxLayout;
@@ -362,7 +369,7 @@ QCoro::Task<> SettlementSheet::settle(QString userType, qint64 amount, bool forc
     setSubmitting(false);
     OverlayHost* host = OverlayHost::of(this);
     if (result.success) {
-        _tell(QStringLiteral("Settled ₹%1 to %2 ✓").arg(amount).arg(userType));
+        _tell(QStringLiteral("Settled %1 to %2 ✓").arg(numbers::price(double(amount)), userType));
         if (host) host->close(this);
         co_return;
     }
