@@ -133,32 +133,35 @@ TEST_F(MessageBubbleTest, AHighlightedOwnMessageHasTheSecondaryBorder) {
 }
 
 TEST_F(MessageBubbleTest, TheOptionsFollowTheSenderAndType) {
-    EXPECT_EQ(bubble({message(MessageType::text), true, false, false, {}})->optionLabels(),
-              (QStringList{"Copy", "Reply", "Edit", "Delete"}));
-    EXPECT_EQ(bubble({message(MessageType::text), false, true, false, {}})->optionLabels(),
-              (QStringList{"Copy", "Reply", "Delete"}));
-    EXPECT_EQ(bubble({message(MessageType::image), true, false, false, {}})->optionLabels(),
-              (QStringList{"Copy", "Reply", "Delete"}));
+    using O = MessageOption;
+    const struct {
+        MessageType type;
+        bool isMe;
+        QList<MessageOption> options;
+    } cases[] = {{MessageType::text, true, {O::copy, O::reply, O::edit, O::remove}},
+                 {MessageType::text, false, {O::copy, O::reply, O::remove}},
+                 {MessageType::image, true, {O::copy, O::reply, O::remove}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.isMe);
+        EXPECT_EQ(bubble({message(c.type), c.isMe, !c.isMe, false, {}})->options(), c.options);
+    }
 }
 
-// Each option shows its own icon, "Read more" too; a row the sheet knows no
-// icon for shows none rather than another's.
-TEST_F(MessageBubbleTest, EachOptionHasItsOwnIcon) {
-    const QStringList labels{"Read more", "Copy", "Reply", "Edit", "Delete", "Pin"};
-    MessageOptionsSheet sheet(labels);
-    QHash<QString, QVariant> icons;
-    for (QWidget* row : sheet.rows()) icons.insert(row->objectName(), row->property("icon"));
-    ASSERT_EQ(icons.size(), labels.size());
-    for (const QString& label : labels.mid(0, 5)) {
-        SCOPED_TRACE(label.toStdString());
-        ASSERT_TRUE(icons[label].isValid());
-        for (const QString& other : labels.mid(0, 5)) {
-            if (other != label) {
-                EXPECT_NE(icons[label], icons[other]) << other.toStdString();
-            }
-        }
+// Each row is named by its title and shows its own icon, "Read more" too.
+TEST_F(MessageBubbleTest, EachOptionHasItsOwnTitleAndIcon) {
+    using O = MessageOption;
+    const QList<MessageOption> options{O::readMore, O::copy, O::reply, O::edit, O::remove};
+    const QStringList titles{"Read more", "Copy", "Reply", "Edit", "Delete"};
+    MessageOptionsSheet sheet(options);
+    ASSERT_EQ(sheet.rows().size(), options.size());
+    QSet<uint> icons;
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        QWidget* row = sheet.rows()[i];
+        EXPECT_EQ(row->objectName(), titles[i]);
+        ASSERT_TRUE(row->property("icon").isValid()) << titles[i].toStdString();
+        icons.insert(row->property("icon").toUInt());
     }
-    EXPECT_FALSE(icons["Pin"].isValid());
+    EXPECT_EQ(icons.size(), options.size()) << "no two rows share an icon";
 }
 
 // A text of 1 MiB, or of many short lines: a screenful at most, however
@@ -175,7 +178,9 @@ TEST_F(MessageBubbleTest, AVeryLongTextShowsAScreenfulAndReadMoreOpensTheRest) {
         const BubbleItem item{message(MessageType::text, text), false, false, false, {}};
         EXPECT_LE(layoutOf(item).bubble.height(), screenful + 100);
         MessageBubble* b = bubble(item);
-        EXPECT_EQ(b->optionLabels(), (QStringList{"Read more", "Copy", "Reply", "Delete"}));
+        EXPECT_EQ(b->options(),
+                  (QList<MessageOption>{MessageOption::readMore, MessageOption::copy,
+                                        MessageOption::reply, MessageOption::remove}));
         b->showOptions();
         choose("Read more");
         QPlainTextEdit* whole = nullptr;

@@ -11,6 +11,7 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/chat_screens.h"
 #include "features/chat/providers/chat_wallpaper.h"
@@ -419,6 +420,50 @@ TEST_F(ChatScreenTest, ALongMessageIsNeverTallerThanTheChatShows) {
                 << " in " << list->viewport()->height();
             EXPECT_TRUE(delegate->bubbles().layoutAt(index).cut);
         }
+    }
+}
+
+// "Read more" opens the whole text under the name of whoever wrote it: the
+// other member, named as the header names them, or the user.
+TEST_F(ChatScreenTest, ReadMoreIsTitledWithTheSendersName) {
+    people[QStringLiteral("b")] = person(QStringLiteral("b"), QStringLiteral("Bea Rao"));
+    AuthState state = container->read(authProvider);
+    state.user->displayName = QStringLiteral("Asha Iyer");
+    notifier().setState(state);
+    const QString text = QStringLiteral("rotor blade pitch ").repeated(200);
+    const struct {
+        const char* id;
+        const char* sender;
+        const char* title;
+    } cases[] = {{"theirs", "b", "Bea Rao"}, {"mine", "a", "Asha Iyer"}};
+    for (const auto& c : cases) {
+        db::MessagesCompanion row =
+            chatMessage(QString::fromLatin1(c.id), QStringLiteral("direct_a_b"), text, at(-60));
+        row.senderId = QString::fromLatin1(c.sender);
+        await(store->insertMessage(row));
+    }
+    ChatScreen* screen = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        settle();
+        return container->read(otherUserProvider(QStringLiteral("direct_a_b"))).hasValue();
+    }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int row = screen->model()->rowOf(QString::fromLatin1(c.id));
+        ASSERT_GE(row, 0);
+        screen->list()->onOptions(screen->model()->index(row));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+        click(host->topOverlay()->findChild<QWidget*>(QStringLiteral("Read more")));
+        ZuvaText* title = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QWidget* top = host->topOverlay();
+            title = top ? top->findChild<ZuvaText*>(QStringLiteral("fullTextTitle")) : nullptr;
+            return title != nullptr;
+        }));
+        EXPECT_EQ(title->text(), c.title);
+        EXPECT_TRUE(title->isVisibleTo(host->topOverlay()));
+        host->dismissTop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
     }
 }
 

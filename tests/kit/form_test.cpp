@@ -7,6 +7,7 @@
 #include "core/navigation/navigator.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_form.h"
+#include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
 #include "core/widgets/zuva/zuva_switch.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -139,6 +140,34 @@ TEST(FormScaffold, TheBackArrowIsTheNavigatorsBackRequest) {
     window.show();
     click(form->backButton());
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+// The back arrow's circle stands clear of the form's title, which starts
+// where the title of any other page with a back arrow starts.
+TEST(FormScaffold, TheBackCircleStandsClearOfTheTitle) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* navigator = new Navigator(&window);
+    layout->addWidget(navigator);
+    navigator->push(new QWidget);
+    auto* form = new ZuvaFormScaffold(QStringLiteral("New listing"), {}, new QWidget, new QWidget);
+    navigator->push(form);
+    window.resize(900, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* back = dynamic_cast<ZuvaInkWell*>(form->backButton());
+    ASSERT_NE(back, nullptr);
+    const QRect circle = back->boxRect().translated(back->mapTo(form, QPoint(0, 0)));
+    const QRect title(form->titleView()->mapTo(form, QPoint(0, 0)), form->titleView()->size());
+    EXPECT_GE(title.left() - (circle.right() + 1), 8) << "the circle touches the title";
+
+    auto* page = new ZuvaPageFrame(QStringLiteral("Deals"), new QWidget);
+    navigator->push(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->backButton()->isVisible(); }));
+    QWidget* pageTitle = page->findChild<QWidget*>(QStringLiteral("appBarTitle"));
+    ASSERT_NE(pageTitle, nullptr);
+    EXPECT_EQ(pageTitle->mapTo(page, QPoint(0, 0)).x(), title.left());
 }
 
 TEST(PageFrame, ShowsBackOnlyWhenTheNavigatorCanGoBack) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -100,15 +102,18 @@ TEST(FullTextBlocks, BreaksLinesEverywhereAndLongParagraphsIntoBlocks) {
               QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh"));
     EXPECT_EQ(fullTextBlocks(QStringLiteral("e") + QString(20, QChar(0x0301))),
               QStringLiteral("e") + QString(maxMarksPerCharacter, QChar(0x0301)));
-    // A tracking number of a mebibyte: blocks of a few thousand characters,
+    // A tracking number of a mebibyte: blocks of no more than 16 Ki units,
     // the text itself untouched.
     const QString number = QStringLiteral("TRK0123456789").repeated(80'000);
     const QString blocks = fullTextBlocks(number);
-    EXPECT_GT(blocks.count(u'\n'), number.size() / 4000);
+    EXPECT_GE(blocks.count(u'\n'), number.size() / (16 * 1024));
+    for (const QString& block : blocks.split(u'\n')) EXPECT_LE(block.size(), 16 * 1024);
     EXPECT_EQ(QString(blocks).remove(u'\n'), number);
     // Words: broken after a space.
-    const QString words = QStringLiteral("rotor ").repeated(2000);
-    for (const QString& block : fullTextBlocks(words).split(u'\n'))
+    const QString words = QStringLiteral("rotor ").repeated(30'000);
+    const QStringList wordBlocks = fullTextBlocks(words).split(u'\n');
+    EXPECT_GT(wordBlocks.size(), 1);
+    for (const QString& block : wordBlocks)
         EXPECT_TRUE(block.endsWith(u' ') || words.endsWith(block));
 }
 
@@ -135,11 +140,11 @@ TEST_F(SheetCloseTest, FullTextSheetOpensAMebibyteLayingOutOnlyWhatItShows) {
     EXPECT_TRUE(close->isVisible());
 
     const QTextDocument* document = view->document();
-    EXPECT_GT(document->blockCount(), 100);
+    EXPECT_GT(document->blockCount(), 10);
     int laidOut = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         laidOut += block.layout()->lineCount() > 0;
-    EXPECT_LT(laidOut, 10) << "only the blocks on screen are laid out";
+    EXPECT_LT(laidOut, 3) << "only the blocks on screen are laid out";
 
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
@@ -157,4 +162,65 @@ TEST_F(SheetCloseTest, FullTextSheetWithoutATitleKeepsItsCloseButton) {
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(close->isVisible());
     EXPECT_EQ(view->toPlainText(), QStringLiteral("Shipped"));
+}
+
+// A paragraph of any text the service takes is one block, so its lines run
+// to the view's edge; copying the whole gives the text as it was given,
+// also where the view had to break a paragraph far longer than that, and a
+// part copied across such a break gets no line end of the view's.
+TEST_F(SheetCloseTest, FullTextSheetKeepsParagraphsWholeAndCopiesTheTextAsGiven) {
+    const QString words = QStringLiteral("propeller antenna packet gimbal ");
+    const QString paragraph = words.repeated(94);  // 3,008 characters
+    const QString number = QStringLiteral("TRK0123456789").repeated(80'000);
+    const struct {
+        const char* name;
+        QString text;
+        int blocks;
+    } cases[] = {
+        {"a paragraph of 3,000 characters", paragraph, 1},
+        {"two of 5,000 and a line end of two", words.repeated(160) + "\r\n" + paragraph, 2},
+        {"a tracking number of a mebibyte", number, -1}};
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPlainTextEdit* view = showFullText(root, c.text, QStringLiteral("Hawk"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+        if (c.blocks > 0) {
+            EXPECT_EQ(view->document()->blockCount(), c.blocks);
+        }
+        view->selectAll();
+        view->copy();
+        EXPECT_TRUE(clipboard->text() == c.text) << clipboard->text().size();
+
+        // The first block's last 20 characters and the second's first 20.
+        if (c.blocks != 1) {
+            QTextCursor cursor = view->textCursor();
+            const int second = view->document()->begin().next().position();
+            cursor.setPosition(second - 21);
+            cursor.setPosition(second + 20, QTextCursor::KeepAnchor);
+            view->setTextCursor(cursor);
+            view->copy();
+            const QString part = clipboard->text();
+            const bool lineEnd = c.blocks > 0;
+            EXPECT_EQ(part.size(), lineEnd ? 41 : 40);
+            EXPECT_EQ(part.contains(u'\n'), lineEnd);
+        }
+
+        host->dismissTop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+    }
+}
+
+// The text stands in from the sheet's side as far as the title does.
+TEST_F(SheetCloseTest, FullTextSheetInsetsItsTextAsItsTitle) {
+    QPlainTextEdit* view = showFullText(root, QStringLiteral("Shipped today"), "Hawk");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    QWidget* sheet = view->window();
+    auto* title = sheet->findChild<ZuvaText*>(QStringLiteral("fullTextTitle"));
+    ASSERT_NE(title, nullptr);
+    const int textLeft = view->viewport()->mapTo(sheet, QPoint(0, 0)).x() +
+                         qRound(view->document()->documentMargin());
+    EXPECT_EQ(textLeft, title->mapTo(sheet, QPoint(0, 0)).x());
 }

@@ -349,9 +349,9 @@ QWidget* buildMessageOptions() {
     MessageBubble incoming({chatMessage(MessageType::text, QStringLiteral("Theirs")), false}, {},
                            {}, {});
     layout->addWidget(new ZuvaEyebrow(QStringLiteral("own text message")));
-    layout->addWidget(new MessageOptionsSheet(own.optionLabels()));
+    layout->addWidget(new MessageOptionsSheet(own.options()));
     layout->addWidget(new ZuvaEyebrow(QStringLiteral("incoming message")));
-    layout->addWidget(new MessageOptionsSheet(incoming.optionLabels()));
+    layout->addWidget(new MessageOptionsSheet(incoming.options()));
     return scene;
 }
 

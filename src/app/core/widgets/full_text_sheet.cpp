@@ -1,9 +1,13 @@
 #include "core/widgets/full_text_sheet.h"
 
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextCursor>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/zuva_text_styles.h"
@@ -22,8 +26,12 @@ namespace {
 // Exactly this part of the window tall, whatever the text: the view scrolls
 // the rest, and nothing measures the whole text to size the sheet.
 constexpr SheetHeights fullTextHeights{0.8, 0.3, 0.95};
-// One block of the view is laid out at once; this many units keep that quick.
-constexpr qsizetype blockUnits = 2000;
+// One block of the view is laid out at once. A paragraph stays one block up
+// to this many units, far past the longest text the service takes; only a
+// longer one is broken, so that a mebibyte still opens at once.
+constexpr qsizetype blockUnits = 16 * 1024;
+// How far the title and the text stand in from the sheet's sides.
+constexpr int textInset = 16;
 // How far back from a block's end a space is looked for to break at.
 constexpr qsizetype spaceReach = 200;
 
@@ -53,10 +61,82 @@ qsizetype breakAfter(const QString& text, qsizetype from, qsizetype end) {
     return limit;
 }
 
+// The text as the view holds it, and where it breaks a paragraph the text
+// has whole (indices of those '\n's).
+struct Blocks {
+    QString text;
+    std::vector<qsizetype> breaks;
+};
+
+Blocks blocksOf(const QString& text) {
+    constexpr qsizetype all = std::numeric_limits<qsizetype>::max() / 64;
+    const QString shaped = ShapedPart::of(text, all, all, all, all).text;
+    Blocks blocks;
+    blocks.text.reserve(shaped.size() + shaped.size() / blockUnits + 1);
+    qsizetype from = 0;
+    while (from <= shaped.size()) {
+        qsizetype end = from;
+        while (end < shaped.size() && !isLineEnd(shaped.at(end))) ++end;
+        for (qsizetype at = from; at < end;) {
+            const qsizetype next = breakAfter(shaped, at, end);
+            if (at > from) {
+                blocks.breaks.push_back(blocks.text.size());
+                blocks.text += u'\n';
+            }
+            blocks.text += QStringView(shaped).sliced(at, next - at);
+            at = next;
+        }
+        if (end < shaped.size()) blocks.text += u'\n';
+        from = end + 1;
+    }
+    return blocks;
+}
+
+// The sheet's view: copying gives the text as it was sent, without the
+// breaks the view made in a paragraph too long to lay out at once; the
+// whole selected gives the very text.
+class FullTextView final : public QPlainTextEdit {
+public:
+    explicit FullTextView(const QString& text) : _source(text) {
+        Blocks blocks = blocksOf(text);
+        _breaks = std::move(blocks.breaks);
+        // Given once, before the view has a size: each later resize lays out
+        // only the blocks it shows.
+        setPlainText(blocks.text);
+        // The text's edges in line with the title's.
+        const int side = textInset - qRound(document()->documentMargin());
+        setViewportMargins(side, 0, side, 0);
+    }
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        const QTextCursor cursor = textCursor();
+        const int from = cursor.selectionStart();
+        const int to = cursor.selectionEnd();
+        auto* data = new QMimeData;
+        if (from == 0 && to == document()->characterCount() - 1) {
+            data->setText(_source);
+            return data;
+        }
+        QString text = cursor.selectedText();
+        // From the end, so that each index still holds.
+        auto first = std::lower_bound(_breaks.begin(), _breaks.end(), qsizetype(from));
+        auto last = std::lower_bound(first, _breaks.end(), qsizetype(to));
+        for (auto it = last; it != first;) text.remove(*--it - from, 1);
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        data->setText(text);
+        return data;
+    }
+
+private:
+    QString _source;
+    std::vector<qsizetype> _breaks;
+};
+
 QWidget* heading(const QString& title) {
     auto* heading = new QWidget;
     auto* row = new QHBoxLayout(heading);
-    row->setContentsMargins(16, 0, 12, 8);
+    row->setContentsMargins(textInset, 0, 12, 8);
     auto* label = new ZuvaText(
         title,
         [](const QWidget* w) {
@@ -78,30 +158,13 @@ QWidget* heading(const QString& title) {
 }  // namespace
 
 QString fullTextBlocks(const QString& text) {
-    constexpr qsizetype all = std::numeric_limits<qsizetype>::max() / 64;
-    const QString shaped = ShapedPart::of(text, all, all, all, all).text;
-    QString blocks;
-    blocks.reserve(shaped.size() + shaped.size() / blockUnits + 1);
-    qsizetype from = 0;
-    while (from <= shaped.size()) {
-        qsizetype end = from;
-        while (end < shaped.size() && !isLineEnd(shaped.at(end))) ++end;
-        for (qsizetype at = from; at < end;) {
-            const qsizetype next = breakAfter(shaped, at, end);
-            if (at > from) blocks += u'\n';
-            blocks += QStringView(shaped).sliced(at, next - at);
-            at = next;
-        }
-        if (end < shaped.size()) blocks += u'\n';
-        from = end + 1;
-    }
-    return blocks;
+    return blocksOf(text).text;
 }
 
 QPlainTextEdit* showFullText(QWidget* context, const QString& text, const QString& title) {
     OverlayHost* host = context ? OverlayHost::of(context) : nullptr;
     if (!host) return nullptr;
-    auto* view = new QPlainTextEdit;
+    auto* view = new FullTextView(text);
     view->setObjectName(QStringLiteral("fullText"));
     view->setReadOnly(true);
     view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -111,9 +174,6 @@ QPlainTextEdit* showFullText(QWidget* context, const QString& text, const QStrin
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, QColor(zuva(context).ink));
     view->setPalette(palette);
-    // Given once, before the view has a size: each later resize lays out
-    // only the blocks it shows.
-    view->setPlainText(fullTextBlocks(text));
     auto* sheet = new ZuvaSheetCard(view, heading(title));
     sheet->setObjectName(QStringLiteral("fullTextSheet"));
     sheet->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

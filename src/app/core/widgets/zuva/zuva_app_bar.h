@@ -7,6 +7,11 @@
 
 namespace vornex {
 
+// Where a page's app bar puts its back button and title: the button's box
+// this far in from the bar's side, the title this far past the box.
+inline constexpr int appBarPadding = 4;
+inline constexpr int appBarTitleGap = 12;
+
 // An app bar's title: one line in the app-bar record's title style, elided
 // when the bar is narrow.
 class ZuvaAppBarTitle : public QWidget {

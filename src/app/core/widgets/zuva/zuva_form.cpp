@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -16,6 +17,7 @@
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
+#include "core/widgets/zuva/zuva_app_bar.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_hairline.h"
 #include "core/widgets/zuva/zuva_motion.h"
@@ -134,7 +136,7 @@ ZuvaFormScaffold::ZuvaFormScaffold(const QString& title, const QString& subtitle
     column->setSpacing(0);
 
     auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 0, 16, 0);
+    bar->setContentsMargins(appBarPadding, 0, 16, 0);
     bar->setSpacing(0);
     _back = new BackArrow(
         ZuvaIcons::back,
@@ -144,6 +146,7 @@ ZuvaFormScaffold::ZuvaFormScaffold(const QString& title, const QString& subtitle
         backBox, backIconSize);
     _back->setObjectName(QStringLiteral("formBack"));
     bar->addWidget(_back);
+    bar->addSpacing(appBarTitleGap);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addStretch();
@@ -193,6 +196,10 @@ ZuvaFormScaffold::ZuvaFormScaffold(const QString& title, const QString& subtitle
                                                  actionPadding.bottom() + _inset);
     });
     followKeyboard();
+}
+
+void ZuvaFormScaffold::scrollToTop() {
+    _scroll->verticalScrollBar()->setValue(0);
 }
 
 void ZuvaFormScaffold::followKeyboard() {

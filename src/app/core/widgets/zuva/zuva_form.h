@@ -35,6 +35,9 @@ public:
     QWidget* body() const { return _body; }
     QWidget* backButton() const { return _back; }
     QScrollArea* scrollArea() const { return _scroll; }
+    // The body back at its top: where a step of a form opens, wherever the
+    // last one was left.
+    void scrollToTop();
     // The sticky bar holding the bottom action.
     QWidget* actionBar() const { return _actionBar; }
     // Null without a subtitle.

@@ -16,8 +16,6 @@
 namespace vornex {
 namespace {
 
-constexpr int barPadding = 4;
-constexpr int titleSpacing = 16;
 constexpr int iconBox = 40;
 
 }  // namespace
@@ -31,7 +29,7 @@ ZuvaPageFrame::ZuvaPageFrame(const QString& title, QWidget* body, QWidget* paren
     bar->setObjectName(QStringLiteral("appBar"));
     bar->setFixedHeight(barHeight);
     _bar = new QHBoxLayout(bar);
-    _bar->setContentsMargins(barPadding, 0, barPadding, 0);
+    _bar->setContentsMargins(appBarPadding, 0, appBarPadding, 0);
     _bar->setSpacing(0);
     _back = new ZuvaAppBarIcon(
         ZuvaIcons::back,
@@ -42,7 +40,7 @@ ZuvaPageFrame::ZuvaPageFrame(const QString& title, QWidget* body, QWidget* paren
     _back->setObjectName(QStringLiteral("appBarBack"));
     _back->hide();
     _bar->addWidget(_back);
-    _bar->addSpacing(titleSpacing - barPadding);
+    _bar->addSpacing(appBarTitleGap);
     _titleView = new ZuvaAppBarTitle(bar);
     _titleView->setObjectName(QStringLiteral("appBarTitle"));
     _titleView->setText(title);

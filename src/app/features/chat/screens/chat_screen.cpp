@@ -28,6 +28,7 @@
 #include "features/chat/providers/chat_sources.h"
 #include "features/chat/providers/chat_wallpaper.h"
 #include "features/chat/providers/message_provider.h"
+#include "features/chat/providers/other_user_provider.h"
 #include "features/chat/widgets/chat_app_bar.h"
 #include "features/chat/widgets/chat_timeline.h"
 #include "features/chat/widgets/message_input.h"
@@ -206,6 +207,19 @@ std::optional<QString> ChatScreen::_userId() const {
     const AuthState auth = _container.read(authProvider);
     if (!auth.user) return std::nullopt;
     return auth.user->id;
+}
+
+QString ChatScreen::_senderName(const MessageModel& message) const {
+    // As the header names the other member, and the user alike.
+    const auto nameOf = [](const UserModel& user) {
+        return user.displayName.isEmpty() ? user.callSign : user.displayName;
+    };
+    const AuthState auth = _container.read(authProvider);
+    if (auth.user && message.senderId == auth.user->id) return nameOf(*auth.user);
+    const AsyncValue<std::optional<UserModel>> other = _container.read(otherUserProvider(_chatId));
+    if (other.hasValue() && other.value() && other.value()->id == message.senderId)
+        return nameOf(*other.value());
+    return {};
 }
 
 bool ChatScreen::_holdsOwnChat() const {
@@ -435,8 +449,8 @@ void ChatScreen::_showOptions(const QModelIndex& index) {
     };
     FutureExtensions::logIgnored(
         showMessageOptions(_list, item->bubble, delegate->bubbles().layoutAt(index).cut,
-                           act(&ChatScreen::_handleReply), act(&ChatScreen::_handleEdit),
-                           act(&ChatScreen::_handleDelete)),
+                           _senderName(item->bubble.message), act(&ChatScreen::_handleReply),
+                           act(&ChatScreen::_handleEdit), act(&ChatScreen::_handleDelete)),
         QStringLiteral("message options"), {});
 }
 

@@ -94,6 +94,8 @@ private:
     void _updateBars();
     bool _holdsOwnChat() const;
     std::optional<QString> _userId() const;
+    // The name of a member who wrote in the chat; empty for anyone else.
+    QString _senderName(const MessageModel& message) const;
 
     ProviderContainer& _container;
     QString _chatId;

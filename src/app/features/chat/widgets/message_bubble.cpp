@@ -790,32 +790,47 @@ private:
     int _weight;
 };
 
-// Each option's own icon; one without an icon of its own shows none.
-std::optional<ZuvaIcon> optionIcon(const QString& label) {
-    if (label == QLatin1String("Read more")) return cs::readMoreIcon;
-    if (label == QLatin1String("Copy")) return cs::copyIcon;
-    if (label == QLatin1String("Reply")) return cs::replyIcon;
-    if (label == QLatin1String("Edit")) return cs::editIcon;
-    if (label == QLatin1String("Delete")) return cs::deleteIcon;
-    return std::nullopt;
+// What an option's row shows.
+struct OptionLook {
+    QString title;
+    ZuvaIcon icon;
+    bool destructive = false;  // in red
+};
+
+OptionLook lookOf(MessageOption option) {
+    switch (option) {
+        case MessageOption::readMore:
+            return {QStringLiteral("Read more"), cs::readMoreIcon};
+        case MessageOption::copy:
+            return {QStringLiteral("Copy"), cs::copyIcon};
+        case MessageOption::reply:
+            return {QStringLiteral("Reply"), cs::replyIcon};
+        case MessageOption::edit:
+            return {QStringLiteral("Edit"), cs::editIcon};
+        case MessageOption::remove:
+            return {QStringLiteral("Delete"), cs::deleteIcon, true};
+    }
+    return {};
 }
 
 }  // namespace
 
-MessageOptionsSheet::MessageOptionsSheet(const QStringList& labels, QWidget* parent)
+MessageOptionsSheet::MessageOptionsSheet(const QList<MessageOption>& options, QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, cs::sheetPadTop + cs::handleHeight + cs::handleGap, 0,
                                cs::sheetPadBottom);
     column->setSpacing(0);
-    for (const QString& label : labels) {
-        const bool red = label == QLatin1String("Delete");
-        auto* row = new OptionRow(
-            label, optionIcon(label),
-            red ? std::optional<QColor>(QColor::fromRgba(cs::destructive)) : std::nullopt, {});
-        row->setOnTap([row, label] {
-            if (OverlayHost* host = OverlayHost::of(row)) host->close(row, label);
+    for (const MessageOption option : options) {
+        const OptionLook look = lookOf(option);
+        auto* row = new OptionRow(look.title, look.icon,
+                                  look.destructive
+                                      ? std::optional<QColor>(QColor::fromRgba(cs::destructive))
+                                      : std::nullopt,
+                                  {});
+        row->setOnTap([row, option] {
+            if (OverlayHost* host = OverlayHost::of(row)) host->close(row, int(option));
         });
         _rows << row;
         column->addWidget(row);
@@ -914,37 +929,42 @@ void MessageBubble::paintEvent(QPaintEvent*) {
                            _highlight->value());
 }
 
-QStringList messageOptionLabels(const BubbleItem& item, bool textCut) {
-    QStringList labels{QStringLiteral("Copy"), QStringLiteral("Reply")};
+QList<MessageOption> messageOptions(const BubbleItem& item, bool textCut) {
+    QList<MessageOption> options{MessageOption::copy, MessageOption::reply};
     if (textCut || BoundedText::of(item.message.content.value_or(QString())).cut)
-        labels.prepend(QStringLiteral("Read more"));
-    if (item.isMe && item.message.type == MessageType::text) labels << QStringLiteral("Edit");
-    labels << QStringLiteral("Delete");
-    return labels;
+        options.prepend(MessageOption::readMore);
+    if (item.isMe && item.message.type == MessageType::text) options << MessageOption::edit;
+    options << MessageOption::remove;
+    return options;
 }
 
 QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, bool textCut,
-                                 MessageBubble::Action onReply, MessageBubble::Action onEdit,
-                                 MessageBubble::Action onDelete) {
+                                 QString senderName, MessageBubble::Action onReply,
+                                 MessageBubble::Action onEdit, MessageBubble::Action onDelete) {
     KeyboardUtils::dismissKeyboard(context);
     OverlayHost* host = OverlayHost::of(context);
     if (!host) co_return;
     const QPointer<QWidget> self = context;
-    const QVariant chosen = co_await host->showModalBottomSheet(
-        new MessageOptionsSheet(messageOptionLabels(item, textCut)));
+    const QVariant chosen =
+        co_await host->showModalBottomSheet(new MessageOptionsSheet(messageOptions(item, textCut)));
     if (!self || !chosen.isValid()) co_return;
-    const QString label = chosen.toString();
     const MessageModel message = item.message;
-    if (label == QLatin1String("Read more")) {
-        showFullText(context, message.content.value_or(QString()));
-    } else if (label == QLatin1String("Copy")) {
-        platform::Clipboard::instance().setText(message.content.value_or(QString()));
-    } else if (label == QLatin1String("Reply")) {
-        if (onReply) onReply(message);
-    } else if (label == QLatin1String("Edit")) {
-        if (onEdit) onEdit(message);
-    } else if (label == QLatin1String("Delete")) {
-        co_await confirmMessageDelete(context, message, onDelete);
+    switch (MessageOption(chosen.toInt())) {
+        case MessageOption::readMore:
+            showFullText(context, message.content.value_or(QString()), senderName);
+            break;
+        case MessageOption::copy:
+            platform::Clipboard::instance().setText(message.content.value_or(QString()));
+            break;
+        case MessageOption::reply:
+            if (onReply) onReply(message);
+            break;
+        case MessageOption::edit:
+            if (onEdit) onEdit(message);
+            break;
+        case MessageOption::remove:
+            co_await confirmMessageDelete(context, message, onDelete);
+            break;
     }
 }
 
@@ -957,8 +977,8 @@ QCoro::Task<> confirmMessageDelete(QWidget* context, MessageModel message,
     if (answer.toBool() && onDelete) onDelete(message);
 }
 
-QStringList MessageBubble::optionLabels() const {
-    return messageOptionLabels(_item, layout().cut);
+QList<MessageOption> MessageBubble::options() const {
+    return messageOptions(_item, layout().cut);
 }
 
 void MessageBubble::_copy() {
@@ -966,7 +986,7 @@ void MessageBubble::_copy() {
 }
 
 QCoro::Task<> MessageBubble::showOptions() {
-    return showMessageOptions(this, _item, layout().cut, _onReply, _onEdit, _onDelete);
+    return showMessageOptions(this, _item, layout().cut, {}, _onReply, _onEdit, _onDelete);
 }
 
 QCoro::Task<> MessageBubble::confirmDelete() {

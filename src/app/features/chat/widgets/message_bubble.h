@@ -21,6 +21,9 @@ class AppImageMemoryCache;
 class ZuvaTween;
 struct ShownText;
 
+// The rows of a message's options sheet, in their order.
+enum class MessageOption { readMore, copy, reply, edit, remove };
+
 // One message as the timeline shows it.
 struct BubbleItem {
     MessageModel message;
@@ -144,7 +147,7 @@ public:
     int heightForWidth(int width) const override;
 
     // The rows of the options sheet for this message.
-    QStringList optionLabels() const;
+    QList<MessageOption> options() const;
     QCoro::Task<> showOptions();
     QCoro::Task<> confirmDelete();
 
@@ -168,12 +171,14 @@ private:
     QTimer _longPress;
 };
 
-// The options sheet's panel; a row closes the sheet with its label.
+// The options sheet's panel: a row per option ("Read more", "Copy", "Reply",
+// "Edit", "Delete"), named by its title, which closes the sheet with its
+// option (as an int).
 class MessageOptionsSheet : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MessageOptionsSheet(const QStringList& labels, QWidget* parent = nullptr);
+    explicit MessageOptionsSheet(const QList<MessageOption>& options, QWidget* parent = nullptr);
     QList<QWidget*> rows() const { return _rows; }
 
 protected:
@@ -192,11 +197,12 @@ QWidget* deleteMessageDialog();
 
 // The options of a message, for its bubble and for a timeline's row alike:
 // the sheet's rows, then the chosen action; "Delete" asks first.
-// "Read more" leads them when the text is shown cut (`textCut`: by its height).
-QStringList messageOptionLabels(const BubbleItem& item, bool textCut = false);
+// "Read more" leads them when the text is shown cut (`textCut`: by its height)
+// and opens the whole text under `senderName`.
+QList<MessageOption> messageOptions(const BubbleItem& item, bool textCut = false);
 QCoro::Task<> showMessageOptions(QWidget* context, BubbleItem item, bool textCut,
-                                 MessageBubble::Action onReply, MessageBubble::Action onEdit,
-                                 MessageBubble::Action onDelete);
+                                 QString senderName, MessageBubble::Action onReply,
+                                 MessageBubble::Action onEdit, MessageBubble::Action onDelete);
 QCoro::Task<> confirmMessageDelete(QWidget* context, MessageModel message,
                                    MessageBubble::Action onDelete);
 

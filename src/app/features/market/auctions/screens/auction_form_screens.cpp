@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -139,9 +138,7 @@ void AuctionFormScreen::apply(const AuctionFormState& state) {
     _indicator->setCurrent(state.currentStep);
     _view->setState(state);
     refreshBar();
-    // A step opens at its top, under the step indicator, wherever the last
-    // one was left.
-    if (newStep) _scaffold->scrollArea()->verticalScrollBar()->setValue(0);
+    if (newStep) _scaffold->scrollToTop();
 }
 
 void AuctionFormScreen::refreshBar() {

@@ -120,6 +120,7 @@ bool ListingFormScreen::canContinue(const ListingFormState& state) const {
 }
 
 void ListingFormScreen::apply(const ListingFormState& state) {
+    const bool newStep = state.currentStep != _state.currentStep;
     _state = state;
     static_cast<ZuvaEyebrow*>(_scaffold->titleView())->setText(titleFor(state));
     _indicator->setCurrent(state.currentStep);
@@ -129,6 +130,7 @@ void ListingFormScreen::apply(const ListingFormState& state) {
                     .canContinue = canContinue(state),
                     .finalLabel = _finalLabel,
                     .busy = state.isSubmitting});
+    if (newStep) _scaffold->scrollToTop();
 }
 
 void ListingFormScreen::setImagesFromRefs(const QList<ZuvaImageRef>& refs) {
