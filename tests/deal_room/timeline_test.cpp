@@ -5,19 +5,24 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QUrlQuery>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include "core/config/app_config.h"
 #include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
+#include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "deal_room_fixture.h"
 #include "features/pactoras/providers/deal_chat_state_provider.h"
 #include "features/pactoras/widgets/chat/chat_empty_state.h"
+#include "features/pactoras/widgets/chat/deal_chat_composer.h"
 #include "features/pactoras/widgets/chat/deal_timeline.h"
 #include "features/pactoras/widgets/chat/letter_avatar.h"
 #include "features/pactoras/widgets/chat/pinned_bar.h"
+#include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
 #include "support/long_texts.h"
 #include "support/recording_url_launcher.h"
 
@@ -98,6 +103,16 @@ protected:
         settle();
     }
     static DealTimeline* timelineOf(ChatTabView* view) { return view->dealTimeline(); }
+    // Where the row's one "Read more" is in the list's viewport.
+    static std::optional<QPoint> readMoreOf(ChatTabView* view, const QString& id) {
+        DealTimeline* timeline = timelineOf(view);
+        QPointF origin;
+        const auto layout = timeline->list()->layoutAt(
+            timeline->model()->index(timeline->model()->rowOf(id)), &origin);
+        if (!layout || layout->hitsOf(BubbleHit::Kind::readMore).size() != 1) return std::nullopt;
+        return (layout->hitsOf(BubbleHit::Kind::readMore).front()->rect.center() + origin)
+            .toPoint();
+    }
     static QScrollBar* bar(ChatTabView* view) {
         return timelineOf(view)->list()->verticalScrollBar();
     }
@@ -602,19 +617,139 @@ TEST_F(TimelineTest, ReadMoreOfANewMessageOpensOnTheFirstClick) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isAtBottom(); }));
     const QModelIndex index =
         timelineOf(view)->model()->index(timelineOf(view)->model()->rowOf("long"));
-    QPointF origin;
-    const auto layout = timeline->layoutAt(index, &origin);
-    ASSERT_TRUE(layout);
-    ASSERT_EQ(layout->hitsOf(BubbleHit::Kind::readMore).size(), 1u);
-    const QPoint more =
-        (layout->hitsOf(BubbleHit::Kind::readMore).front()->rect.center() + origin).toPoint();
-    ASSERT_TRUE(timeline->viewport()->rect().contains(more));
+    const std::optional<QPoint> more = readMoreOf(view, "long");
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(timeline->viewport()->rect().contains(*more));
     ASSERT_LT(timeline->visualRect(index).top(), 0) << "the bubble's top is out of view";
     const int scrolled = bar(view)->value();
-    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, more);
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, *more);
     EXPECT_EQ(bar(view)->value(), scrolled);
     auto* whole =
         host->topOverlay() ? host->topOverlay()->findChild<QPlainTextEdit*>("fullText") : nullptr;
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(whole->toPlainText(), fullTextBlocks(text));
+}
+
+// The user reads a long message whole, scrolls up and back a little and
+// sends; the quick replies under the composer show while the list is on its
+// way down, so the list's bottom moves under it. The reply that comes then is
+// shown, or counted on the jump button: never left unseen below the view.
+TEST_F(TimelineTest, AReplyAfterASendIsShownOrCountedOnTheJumpButton) {
+    signInAndSettle();
+    window->resize(1280, 820);
+    ChatTabView* view = show();
+    TimelineListView* timeline = timelineOf(view)->list();
+    AnimatedQuickReplySuggestions* strip = view->composer()->quickReplies();
+    QWidget* editor = view->composer()->input()->editor();
+    const auto enter = [&](const QString& text) {
+        view->context().messageController()->setText(text);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"));
+        QApplication::sendEvent(editor, &key);
+    };
+    const auto wheel = [&](int notches) {
+        const QPointF middle = QRectF(timeline->viewport()->rect()).center();
+        QWheelEvent event(middle, timeline->viewport()->mapToGlobal(middle), QPoint(),
+                          QPoint(0, 120 * notches), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(timeline->viewport(), &event);
+    };
+    const auto shownWhole = [&](const QString& id) {
+        const QRect row = timeline->visualRect(
+            timelineOf(view)->model()->index(timelineOf(view)->model()->rowOf(id)));
+        return !row.isEmpty() && timeline->viewport()->rect().contains(row);
+    };
+
+    std::vector<PactoraMessage> list = conversation(12);
+    publish(list);
+    QString text;
+    while (text.size() < 3990) text += QStringLiteral("frame motor receiver telemetry propeller ");
+    text.truncate(3990);
+    enter(text);
+    PactoraMessage longOne = mine("long", 20 * 60);
+    longOne.content = text;
+    list.push_back(longOne);
+    publish(list);
+    list.push_back(message("r1", 21 * 60));
+    publish(list);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return strip->progress() == 1.0 && timeline->isAtBottom(); }));
+
+    // "Read more" opens the whole text; its close control closes it.
+    const std::optional<QPoint> more = readMoreOf(view, "long");
+    ASSERT_TRUE(more);
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, *more);
+    QWidget* sheet = host->topOverlay();
+    ASSERT_TRUE(sheet && sheet->findChild<QWidget*>("fullTextClose"));
+    click(sheet->findChild<QWidget*>("fullTextClose"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->topOverlay() == nullptr; }));
+
+    wheel(6);
+    wheel(-2);
+    settle();
+    ASSERT_FALSE(timeline->isAtBottom());
+
+    // Typing closes the strip; the send opens it again, late: it shows while
+    // the list goes down to the sent message.
+    view->context().messageController()->setText(QStringLiteral("Is the battery included?"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible(); }));
+    enter(QStringLiteral("Is the battery included?"));
+    strip->pin(0);
+    PactoraMessage sentOne = mine("own", 22 * 60);
+    sentOne.content = QStringLiteral("Is the battery included?");
+    list.push_back(sentOne);
+    publish(list);
+    QVariantAnimation* down = view->scrollAnimation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return down->state() == QAbstractAnimation::Running; }));
+    down->pause();
+    down->setCurrentTime(down->duration() / 2);
+    strip->pin(1);
+    settle();
+    down->resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return down->state() == QAbstractAnimation::Stopped; }));
+    settle();
+    EXPECT_TRUE(shownWhole("own"));
+
+    list.push_back(message("r2", 23 * 60));
+    publish(list);
+    const bool counted = view->showsScrollToBottom() && view->jumpCount() == 1;
+    EXPECT_TRUE(shownWhole("r2") || counted)
+        << "at " << bar(view)->value() << " of " << bar(view)->maximum();
+}
+
+// Within a line of the bottom the list follows a new message; further up,
+// the others' messages that come below the view are counted on the jump
+// button, which shows even nearer than its usual distance, until the list is
+// back at the bottom.
+TEST_F(TimelineTest, MessagesBelowTheViewAreCountedOnTheJumpButtonUntilTheBottom) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    std::vector<PactoraMessage> list = conversation(40);
+    publish(list);
+    TimelineListView* timeline = timelineOf(view)->list();
+    const struct {
+        int up;  // from the bottom, before the messages come
+        std::vector<PactoraMessage> come;
+        bool followed;
+        int count;
+    } cases[] = {
+        {20, {message("n1", 50 * 60)}, true, 0},
+        {100, {message("n2", 51 * 60), mine("n3", 52 * 60)}, false, 1},
+        {-1, {message("n4", 53 * 60)}, false, 2},  // left where it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.up);
+        if (c.up >= 0) {
+            bar(view)->setValue(bar(view)->maximum() - c.up);
+            settle();
+        }
+        list.insert(list.end(), c.come.begin(), c.come.end());
+        publish(list);
+        EXPECT_EQ(timeline->isAtBottom(), c.followed);
+        EXPECT_EQ(view->jumpCount(), c.count);
+        EXPECT_EQ(view->showsScrollToBottom(), c.count > 0);
+    }
+    click(view->jumpButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isAtBottom(); }));
+    settle();
+    EXPECT_EQ(view->jumpCount(), 0);
+    EXPECT_FALSE(view->showsScrollToBottom());
 }

@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "core/widgets/zuva/text_editing_controller.h"
+#include "data/database/app_database.h"
+#include "data/database/database_service.h"
 #include "data/models/call_model.h"
 #include "data/repositories/chat_repository.h"
 #include "features/auth/providers/auth_provider.h"
@@ -154,6 +156,36 @@ TEST_F(SampleDirectChatTest, TheBuyerOpensTheSeededChatFromTheMenuAndSends) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return history.shown() == CallHistoryScreen::Shown::list; }));
     ASSERT_EQ(history.model()->rowCount(), 4);
     EXPECT_GE(history.model()->callAt(0).startTime, history.model()->callAt(3).startTime);
+}
+
+// The app empties its store at each sign-out: the buyer finds her
+// conversation whole at every sign-in, and a seller's sign-in between hers
+// changes nothing of it.
+TEST_F(SampleDirectChatTest, TheBuyerFindsHerChatWholeAtEachSignIn) {
+    const sample::SampleAccount buyer = app->service().account(QStringLiteral("buyer"));
+    const sample::SampleAccount seller = app->service().account(QStringLiteral("seller"));
+    const QString chatId = ChatRepository::directChatId(buyer.userId, seller.userId);
+    AppDatabase& db = app->services().databaseService().database();
+    const auto stored = [&] { return await(db.getMessagesForChat(chatId, 1000)).size(); };
+    QTemporaryDir pictures;
+    const std::size_t seeded =
+        sample::SampleDirectChat::of(app->service().world(), QDateTime::currentDateTime(),
+                                     pictures.path(), QStringLiteral("http://127.0.0.1:1/"))
+            .messages.size();
+
+    for (const char* role : {"buyer", "seller", "buyer", "buyer"}) {
+        SCOPED_TRACE(role);
+        signIn(QString::fromLatin1(role));
+        if (QLatin1String(role) == QLatin1String("buyer")) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app->directChatSeeded(); }));
+            EXPECT_TRUE(await(db.getChatById(chatId)).has_value());
+            EXPECT_EQ(stored(), seeded) << "all of it, once";
+        } else {
+            EXPECT_FALSE(app->directChatSeeded());
+        }
+        await(app->services().container().notifier(authProvider).signOut());
+        EXPECT_FALSE(await(db.getChatById(chatId)).has_value()) << "emptied at sign-out";
+    }
 }
 
 TEST(SampleDirectChatData, SixtyMessagesOverFourDaysWithEveryKindAndTheirFiles) {

@@ -23,7 +23,14 @@ void SampleApp::_followSignIns() {
     const QString buyerId = _service->account(QStringLiteral("buyer")).userId;
     _signIns = _services->auth().authStateChanges().listen(
         [this, buyerId](const std::optional<firebase::AuthUser>& user) {
-            if (!user || user->uid != buyerId || _directChatSeeded || _directChatSeeding) return;
+            // The app empties its store at each sign-out, so the buyer's chat
+            // is written again at each of her sign-ins.
+            _directChatSeeded = false;
+            if (!user || user->uid != buyerId) return;
+            if (_directChatSeeding) {
+                _seedAgain = true;
+                return;
+            }
             _directChatSeeding = true;
             // Runs on its own; the alive token stops it once this app is gone.
             (void)_seedDirectChat();
@@ -33,23 +40,28 @@ void SampleApp::_followSignIns() {
 QCoro::Task<> SampleApp::_seedDirectChat() {
     const AliveToken alive = _alive.token();
     QString failure;
-    try {
-        SampleDirectChat chat = SampleDirectChat::of(
-            _service->world(), _services->clock().now(), _folder.folder(QStringLiteral("pictures")),
-            _service->baseUrl() + QString::fromLatin1(SampleBackend::picturesPath));
-        co_await seedDirectChat(_services->databaseService().database(), _commit, std::move(chat),
-                                alive);
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!alive) co_return;
+    // A sign-in while seeding may follow a sign-out that emptied the store
+    // under it: then once more, and the store tells what is missing.
+    do {
+        _seedAgain = false;
+        failure.clear();
+        try {
+            SampleDirectChat chat = SampleDirectChat::of(
+                _service->world(), _services->clock().now(),
+                _folder.folder(QStringLiteral("pictures")),
+                _service->baseUrl() + QString::fromLatin1(SampleBackend::picturesPath));
+            co_await seedDirectChat(_services->databaseService().database(), _commit,
+                                    std::move(chat), alive);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (!alive) co_return;
+        if (!failure.isEmpty())
+            QTextStream(stderr) << "vornex-sample: the sample direct chat was not seeded: "
+                                << failure << '\n';
+    } while (_seedAgain);
     _directChatSeeding = false;
-    if (failure.isEmpty()) {
-        _directChatSeeded = true;
-    } else {
-        QTextStream(stderr) << "vornex-sample: the sample direct chat was not seeded: " << failure
-                            << '\n';
-    }
+    _directChatSeeded = failure.isEmpty();
 }
 
 namespace {

@@ -84,7 +84,9 @@ public:
     AppServices& services() { return *_services; }
 
     // Whether the buyer's direct conversation and calls are in place: they
-    // are seeded (sample_direct_chat.h) once the buyer has signed in.
+    // are seeded (sample_direct_chat.h) at each sign-in of the buyer, as the
+    // app's store is emptied at each sign-out; a chat already in the store
+    // is left as it is.
     bool directChatSeeded() const { return _directChatSeeded; }
 
 private:
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<AppServices> _services;
     Subscription _signIns;
     bool _directChatSeeding = false;
+    bool _seedAgain = false;  // the buyer signed in again while seeding
     bool _directChatSeeded = false;
     AliveGuard _alive;
 };

@@ -8,8 +8,9 @@
 // logical pixels.
 namespace vornex::market_style {
 
-// The drone loader of an auction page or sheet still loading its content,
-// and of the loader row under my auctions.
+// The drone loader of a page, sheet, feed or panel still loading its
+// content, and of the loader row under my auctions: the one size the market
+// gives it.
 inline constexpr int pageLoaderSize = 72;
 
 // Rows of a card list: room around each card, also for the active glow.

@@ -33,6 +33,11 @@ inline constexpr int jumpButtonDiameter = 40;
 inline constexpr int jumpButtonGap = 16;  // from the message area's right and bottom
 inline constexpr double jumpButtonIconSize = 22;
 inline constexpr double jumpButtonThreshold = 200;  // offset from the newest message
+// The button's count of new messages: a pill centred this far inside the
+// disc's right edge and rising above its top, with room for "99+" beside it.
+inline constexpr double jumpCountInset = 4;
+inline constexpr int jumpCountRise = 6;
+inline constexpr int jumpCountRoom = 10;
 inline constexpr std::chrono::milliseconds scrollToBottomDuration{200};
 
 // Timers.
@@ -173,6 +178,9 @@ inline constexpr double timelinePadding = 12;  // left and right of the column
 inline constexpr double avatarGap = 6;
 inline constexpr int timelineTopPadding = 8;
 inline constexpr int timelinePage = 120;  // runs loaded at a time, newest first
+// A line: the scroll step, and how near the bottom the list still follows the
+// newest message.
+inline constexpr int timelineLine = 24;
 inline constexpr std::chrono::milliseconds highlightFade{1000};
 inline constexpr std::chrono::milliseconds scrollHintDuration{2000};
 

@@ -44,6 +44,23 @@ QString zuvaBadgeText(int count) {
     return QString::number(count);
 }
 
+void paintZuvaBadge(QPainter& painter, qreal centreX, qreal top, int count,
+                    const ZuvaTokens& tokens) {
+    const QString badge = zuvaBadgeText(count);
+    if (badge.isEmpty()) return;
+    ZuvaTextStyle text = badgeStyle();
+    text.color = tokens.voltageInk;
+    const qreal width = qMax(badgeHeight, measureText(badge, text).width() + 2 * badgePaddingX);
+    const QRectF pill(centreX - width / 2, top, width, badgeHeight);
+    QPainterPath path;
+    path.addRoundedRect(pill, badgeRadius, badgeRadius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, tokens.voltage.color());
+    drawText(painter, pill, badge, text, Qt::AlignCenter, 1);
+    painter.restore();
+}
+
 ZuvaNavItem::ZuvaNavItem(QWidget* parent) : ZuvaInkWell(parent) {}
 
 void ZuvaNavItem::setItem(const ZuvaBottomNavItem& item) {
@@ -87,18 +104,8 @@ void ZuvaNavItem::paintEvent(QPaintEvent*) {
     drawText(painter, QRectF(box.left(), icon.bottom() + labelGap, box.width(), labelHeight), text,
              label, Qt::AlignHCenter | Qt::AlignTop, 1);
 
-    const QString badge = badgeText();
-    if (badge.isEmpty()) return;
-    ZuvaTextStyle badgeText = badgeStyle();
-    badgeText.color = tokens.voltageInk;
-    const qreal width =
-        qMax(badgeHeight, measureText(badge, badgeText).width() + 2 * badgePaddingX);
-    const QRectF pill(icon.right() + badgeOffset - width / 2, icon.top() - badgeRise, width,
-                      badgeHeight);
-    QPainterPath path;
-    path.addRoundedRect(pill, badgeRadius, badgeRadius);
-    painter.fillPath(path, tokens.voltage.color());
-    drawText(painter, pill, badge, badgeText, Qt::AlignCenter, 1);
+    paintZuvaBadge(painter, icon.right() + badgeOffset, icon.top() - badgeRise, _item.badgeCount,
+                   tokens);
 }
 
 ZuvaBottomNav::ZuvaBottomNav(std::vector<ZuvaBottomNavItem> items, int selectedIndex,

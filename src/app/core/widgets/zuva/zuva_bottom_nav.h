@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+
+class QPainter;
 #include <functional>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "core/widgets/zuva/zuva_ink.h"
 
 namespace vornex {
+
+struct ZuvaTokens;
 
 struct ZuvaBottomNavItem {
     ZuvaIcon icon;
@@ -27,6 +31,10 @@ struct ZuvaBottomChrome {
 
 // The text of a count badge: empty (no badge) at 0 or below, "99+" from 100.
 QString zuvaBadgeText(int count);
+// A count badge: the pill of zuvaBadgeText(count) in voltage, centred on
+// `centreX` with its top at `top`; nothing at 0 or below.
+void paintZuvaBadge(QPainter& painter, qreal centreX, qreal top, int count,
+                    const ZuvaTokens& tokens);
 
 // One item of the bottom bar: icon, upper-cased label and badge.
 class ZuvaNavItem final : public ZuvaInkWell {

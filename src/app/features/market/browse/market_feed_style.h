@@ -7,7 +7,6 @@
 namespace vornex::market_feed_style {
 
 // Feed bodies.
-inline constexpr int loaderSize = 72;
 inline constexpr int spaceAbove = 12;  // above the list of every body but All
 inline constexpr int loadMoreDistance = 240;
 inline constexpr int reselectScrollMs = 320;

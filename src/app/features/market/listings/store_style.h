@@ -36,7 +36,6 @@ inline constexpr double pillPaddingY = 3;
 inline constexpr double pillRadius = 10;
 
 // The user's store.
-inline constexpr int storeLoaderSize = 72;
 inline constexpr QMargins switchMargins{16, 8, 16, 8};
 inline constexpr int switchHeight = 40;
 inline constexpr double switchRadius = 10;

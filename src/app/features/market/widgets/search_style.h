@@ -38,7 +38,6 @@ inline constexpr int headerIconGap = 8;
 inline constexpr int headerBottomGap = 10;
 inline constexpr int clearRecentBox = 32;
 inline constexpr int clearRecentIconSize = 18;
-inline constexpr int trendingLoaderSize = 72;
 inline constexpr int chipSpacing = 8;
 inline constexpr double chipHeight = 32;
 inline constexpr double chipRadius = 8;
@@ -48,7 +47,6 @@ inline constexpr double chipDeleteGap = 6;
 inline constexpr double chipBorderOpacity = 0.35;
 
 // Bookmarks.
-inline constexpr int loaderSize = 72;
 inline constexpr int loadMoreDistance = 200;
 inline constexpr int loadingMoreRow = 56;
 inline constexpr int loadingMoreLoader = 32;

@@ -22,6 +22,7 @@
 #include "core/utils/logger_service.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/text_editing_controller.h"
+#include "core/widgets/zuva/zuva_bottom_nav.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_input.h"
@@ -110,14 +111,25 @@ private:
 };
 
 // The small round button over the message area that brings back the newest
-// message.
+// message, with the count of those that came below the view.
 class JumpToNewestButton final : public ZuvaInkWell {
 public:
     explicit JumpToNewestButton(QWidget* parent) : ZuvaInkWell(parent) {
         setObjectName(QStringLiteral("chat_jump_to_newest"));
-        setLayoutOverflow(this, floatingButtonOverflow());
+        QMargins overflow = floatingButtonOverflow();
+        overflow.setTop(std::max(overflow.top(), st::jumpCountRise));
+        overflow.setRight(std::max(overflow.right(), st::jumpCountRoom));
+        setLayoutOverflow(this, overflow);
         resize(QSize(st::jumpButtonDiameter, st::jumpButtonDiameter).grownBy(layoutOverflow(this)));
         hide();
+    }
+
+    int count() const { return _count; }
+    void setCount(int count) {
+        if (count == _count) return;
+        _count = count;
+        setAccessibleDescription(zuvaBadgeText(count));
+        update();
     }
 
     void place() {
@@ -131,8 +143,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        paintFloatingButton(p, boxRect(), ZuvaIcons::caretDown, st::jumpButtonIconSize, *this);
+        const QRectF box = boxRect();
+        paintFloatingButton(p, box, ZuvaIcons::caretDown, st::jumpButtonIconSize, *this);
+        paintZuvaBadge(p, box.right() - st::jumpCountInset, box.top() - st::jumpCountRise, _count,
+                       zuva(this));
     }
+
+private:
+    int _count = 0;
 };
 
 // The timeline's box with the jump button floating over it; a press that
@@ -251,6 +269,7 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
     ops.scrollToBottom = [this] { scrollToBottom(); };
     ops.stopTyping = [this] { stopTyping(); };
     _dealTimeline = new DealTimeline(_context, platform::UrlLauncher::system());
+    connect(_dealTimeline, &DealTimeline::newBelowChanged, this, [this] { _onScroll(); });
     setTimeline(_dealTimeline->list());
     _composer = new DealChatComposer(_context);
     setComposerInput(_composer->input()->editor());
@@ -286,7 +305,13 @@ void ChatTabView::setTimeline(QAbstractScrollArea* timeline) {
     if (timeline) {
         QScrollBar* bar = timeline->verticalScrollBar();
         connect(bar, &QScrollBar::valueChanged, this, [this] { _onScroll(); });
-        connect(bar, &QScrollBar::rangeChanged, this, [this] { _onScroll(); });
+        connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+            // The newest message moved while the list goes to it: it goes
+            // where the message is now.
+            if (_scrollAnimation->state() == QAbstractAnimation::Running)
+                _scrollAnimation->setEndValue(maximum);
+            _onScroll();
+        });
     }
     _onScroll();
 }
@@ -345,15 +370,25 @@ void ChatTabView::_onTextChanged() {
 
 void ChatTabView::_onScroll() {
     bool wanted = false;
+    int newBelow = 0;
     // A timeline not on screen yet has no place the user left it at.
     if (_timeline && _shown && _timeline->isVisible()) {
         const QScrollBar* bar = _timeline->verticalScrollBar();
-        wanted = bar->maximum() - bar->value() > st::jumpButtonThreshold;
+        if (_dealTimeline && _timeline == _dealTimeline->list())
+            newBelow = _dealTimeline->newBelow();
+        // A message that came below the view is never left without a way to it.
+        wanted = bar->maximum() - bar->value() > st::jumpButtonThreshold || newBelow > 0;
     }
+    auto* button = static_cast<JumpToNewestButton*>(_jumpButton);
+    button->setCount(newBelow);
     if (wanted == _showScrollToBottom) return;
     _showScrollToBottom = wanted;
-    _jumpButton->setVisible(wanted);
-    if (wanted) static_cast<JumpToNewestButton*>(_jumpButton)->place();
+    button->setVisible(wanted);
+    if (wanted) button->place();
+}
+
+int ChatTabView::jumpCount() const {
+    return static_cast<const JumpToNewestButton*>(_jumpButton)->count();
 }
 
 std::shared_ptr<PactoraRealtimeService> ChatTabView::_realtimeService() const {

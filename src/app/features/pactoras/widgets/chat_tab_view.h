@@ -87,6 +87,9 @@ public:
     QAbstractScrollArea* timeline() const { return _timeline; }
     QWidget* jumpButton() const { return _jumpButton; }
     bool showsScrollToBottom() const { return _showScrollToBottom; }
+    // The jump button's count: the deal timeline's messages that came below
+    // the view since it last followed the newest.
+    int jumpCount() const;
     // Brings the newest message into view in 200 ms, easing out; nothing
     // while there is no timeline that scrolls.
     void scrollToBottom();

@@ -16,6 +16,7 @@
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/market/market_style.h"
 #include "features/market/providers/bookmarks_provider.h"
 #include "features/market/widgets/card_row_list.h"
 #include "features/market/widgets/search_style.h"
@@ -76,7 +77,7 @@ BookmarksScreen::BookmarksScreen(ProviderContainer& container, QWidget* parent)
     : ZuvaPageFrame(QStringLiteral("Bookmarks"), new QStackedWidget, parent),
       _container(container),
       _stack(static_cast<QStackedWidget*>(body())),
-      _loader(new ZuvaDroneLoaderCentered(st::loaderSize)),
+      _loader(new ZuvaDroneLoaderCentered(market_style::pageLoaderSize)),
       _errorPlace(new QWidget),
       _empty(makeEmptyView()),
       _list(new CardRowList(container,

@@ -21,6 +21,7 @@
 #include "features/market/cards/auction_countdown.h"
 #include "features/market/cards/market_card_delegate.h"
 #include "features/market/market_navigation.h"
+#include "features/market/market_style.h"
 #include "features/market/providers/ending_soon_provider.h"
 #include "platform/state/provider_container.h"
 
@@ -379,7 +380,7 @@ int EndingSoonCarousel::stripHeight(int cardWidth) {
 EndingSoonCarousel::EndingSoonCarousel(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       _container(container),
-      _loader(new ZuvaDroneLoaderCentered(st::loaderSize, false, this)),
+      _loader(new ZuvaDroneLoaderCentered(market_style::pageLoaderSize, false, this)),
       _strip(new EndingSoonStrip(container, this)) {
     setObjectName(QStringLiteral("ending_soon_carousel"));
     _loader->hide();

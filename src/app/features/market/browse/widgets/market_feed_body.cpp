@@ -339,7 +339,7 @@ QWidget* MarketFeedBodyBase::makeRowWidget(const QString& key) {
         return new SectionTitle([](const AppLocalizations& l) { return l.marketSectionBrowse(); });
     if (key == carouselKey) return _carousel;
     if (key == loaderKey) {
-        auto* loader = new ZuvaDroneLoaderCentered(st::loaderSize, true);
+        auto* loader = new ZuvaDroneLoaderCentered(market_style::pageLoaderSize, true);
         loader->setObjectName(QStringLiteral("feed_loader"));
         return loader;
     }

@@ -22,6 +22,7 @@
 #include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/market/browse/providers/unified_search.h"
+#include "features/market/market_style.h"
 #include "features/market/widgets/search_style.h"
 #include "platform/state/provider_container.h"
 
@@ -214,7 +215,7 @@ SearchDiscoveryPanel::SearchDiscoveryPanel(ProviderContainer& container, SearchH
           QStringLiteral("Clear recent"))),
       _recentChips(new ChipWrap("recent_chips")),
       _trendingChips(new ChipWrap("trending_chips")),
-      _loader(new ZuvaDroneLoader(st::trendingLoaderSize)),
+      _loader(new ZuvaDroneLoader(market_style::pageLoaderSize)),
       _empty(new ZuvaText(QStringLiteral("Trending searches will appear here."),
                           &ZuvaTextStyles::caption, &ZuvaTokens::inkMute)) {
     setObjectName(QStringLiteral("SearchDiscoveryPanel"));

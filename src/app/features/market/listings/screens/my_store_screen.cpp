@@ -114,7 +114,7 @@ MyStoreScreen::MyStoreScreen(ProviderContainer& container, QWidget* parent)
               .setTab(index == 0 ? MyStoreTab::active : MyStoreTab::inactive);
       })),
       _stack(new QStackedWidget),
-      _loader(new ZuvaDroneLoaderCentered(st::storeLoaderSize)),
+      _loader(new ZuvaDroneLoaderCentered(market_style::pageLoaderSize)),
       _errorPlace(new QWidget),
       _activeEmpty(nullptr),
       _inactiveEmpty(emptyView("store_inactive_empty", ZuvaIcons::product,

@@ -212,12 +212,22 @@ TimelineListView::TimelineListView(QWidget* parent)
     setWordWrap(true);  // every width change lays the rows out again
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    verticalScrollBar()->setSingleStep(24);
+    verticalScrollBar()->setSingleStep(st::timelineLine);
     _gestures->setOnAction([this](const BubbleAction& action) { raise(_gestureRow, action); });
-    // Where the user left the list, as the next resize finds it.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!_resizing) _wasAtBottom = isAtBottom();
+    // Judged where the list was moved, never where a change of its rows left
+    // it: a row laid out again after the judgement must not end the following.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
+        if (!_resizing) _following = bar->maximum() - bar->value() <= st::timelineLine;
     });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (!_resizing) stick();
+    });
+}
+
+void TimelineListView::stick() {
+    QScrollBar* bar = verticalScrollBar();
+    if (_following && bar->value() != bar->maximum()) bar->setValue(bar->maximum());
 }
 
 std::shared_ptr<const BubbleLayout> TimelineListView::layoutAt(const QModelIndex& index,
@@ -344,12 +354,12 @@ void TimelineListView::keyPressEvent(QKeyEvent* event) {
 // Rows laid out again after `change` (a resize, a show, a picture's shape),
 // staying at the bottom when there.
 void TimelineListView::keepingBottom(const std::function<void()>& change) {
-    const bool wasAtBottom = _wasAtBottom;
+    const bool wasFollowing = _following;
     _resizing = true;
     change();
     executeDelayedItemsLayout();
     _resizing = false;
-    if (_onResized) _onResized(wasAtBottom);
+    if (_onResized) _onResized(wasFollowing);
 }
 
 void TimelineListView::showEvent(QShowEvent* event) {
@@ -397,7 +407,10 @@ DealTimeline::DealTimeline(DealRoomContext& room, platform::UrlLauncher& launche
         if (!_positioned) return _position();
         if (wasAtBottom) _list->scrollToBottom();
     });
-    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _keepAnchor(); });
+    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        _keepAnchor();
+        if (!_applying && _list->follows()) _countNewBelow();
+    });
     connect(&room, &DealRoomContext::dealChanged, this, [this] {
         _emptyState->setDeal(_room.deal(), _room.role());
         _buildPinnedBar();
@@ -649,7 +662,7 @@ void DealTimeline::_rebuildRows() {
 
 void DealTimeline::_applyRows(const std::function<void()>& change) {
     const bool positioned = _positioned;
-    const bool wasAtBottom = !positioned || _list->isAtBottom();
+    const bool wasAtBottom = !positioned || _list->follows();
     QString anchorId;
     int anchorTop = 0;
     if (!wasAtBottom) {
@@ -676,7 +689,36 @@ void DealTimeline::_applyRows(const std::function<void()>& change) {
         }
     }
     _applying = false;
+    _countNewBelow();
     _keepAnchor();
+}
+
+void DealTimeline::_countNewBelow() {
+    const std::vector<TimelineRow>& rows = _model->rows();
+    if (rows.empty()) return _setNewBelow(0);
+    const PactoraMessage& newest = rows.back().run.messages.last();
+    // A list placed where the user left it, away from the bottom, has had
+    // what it holds in view.
+    if (_list->follows() || !_positioned || _seen.id.isEmpty()) {
+        _seen = {newest.id, newest.timestamp};
+        return _setNewBelow(0);
+    }
+    const std::optional<QString> user = _currentUserId();
+    int count = 0;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const QList<PactoraMessage>& run = row->run.messages;
+        for (auto m = run.crbegin(); m != run.crend(); ++m) {
+            if (m->id == _seen.id || m->timestamp <= _seen.at) return _setNewBelow(count);
+            if (m->type != QLatin1String("join") && (!user || m->senderId != *user)) ++count;
+        }
+    }
+    _setNewBelow(count);
+}
+
+void DealTimeline::_setNewBelow(int count) {
+    if (count == _newBelow) return;
+    _newBelow = count;
+    emit newBelowChanged();
 }
 
 void DealTimeline::_position() {

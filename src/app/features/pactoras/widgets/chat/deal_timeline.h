@@ -43,12 +43,17 @@ public:
     void setOnAction(std::function<void(const QModelIndex&, const BubbleAction&)> onAction) {
         _onAction = std::move(onAction);
     }
-    void setOnResized(std::function<void(bool wasAtBottom)> onResized) {
+    void setOnResized(std::function<void(bool wasFollowing)> onResized) {
         _onResized = std::move(onResized);
     }
     // The layout of a row and where it stands in the viewport.
     std::shared_ptr<const BubbleLayout> layoutAt(const QModelIndex& index, QPointF* origin) const;
     bool isAtBottom() const;
+    // Whether the list keeps to its newest message: the list was last moved
+    // to within a line of its bottom. Rows that grow, come or go later (a
+    // tall bubble cut again to a new height, the foot's rows showing) leave
+    // it there; only moving the list away ends it.
+    bool follows() const { return _following; }
     using QListView::executeDelayedItemsLayout;
 
 protected:
@@ -66,13 +71,14 @@ protected:
 private:
     void raise(const QModelIndex& index, const BubbleAction& action);
     void keepingBottom(const std::function<void()>& change);
+    void stick();
 
     BubbleGestures* _gestures;
     QPersistentModelIndex _gestureRow;
     QPointF _gestureOrigin;
     std::function<void(const QModelIndex&, const BubbleAction&)> _onAction;
     std::function<void(bool)> _onResized;
-    bool _wasAtBottom = true;
+    bool _following = true;
     bool _resizing = false;
 };
 
@@ -116,11 +122,17 @@ public:
     // The first-message ids of every run of the whole chat, oldest first.
     QStringList groupLeadIds() const;
     int pinIndex() const { return _pinIndex; }
+    // The other members' messages that came below the view since the list
+    // last followed the newest message; told by newBelowChanged.
+    int newBelow() const { return _newBelow; }
 
     // "Admin" unless the id is the deal's buyer's or seller's.
     QString _readerName(const QString& userId) const;
     void _cyclePinnedBar();
     void _scrollToMessage(const QString& messageId);
+
+signals:
+    void newBelowChanged();
 
 private:
     struct RowContext;
@@ -138,6 +150,8 @@ private:
     bool _ensureLoaded(const QString& leadId);
     void _position();
     void _keepAnchor();
+    void _countNewBelow();
+    void _setNewBelow(int count);
     void _buildPinnedBar(const std::vector<PactoraMessage>* messages = nullptr);
     QRectF _pictureRect(const QModelIndex& index, const BubbleAction& action) const;
     void _raise(const QModelIndex& index, const BubbleAction& action);
@@ -172,6 +186,13 @@ private:
     int _pinIndex = 0;
     bool _positioned = false;
     bool _applying = false;
+    // The newest message the user has had in view at the bottom, and the
+    // messages after it.
+    struct {
+        QString id;
+        QDateTime at;
+    } _seen;
+    int _newBelow = 0;
 
     Subscription _messages;
     Subscription _receiptsWatch;

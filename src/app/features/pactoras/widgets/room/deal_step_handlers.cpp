@@ -232,10 +232,6 @@ QCoro::Task<> DealStepHandlers::_complete(Context context, qint64 step,
     if (context.room) context.room->setStepBusy(false);
 }
 
-QCoro::Task<> DealStepHandlers::uploadAndSendMediaForStep(QStringList files) {
-    return _toStep()(std::move(files));
-}
-
 std::function<QCoro::Task<>(QStringList files)> DealStepHandlers::_toStep() const {
     // The chat may have gone while the picker was open: the send then ends at once.
     return [context = _context()](QStringList files) {

@@ -46,11 +46,9 @@ public:
     // Nothing while a step action runs or for a step without an action.
     QCoro::Task<> handleStepAction(qint64 step);
     QCoro::Task<> completeStep(qint64 step, std::optional<firestore::Map> data = std::nullopt);
-    // The step's photos or videos as one media message of their own batch,
-    // then the step's completion.
-    QCoro::Task<> uploadAndSendMediaForStep(QStringList files);
     // The room's picker opened for the step's photos or its video, whose
-    // files go as above.
+    // files go as one media message of their own batch, then the step's
+    // completion.
     QCoro::Task<> pickStepPhotos();
     QCoro::Task<> pickStepVideo();
     QCoro::Task<> showTrackingBottomSheet();
