@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVariantAnimation>
@@ -7,6 +8,7 @@
 #include "chat_views/chat_views_fixture.h"
 #include "core/navigation/screen_table.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/list_text_cut.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_ink.h"
@@ -14,6 +16,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/chat/chat_screens.h"
+#include "features/chat/chat_style.h"
 #include "features/chat/providers/chat_wallpaper.h"
 #include "features/chat/screens/chat_screen.h"
 #include "features/chat/widgets/chat_app_bar.h"
@@ -25,6 +28,7 @@ namespace vornex::test {
 namespace {
 
 namespace ct = chat_timeline;
+namespace cs = chat_style;
 using Shown = ChatScreen::Shown;
 
 MessageModel at(const QString& id, const QString& sender, const QDateTime& when) {
@@ -396,9 +400,10 @@ TEST_F(ChatScreenTest, ShownAgainItLoadsItsOwnChat) {
 }
 
 // However long its text, a message's row is never taller than the list shows
-// at once: the text is cut to the lines that fit, the rest behind the
-// options' "Read more".
-TEST_F(ChatScreenTest, ALongMessageIsNeverTallerThanTheChatShows) {
+// at once: the text gets all the room the rest of the bubble leaves, cut by
+// the kit's piece, and "Read more" under it, in the bubble's accent, opens
+// the whole text.
+TEST_F(ChatScreenTest, ALongMessageIsCutToTheChatWithReadMoreThatOpensTheWhole) {
     const std::vector<LongText> texts = longTexts();
     for (std::size_t i = 0; i < texts.size(); ++i)
         message(QStringLiteral("long-%1").arg(i), MessageType::text, texts[i].text,
@@ -406,21 +411,61 @@ TEST_F(ChatScreenTest, ALongMessageIsNeverTallerThanTheChatShows) {
     ChatScreen* screen = open();
     ChatTimelineView* list = screen->list();
     auto* delegate = static_cast<ChatTimelineDelegate*>(list->itemDelegate());
+    const auto indexOf = [&](std::size_t i) {
+        return screen->model()->index(screen->model()->rowOf(QStringLiteral("long-%1").arg(i)));
+    };
+    const QColor accent = appTheme(list).colorScheme.primary.color();
     for (const QSize size : {QSize(900, 600), QSize(1280, 820)}) {
         window->resize(size);
         settle();
         for (std::size_t i = 0; i < texts.size(); ++i) {
             SCOPED_TRACE(testing::Message()
                          << texts[i].name << " at " << size.width() << " × " << size.height());
-            const QModelIndex index =
-                screen->model()->index(screen->model()->rowOf(QStringLiteral("long-%1").arg(i)));
+            const QModelIndex index = indexOf(i);
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 return list->visualRect(index).height() <= list->viewport()->height();
             })) << list->visualRect(index).height()
                 << " in " << list->viewport()->height();
-            EXPECT_TRUE(delegate->bubbles().layoutAt(index).cut);
+            const bubble_painting::Layout layout = delegate->bubbles().layoutAt(index);
+            EXPECT_TRUE(layout.cut);
+            ASSERT_TRUE(layout.text);
+            const ListTextCut& cut = *layout.text;
+            const qreal rest = layout.height - cut.height();
+            const int area = list->viewport()->height() - int(cs::separatorHeight);
+            const ListTextCut kit =
+                ListTextCut::of(texts[i].text, cut.style(), cut.width(), area - rest);
+            EXPECT_EQ(cut.shownLength(), kit.shownLength());
+            EXPECT_EQ(cut.lineCount(), kit.lineCount());
+
+            list->scrollTo(index, QAbstractItemView::PositionAtTop);
+            settle();
+            EXPECT_TRUE(layout.bubble.contains(layout.more));
+            const QRectF more = delegate->readMoreBox(index);
+            ASSERT_TRUE(QRectF(list->viewport()->rect()).contains(more));
+            const QImage shot = list->viewport()->grab(more.toAlignedRect()).toImage();
+            int inked = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    inked += std::abs(c.red() - accent.red()) +
+                                 std::abs(c.green() - accent.green()) +
+                                 std::abs(c.blue() - accent.blue()) <
+                             24;
+                }
+            EXPECT_GT(inked, 20) << "\"Read more\" is drawn in the accent";
         }
     }
+
+    list->scrollTo(indexOf(0), QAbstractItemView::PositionAtTop);
+    settle();
+    EXPECT_EQ(host->topOverlay(), nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      delegate->readMoreBox(indexOf(0)).center().toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->topOverlay() != nullptr; }));
+    EXPECT_EQ(host->topOverlay()->objectName(), "fullTextSheet");
+    auto* whole = host->topOverlay()->findChild<QPlainTextEdit*>("fullText");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->toPlainText().startsWith(texts[0].text.left(40)));
 }
 
 // "Read more" opens the whole text under the name of whoever wrote it: the

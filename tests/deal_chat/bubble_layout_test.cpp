@@ -3,8 +3,10 @@
 
 #include "bubble_fixture.h"
 #include "core/theme/chat_colors.h"
+#include "core/theme/list_text_cut.h"
 #include "core/theme/zuva_tokens.h"
 #include "features/pactoras/widgets/chat/linkified_text.h"
+#include "support/long_texts.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -511,4 +513,44 @@ TEST_F(BubbleTest, LayoutsAreCachedUntilWhatTheyShowChanges) {
     ThemeHost::instance().setTheme(before);
     EXPECT_NE(light, first) << "theme";
     EXPECT_EQ(bubbleBox(*light)->fill, AppTheme::lightTheme().tokens.bubbleInBg.withOpacity(0.85));
+}
+
+// A long text is cut by the kit's piece to what the rest of the item leaves
+// of the list's height, so the item fits and no line more would; a text that
+// fits is never cut.
+TEST_F(BubbleTest, ALongTextGetsWhatTheRestOfTheItemLeavesOfTheList) {
+    QString linked;
+    while (linked.size() < 3000) linked += QStringLiteral("see www.example.com/a and @RotorVik ");
+    std::vector<LongText> texts = longTexts();
+    texts.push_back({"links and mentions", linked});
+    for (const qreal area : {520.0, 300.0}) {
+        for (const LongText& text : texts) {
+            SCOPED_TRACE(testing::Message() << text.name << " in " << area);
+            const PactoraMessage m = chatMessage(seller, "RotorVik", text.text);
+            const auto layout =
+                PactoraMessageBubble::layout(inputsFor(m, buyer), 700, &window, area);
+            EXPECT_LE(layout->size.height(), area);
+            ASSERT_NE(layout->linkedText(), nullptr);
+            const ListTextCut& cut = layout->linkedText()->listCut();
+            if (!cut.cut()) {
+                EXPECT_LE(PactoraMessageBubble::layout(inputsFor(m, buyer), 700, &window, 0)
+                              ->size.height(),
+                          area)
+                    << "only a text that fits whole is shown whole";
+                continue;
+            }
+            const qreal room = area - (layout->size.height() - cut.height());
+            const ListTextCut kit = ListTextCut::of(text.text, cut.style(), cut.width(), room);
+            EXPECT_EQ(cut.shownLength(), kit.shownLength());
+            EXPECT_EQ(cut.lineCount(), kit.lineCount());
+            EXPECT_GT(cut.height() + cut.part().lineBox(), room) << "a line more would not fit";
+            ASSERT_EQ(layout->hitsOf(BubbleHit::Kind::readMore).size(), 1u);
+            EXPECT_LE(layout->hitsOf(BubbleHit::Kind::readMore).front()->rect.bottom(),
+                      layout->bubble.bottom());
+        }
+        const PactoraMessage fits = chatMessage(seller, "RotorVik", "Two lines:\nno more.");
+        const auto whole = PactoraMessageBubble::layout(inputsFor(fits, buyer), 700, &window, area);
+        EXPECT_FALSE(whole->linkedText()->cut());
+        EXPECT_TRUE(whole->hitsOf(BubbleHit::Kind::readMore).empty());
+    }
 }

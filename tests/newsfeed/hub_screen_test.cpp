@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "core/providers/tab_reselect_provider.h"
+#include "core/theme/list_text_cut.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/time_ago.h"
 #include "core/widgets/full_text_sheet.h"
@@ -296,6 +297,17 @@ TEST_F(HubScreenTest, ACutPostsCardFitsTheListAndReadMoreOpensTheWhole) {
             EXPECT_LE(card.height, list()->viewport()->height());
             EXPECT_FALSE(card.more.isEmpty());
             EXPECT_LE(card.more.bottom(), card.like.top());
+            // Cut by the kit's piece to all the room the rest of the card leaves.
+            ASSERT_TRUE(card.content);
+            const ListTextCut& cut = *card.content;
+            const qreal room = list()->viewport()->height() - (card.height - cut.height());
+            const QString text = feedState()
+                                     .posts[id == QLatin1String("word") ? 1 : 0]
+                                     .content.value_or(QString())
+                                     .trimmed();
+            const ListTextCut kit = ListTextCut::of(text, cut.style(), cut.width(), room);
+            EXPECT_EQ(cut.shownLength(), kit.shownLength());
+            EXPECT_EQ(cut.lineCount(), kit.lineCount());
         }
         EXPECT_TRUE(layoutOf("short").more.isEmpty());
     }
@@ -309,6 +321,47 @@ TEST_F(HubScreenTest, ACutPostsCardFitsTheListAndReadMoreOpensTheWhole) {
     auto* title = host->topOverlay()->findChild<ZuvaText*>("fullTextTitle");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Kite");
+}
+
+// Pictures give up height so that a short text shows whole beside them and
+// the card fits the feed; they keep their shape, and where there is room
+// they keep their full size.
+TEST_F(HubScreenTest, PicturesLeaveRoomForATwoLineTextAndTheCardFits) {
+    const QString twoLines =
+        QStringLiteral("Calm air over the lake this morning.\nBack before the rain.");
+    openWithPosts(
+        Json::array({post("one", {{"content", toStd(twoLines)}, {"images", pictures(1)}}),
+                     post("four", {{"content", toStd(twoLines)}, {"images", pictures(4)}}),
+                     post("bare", {{"images", pictures(1)}})}));
+    const struct {
+        QSize window;
+        const char* id;
+        double shape;  // width over height of a cell
+    } cases[] = {{{900, 600}, "one", 4.0 / 3.0},
+                 {{900, 600}, "four", 1},
+                 {{900, 600}, "bare", 4.0 / 3.0},
+                 {{1280, 820}, "one", 4.0 / 3.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.id << " at " << c.window.width() << " × " << c.window.height());
+        window->resize(c.window);
+        settle();
+        const NewsfeedCardLayout& card = layoutOf(c.id);
+        EXPECT_LE(card.height, list()->viewport()->height());
+        if (card.content) {
+            EXPECT_FALSE(card.content->cut());
+            EXPECT_EQ(card.content->lineCount(), 2);
+            EXPECT_TRUE(card.more.isEmpty());
+            EXPECT_LE(card.contentBox.bottom(), card.media.top());
+        }
+        ASSERT_FALSE(card.cells.isEmpty());
+        for (const QRectF& cell : card.cells) {
+            EXPECT_NEAR(cell.width() / cell.height(), c.shape, 0.01);
+            EXPECT_TRUE(card.card.contains(cell));
+        }
+    }
+    // With room to spare a single picture is as wide as the card's text.
+    EXPECT_DOUBLE_EQ(layoutOf("one").media.width(), layoutOf("one").contentBox.width());
 }
 
 TEST_F(HubScreenTest, TheKeyboardReachesLikeAndCommentOfTheCurrentRow) {

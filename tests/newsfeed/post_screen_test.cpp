@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "core/theme/list_text_cut.h"
 #include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
@@ -226,6 +227,13 @@ TEST_F(PostScreenTest, ALongPostShowsAScreenfulAndReadMoreOpensTheWhole) {
         ASSERT_NE(layout, nullptr);
         EXPECT_LE(layout->height, list->viewport()->height());
         EXPECT_FALSE(layout->more.isEmpty());
+        // Cut by the kit's piece to all the room the rest of the row leaves.
+        ASSERT_TRUE(layout->text);
+        const ListTextCut& cut = *layout->text;
+        const qreal room = list->viewport()->height() - (layout->height - cut.height());
+        const ListTextCut kit = ListTextCut::of(content, cut.style(), cut.width(), room);
+        EXPECT_EQ(cut.shownLength(), kit.shownLength());
+        EXPECT_EQ(cut.lineCount(), kit.lineCount());
         EXPECT_LE(list->visualRect(list->postModel()->index(1)).height(),
                   list->viewport()->height());
     }

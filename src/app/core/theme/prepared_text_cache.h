@@ -19,14 +19,12 @@ public:
 
     PreparedText get(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
                      int maxLines = 0);
+    // Forgets every text (the fonts behind the styles changed).
+    void clear();
 
 private:
     struct Entries;
     std::unique_ptr<Entries> _entries;
 };
-
-// How many texts measureText, drawText, shownLines, textIndexAt and
-// PreparedText have laid out so far (tests count them).
-quint64 textLayoutCount();
 
 }  // namespace vornex

@@ -1,7 +1,6 @@
 #include "core/theme/zuva_text_layout.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -12,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/theme/prepared_text_cache.h"
 #include "core/theme/zuva_text_style.h"
 #include "core/utils/bounded_text.h"
 
@@ -358,12 +356,13 @@ int textIndexAt(const QRectF& rect, const QString& text, const ZuvaTextStyle& st
 struct PreparedText::Laid {
     Block block;
     Argb color;
+    qsizetype sourceSize;
 };
 
 PreparedText::PreparedText(const QString& text, const ZuvaTextStyle& style, qreal width,
                            int maxLines)
-    : _laid(std::make_shared<const Laid>(Laid{layOut(text, style, width, maxLines), style.color})) {
-}
+    : _laid(std::make_shared<const Laid>(
+          Laid{layOut(text, style, width, maxLines), style.color, text.size()})) {}
 
 PreparedText::~PreparedText() = default;
 PreparedText::PreparedText(const PreparedText&) = default;
@@ -372,6 +371,31 @@ PreparedText& PreparedText::operator=(const PreparedText&) = default;
 QSizeF PreparedText::size() const {
     const QSizeF size = _laid->block.size;
     return {std::ceil(size.width() - 1e-6), std::ceil(size.height() - 1e-6)};
+}
+
+qreal PreparedText::lineBox() const {
+    return _laid->block.lineBox;
+}
+
+int PreparedText::lineCount() const {
+    return int(_laid->block.lines.size());
+}
+
+bool PreparedText::cut() const {
+    const Block& block = _laid->block;
+    return block.shaped.cut || (!block.lines.empty() && block.lines.back().elidedAt >= 0);
+}
+
+qsizetype PreparedText::shownLength() const {
+    const Block& block = _laid->block;
+    if (!cut()) return _laid->sourceSize;
+    if (block.lines.empty()) return 0;
+    const Line& last = block.lines.back();
+    const QTextLine line = last.layout->lineAt(last.index);
+    // An elided line shows its characters up to the ellipsis.
+    const qsizetype end = last.elidedAt >= 0 ? last.offset + last.elidedAt
+                                             : last.offset + line.textStart() + line.textLength();
+    return std::min(block.shaped.sourceIndex(end), _laid->sourceSize);
 }
 
 void PreparedText::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
@@ -395,43 +419,6 @@ QStringList shownLines(const QString& text, const ZuvaTextStyle& style, qreal wi
         lines << line.layout->text().mid(textLine.textStart(), textLine.textLength());
     }
     return lines;
-}
-
-struct PreparedTextCache::Entries {
-    struct Entry {
-        ZuvaTextStyle style;
-        qreal width;
-        int maxLines;
-        PreparedText prepared;
-    };
-    int capacity;
-    int count = 0;
-    QHash<QString, std::vector<Entry>> byText;
-};
-
-PreparedTextCache::PreparedTextCache(int capacity)
-    : _entries(std::make_unique<Entries>(Entries{std::max(1, capacity)})) {}
-
-PreparedTextCache::~PreparedTextCache() = default;
-
-PreparedText PreparedTextCache::get(const QString& text, const ZuvaTextStyle& style, qreal width,
-                                    int maxLines) {
-    Entries& e = *_entries;
-    auto found = e.byText.find(text);
-    if (found != e.byText.end()) {
-        for (const Entries::Entry& entry : *found)
-            if (entry.width == width && entry.maxLines == maxLines && entry.style == style)
-                return entry.prepared;
-    }
-    if (e.count >= e.capacity) {
-        e.byText.clear();
-        e.count = 0;
-        found = e.byText.end();
-    }
-    if (found == e.byText.end()) found = e.byText.insert(text, {});
-    ++e.count;
-    found->push_back({style, width, maxLines, PreparedText(text, style, width, maxLines)});
-    return found->back().prepared;
 }
 
 quint64 textLayoutCount() {

@@ -60,6 +60,13 @@ public:
 
     // What measureText gives for the same arguments.
     QSizeF size() const;
+    // The height of each line box, and how many lines are shown.
+    qreal lineBox() const;
+    int lineCount() const;
+    // Whether some of the text is left out (its last line ends in "…"), and
+    // how many of its code units are shown before that.
+    bool cut() const;
+    qsizetype shownLength() const;
     // What drawText draws in `rect` (as wide as the width laid out at).
     void draw(QPainter& painter, const QRectF& rect,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) const;
@@ -68,6 +75,10 @@ private:
     struct Laid;
     std::shared_ptr<const Laid> _laid;
 };
+
+// How many texts measureText, drawText, shownLines, textIndexAt and
+// PreparedText have laid out so far (tests count them).
+quint64 textLayoutCount();
 
 // Editors: gives a block format the style's line height.
 void applyLineHeight(QTextBlockFormat& format, const ZuvaTextStyle& style);

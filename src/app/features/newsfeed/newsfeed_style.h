@@ -89,6 +89,8 @@ inline constexpr int gridCells = 4;
 inline constexpr QSize singleImageRequest{1000, 750};
 inline constexpr QSize gridImageRequest{600, 600};
 inline constexpr double singleImageAspect = 4.0 / 3.0;
+// The least of a card's viewport its pictures keep when the text needs room.
+inline constexpr double mediaViewportShare = 0.5;
 // The cover over the last cell when more pictures follow: 45 % black, white figures.
 inline constexpr Argb moreCover = 0x73000000;
 inline constexpr Argb moreFigures = 0xFFFFFFFF;

@@ -16,6 +16,7 @@
 #include "core/theme/zuva_text_styles.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/keyboard_utils.h"
+#include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
@@ -136,6 +137,10 @@ ChatScreen::ChatScreen(ProviderContainer& container, QString chatId,
     _list->setModel(_model);
     _list->setItemDelegate(new ChatTimelineDelegate(_list, _model));
     _list->onOptions = [this](const QModelIndex& index) { _showOptions(index); };
+    _list->onReadMore = [this](const QModelIndex& index) {
+        if (const TimelineItem* item = _model->itemAt(index.row()))
+            showFullText(_list, item->bubble.message.content.value_or(QString()));
+    };
     _timeline->addWidget(_list);
     _bars = new QVBoxLayout;
     _bars->setContentsMargins({});

@@ -2,10 +2,12 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/zuva_text_styles.h"
@@ -214,6 +216,15 @@ QSize ChatTimelineDelegate::sizeHint(const QStyleOptionViewItem& option,
     return size;
 }
 
+QRectF ChatTimelineDelegate::readMoreBox(const QModelIndex& index) const {
+    const TimelineItem* item = _model->itemAt(index.row());
+    if (!item) return {};
+    const QRectF more = _bubbles.layoutAt(index).more;
+    if (more.isEmpty()) return {};
+    const QRect row = _view->visualRect(index);
+    return more.translated(row.left(), row.top() + (item->separator ? cs::separatorHeight : 0));
+}
+
 // --- the view ----------------------------------------------------------------
 
 ChatTimelineView::ChatTimelineView(QWidget* parent) : QListView(parent) {
@@ -228,10 +239,33 @@ ChatTimelineView::ChatTimelineView(QWidget* parent) : QListView(parent) {
 void ChatTimelineView::mousePressEvent(QMouseEvent* event) {
     // The row pressed is in view already: scrolling it into view as it
     // becomes current would move another row under the pointer.
+    if (event->button() == Qt::LeftButton) _pressedMore = _readMoreAt(event->position().toPoint());
     const bool scrolls = hasAutoScroll();
     setAutoScroll(false);
     QListView::mousePressEvent(event);
     setAutoScroll(scrolls);
+}
+
+QModelIndex ChatTimelineView::_readMoreAt(const QPoint& point) const {
+    const auto* delegate = qobject_cast<const ChatTimelineDelegate*>(itemDelegate());
+    const QModelIndex index = indexAt(point);
+    if (!delegate || !index.isValid()) return {};
+    return delegate->readMoreBox(index).contains(point) ? index : QModelIndex();
+}
+
+void ChatTimelineView::mouseMoveEvent(QMouseEvent* event) {
+    QListView::mouseMoveEvent(event);
+    if (_readMoreAt(event->position().toPoint()).isValid())
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void ChatTimelineView::mouseReleaseEvent(QMouseEvent* event) {
+    const QModelIndex pressed = std::exchange(_pressedMore, QModelIndex());
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !pressed.isValid()) return;
+    if (_readMoreAt(event->position().toPoint()) == pressed && onReadMore) onReadMore(pressed);
 }
 
 void ChatTimelineView::resizeEvent(QResizeEvent* event) {

@@ -70,6 +70,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     MessageBubbleDelegate& bubbles() { return _bubbles; }
+    // The row's "Read more" in the viewport; empty where its text shows whole.
+    QRectF readMoreBox(const QModelIndex& index) const;
 
 private:
     QListView* _view;
@@ -89,6 +91,8 @@ public:
     void setClearance(int top, int bottom) { setViewportMargins(0, top, 0, bottom); }
 
     std::function<void(const QModelIndex&)> onOptions;
+    // A click on the "Read more" under a cut text.
+    std::function<void(const QModelIndex&)> onReadMore;
     // After the list or its viewport changed size.
     std::function<void()> onResized;
 
@@ -96,7 +100,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The row whose "Read more" is under a point of the viewport.
+    QModelIndex _readMoreAt(const QPoint& point) const;
+    QModelIndex _pressedMore;
 };
 
 }  // namespace vornex

@@ -13,7 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/chat_bubble_width_style.h"
 #include "core/theme/chat_colors.h"
-#include "core/theme/text_fit.h"
+#include "core/theme/list_text_cut.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/utils/bounded_text.h"
 #include "core/utils/keyboard_utils.h"
@@ -40,6 +40,7 @@ QColor withAlpha(QColor colour, double opacity) {
 
 // The fonts and colours of one theme, as the Part's three colour rules say.
 struct Look {
+    ZuvaTextStyle bodyStyle;
     QFont body, time, quoteLabel, quoteText, bold, small, systemFont, fileSizeFont;
     QColor fill, text, accent, secondary, timeColour, quoteStripe, quoteInk, border;
     QColor onSurface, surface, primary, secondaryScheme, error, highlight;
@@ -51,7 +52,9 @@ struct Look {
         const ChatColors& chat = chatColors(source);
         const ZuvaTextStyles& type = zuvaText(source);
         dark = theme.isDark();
-        body = type.body.withSize(cs::bodySize).withWeight(400).font();
+        bodyStyle = type.body.withSize(cs::bodySize).withWeight(400);
+        bodyStyle.lineHeight = cs::bodyLineHeight;
+        body = bodyStyle.font();
         time = type.body.withSize(cs::bubbleTimeSize).withWeight(cs::bubbleTimeWeight).font();
         quoteLabel = type.body.withSize(cs::quoteLabelSize).withWeight(cs::quoteLabelWeight).font();
         quoteLabel.setLetterSpacing(QFont::AbsoluteSpacing, cs::quoteLabelSpacing);
@@ -70,6 +73,7 @@ struct Look {
         error = scheme.error.color();
         fill = (me ? chat.outgoingBubble : chat.incomingBubble).color();
         text = me ? chat.outgoingText.color() : onSurface;
+        bodyStyle.color = Argb(text.rgba());
         accent = me ? chat.outgoingText.color() : primary;
         secondary = me ? withAlpha(chat.outgoingText.color(), cs::ownSecondaryOpacity) : accent;
         timeColour = me ? withAlpha(QColor::fromRgba(cs::onOwnBubble), cs::ownTimeOpacity)
@@ -107,52 +111,9 @@ const Look& lookOf(const BubbleItem& item, const QWidget* source) {
     return *slot.look;
 }
 
-qreal lineHeight(const QFont& font) {
-    return font.pixelSize() > 0 ? font.pixelSize() * cs::bodyLineHeight
-                                : QFontMetricsF(font).height() * cs::bodyLineHeight;
-}
-
 }  // namespace
 
-// A message's text laid out once in its width: its lines in place, a step of
-// the body's line height apart.
-struct ShownText {
-    QTextLayout layout;
-    qreal width = 0;
-    qreal height = 0;
-    int lines = 0;
-    bool cut = false;
-
-    ShownText(const QString& text, const QFont& font, qreal maxWidth, int maxLines)
-        : layout(QString(), font) {
-        const FittedText fitted = fitText(text, font, maxWidth, maxLines);
-        cut = fitted.cut;
-        layout.setText(withLineSeparators(fitted.shown));
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        const qreal step = lineHeight(font);
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            if (maxLines > 0 && lines == maxLines) break;
-            line.setLineWidth(maxWidth);
-            line.setPosition(QPointF(0, height + (step - line.height()) / 2));
-            width = std::max(width, line.naturalTextWidth());
-            height += step;
-            ++lines;
-        }
-        layout.endLayout();
-        if (height == 0) height = step;
-    }
-};
-
 namespace {
-
-void drawText(QPainter& painter, const ShownText& text, const QPointF& at, const QColor& colour) {
-    painter.setPen(colour);
-    text.layout.draw(&painter, at);
-}
 
 void drawLine(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
               const QColor& colour, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -164,12 +125,6 @@ void drawLine(QPainter& painter, const QString& text, const QFont& font, const Q
 
 bool hasQuote(const MessageModel& m) {
     return m.replyToId.has_value();
-}
-
-// The text a bubble shows: a screenful at most, the rest through the
-// options' "Read more", so that a bubble costs the same however long its text.
-BoundedText shownContent(const MessageModel& m) {
-    return BoundedText::of(m.content.value_or(QString()));
 }
 
 // The pictures to draw: the addresses, else this device's own file.
@@ -201,18 +156,18 @@ qreal gridHeight(int count, qreal width) {
 }
 
 QSizeF contentSize(const BubbleItem& item, const Look& look, qreal maxWidth,
-                   const ShownText* text) {
+                   const ListTextCut* text) {
     const MessageModel& m = item.message;
     const QString content = m.content.value_or(QString());
     switch (m.type) {
         case MessageType::text:
-            return {text->width, text->height};
+            return {std::max(text->partSize().width(), text->readMore().right()), text->height()};
         case MessageType::image: {
             const int count = static_cast<int>(pictureSources(m).size());
             qreal h = count > 0 ? gridHeight(count, maxWidth) : 0;
             if (text) {
                 if (count > 0) h += cs::captionGap;
-                h += text->height;
+                h += text->height();
             }
             return {maxWidth, h};
         }
@@ -260,13 +215,13 @@ void paintPicture(QPainter& painter, const QRectF& box, const QString& source,
     painter.restore();
 }
 
+// The pictures and other content; a text or caption is drawn on its own.
 void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, const Look& look,
-                  BubblePictures& pictures, const ShownText* text) {
+                  BubblePictures& pictures) {
     const MessageModel& m = item.message;
     const QString content = m.content.value_or(QString());
     switch (m.type) {
         case MessageType::text:
-            if (text) drawText(painter, *text, box.topLeft(), look.text);
             return;
         case MessageType::image: {
             const QStringList sources = pictureSources(m);
@@ -294,11 +249,6 @@ void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, 
                     paintPicture(painter, cell, sources[i], pictures, look, 0);
                 }
                 painter.restore();
-                y += gridHeight(static_cast<int>(sources.size()), box.width());
-            }
-            if (text) {
-                if (!sources.isEmpty()) y += cs::captionGap;
-                drawText(painter, *text, QPointF(box.left(), y), look.text);
             }
             return;
         }
@@ -458,7 +408,7 @@ qint64 fileSize(const MessageModel& m) {
 namespace {
 
 Layout layoutWith(const BubbleItem& item, int width, const Look& look,
-                  std::shared_ptr<const ShownText> text);
+                  std::shared_ptr<const ListTextCut> text);
 
 }  // namespace
 
@@ -471,25 +421,24 @@ Layout layout(const BubbleItem& item, int width, const QWidget* themeSource, int
                         (me ? 0 : cs::bubbleAvatarSide + cs::bubbleAvatarGap);
     const qreal room = std::clamp<qreal>(width - sides, 0, chat_bubble_style::maxWidth);
     const qreal inner = std::max<qreal>(0, room - 2 * cs::bubblePadX);
-    const BoundedText bounded = shownContent(m);
-    auto text = std::make_shared<const ShownText>(bounded.text(), look.body, inner, 0);
-    Layout l = layoutWith(item, width, look, text);
-    // Taller than the list shows: the text loses the lines too many.
-    const qreal step = lineHeight(look.body);
-    int lines = text->lines;
-    while (areaHeight > 0 && l.height > areaHeight && lines > 1) {
-        lines = std::max(1, lines - std::max(1, int(std::ceil((l.height - areaHeight) / step))));
-        text = std::make_shared<const ShownText>(bounded.text(), look.body, inner, lines);
-        l = layoutWith(item, width, look, text);
+    const QString content = m.content.value_or(QString());
+    auto whole =
+        std::make_shared<const ListTextCut>(ListTextCut::of(content, look.bodyStyle, inner, 0));
+    Layout l = layoutWith(item, width, look, whole);
+    if (areaHeight > 0 && l.height > areaHeight) {
+        // The text gets what the rest of the bubble leaves of the list.
+        const qreal rest = l.height - whole->height();
+        l = layoutWith(item, width, look,
+                       std::make_shared<const ListTextCut>(
+                           ListTextCut::of(content, look.bodyStyle, inner, areaHeight - rest)));
     }
-    l.cut = bounded.cut || text->cut;
     return l;
 }
 
 namespace {
 
 Layout layoutWith(const BubbleItem& item, int width, const Look& look,
-                  std::shared_ptr<const ShownText> text) {
+                  std::shared_ptr<const ListTextCut> text) {
     const MessageModel& m = item.message;
     Layout l;
     l.text = std::move(text);
@@ -543,6 +492,12 @@ Layout layoutWith(const BubbleItem& item, int width, const Look& look,
         y += quoteHeight + cs::quoteGapBelow;
     }
     l.content = QRectF(x, y, contentWidth, content.height());
+    if (l.text) {
+        // A caption stands under the pictures.
+        l.textTopLeft = QPointF(x, y + content.height() - l.text->height());
+        l.cut = l.text->cut();
+        if (l.cut) l.more = l.text->readMore().translated(l.textTopLeft);
+    }
     y += content.height() + cs::footerGap;
     l.footer = QRectF(x, y, contentWidth, footerHeight);
     l.height = qCeil(bubbleHeight + 2 * cs::bubbleGapY);
@@ -605,7 +560,11 @@ void paint(QPainter& painter, const QPoint& origin, const BubbleItem& item, cons
                  look.quoteInk);
     }
 
-    paintContent(painter, l.content, item, look, pictures, l.text.get());
+    paintContent(painter, l.content, item, look, pictures);
+    if (l.text) {
+        l.text->draw(painter, l.textTopLeft);
+        l.text->drawReadMore(painter, l.textTopLeft, Argb(look.accent.rgba()));
+    }
 
     const QString time = fmt::messageTime(m.timestamp);
     const qreal timeWidth = QFontMetricsF(look.time).horizontalAdvance(time);
@@ -1012,8 +971,11 @@ void MessageBubble::mousePressEvent(QMouseEvent* event) {
 }
 
 void MessageBubble::mouseReleaseEvent(QMouseEvent* event) {
+    const bool held = !_longPress.isActive();
     _longPress.stop();
     QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && !held && layout().more.contains(event->position()))
+        showFullText(this, _item.message.content.value_or(QString()));
 }
 
 }  // namespace vornex

@@ -18,8 +18,8 @@
 namespace vornex {
 
 class AppImageMemoryCache;
+class ListTextCut;
 class ZuvaTween;
-struct ShownText;
 
 // The rows of a message's options sheet, in their order.
 enum class MessageOption { readMore, copy, reply, edit, remove };
@@ -68,12 +68,15 @@ struct Layout {
     QRectF content;
     QRectF footer;
     int height = 0;
-    std::shared_ptr<const ShownText> text;  // the text or caption, laid out once
-    bool cut = false;                       // the text is shown cut ("Read more")
+    std::shared_ptr<const ListTextCut> text;  // the text or caption, laid out once
+    QPointF textTopLeft;
+    bool cut = false;  // the text is shown cut
+    QRectF more;       // "Read more" under a cut text, which opens the whole; else empty
 };
 
 // A bubble taller than `areaHeight` (what its list shows at once; 0: no
-// bound) has its text cut to the lines that fit.
+// bound) has its text cut to what the rest of the bubble leaves, "Read more"
+// under it.
 Layout layout(const BubbleItem& item, int width, const QWidget* themeSource, int areaHeight = 0);
 // `highlight` blends the border and fill from their resting look (0) to the
 // highlighted one (1).

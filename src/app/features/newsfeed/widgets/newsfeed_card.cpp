@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
@@ -54,23 +55,35 @@ qreal lineHeight(const ZuvaTextStyle& style) {
 // The picture block of a card (`_NewsfeedMedia`): one picture at 4:3, or a
 // two-column grid of square cells, at most four, the last one counting the
 // pictures left over.
+// A block taller than `maxHeight` keeps its shape, narrower and centred.
 struct NewsfeedMedia {
-    static void layOut(NewsfeedCardLayout& layout, int count, qreal left, qreal top, qreal width) {
+    static void layOut(NewsfeedCardLayout& layout, int count, qreal left, qreal top, qreal width,
+                       qreal maxHeight) {
         if (count == 0) return;
         if (count == 1) {
-            layout.media = QRectF(left, top, width, std::round(width / st::singleImageAspect));
+            qreal height = std::round(width / st::singleImageAspect);
+            qreal shownWidth = width;
+            if (height > maxHeight) {
+                height = std::max<qreal>(1, std::floor(maxHeight));
+                shownWidth = std::round(height * st::singleImageAspect);
+            }
+            layout.media =
+                QRectF(left + std::floor((width - shownWidth) / 2), top, shownWidth, height);
             layout.cells = {layout.media};
             return;
         }
         const int shown = std::min(count, st::gridCells);
-        const qreal side = std::floor((width - st::gridGap) / 2);
         const int rows = (shown + 1) / 2;
+        const qreal side =
+            std::max<qreal>(1, std::min(std::floor((width - st::gridGap) / 2),
+                                        std::floor((maxHeight - (rows - 1) * st::gridGap) / rows)));
+        const qreal blockWidth = side * 2 + st::gridGap;
+        const qreal blockLeft = left + std::floor((width - blockWidth) / 2);
         for (int i = 0; i < shown; ++i) {
-            layout.cells << QRectF(left + (i % 2) * (side + st::gridGap),
+            layout.cells << QRectF(blockLeft + (i % 2) * (side + st::gridGap),
                                    top + (i / 2) * (side + st::gridGap), side, side);
         }
-        layout.media =
-            QRectF(left, top, side * 2 + st::gridGap, rows * side + (rows - 1) * st::gridGap);
+        layout.media = QRectF(blockLeft, top, blockWidth, rows * side + (rows - 1) * st::gridGap);
         layout.leftOver = count - shown;
     }
 
@@ -191,9 +204,10 @@ qreal innerWidthOf(qreal rowWidth) {
     return std::max<qreal>(1, cardWidth - 2 * st::cardPadding);
 }
 
-// The card around `text` (none: the card without text).
+// The card around `text` (none: the card without text), its pictures no
+// taller than `mediaHeight`.
 NewsfeedCardLayout layOutCard(const NewsfeedPost& post, qreal rowWidth, const QWidget* w,
-                              NewsfeedShownText* text) {
+                              const ListTextCut* text, qreal mediaHeight) {
     NewsfeedCardLayout layout;
     layout.rowWidth = rowWidth;
     const qreal available = std::min<qreal>(rowWidth, st::feedMaxWidth);
@@ -226,21 +240,18 @@ NewsfeedCardLayout layOutCard(const NewsfeedPost& post, qreal rowWidth, const QW
     y += std::max<qreal>(st::cardAvatar, layout.time.bottom() - y);
 
     // Content.
-    if (text && text->text) {
+    if (text) {
         y += st::cardSectionGap;
-        layout.content = std::move(text->text);
-        layout.contentBox = QRectF(left, y, inner, text->size.height());
-        y = layout.contentBox.bottom();
-        if (text->cut) {
-            layout.more = NewsfeedReadMore::box({left, y}, w, st::cardTextSize);
-            y = layout.more.bottom();
-        }
+        layout.content = *text;
+        layout.contentBox = QRectF(left, y, inner, text->partSize().height());
+        if (text->cut()) layout.more = text->readMore().translated(left, y);
+        y += text->height();
     }
 
     // Pictures.
     if (!post.images.isEmpty()) {
         y += st::cardSectionGap;
-        NewsfeedMedia::layOut(layout, int(post.images.size()), left, y, inner);
+        NewsfeedMedia::layOut(layout, int(post.images.size()), left, y, inner, mediaHeight);
         y = layout.media.bottom();
     }
 
@@ -268,22 +279,34 @@ NewsfeedCardLayout layOutCard(const NewsfeedPost& post, qreal rowWidth, const QW
 NewsfeedCardLayout NewsfeedCardLayout::of(const NewsfeedPost& post, qreal rowWidth, qreal maxHeight,
                                           const QWidget* w) {
     const QString content = post.content.value_or(QString()).trimmed();
+    const qreal inner = innerWidthOf(rowWidth);
+    constexpr qreal unbounded = std::numeric_limits<qreal>::max();
+    qreal mediaHeight = unbounded;
+    if (maxHeight > 0 && !post.images.isEmpty()) {
+        // The pictures give up height, down to their share of the viewport,
+        // so that the whole text fits beside them.
+        const NewsfeedCardLayout bare = layOutCard(post, rowWidth, w, nullptr, unbounded);
+        const qreal others = bare.height - bare.media.height();
+        const qreal text =
+            content.isEmpty()
+                ? 0
+                : st::cardSectionGap + ListTextCut::of(content, contentStyle(w), inner, 0).height();
+        mediaHeight = std::max(std::floor(maxHeight * st::mediaViewportShare),
+                               std::floor(maxHeight - others - text));
+    }
     if (content.isEmpty()) {
-        NewsfeedCardLayout layout = layOutCard(post, rowWidth, w, nullptr);
+        NewsfeedCardLayout layout = layOutCard(post, rowWidth, w, nullptr, mediaHeight);
         layout.maxHeight = maxHeight;
         return layout;
     }
-    // The text gets what the rest of the card leaves of the viewport, with
-    // room kept for "Read more" (and the pixel its height is rounded up by).
+    // The text gets what the rest of the card leaves of the viewport.
     qreal room = 0;
     if (maxHeight > 0) {
-        const int rest = layOutCard(post, rowWidth, w, nullptr).height;
-        room = std::max<qreal>(1, maxHeight - rest - st::cardSectionGap -
-                                      NewsfeedReadMore::height(w, st::cardTextSize) - 1);
+        const int rest = layOutCard(post, rowWidth, w, nullptr, mediaHeight).height;
+        room = std::max<qreal>(1, maxHeight - rest - st::cardSectionGap);
     }
-    NewsfeedShownText text =
-        NewsfeedShownText::of(content, contentStyle(w), innerWidthOf(rowWidth), room);
-    NewsfeedCardLayout layout = layOutCard(post, rowWidth, w, &text);
+    const ListTextCut text = ListTextCut::of(content, contentStyle(w), inner, room);
+    NewsfeedCardLayout layout = layOutCard(post, rowWidth, w, &text, mediaHeight);
     layout.maxHeight = maxHeight;
     return layout;
 }
@@ -348,10 +371,10 @@ void NewsfeedCard::paint(QPainter& p, const QPointF& origin, const NewsfeedPost&
         paintZuvaIcon(p, layout.marker, ZuvaIcons::question, st::markerIcon,
                       tokens.inkMute.color());
 
-    if (layout.content) layout.content->draw(p, layout.contentBox);
-    if (!layout.more.isEmpty()) {
+    if (layout.content) {
+        layout.content->draw(p, layout.contentBox.topLeft());
         const NewsfeedCardHit more{NewsfeedCardHit::Part::more};
-        NewsfeedReadMore::paint(p, layout.more, st::cardTextSize,
+        NewsfeedReadMore::paint(p, *layout.content, layout.contentBox.topLeft(),
                                 look.hover == more || look.focus == more, w);
     }
     NewsfeedMedia::paint(p, post, layout, look, pictures, w);

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/theme/argb.h"
-#include "core/theme/zuva_text_layout.h"
+#include "core/theme/list_text_cut.h"
 #include "core/widgets/zuva/zuva_icons.h"
 
 class QPainter;
@@ -33,8 +33,10 @@ struct NewsfeedCardHit {
 // Where everything of one post's card sits in a feed row of one width,
 // relative to the row's top left. The row is the card and the gap above it;
 // the card is centred in at most the feed's width, 12 px in from its sides.
-// The text is cut so that a card of text is no taller than `maxHeight` (the
-// list's viewport; 0 or less for no such bound), and "Read more" follows it.
+// The card is no taller than `maxHeight` (the list's viewport; 0 or less for
+// no such bound) where it can be: the pictures give up height down to half
+// of it so that the text is shown whole, and the text is cut to what is left
+// beside everything else, "Read more" under it.
 struct NewsfeedCardLayout {
     qreal rowWidth = 0;
     qreal maxHeight = 0;
@@ -44,8 +46,8 @@ struct NewsfeedCardLayout {
     QRectF name;
     QRectF time;
     QRectF marker;  // empty without a marker
-    std::optional<PreparedText> content;
-    QRectF contentBox;
+    std::optional<ListTextCut> content;
+    QRectF contentBox;    // the shown part of the text
     QRectF more;          // "Read more", empty when the text is shown whole
     QRectF media;         // empty without pictures
     QList<QRectF> cells;  // the shown pictures, in order

@@ -150,18 +150,14 @@ const NewsfeedCommentDelegate::Laid* NewsfeedCommentDelegate::laidOut(int row) c
         laid.emplace();
         // No row taller than the list shows at once.
         const qreal textTop = (row > 0 ? st::rowGap : 0) + nameLineHeight() + st::nameTextGap;
-        const qreal room =
-            maxHeight > 0
-                ? std::max<qreal>(
-                      1, maxHeight - textTop - NewsfeedReadMore::height(_list, st::commentSize) - 1)
-                : 0;
-        laid->text =
-            NewsfeedShownText::of(rows[size_t(row)].comment, commentStyle(_list), width, room);
-        qreal bottom = textTop + laid->text.size.height();
-        if (laid->text.cut) {
-            const qreal left = st::commentAvatar + st::avatarGap;
-            laid->more = NewsfeedReadMore::box({left, bottom}, _list, st::commentSize);
-            bottom = laid->more.bottom();
+        const qreal room = maxHeight > 0 ? std::max<qreal>(1, maxHeight - textTop) : 0;
+        qreal bottom = textTop;
+        if (const QString& comment = rows[size_t(row)].comment; !comment.isEmpty()) {
+            laid->text = ListTextCut::of(comment, commentStyle(_list), width, room);
+            laid->textTopLeft = QPointF(st::commentAvatar + st::avatarGap, textTop);
+            if (laid->text->cut())
+                laid->more = laid->text->readMore().translated(laid->textTopLeft);
+            bottom += laid->text->height();
         }
         laid->height =
             std::max(int(std::ceil(bottom)), st::commentAvatar + (row > 0 ? st::rowGap : 0));
@@ -214,11 +210,11 @@ void NewsfeedCommentDelegate::paint(QPainter* painter, const QStyleOptionViewIte
              ageLook, Qt::AlignLeft | Qt::AlignVCenter, 1);
     const qreal textTop = top + lineHeight + st::nameTextGap;
     if (const Laid* laid = laidOut(index.row())) {
-        if (laid->text.text)
-            laid->text.text->draw(p, QRectF(left, textTop, width, laid->text.size.height()));
-        if (!laid->more.isEmpty())
-            NewsfeedReadMore::paint(p, laid->more.translated(box.topLeft()), st::commentSize,
+        if (laid->text) {
+            laid->text->draw(p, QPointF(left, textTop));
+            NewsfeedReadMore::paint(p, *laid->text, QPointF(left, textTop),
                                     _hoverMore == index.row(), _list);
+        }
     }
     p.restore();
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/theme/list_text_cut.h"
 #include "features/newsfeed/widgets/newsfeed_long_text.h"
 #include "features/newsfeed/widgets/newsfeed_pictures.h"
 
@@ -70,8 +71,9 @@ protected:
 
 private:
     struct Laid {
-        NewsfeedShownText text;
-        QRectF more;  // relative to the row's top left; empty when shown whole
+        std::optional<ListTextCut> text;  // none for an empty text
+        QPointF textTopLeft;              // relative to the row's top left
+        QRectF more;                      // relative to the row's top left; empty when shown whole
         int height = 0;
     };
     const NewsfeedCommentRow* rowAt(const QModelIndex& index) const;

@@ -199,20 +199,16 @@ const NewsfeedPostRowLayout* NewsfeedPostDelegate::postLayout() const {
     if (!view->content.isEmpty()) {
         // A screenful: what the viewport leaves beside the author row, the
         // actions and "Read more".
-        const qreal chrome = st::postPadding.top() + st::postAvatar + 4 * st::cardSectionGap +
-                             st::postActionsHeight +
-                             NewsfeedReadMore::height(_list, st::cardTextSize) + 1;
+        const qreal chrome =
+            st::postPadding.top() + st::postAvatar + 4 * st::cardSectionGap + st::postActionsHeight;
         const qreal room = maxHeight > 0 ? std::max<qreal>(1, maxHeight - chrome) : 0;
-        NewsfeedShownText shown =
-            NewsfeedShownText::of(view->content, textStyle(_list, st::cardTextSize), width, room);
+        const ListTextCut shown =
+            ListTextCut::of(view->content, textStyle(_list, st::cardTextSize), width, room);
         y += st::cardSectionGap;
-        layout.content = QRectF(left, y, width, shown.size.height());
-        layout.text = std::move(shown.text);
-        y = layout.content.bottom();
-        if (shown.cut) {
-            layout.more = NewsfeedReadMore::box({left, y}, _list, st::cardTextSize);
-            y = layout.more.bottom();
-        }
+        layout.content = QRectF(left, y, width, shown.partSize().height());
+        if (shown.cut()) layout.more = shown.readMore().translated(left, y);
+        y += shown.height();
+        layout.text = shown;
     }
     const qreal dpr = _list->devicePixelRatioF();
     for (int i = 0; i < int(view->images.size()); ++i) {
@@ -261,15 +257,14 @@ const NewsfeedPostDelegate::CommentText& NewsfeedPostDelegate::commentText(int c
     const qreal textWidth =
         std::max<qreal>(1, columnWidth() - st::postCommentAvatar - st::avatarGap);
     const qreal textTop = lineOf(nameStyle(_list, st::nameSize)) + st::nameTextGap;
-    const qreal chrome =
-        textTop + NewsfeedReadMore::height(_list, st::commentSize) + st::postCommentGap + 1;
+    const qreal chrome = textTop + st::postCommentGap;
     const qreal room = maxHeight > 0 ? std::max<qreal>(1, maxHeight - chrome) : 0;
-    entry->shown = NewsfeedShownText::of(view->comments[size_t(comment)].text,
-                                         textStyle(_list, st::commentSize), textWidth, room);
-    qreal bottom = textTop + entry->shown.size.height();
-    if (entry->shown.cut) {
-        entry->more = NewsfeedReadMore::box({textLeft, bottom}, _list, st::commentSize);
-        bottom = entry->more.bottom();
+    qreal bottom = textTop;
+    if (const QString& text = view->comments[size_t(comment)].text; !text.isEmpty()) {
+        entry->shown = ListTextCut::of(text, textStyle(_list, st::commentSize), textWidth, room);
+        if (entry->shown->cut())
+            entry->more = entry->shown->readMore().translated(textLeft, textTop);
+        bottom += entry->shown->height();
     }
     entry->height = int(std::max<qreal>(st::postCommentAvatar, bottom)) + st::postCommentGap;
     return *entry;
@@ -325,10 +320,11 @@ void NewsfeedPostDelegate::paintPost(QPainter& p, const QRect& row) const {
     if (!view->dateText.isEmpty())
         drawText(p, layout->age, NewsfeedPostView::ageOf(view->dateText, _clock.now()),
                  ageStyle(_list), Qt::AlignLeft | Qt::AlignVCenter, 1);
-    if (layout->text) layout->text->draw(p, layout->content);
-    if (!layout->more.isEmpty())
-        NewsfeedReadMore::paint(p, layout->more, st::cardTextSize,
+    if (layout->text) {
+        layout->text->draw(p, layout->content.topLeft());
+        NewsfeedReadMore::paint(p, *layout->text, layout->content.topLeft(),
                                 _hover == Part::more && _hoverIndex == _model->index(0), _list);
+    }
 
     const bool dark = appTheme(_list).isDark();
     for (const auto& [i, box] : layout->images) {
@@ -379,12 +375,11 @@ void NewsfeedPostDelegate::paintComment(QPainter& p, const QRect& row,
     drawText(p, QRectF(textLeft, top, width, nameHeight), comment.callSign, name,
              Qt::AlignLeft | Qt::AlignVCenter, 1);
     const qreal textTop = top + nameHeight + st::nameTextGap;
-    if (text.shown.text)
-        text.shown.text->draw(
-            p, QRectF(QPointF(textLeft, textTop), QSizeF(width, text.shown.size.height())));
-    if (!text.more.isEmpty())
-        NewsfeedReadMore::paint(p, text.more.translated(0, top), st::commentSize,
+    if (text.shown) {
+        text.shown->draw(p, QPointF(textLeft, textTop));
+        NewsfeedReadMore::paint(p, *text.shown, QPointF(textLeft, textTop),
                                 _hover == Part::more && _hoverIndex == index, _list);
+    }
 }
 
 void NewsfeedPostDelegate::paintNoComments(QPainter& p, const QRect& row) const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/theme/list_text_cut.h"
 #include "features/newsfeed/models/newsfeed_post_view.h"
 #include "features/newsfeed/widgets/newsfeed_long_text.h"
 #include "features/newsfeed/widgets/newsfeed_pictures.h"
@@ -49,8 +50,8 @@ struct NewsfeedPostRowLayout {
     QRectF avatar;
     QRectF name;
     QRectF age;
-    std::optional<PreparedText> text;
-    QRectF content;
+    std::optional<ListTextCut> text;
+    QRectF content;                              // the shown part of the text
     QRectF more;                                 // empty when the text is shown whole
     std::vector<std::pair<int, QRectF>> images;  // shown pictures by index; failed ones take none
     QRectF like;
@@ -87,8 +88,8 @@ private:
     struct CommentText {
         qreal width = 0;
         qreal maxHeight = 0;
-        NewsfeedShownText shown;
-        QRectF more;  // relative to the row's top left
+        std::optional<ListTextCut> shown;  // none for an empty text
+        QRectF more;                       // relative to the row's top left
         int height = 0;
     };
     const CommentText& commentText(int comment) const;

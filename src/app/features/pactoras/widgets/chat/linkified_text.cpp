@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "core/theme/text_fit.h"
-#include "core/theme/zuva_text_layout.h"
 #include "platform/url_launcher/url_launcher.h"
 
 namespace vornex {
@@ -111,26 +110,28 @@ void LinkifiedText::openLink(const QString& link, platform::UrlLauncher& launche
 }
 
 LinkifiedText::LinkifiedText(const QString& whole, const ZuvaTextStyle& style, Argb linkColor,
-                             Argb mentionColor, qreal maxWidth, int maxLines)
+                             Argb mentionColor, qreal maxWidth, qreal maxHeight)
     : _style(style),
       _linkColor(linkColor),
       _mentionColor(mentionColor),
       _width(maxWidth),
+      _listCut(ListTextCut::of(whole, style, maxWidth, maxHeight)),
       _scale(style.fontScale()) {
     const QFont font = style.font();
     const QFontMetricsF metrics(font);
     const qreal natural = (metrics.ascent() + metrics.descent()) * _scale;
     _lineBox = style.lineHeight ? style.size * *style.lineHeight : natural;
 
-    // A cut text's links and mentions are found before its "…" is put on.
-    const FittedText fitted = maxLines > 0 && maxWidth >= 0
-                                  ? fitText(whole, font, maxWidth / _scale, maxLines)
-                                  : FittedText{whole, false};
-    _cut = fitted.cut;
-    _text = fitted.shown;
+    // The cut is the kit's; a cut text's links and mentions are found before
+    // its "…" is put on.
+    const bool cut = _listCut.cut();
+    qsizetype keptEnd = std::min(_listCut.shownLength(), whole.size());
+    while (cut && keptEnd > 0 && whole.at(keptEnd - 1).isSpace()) --keptEnd;
+    const QString kept = whole.left(keptEnd);
+    _text = cut ? kept + QChar(0x2026) : whole;
     const QString& text = _text;
-    _spans = spansOf(_cut ? whole.left(text.size() - 1) : text);
-    if (_cut) {
+    _spans = spansOf(cut ? kept : text);
+    if (cut) {
         if (!_spans.empty() && _spans.back().kind == TextSpan::Kind::plain)
             ++_spans.back().length;
         else
@@ -140,12 +141,12 @@ LinkifiedText::LinkifiedText(const QString& whole, const ZuvaTextStyle& style, A
         _spans.empty() || (_spans.size() == 1 && _spans.front().kind == TextSpan::Kind::plain &&
                            !text.contains(QLatin1Char('@')));
     if (plain) {
-        _plain.emplace(text, style, maxWidth, maxLines);
-        _size = _plain->size();
-        _lines = _lineBox > 0 ? int(std::lround(_size.height() / _lineBox)) : 0;
+        _size = _listCut.partSize();
+        _lines = _listCut.lineCount();
         _scale = 1;
         return;
     }
+    const int maxLines = cut ? _listCut.lineCount() : 0;
 
     // Line ends break lines as the kit's text does, keeping every index in place.
     _layout = std::make_unique<QTextLayout>(withLineSeparators(text), font);
@@ -215,9 +216,8 @@ std::optional<QString> LinkifiedText::linkAt(const QPointF& point) const {
 }
 
 void LinkifiedText::draw(QPainter& painter, const QPointF& topLeft) const {
-    if (_plain) {
-        _plain->draw(painter,
-                     QRectF(topLeft, QSizeF(std::max(_width, _size.width()), _size.height())));
+    if (!_layout) {
+        _listCut.draw(painter, topLeft);
         return;
     }
     painter.save();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/theme/argb.h"
-#include "core/theme/zuva_text_layout.h"
+#include "core/theme/list_text_cut.h"
 #include "core/theme/zuva_text_style.h"
 
 class QPainter;
@@ -74,11 +74,11 @@ public:
         QString link;  // as written in the text
     };
 
-    // Lays the text out within maxWidth (the style's colour for plain runs);
-    // with maxLines > 0 in at most that many lines, a longer text cut to them
-    // and ending in "…".
+    // Lays the text out within maxWidth (the style's colour for plain runs),
+    // cut as a list's text is cut to `maxHeight` (ListTextCut: "Read more"
+    // follows a cut text, in that height).
     LinkifiedText(const QString& text, const ZuvaTextStyle& style, Argb linkColor,
-                  Argb mentionColor, qreal maxWidth, int maxLines = 0);
+                  Argb mentionColor, qreal maxWidth, qreal maxHeight = 0);
     ~LinkifiedText();
     LinkifiedText(const LinkifiedText&) = delete;
     LinkifiedText& operator=(const LinkifiedText&) = delete;
@@ -87,9 +87,11 @@ public:
     const ZuvaTextStyle& style() const { return _style; }
     Argb linkColor() const { return _linkColor; }
     Argb mentionColor() const { return _mentionColor; }
+    // The shown text's size ("Read more" not counted).
     QSizeF size() const { return _size; }
-    // Whether maxLines left some of the text out.
-    bool cut() const { return _cut; }
+    // Where the text was cut; "Read more" stands at its readMore().
+    const ListTextCut& listCut() const { return _listCut; }
+    bool cut() const { return _listCut.cut(); }
     int lineCount() const { return _lines; }
     qreal lineBox() const { return _lineBox; }
     bool isPlain() const { return !_layout; }
@@ -108,12 +110,11 @@ private:
     qreal _width;
     QSizeF _size;
     std::vector<TextSpan> _spans;
-    std::optional<PreparedText> _plain;    // a plain text
+    ListTextCut _listCut;                  // drawn as it is for a plain text
     std::unique_ptr<QTextLayout> _layout;  // the others
     qreal _scale = 1;
     qreal _lineBox = 0;
     int _lines = 0;
-    bool _cut = false;
     std::vector<LinkRegion> _links;
 };
 

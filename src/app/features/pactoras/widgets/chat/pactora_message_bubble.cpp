@@ -235,21 +235,12 @@ size_t PactoraMessageBubble::revisionOf(const PactoraMessage& m) {
 
 namespace {
 
-// The item cut to `areaHeight`: its text loses the lines the item has too
-// many, and again while "Read more" and rounding leave it too tall.
+// The item cut to `areaHeight`: its text gets what the rest of the item
+// leaves of it.
 BubbleLayout fitted(Context context, const BubbleLayout& whole, qreal areaHeight) {
-    const LinkifiedText* text = whole.linkedText();
-    const qreal lineBox = std::max<qreal>(text->lineBox(), 1);
-    int lines = text->lineCount();
-    qreal height = whole.size.height();
-    std::optional<BubbleLayout> cut;
-    while (lines > 1 && height > areaHeight) {
-        lines = std::max(1, lines - std::max(1, int(std::ceil((height - areaHeight) / lineBox))));
-        context.contentLines = lines;
-        cut = build(context);
-        height = cut->size.height();
-    }
-    return cut ? std::move(*cut) : whole;
+    const qreal rest = whole.size.height() - whole.linkedText()->listCut().height();
+    context.contentHeight = std::max<qreal>(1, areaHeight - rest);
+    return build(context);
 }
 
 void keep(const LayoutKey& key, const std::shared_ptr<const BubbleLayout>& layout) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "core/utils/bounded_text.h"
 #include "features/pactoras/utils/media_helpers.h"
 #include "features/pactoras/widgets/chat/bubble/pactora_bubble_layout.h"
 #include "features/pactoras/widgets/chat/linkified_text.h"
@@ -146,28 +145,25 @@ ZuvaTextStyle contentStyle(const Context& c, double size, Argb color) {
     return style;
 }
 
-// The message's text, a screenful at most: a longer one is cut and ends in
-// "Read more", which opens the whole text. So laying out and painting a
+// The message's text, cut as a list's text is (ListTextCut): a screenful at
+// most, and no taller than the room the item leaves it, with "Read more"
+// under a cut text, which opens the whole. So laying out and painting a
 // message costs the same however long it is, and the item fits the list.
 Block contentBlock(const Context& c, double size, Argb color, Argb link, double width) {
-    const BoundedText bounded = BoundedText::of(c.m.content);
     const ZuvaTextStyle style = contentStyle(c, size, color);
-    auto laid = std::make_shared<const LinkifiedText>(bounded.text(), style, link, c.t.voltageDeep,
-                                                      width, c.contentLines);
-    const bool cut = bounded.cut || laid->cut();
-    Block text = linkedBlock(std::move(laid));
-    if (!cut) return text;
-    ZuvaTextStyle moreStyle = c.sans(size, 600, link);
-    Block more = textBlock(QStringLiteral("Read more"), moreStyle, width, 1);
+    auto laid = std::make_shared<const LinkifiedText>(c.m.content, style, link, c.t.voltageDeep,
+                                                      width, c.contentHeight);
+    const ListTextCut& cut = laid->listCut();
+    if (!cut.cut()) return linkedBlock(std::move(laid));
+    const QRectF box = cut.readMore();
+    Block more = textBlock(ListTextCut::readMoreText(),
+                           ListTextCut::readMoreStyle(style).withColor(link), -1, 1);
     more.hits.push_back(
         BubbleHit{BubbleHit::Kind::readMore, QRectF(QPointF(), more.size), {}, {}, true});
     Block both;
-    const double gap = st::lineGap;
-    both.size = QSizeF(std::max(text.size.width(), more.size.width()),
-                       text.size.height() + gap + more.size.height());
-    const double below = text.size.height() + gap;
-    both.add(std::move(text), QPointF());
-    both.add(std::move(more), QPointF(0, below));
+    both.size = QSizeF(std::max(laid->size().width(), box.right()), cut.height());
+    both.add(linkedBlock(std::move(laid)), QPointF());
+    both.add(std::move(more), box.topLeft());
     return both;
 }
 

@@ -26,8 +26,9 @@ struct Context {
     qreal windowWidth;
     bool own;
     SenderClass senderClass;
-    // The most lines the message's text may take; 0: as many as it has.
-    int contentLines = 0;
+    // The height the message's text may take, "Read more" included; 0: as
+    // much as it needs.
+    qreal contentHeight = 0;
 
     ZuvaTextStyle sans(double size, int weight, Argb color, bool italic = false) const {
         ZuvaTextStyle style = zuvaSansText(theme.text, size, weight, color);

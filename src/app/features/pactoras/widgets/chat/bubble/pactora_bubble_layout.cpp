@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/theme/prepared_text_cache.h"
 #include "core/theme/theme_host.h"
-#include "core/theme/zuva_text_layout.h"
 
 namespace vornex::pactora_bubble {
 
@@ -50,36 +50,20 @@ size_t hashOf(const ZuvaTextStyle& style, size_t seed) {
 namespace {
 
 // Short texts recur in every item (times, names, markers, reaction chips):
-// each is laid out once per look, width and theme.
-struct PreparedKey {
-    QString text;
-    ZuvaTextStyle style;
-    qreal maxWidth;
-    int maxLines;
-    quint64 generation;
-
-    friend bool operator==(const PreparedKey&, const PreparedKey&) = default;
-};
-
-size_t qHash(const PreparedKey& key, size_t seed = 0) {
-    return qHashMulti(hashOf(key.style, seed), key.text, key.maxWidth, key.maxLines,
-                      key.generation);
-}
-
+// each is laid out once per look and width, and again when the fonts change.
 constexpr qsizetype sharedTextLength = 40;
-constexpr int sharedTextLimit = 1000;
 
 std::shared_ptr<const PreparedText> prepare(const QString& text, const ZuvaTextStyle& style,
                                             qreal maxWidth, int maxLines) {
     if (text.size() > sharedTextLength)
         return std::make_shared<const PreparedText>(text, style, maxWidth, maxLines);
-    static QHash<PreparedKey, std::shared_ptr<const PreparedText>> shared;
-    const PreparedKey key{text, style, maxWidth, maxLines, themeGeneration()};
-    if (const auto found = shared.constFind(key); found != shared.constEnd()) return *found;
-    if (shared.size() >= sharedTextLimit) shared.clear();
-    auto prepared = std::make_shared<const PreparedText>(text, style, maxWidth, maxLines);
-    shared.insert(key, prepared);
-    return prepared;
+    static PreparedTextCache shared(1000);
+    static quint64 generation = themeGeneration();
+    if (generation != themeGeneration()) {
+        shared.clear();
+        generation = themeGeneration();
+    }
+    return std::make_shared<const PreparedText>(shared.get(text, style, maxWidth, maxLines));
 }
 
 }  // namespace

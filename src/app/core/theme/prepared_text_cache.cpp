@@ -1,0 +1,53 @@
+#include "core/theme/prepared_text_cache.h"
+
+#include <QHash>
+#include <algorithm>
+#include <vector>
+
+#include "core/theme/zuva_text_style.h"
+
+namespace vornex {
+
+struct PreparedTextCache::Entries {
+    struct Entry {
+        ZuvaTextStyle style;
+        qreal width;
+        int maxLines;
+        PreparedText prepared;
+    };
+    int capacity;
+    int count = 0;
+    QHash<QString, std::vector<Entry>> byText;
+};
+
+PreparedTextCache::PreparedTextCache(int capacity)
+    : _entries(std::make_unique<Entries>(Entries{std::max(1, capacity)})) {}
+
+PreparedTextCache::~PreparedTextCache() = default;
+
+PreparedText PreparedTextCache::get(const QString& text, const ZuvaTextStyle& style, qreal width,
+                                    int maxLines) {
+    Entries& e = *_entries;
+    auto found = e.byText.find(text);
+    if (found != e.byText.end()) {
+        for (const Entries::Entry& entry : *found)
+            if (entry.width == width && entry.maxLines == maxLines && entry.style == style)
+                return entry.prepared;
+    }
+    if (e.count >= e.capacity) {
+        e.byText.clear();
+        e.count = 0;
+        found = e.byText.end();
+    }
+    if (found == e.byText.end()) found = e.byText.insert(text, {});
+    ++e.count;
+    found->push_back({style, width, maxLines, PreparedText(text, style, width, maxLines)});
+    return found->back().prepared;
+}
+
+void PreparedTextCache::clear() {
+    _entries->byText.clear();
+    _entries->count = 0;
+}
+
+}  // namespace vornex
