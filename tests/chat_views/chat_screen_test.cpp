@@ -492,24 +492,35 @@ TEST_F(ChatScreenTest, ReadMoreIsTitledWithTheSendersName) {
         settle();
         return container->read(otherUserProvider(QStringLiteral("direct_a_b"))).hasValue();
     }));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        const int row = screen->model()->rowOf(QString::fromLatin1(c.id));
-        ASSERT_GE(row, 0);
-        screen->list()->onOptions(screen->model()->index(row));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
-        click(host->topOverlay()->findChild<QWidget*>(QStringLiteral("Read more")));
-        ZuvaText* title = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            QWidget* top = host->topOverlay();
-            title = top ? top->findChild<ZuvaText*>(QStringLiteral("fullTextTitle")) : nullptr;
-            return title != nullptr;
-        }));
-        EXPECT_EQ(title->text(), c.title);
-        EXPECT_TRUE(title->isVisibleTo(host->topOverlay()));
-        host->dismissTop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
-    }
+    auto* delegate = static_cast<ChatTimelineDelegate*>(screen->list()->itemDelegate());
+    // Through the message's options, and through "Read more" under the bubble.
+    for (const bool fromOptions : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.id << (fromOptions ? " from the options" : ""));
+            const int row = screen->model()->rowOf(QString::fromLatin1(c.id));
+            ASSERT_GE(row, 0);
+            const QModelIndex index = screen->model()->index(row);
+            if (fromOptions) {
+                screen->list()->onOptions(index);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+                click(host->topOverlay()->findChild<QWidget*>(QStringLiteral("Read more")));
+            } else {
+                screen->list()->scrollTo(index, QAbstractItemView::PositionAtTop);
+                settle();
+                QTest::mouseClick(screen->list()->viewport(), Qt::LeftButton, {},
+                                  delegate->readMoreBox(index).center().toPoint());
+            }
+            ZuvaText* title = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                QWidget* top = host->topOverlay();
+                title = top ? top->findChild<ZuvaText*>(QStringLiteral("fullTextTitle")) : nullptr;
+                return title != nullptr;
+            }));
+            EXPECT_EQ(title->text(), c.title);
+            EXPECT_TRUE(title->isVisibleTo(host->topOverlay()));
+            host->dismissTop();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+        }
 }
 
 // A long send ends with the list at the new message, and while the composer

@@ -139,7 +139,8 @@ ChatScreen::ChatScreen(ProviderContainer& container, QString chatId,
     _list->onOptions = [this](const QModelIndex& index) { _showOptions(index); };
     _list->onReadMore = [this](const QModelIndex& index) {
         if (const TimelineItem* item = _model->itemAt(index.row()))
-            showFullText(_list, item->bubble.message.content.value_or(QString()));
+            showFullText(_list, item->bubble.message.content.value_or(QString()),
+                         _senderName(item->bubble.message));
     };
     _timeline->addWidget(_list);
     _bars = new QVBoxLayout;
