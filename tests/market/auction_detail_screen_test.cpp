@@ -212,23 +212,37 @@ TEST_F(AuctionDetailScreenTest, AmountsBeyondAnyPriceShowAsInvalid) {
 
 // A buy-now price or an increment no price can be is named so, never glued to
 // the sign ("Buy ₹-1", "₹Invalid amount"), and nothing is bought at it.
+// (Not-a-number cannot come in the service's JSON; the money module's own
+// table holds it.)
 TEST_F(AuctionDetailScreenTest, TheBuyNowButtonAndTheIncrementLineShowOnlyAmounts) {
     signIn();
-    answer(listing({{"buyNowPrice", 30000.75}, {"buyNowAvailable", true}}));
-    open();
-    ZuvaButton* buyNow = page->buyNowButton();
-    for (const double figure : {-1.0, 1e19, 1e300, std::nan("")}) {
-        live({{"buyNowPrice", figure}, {"minIncrement", figure}});
-        EXPECT_EQ(buyNow->label(), "Buy Invalid amount") << figure;
-        EXPECT_FALSE(buyNow->isEnabled()) << figure;
-        EXPECT_EQ(shown("auctionIncrement"), "Min increment: Invalid amount") << figure;
+    const struct {
+        Json figure;
+        const char* button;
+        const char* increment;
+    } cases[] = {
+        {-1.0, "Buy Invalid amount", "Min increment: Invalid amount"},
+        {1e19, "Buy Invalid amount", "Min increment: Invalid amount"},
+        {1e300, "Buy Invalid amount", "Min increment: Invalid amount"},
+        {1299.99, "Buy ₹1299", "Min increment: ₹1300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure.dump());
+        answer(listing(
+            {{"buyNowPrice", c.figure}, {"minIncrement", c.figure}, {"buyNowAvailable", true}}));
+        open();
+        ZuvaButton* buyNow = page->buyNowButton();
+        EXPECT_EQ(buyNow->label(), c.button);
+        EXPECT_EQ(shown("auctionIncrement"), c.increment);
+        const bool buys = c.figure.is_number() && c.figure.get<double>() == 1299.99;
+        EXPECT_EQ(buyNow->isEnabled(), buys);
         click(buyNow);
-        EXPECT_EQ(topPage(), "AuctionDetailScreen") << figure;
+        EXPECT_EQ(topPage(), buys ? "BuyNowCheckoutScreen" : "AuctionDetailScreen");
+        while (topPage() != "root") {
+            navigator->pop();
+            flush();
+        }
     }
-    live({{"buyNowPrice", 1299.99}, {"minIncrement", 49.5}});
-    EXPECT_EQ(buyNow->label(), "Buy ₹1299");
-    EXPECT_TRUE(buyNow->isEnabled());
-    EXPECT_EQ(shown("auctionIncrement"), "Min increment: ₹50");
 }
 
 TEST_F(AuctionDetailScreenTest, TheSellerCardShowsToTheListerAndAdministratorsOnly) {
