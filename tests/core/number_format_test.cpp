@@ -202,7 +202,6 @@ TEST(Numbers, OnlyAmountsTheServiceTakesAreShownAsMoney) {
         {"groupedPriceKeepingPaise", [](double x) { return groupedPriceKeepingPaise(x); }, "₹0",
          "₹1,00,00,00,000"},
         {"groupedFigure", [](double x) { return groupedFigure(x); }, "0", "1,00,00,00,000"},
-        {"roomTotal", [](double x) { return roomTotal(x); }, "₹ 0", "₹ 1000000000"},
         {"wholeAmount",
          [](double x) {
              const std::optional<qint64> whole = wholeAmount(x);
@@ -228,6 +227,70 @@ TEST(Numbers, OnlyAmountsTheServiceTakesAreShownAsMoney) {
         EXPECT_EQ(wholeFigure(notAnAmount), QString()) << notAnAmount;
         EXPECT_EQ(figureWithPaise(notAnAmount), QString()) << notAnAmount;
     }
+}
+
+// A figure worked out from amounts (a deal's total with its fees, a payout)
+// may pass the bound of one amount: it is shown up to its own bound. Past
+// that, and for a figure that is negative, not finite or none, it is not.
+TEST(Numbers, FiguresWorkedOutFromAmountsHaveTheirOwnBound) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString invalid = invalidAmount();
+    const struct {
+        const char* name;
+        std::function<QString(std::optional<double>)> shown;
+        const char *zero, *cardTotalAtTheBounds, *bound;
+        // What a negative, not-a-number or no figure shows, and what one past
+        // the bound shows.
+        QString none, past;
+    } forms[] = {
+        {"total", [](auto x) { return total(x); }, "₹0", "₹2080600000", "₹2100000000", invalid,
+         invalid},
+        {"total cut", [](auto x) { return total(x, Whole::cut); }, "₹0", "₹2080600000",
+         "₹2100000000", invalid, invalid},
+        {"totalWithPaise", [](auto x) { return totalWithPaise(x); }, "₹0.00", "₹2080600000.00",
+         "₹2100000000.00", invalid, invalid},
+        {"totalFigureWithPaise",
+         [](auto x) { return totalFigureWithPaise(x); },
+         "0.00",
+         "2080600000.00",
+         "2100000000.00",
+         {},
+         {}},
+        {"roomTotal", [](auto x) { return roomTotal(x); }, "₹ 0", "₹ 2080600000", "₹ 2100000000",
+         invalid, invalid},
+        {"dealRowTotal",
+         [](auto x) { return dealRowTotal(x); },
+         "",
+         "₹2,08,06,00,000",
+         "₹2,10,00,00,000",
+         {},
+         invalid},
+        {"roundedWorkedOut",
+         [](auto x) {
+             const std::optional<qint64> whole = roundedWorkedOut(x);
+             return whole ? QString::number(*whole) : invalidAmount();
+         },
+         "0", "2080600000", "2100000000", invalid, invalid},
+    };
+    // Price and shipping at their bound, the fee, and the card's charge on it all.
+    const double cardTotal = (maxAmount + maxAmount + 0.02 * maxAmount) * 1.03;
+    ASSERT_LE(cardTotal, maxWorkedOut);
+    for (const auto& form : forms) {
+        EXPECT_EQ(form.shown(0).toStdString(), form.zero) << form.name;
+        EXPECT_EQ(form.shown(cardTotal).toStdString(), form.cardTotalAtTheBounds) << form.name;
+        EXPECT_EQ(form.shown(maxWorkedOut).toStdString(), form.bound) << form.name;
+        for (std::optional<double> none :
+             {std::optional<double>(), std::optional(-1.0), std::optional(-0.01),
+              std::optional(std::nan("")), std::optional(-inf)})
+            EXPECT_EQ(form.shown(none), form.none) << form.name << ' ' << none.value_or(-99);
+        for (double past : {std::nextafter(maxWorkedOut, inf), 1e19, 1e300, inf})
+            EXPECT_EQ(form.shown(past), form.past) << form.name << ' ' << past;
+    }
+    EXPECT_TRUE(isWorkedOut(cardTotal));
+    EXPECT_FALSE(isAmount(cardTotal));
+    // An amount the service gives keeps its own bound.
+    EXPECT_EQ(price(cardTotal), invalid);
+    EXPECT_EQ(roundedAmount(cardTotal), std::nullopt);
 }
 
 TEST(Numbers, IndianGroupingOfAnyRunOfDigits) {

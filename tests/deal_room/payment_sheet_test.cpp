@@ -6,10 +6,13 @@
 #include "core/providers/shell_services_provider.h"
 #include "core/services/razorpay_service.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_pa_row.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_tabs.h"
 #include "core/widgets/zuva/zuva_text.h"
+#include "data/models/chat_model.h"
 #include "deal_room_fixture.h"
+#include "features/pactoras/widgets/room/collapsible_pactora_header.h"
 #include "features/pactoras/widgets/room/deal_step_handlers.h"
 #include "features/pactoras/widgets/room/payment_sheet.h"
 #include "features/settings/providers/settings_provider.h"
@@ -199,6 +202,54 @@ TEST_F(PaymentSheetTest, NoFeeNoTotalAndNoPayButtonFromAPriceNoPriceCanBe) {
         closeSheet();
     }
     EXPECT_TRUE(sent("POST", orderPath).isEmpty());
+}
+
+// Price and shipping up to the bound of one amount: the total worked out from
+// them passes that bound and is still the deal's total, shown whole in the
+// room's header, the deals list and the sheet, and paid in full.
+TEST_F(PaymentSheetTest, ADealAtTheAmountBoundShowsAndPaysItsWholeTotal) {
+    const struct {
+        double agreed, shipping;
+        const char *header, *row, *upiTotal, *copied, *cardTotal;
+        qint64 cardPaise;
+    } cases[] = {
+        {1e9, 1e9, "₹ 2020000000", "₹2,02,00,00,000", "₹2020000000", "2020000000.00", "₹2080600000",
+         208060000000},
+        {1e9, 0, "₹ 1020000000", "₹1,02,00,00,000", "₹1020000000", "1020000000.00", "₹1050600000",
+         105060000000},
+        {5e8, 1e9, "₹ 1510000000", "₹1,51,00,00,000", "₹1510000000", "1510000000.00", "₹1555300000",
+         155530000000},
+    };
+    signInAndSettle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.upiTotal);
+        const PactoraGroup d = deal(c.agreed, c.shipping);
+        EXPECT_EQ(CollapsiblePactoraHeader::amountText(d).toStdString(), c.header);
+        EXPECT_EQ(ZuvaPaRow::viewOf(ChatModel::fromPactoraGroup(d, std::nullopt), std::nullopt,
+                                    false, Clock::system())
+                      .amount.toStdString(),
+                  c.row);
+
+        open(d);
+        EXPECT_EQ(text("payment_total_value"), c.upiTotal);
+        ASSERT_TRUE(sheet->upiPayButton()->isVisible());
+        EXPECT_EQ(sheet->upiPayButton()->label(), QStringLiteral("Pay ") + c.upiTotal);
+        click(sheet->upiPayButton());
+        EXPECT_EQ(text("payment_step2_value"), QStringLiteral("₹") + c.copied);
+        click(sheet->findChild<QWidget*>(QStringLiteral("payment_step2_copy")));
+        EXPECT_EQ(clipboard.text(), c.copied);
+        host->clearSnackBars();
+
+        click(sheet->methodButton(PaymentMethod::creditCard));
+        EXPECT_EQ(text("payment_total_value"), c.cardTotal);
+        ASSERT_TRUE(sheet->cardPayButton()->isVisible());
+        EXPECT_EQ(sheet->cardPayButton()->label(), QStringLiteral("Pay ") + c.cardTotal);
+        const qsizetype before = sent("POST", orderPath).size();
+        test::await(sheet->payByCard());
+        ASSERT_EQ(sent("POST", orderPath).size(), before + 1);
+        EXPECT_EQ(sent("POST", orderPath).back().json()["amount"], c.cardPaise);
+        closeSheet();
+    }
 }
 
 TEST_F(PaymentSheetTest, TheUpiInstructionsCopyTheirValuesAndCloseOnAMethodChange) {

@@ -244,6 +244,44 @@ TEST_F(SettlementSheetTest, NoPayoutFromAPriceNoPriceCanBe) {
     }
 }
 
+// Price and shipping at the bound of one amount: a payout worked out from
+// them passes that bound and is offered, and sent, in full.
+TEST_F(SettlementSheetTest, PayoutsOfADealAtTheAmountBoundAreOfferedInFull) {
+    PactoraGroup deal = frameKitDeal();
+    deal.agreedPrice = 1e9;
+    deal.agreedShipping = 1e9;
+    SettlementSheet other(*container, deal);
+    other.show();
+    const struct {
+        SettlementMode mode;
+        const char *typed, *seller, *buyer;
+        qint64 sellerPaid, buyerPaid;
+    } cases[] = {
+        // Everything back: price, shipping and the fee.
+        {SettlementMode::partialRefund, "", "Seller —", "Pay Buyer ₹2020000000", 0, 2020000000},
+        {SettlementMode::dealChange, "1000000000", "Pay Seller ₹2000000000", "Buyer —", 2000000000,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seller);
+        other.setMode(c.mode);
+        other.priceField()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(other.sellerButton()->label().toStdString(), c.seller);
+        EXPECT_EQ(other.buyerButton()->label().toStdString(), c.buyer);
+        for (const auto& [button, paid] :
+             {std::pair(other.sellerButton(), c.sellerPaid), {other.buyerButton(), c.buyerPaid}}) {
+            EXPECT_EQ(button->isEnabled(), paid > 0);
+            if (paid == 0) continue;
+            const qsizetype before = settles().size();
+            answer({FakeReply::json(200, {{"success", true}, {"message", "Settled"}})});
+            click(button);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !other.isSubmitting(); }));
+            ASSERT_EQ(settles().size(), before + 1);
+            EXPECT_EQ(settles().back().json()["amount"], paid);
+        }
+    }
+}
+
 TEST_F(SettlementSheetTest, ATypedFigurePastAnyAmountIsNotPaidOut) {
     chip("admin_override");
     sheet->sellerField()->setText("10000000000");

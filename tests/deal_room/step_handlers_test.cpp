@@ -331,6 +331,19 @@ TEST_F(StepHandlersTest, AgreedTermsAreUpdatedAtTheCurrentStepAndOnlyMembersMayO
     click(bar);
     EXPECT_EQ(host->openCount(), 0);
 
+    // Price and shipping at the bound of one amount: the total passes it.
+    const struct {
+        double price, shipping;
+        const char* total;
+    } totals[] = {{1500, 0, "₹1530"}, {1e9, 1e9, "₹2020000000"}, {1e9, 0, "₹1020000000"}};
+    for (const auto& t : totals) {
+        deal.agreedPrice = t.price;
+        deal.agreedShipping = t.shipping;
+        view->setDeal(deal, std::nullopt, false, view->context().whoseTurnLabel(),
+                      dealControls(deal, std::nullopt, false, true));
+        EXPECT_EQ(bar->total().toStdString(), t.total);
+    }
+
     deal.step = 4;
     view->setDeal(deal, QStringLiteral("buyer"), false, view->context().whoseTurnLabel(),
                   dealControls(deal, QStringLiteral("buyer"), false, true));

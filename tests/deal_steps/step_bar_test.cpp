@@ -257,6 +257,11 @@ TEST(AgreedPriceCard, AgreedTermsShowTheirTilesAndAnUpdateNeedsAChange) {
     EXPECT_TRUE(card.showsDisplay());
     EXPECT_EQ(card.tileValue("Shipping"), "₹150") << "the values it was given";
 
+    // Price and shipping at the bound of one amount: the totals pass it.
+    AgreedPriceCard bound(1e9, 1e9, {});
+    EXPECT_EQ(bound.tileValue("UPI Total"), "₹2020000000");
+    EXPECT_EQ(bound.tileValue("Card Total (incl. 3% gateway fee)"), "₹2080600000");
+
     AgreedPriceCard small(500, std::nullopt, {});
     EXPECT_EQ(small.tileValue("Vorn Fee"), "₹20");
     EXPECT_EQ(small.tileValue("Shipping"), "₹0");

@@ -63,8 +63,12 @@ TEST(ZuvaPaRow, ShowsItsTotalGroupedOrNotAtAll) {
         {std::nullopt, ""},
         {-1, ""},
         {qQNaN(), ""},
-        // Past the largest amount: said so, never a wrapped or endless figure.
-        {1e9 + 1, "Invalid amount"},
+        // A total passes the bound of one amount: price and shipping at it,
+        // the fee and the card's charge.
+        {1e9 + 1, "₹1,00,00,00,001"},
+        {2080600000, "₹2,08,06,00,000"},
+        // Past what a total can be: said so, never a wrapped or endless figure.
+        {2.2e9, "Invalid amount"},
         {1e19, "Invalid amount"},
         {1e300, "Invalid amount"},
         {qInf(), "Invalid amount"},

@@ -68,9 +68,21 @@ std::optional<qint64> rupeesToPaise(double rupees) {
     return static_cast<qint64>(paise);
 }
 
-bool isAmount(double rupees) {
+namespace {
+
+bool within(double rupees, double most) {
     // Not-a-number fails both comparisons.
-    return rupees >= 0 && rupees <= maxAmount;
+    return rupees >= 0 && rupees <= most;
+}
+
+}  // namespace
+
+bool isAmount(double rupees) {
+    return within(rupees, maxAmount);
+}
+
+bool isWorkedOut(double rupees) {
+    return within(rupees, maxWorkedOut);
 }
 
 std::optional<qint64> wholeAmount(double rupees) {
@@ -143,16 +155,35 @@ QString wholeDigits(double value) {
     return QString::number(std::round(value) + 0.0, 'f', 0);
 }
 
-std::optional<qint64> roundedAmount(std::optional<double> rupees) {
-    if (!rupees || !isAmount(*rupees)) return std::nullopt;
+namespace {
+
+std::optional<qint64> roundedWithin(std::optional<double> rupees, double most) {
+    if (!rupees || !within(*rupees, most)) return std::nullopt;
     return roundHalfAway(*rupees);
+}
+
+// The two decimals of a figure within `most`; empty for anything else.
+QString paiseWithin(std::optional<double> rupees, double most) {
+    if (!rupees || !within(*rupees, most)) return {};
+    return paiseDigits(*rupeesToPaise(*rupees));
+}
+
+}  // namespace
+
+std::optional<qint64> roundedAmount(std::optional<double> rupees) {
+    return roundedWithin(rupees, maxAmount);
+}
+
+std::optional<qint64> roundedWorkedOut(std::optional<double> rupees) {
+    return roundedWithin(rupees, maxWorkedOut);
 }
 
 namespace {
 
-std::optional<qint64> wholeOf(std::optional<double> rupees, Whole whole) {
-    if (whole == Whole::rounded) return roundedAmount(rupees);
-    return rupees ? wholeAmount(*rupees) : std::nullopt;
+std::optional<qint64> wholeOf(std::optional<double> rupees, Whole whole, double most = maxAmount) {
+    if (whole == Whole::rounded) return roundedWithin(rupees, most);
+    if (!rupees || !within(*rupees, most)) return std::nullopt;
+    return static_cast<qint64>(std::trunc(*rupees));
 }
 
 }  // namespace
@@ -193,19 +224,33 @@ QString wholeFigure(std::optional<double> rupees) {
 }
 
 QString figureWithPaise(std::optional<double> rupees) {
-    if (!rupees || !isAmount(*rupees)) return {};
-    return paiseDigits(*rupeesToPaise(*rupees));
+    return paiseWithin(rupees, maxAmount);
+}
+
+QString total(std::optional<double> rupees, Whole whole) {
+    const std::optional<qint64> figure = wholeOf(rupees, whole, maxWorkedOut);
+    return figure ? rupeeSign + QString::number(*figure) : invalidAmount();
+}
+
+QString totalWithPaise(std::optional<double> rupees) {
+    const QString figure = totalFigureWithPaise(rupees);
+    return figure.isEmpty() ? invalidAmount() : rupeeSign + figure;
+}
+
+QString totalFigureWithPaise(std::optional<double> rupees) {
+    return paiseWithin(rupees, maxWorkedOut);
 }
 
 QString roomTotal(std::optional<double> rupees) {
-    const std::optional<qint64> whole = roundedAmount(rupees);
+    const std::optional<qint64> whole = roundedWorkedOut(rupees);
     return whole ? QStringLiteral("₹ ") + QString::number(*whole) : invalidAmount();
 }
 
 QString dealRowTotal(std::optional<double> rupees) {
     // Not-a-number is not above 0 either.
     if (!rupees || !(*rupees > 0)) return {};
-    return groupedPrice(rupees);
+    const std::optional<qint64> whole = roundedWorkedOut(rupees);
+    return whole ? rupeeSign + groupIndian(*whole) : invalidAmount();
 }
 
 QString signedChange(std::optional<double> rupees) {

@@ -35,6 +35,17 @@ inline constexpr double maxAmount = 1'000'000'000;
 // never shown as money.
 bool isAmount(double rupees);
 
+// The most a figure worked out from amounts (a deal's total, a payout) may
+// come to, in rupees. A legal deal's total passes maxAmount: its price and its
+// shipping at maxAmount with the 2 % fee on the price come to ₹2,02,00,00,000,
+// and the card's 3 % charge on that to ₹2,08,06,00,000, here rounded up. Only
+// a raw amount the service gives is held to maxAmount.
+inline constexpr double maxWorkedOut = 2'100'000'000;
+
+// Whether a number is a figure worked out from amounts (a total, a payout)
+// could come to: finite, from 0 up to maxWorkedOut.
+bool isWorkedOut(double rupees);
+
 // An amount (isAmount) cut to whole rupees (1050.6 → 1050); nothing for
 // anything else.
 std::optional<qint64> wholeAmount(double rupees);
@@ -65,6 +76,8 @@ QString groupIndianWithPaise(double rupees);
 // An amount (isAmount) rounded to whole rupees, halves away from zero; nothing
 // for anything else, or for no figure at all.
 std::optional<qint64> roundedAmount(std::optional<double> rupees);
+// The same for a figure worked out from amounts (isWorkedOut).
+std::optional<qint64> roundedWorkedOut(std::optional<double> rupees);
 
 // Shown amounts, each named by what it shows. Every one of them shows
 // invalidAmount for anything that is not an amount (isAmount) and for no
@@ -95,10 +108,19 @@ QString typedFigure(qint64 rupees);
 // to be copied then.
 QString wholeFigure(std::optional<double> rupees);
 QString figureWithPaise(std::optional<double> rupees);
+
+// Totals and payouts worked out from amounts: held to maxWorkedOut
+// (isWorkedOut) instead of maxAmount, otherwise as the forms above.
+//
+// A total as price shows it: "₹2020000000".
+QString total(std::optional<double> rupees, Whole whole = Whole::rounded);
+// A total as priceWithPaise and figureWithPaise show it: "₹1270.00", "1270.00".
+QString totalWithPaise(std::optional<double> rupees);
+QString totalFigureWithPaise(std::optional<double> rupees);
 // The open deal room's total: "₹ " and the whole rupees ("₹ 1500").
 QString roomTotal(std::optional<double> rupees);
-// A deal row's total: the grouped price for a total above 0; empty (not
-// shown) for none, 0, a negative or not a number.
+// A deal row's total: the rupees grouped as groupedPrice groups them, for a
+// total above 0; empty (not shown) for none, 0, a negative or not a number.
 QString dealRowTotal(std::optional<double> rupees);
 // A signed change (a refund, a payout, a profit or loss), whole rupees with
 // halves away from zero and its minus sign ("₹-150"); invalidAmount only for

@@ -184,7 +184,7 @@ QCoro::Task<> PactoraDetailScreen::_showFoldedMenu() {
     QList<ZuvaPopupMenuItem> items;
     items.append({.icon = ZuvaIcons::wallet,
                   .label = QStringLiteral("Agreed Total %1")
-                               .arg(numbers::price(_chat->context().deal().totalAgreedPrice())),
+                               .arg(numbers::total(_chat->context().deal().totalAgreedPrice())),
                   .disabled = !controls.agreedPriceEditable});
     const std::optional<int> chosen = co_await ZuvaPopupMenu::show(_foldedMenu, items);
     if (!self || !chosen || !self->_chat) co_return;

@@ -283,10 +283,10 @@ QWidget* AgreedPriceCard::_buildDisplayPage() {
     grid->addWidget(
         new Tile(ZuvaIcons::money, QStringLiteral("Vorn Fee"), numbers::price(vornFee(p))), 1, 0);
     grid->addWidget(
-        new Tile(ZuvaIcons::calculator, QStringLiteral("UPI Total"), numbers::price(upi)), 1, 1);
+        new Tile(ZuvaIcons::calculator, QStringLiteral("UPI Total"), numbers::total(upi)), 1, 1);
     grid->addWidget(
         new Tile(ZuvaIcons::creditCard, QStringLiteral("Card Total (incl. 3% gateway fee)"),
-                 numbers::price(card)),
+                 numbers::total(card)),
         2, 0, 1, 2);
     column->addLayout(grid);
     column->addStretch(1);
@@ -309,7 +309,7 @@ QString AgreedPriceCard::feeText() const {
 QString AgreedPriceCard::totalText() const {
     const double price = numberIn(_price->text()).value_or(0);
     const double shipping = numberIn(_shipping->text()).value_or(0);
-    return numbers::price(upiTotalOf(price, shipping), numbers::Whole::cut);
+    return numbers::total(upiTotalOf(price, shipping), numbers::Whole::cut);
 }
 
 bool AgreedPriceCard::canSave() const {

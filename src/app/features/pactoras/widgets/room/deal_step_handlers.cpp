@@ -148,7 +148,7 @@ void DealStepHandlers::_follow() {
                 FutureExtensions::logIgnored(showAgreedPriceBottomSheet(),
                                              QStringLiteral("agreedTerms"), logger());
             };
-        _agreedPriceBar->setTotal(numbers::price(deal.totalAgreedPrice()), std::move(onEdit));
+        _agreedPriceBar->setTotal(numbers::total(deal.totalAgreedPrice()), std::move(onEdit));
     }
     // Compact, the total is in the room header's menu.
     _agreedPriceBar->setVisible(controls.agreedPriceBar && !_room.isCompact());

@@ -135,7 +135,7 @@ namespace {
 
 // "Pay " and the total rounded; none for no total, as nothing can be paid.
 QString payLabel(std::optional<double> total) {
-    return QStringLiteral("Pay %1").arg(numbers::price(total));
+    return QStringLiteral("Pay %1").arg(numbers::total(total));
 }
 
 }  // namespace
@@ -281,7 +281,7 @@ QWidget* PaymentBottomSheet::_buildBreakdown() {
     row("shipping", QStringLiteral("Shipping"), a.shipping, {});
     // A share of no figure is not told.
     const auto shareOf = [](const char* share, std::optional<double> figure) {
-        return figure ? QStringLiteral("%1 of %2").arg(QLatin1String(share), numbers::price(figure))
+        return figure ? QStringLiteral("%1 of %2").arg(QLatin1String(share), numbers::total(figure))
                       : QString();
     };
     row("fee", QStringLiteral("Vorn Fee (2%)"), a.vornFee, shareOf("2%", a.price));
@@ -333,12 +333,12 @@ QWidget* PaymentBottomSheet::_buildInstructions() {
     steps->setContentsMargins(14, 12, 14, 12);
     steps->setSpacing(10);
     steps->addWidget(label(QStringLiteral("UPI Payment Instructions"), 15, 700));
-    const QString amount = numbers::figureWithPaise(a.upiTotal);
+    const QString amount = numbers::totalFigureWithPaise(a.upiTotal);
     steps->addWidget(_copyStep(1, QStringLiteral("Pay to Vorn UPI ID:"),
                                AppConfig::instance().upiPayeeAddress,
                                AppConfig::instance().upiPayeeAddress, QStringLiteral("UPI ID")));
     steps->addWidget(_copyStep(2, QStringLiteral("Amount to pay:"),
-                               numbers::priceWithPaise(a.upiTotal), amount,
+                               numbers::totalWithPaise(a.upiTotal), amount,
                                QStringLiteral("Amount")));
     const QString reference = QString::number(_deal.paID);
     steps->addWidget(_copyStep(3, QStringLiteral("Mention in UPI message:"), reference, reference,
@@ -408,7 +408,7 @@ void PaymentBottomSheet::_follow() {
     _cardButton->setSelected(card);
     _pgRow->setVisible(card);
     const std::optional<double> total = card ? a.ccTotal : a.upiTotal;
-    _total->setText(numbers::price(total));
+    _total->setText(numbers::total(total));
     _upiContent->setVisible(!card);
     _cardContent->setVisible(card);
     _upiPay->setVisible(!_instructions && total);

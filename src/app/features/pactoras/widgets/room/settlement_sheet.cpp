@@ -184,7 +184,7 @@ SettlementSheet::SettlementSheet(ProviderContainer& container, PactoraGroup deal
             [this, userType, seller] {
                 const AdminOverrideCalculation c = calc();
                 const std::optional<qint64> amount =
-                    numbers::roundedAmount(seller ? c.sellerReceives : c.buyerRefund);
+                    numbers::roundedWorkedOut(seller ? c.sellerReceives : c.buyerRefund);
                 if (!amount) return;
                 FutureExtensions::logIgnored(settle(userType, *amount),
                                              QStringLiteral("settlement"), logger());
@@ -296,9 +296,9 @@ void SettlementSheet::_follow() {
     // Only an amount is paid out: a preview that is none (worked out from a
     // price that is no amount) offers no payout.
     const auto follow = [&](ZuvaButton* button, const QString& name, double preview) {
-        const std::optional<qint64> amount = numbers::roundedAmount(preview);
+        const std::optional<qint64> amount = numbers::roundedWorkedOut(preview);
         const bool pays = amount && *amount > 0;
-        button->setLabel(pays ? QStringLiteral("Pay %1 %2").arg(name, numbers::price(preview))
+        button->setLabel(pays ? QStringLiteral("Pay %1 %2").arg(name, numbers::total(preview))
                               : name + QStringLiteral(" —"));
         button->setEnabled(pays && !_submitting && !tooHigh);
     };
@@ -323,7 +323,7 @@ ZuvaDialogCard* SettlementSheet::alreadyPaidDialog(const QString& message, qint6
                                                                "exists.")
                                               : message) +
                                QStringLiteral("\n\nSend ANOTHER %1 to the %2 anyway?")
-                                   .arg(numbers::price(double(amount)), userType),
+                                   .arg(numbers::total(double(amount)), userType),
                            14, 400, std::nullopt, &ZuvaTokens::inkSoft);
     text->setObjectName(QStringLiteral("already_paid_text"));
     column->addWidget(text);
@@ -369,7 +369,7 @@ QCoro::Task<> SettlementSheet::settle(QString userType, qint64 amount, bool forc
     setSubmitting(false);
     OverlayHost* host = OverlayHost::of(this);
     if (result.success) {
-        _tell(QStringLiteral("Settled %1 to %2 ✓").arg(numbers::price(double(amount)), userType));
+        _tell(QStringLiteral("Settled %1 to %2 ✓").arg(numbers::total(double(amount)), userType));
         if (host) host->close(this);
         co_return;
     }
