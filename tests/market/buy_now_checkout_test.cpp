@@ -192,6 +192,20 @@ TEST_F(BuyNowCheckoutTest, NoFigureAndNoPaymentFromAPriceNoPriceCanBe) {
     }
 }
 
+// A price at the service's bound is a price: its total with the fees passes
+// that bound and is still shown and paid in full.
+TEST_F(BuyNowCheckoutTest, APriceAtTheBoundShowsAndPaysItsWholeTotal) {
+    open(buyNowRecord(numbers::maxAmount));
+    EXPECT_EQ(amountOf("buyNowItemPrice"), "₹1,00,00,00,000");
+    EXPECT_EQ(amountOf("buyNowTotal"), "₹1,02,00,00,000");
+    EXPECT_EQ(page->submitButton()->label(), "I have paid ₹1,02,00,00,000");
+    EXPECT_TRUE(page->submitButton()->isEnabled());
+    click(page->option(Method::card));
+    EXPECT_EQ(amountOf("buyNowTotal"), "₹1,05,06,00,000");
+    EXPECT_EQ(page->submitButton()->label(), "Pay ₹1,05,06,00,000");
+    EXPECT_TRUE(page->submitButton()->isEnabled());
+}
+
 TEST_F(BuyNowCheckoutTest, TheUpiDetailsAreCopiedAsTheyArePaid) {
     open();
     ASSERT_TRUE(page->upiPanel()->isVisibleTo(page));

@@ -232,6 +232,11 @@ QString total(std::optional<double> rupees, Whole whole) {
     return figure ? rupeeSign + QString::number(*figure) : invalidAmount();
 }
 
+QString groupedTotal(std::optional<double> rupees, Whole whole) {
+    const std::optional<qint64> figure = wholeOf(rupees, whole, maxWorkedOut);
+    return figure ? rupeeSign + groupIndian(*figure) : invalidAmount();
+}
+
 QString totalWithPaise(std::optional<double> rupees) {
     const QString figure = totalFigureWithPaise(rupees);
     return figure.isEmpty() ? invalidAmount() : rupeeSign + figure;

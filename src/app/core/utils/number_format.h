@@ -114,6 +114,8 @@ QString figureWithPaise(std::optional<double> rupees);
 //
 // A total as price shows it: "₹2020000000".
 QString total(std::optional<double> rupees, Whole whole = Whole::rounded);
+// A total as groupedPrice shows it: "₹2,02,00,00,000".
+QString groupedTotal(std::optional<double> rupees, Whole whole = Whole::rounded);
 // A total as priceWithPaise and figureWithPaise show it: "₹1270.00", "1270.00".
 QString totalWithPaise(std::optional<double> rupees);
 QString totalFigureWithPaise(std::optional<double> rupees);

@@ -378,7 +378,7 @@ QWidget* BuyNowCheckoutScreen::_buildBreakdown() {
                                numbers::groupedPrice(_amounts.itemPrice), "buyNowItemPrice"));
     column->addWidget(priceRow(QStringLiteral("Vorn fee (2%)"),
                                numbers::groupedPrice(_amounts.vornFee), "buyNowFee"));
-    _pgRow = priceRow(QStringLiteral("PG charges (3%)"), numbers::groupedPrice(_amounts.pgFee),
+    _pgRow = priceRow(QStringLiteral("PG charges (3%)"), numbers::groupedTotal(_amounts.pgFee),
                       "buyNowPgFee");
     column->addWidget(_pgRow);
     column->addSpacing(st::ruleGap - st::rowGap);
@@ -408,7 +408,7 @@ QWidget* BuyNowCheckoutScreen::_buildMethods() {
     _cardOption =
         new MethodOption(QStringLiteral("Credit / debit card"),
                          styled(QStringLiteral("2% + 3% PG (%1)")
-                                    .arg(numbers::groupedPrice(_amounts.vornFee + _amounts.pgFee)),
+                                    .arg(numbers::groupedTotal(_amounts.vornFee + _amounts.pgFee)),
                                 st::optionSubtitleSize, 400, &ZuvaTokens::inkMute));
     _cardOption->setObjectName(QStringLiteral("buyNowCard"));
     _cardOption->setOnTap([this] { choose(PaymentMethod::card); });
@@ -487,12 +487,12 @@ void BuyNowCheckoutScreen::_refresh() {
     _callSign->setText(u'@' + shown.listerCallSign);
     _pgRow->setVisible(card);
     const double total = _amounts.total(card);
-    _total->setText(numbers::groupedPrice(total));
+    _total->setText(numbers::groupedTotal(total));
     asOption(_upiOption)->setChosen(!card);
     asOption(_cardOption)->setChosen(card);
     _upiPanel->setVisible(!card);
     lineText(_upiAmount)
-        ->setText(QStringLiteral("Amount: %1").arg(numbers::groupedPrice(_amounts.upiTotal)));
+        ->setText(QStringLiteral("Amount: %1").arg(numbers::groupedTotal(_amounts.upiTotal)));
     _errorNotice->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));
 
@@ -501,9 +501,9 @@ void BuyNowCheckoutScreen::_refresh() {
         _submit->setEnabled(false);
     } else if (available) {
         _submit->setLabel((card ? QStringLiteral("Pay %1") : QStringLiteral("I have paid %1"))
-                              .arg(numbers::groupedPrice(total)));
+                              .arg(numbers::groupedTotal(total)));
         // Nothing is paid for a total no total can be.
-        _submit->setEnabled(numbers::isAmount(total));
+        _submit->setEnabled(numbers::isWorkedOut(total));
     } else {
         _submit->setLabel(QStringLiteral("Item sold"));
         _submit->setEnabled(false);
