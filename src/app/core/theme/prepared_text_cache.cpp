@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_style.h"
 
 namespace vornex {
@@ -17,6 +18,7 @@ struct PreparedTextCache::Entries {
     };
     int capacity;
     int count = 0;
+    quint64 generation = themeGeneration();
     QHash<QString, std::vector<Entry>> byText;
 };
 
@@ -28,6 +30,11 @@ PreparedTextCache::~PreparedTextCache() = default;
 PreparedText PreparedTextCache::get(const QString& text, const ZuvaTextStyle& style, qreal width,
                                     int maxLines) {
     Entries& e = *_entries;
+    // A theme put in place or fonts refreshed can change how a style lays out.
+    if (e.generation != themeGeneration()) {
+        clear();
+        e.generation = themeGeneration();
+    }
     auto found = e.byText.find(text);
     if (found != e.byText.end()) {
         for (const Entries::Entry& entry : *found)

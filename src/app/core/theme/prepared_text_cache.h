@@ -9,7 +9,8 @@ namespace vornex {
 
 // Prepared texts kept by text, style, width and lines, for painters that
 // draw the same texts on every paint (the rows of a list): each is laid out
-// once. When more than `capacity` are kept the cache starts anew.
+// once. When more than `capacity` are kept, or a theme is put in place or the
+// fonts refreshed (themeGeneration), the cache starts anew.
 class PreparedTextCache {
 public:
     explicit PreparedTextCache(int capacity = 512);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/theme/prepared_text_cache.h"
-#include "core/theme/theme_host.h"
 
 namespace vornex::pactora_bubble {
 
@@ -58,11 +57,6 @@ std::shared_ptr<const PreparedText> prepare(const QString& text, const ZuvaTextS
     if (text.size() > sharedTextLength)
         return std::make_shared<const PreparedText>(text, style, maxWidth, maxLines);
     static PreparedTextCache shared(1000);
-    static quint64 generation = themeGeneration();
-    if (generation != themeGeneration()) {
-        shared.clear();
-        generation = themeGeneration();
-    }
     return std::make_shared<const PreparedText>(shared.get(text, style, maxWidth, maxLines));
 }
 
