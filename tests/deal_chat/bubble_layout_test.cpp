@@ -540,7 +540,11 @@ TEST_F(BubbleTest, ALongTextGetsWhatTheRestOfTheItemLeavesOfTheList) {
                 continue;
             }
             const qreal room = area - (layout->size.height() - cut.height());
-            const ListTextCut kit = ListTextCut::of(text.text, cut.style(), cut.width(), room);
+            // Links and mentions are laid out with the rest, in their weight.
+            const LinkifiedText& linked = *layout->linkedText();
+            const ListTextCut kit = ListTextCut::of(
+                text.text, cut.style(), cut.width(), room,
+                LinkifiedText::runsOf(text.text, linked.linkColor(), linked.mentionColor()));
             EXPECT_EQ(cut.shownLength(), kit.shownLength());
             EXPECT_EQ(cut.lineCount(), kit.lineCount());
             EXPECT_GT(cut.height() + cut.part().lineBox(), room) << "a line more would not fit";

@@ -92,7 +92,7 @@ TEST(LinkifiedText, APlainTextIsOneRun) {
     EXPECT_TRUE(plain.isPlain());
     EXPECT_EQ(plain.spans().size(), 1u);
     const LinkifiedText withAt("a@bc.de", style, 0xFF0000FF, 0xFF00FF00, 200);
-    EXPECT_FALSE(withAt.isPlain()) << "an @ needs the mention step";
+    EXPECT_TRUE(withAt.isPlain()) << "an @ inside a word is no mention";
     EXPECT_TRUE(withAt.linkRegions().empty());
 }
 
@@ -116,6 +116,14 @@ TEST(LinkifiedText, LinksStandWhereTheyAreDrawn) {
     }
     EXPECT_EQ(found, (QStringList{"https://a.example/one", "www.b.example/two"}));
     EXPECT_FALSE(linked.linkAt(QPointF(1, 1))) << "\"Box\" is no link";
+
+    // A "\r\n" shows as one line end: the link after it still starts its line.
+    const LinkifiedText afterCrLf("ab\r\nwww.b.example/two", style, 0xFF0000FF, 0xFF00FF00, 400);
+    ASSERT_EQ(afterCrLf.linkRegions().size(), 1u);
+    const QRectF region = afterCrLf.linkRegions().front().rect;
+    EXPECT_NEAR(region.left(), 0, 0.5);
+    EXPECT_NEAR(region.top(), lineBox, 0.01);
+    EXPECT_NEAR(region.width(), measureText("www.b.example/two", style).width(), 1.5);
 }
 
 TEST(LinkifiedText, OpensOnlyWhatTheLauncherTakes) {

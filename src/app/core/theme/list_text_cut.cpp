@@ -34,11 +34,20 @@ ListTextCut::ListTextCut(PreparedText part, const ZuvaTextStyle& style)
     : _part(std::move(part)), _style(std::make_shared<const ZuvaTextStyle>(style)) {}
 
 ListTextCut ListTextCut::of(const QString& text, const ZuvaTextStyle& style, qreal width,
-                            qreal height) {
+                            qreal height, const TextRuns& runs) {
     PreparedTextCache& cache = laidOut();
-    const BoundedText bounded = BoundedText::of(text);
+    auto boundedText = std::make_shared<const BoundedText>(BoundedText::of(text));
+    const BoundedText& bounded = *boundedText;
     const QString shown = bounded.text();
-    ListTextCut result(cache.get(shown, style, width), style);
+    TextRuns shownRuns;
+    for (const TextRun& run : runs) {
+        TextRun at = run;
+        at.start = bounded.shownIndex(run.start);
+        at.length = bounded.shownIndex(run.start + run.length) - at.start;
+        if (at.length > 0) shownRuns.push_back(at);
+    }
+    ListTextCut result(cache.get(shown, style, width, 0, shownRuns), style);
+    result._bounded = std::move(boundedText);
     result._width = width;
     const QSizeF more = cache.get(readMoreText(), readMoreStyle(style), -1, 1).size();
     const qreal moreHeight = readMoreGap + more.height();
@@ -47,7 +56,7 @@ ListTextCut ListTextCut::of(const QString& text, const ZuvaTextStyle& style, qre
         // The lines that leave room for "Read more" under them.
         const qreal lineBox = std::max<qreal>(1, result._part.lineBox());
         const int lines = std::max(1, int(std::floor((height - moreHeight + 1e-6) / lineBox)));
-        result._part = cache.get(shown, style, width, lines);
+        result._part = cache.get(shown, style, width, lines, shownRuns);
     }
     const bool linesCut = result._part.cut();
     result._cut = bounded.cut || linesCut;
@@ -60,6 +69,10 @@ ListTextCut ListTextCut::of(const QString& text, const ZuvaTextStyle& style, qre
         result._readMore = QRectF(QPointF(0, result._part.size().height() + readMoreGap),
                                   QSizeF(more.width() + 1, more.height()));
     return result;
+}
+
+std::vector<QRectF> ListTextCut::rectsOf(qsizetype from, qsizetype to) const {
+    return _part.rectsOf(_bounded->shownIndex(from), _bounded->shownIndex(to));
 }
 
 qreal ListTextCut::height() const {

@@ -11,6 +11,7 @@ class QPainter;
 
 namespace vornex {
 
+struct BoundedText;
 struct ZuvaTextStyle;
 
 // A long text as an item of a list shows it, so that no item is taller than
@@ -20,14 +21,18 @@ struct ZuvaTextStyle;
 // ending in "…". A list shows a screenful of characters at most, so a text
 // costs the same however long it is. A height of 0 or less bounds nothing but
 // those characters. Each text is laid out once per style, width and lines, so
-// asking again (on every paint) lays nothing out.
+// asking again (on every paint) lays nothing out. `runs` (indexing `text`)
+// are laid out in their own look with the rest, so a text with coloured runs
+// is laid out once too.
 class ListTextCut {
 public:
     static ListTextCut of(const QString& text, const ZuvaTextStyle& style, qreal width,
-                          qreal height);
+                          qreal height, const TextRuns& runs = {});
 
     // The shown part, ready to draw in a rectangle `width` wide.
     const PreparedText& part() const { return _part; }
+    // Where [from, to) of the text stands in the part (see PreparedText::rectsOf).
+    std::vector<QRectF> rectsOf(qsizetype from, qsizetype to) const;
     QSizeF partSize() const { return _part.size(); }
     // What it was cut for.
     const ZuvaTextStyle& style() const { return *_style; }
@@ -56,6 +61,7 @@ private:
 
     PreparedText _part;
     std::shared_ptr<const ZuvaTextStyle> _style;
+    std::shared_ptr<const BoundedText> _bounded;  // maps the text's indices to the part's
     qreal _width = 0;
     bool _cut = false;
     qsizetype _shownLength = 0;

@@ -14,6 +14,7 @@ struct PreparedTextCache::Entries {
         ZuvaTextStyle style;
         qreal width;
         int maxLines;
+        TextRuns runs;
         PreparedText prepared;
     };
     int capacity;
@@ -28,7 +29,7 @@ PreparedTextCache::PreparedTextCache(int capacity)
 PreparedTextCache::~PreparedTextCache() = default;
 
 PreparedText PreparedTextCache::get(const QString& text, const ZuvaTextStyle& style, qreal width,
-                                    int maxLines) {
+                                    int maxLines, const TextRuns& runs) {
     Entries& e = *_entries;
     // A theme put in place or fonts refreshed can change how a style lays out.
     if (e.generation != themeGeneration()) {
@@ -38,7 +39,8 @@ PreparedText PreparedTextCache::get(const QString& text, const ZuvaTextStyle& st
     auto found = e.byText.find(text);
     if (found != e.byText.end()) {
         for (const Entries::Entry& entry : *found)
-            if (entry.width == width && entry.maxLines == maxLines && entry.style == style)
+            if (entry.width == width && entry.maxLines == maxLines && entry.style == style &&
+                entry.runs == runs)
                 return entry.prepared;
     }
     if (e.count >= e.capacity) {
@@ -48,7 +50,8 @@ PreparedText PreparedTextCache::get(const QString& text, const ZuvaTextStyle& st
     }
     if (found == e.byText.end()) found = e.byText.insert(text, {});
     ++e.count;
-    found->push_back({style, width, maxLines, PreparedText(text, style, width, maxLines)});
+    found->push_back(
+        {style, width, maxLines, runs, PreparedText(text, style, width, maxLines, runs)});
     return found->back().prepared;
 }
 

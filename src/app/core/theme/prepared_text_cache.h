@@ -7,7 +7,7 @@
 
 namespace vornex {
 
-// Prepared texts kept by text, style, width and lines, for painters that
+// Prepared texts kept by text, style, width, lines and runs, for painters that
 // draw the same texts on every paint (the rows of a list): each is laid out
 // once. When more than `capacity` are kept, or a theme is put in place or the
 // fonts refreshed (themeGeneration), the cache starts anew.
@@ -19,7 +19,7 @@ public:
     PreparedTextCache& operator=(const PreparedTextCache&) = delete;
 
     PreparedText get(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
-                     int maxLines = 0);
+                     int maxLines = 0, const TextRuns& runs = {});
     // Forgets every text (the fonts behind the styles changed).
     void clear();
 

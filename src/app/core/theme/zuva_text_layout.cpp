@@ -103,8 +103,10 @@ QList<QTextLayout::FormatRange> scriptRuns(const QString& text, const QFont& fon
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype at = i;
         char32_t code = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            code = QChar::surrogateToUcs4(text[i], text[++i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         const QChar::Script next = QChar::script(code);
         if (next == script || next <= QChar::Script_Common) continue;
         if (script <= QChar::Script_Common) {
@@ -123,14 +125,26 @@ QList<QTextLayout::FormatRange> scriptRuns(const QString& text, const QFont& fon
     return runs;
 }
 
+// `formats` kept within a text of `size` code units.
+QList<QTextLayout::FormatRange> within(QList<QTextLayout::FormatRange> formats, qsizetype size) {
+    QList<QTextLayout::FormatRange> kept;
+    for (QTextLayout::FormatRange& range : formats) {
+        range.length = int(std::min<qsizetype>(range.start + range.length, size)) - range.start;
+        if (range.length > 0) kept << std::move(range);
+    }
+    return kept;
+}
+
 // The text cut to `width` with an ellipsis, as QFontMetricsF::elidedText cuts
-// it, but shaped with the script faces.
-QString elided(const QString& text, const QFont& font, const QFontMetricsF& metrics, qreal width) {
-    if (scriptRuns(text, font).isEmpty()) return metrics.elidedText(text, Qt::ElideRight, width);
-    const auto lineOf = [&font](const QString& shown, QTextLayout& layout) {
+// it, but shaped with the script faces and the runs' `formats`.
+QString elided(const QString& text, const QFont& font, const QFontMetricsF& metrics, qreal width,
+               const QList<QTextLayout::FormatRange>& formats) {
+    if (formats.isEmpty() && scriptRuns(text, font).isEmpty())
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    const auto lineOf = [&font, &formats](const QString& shown, QTextLayout& layout) {
         layout.setText(shown);
         layout.setFont(font);
-        layout.setFormats(scriptRuns(shown, font));
+        layout.setFormats(scriptRuns(shown, font) + within(formats, shown.size()));
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setLineWidth(1e6);
@@ -149,7 +163,30 @@ QString elided(const QString& text, const QFont& font, const QFontMetricsF& metr
     return text.left(cut) + ellipsis;
 }
 
-Block layOut(const QString& source, const ZuvaTextStyle& style, qreal width, int maxLines) {
+// The runs as formats of the shaped text's part [from, to), indexed from `from`.
+QList<QTextLayout::FormatRange> runFormats(const TextRuns& runs, const ShapedPart& shaped,
+                                           qsizetype from, qsizetype to) {
+    QList<QTextLayout::FormatRange> formats;
+    for (const TextRun& run : runs) {
+        const qsizetype start = std::max(shaped.shownIndex(run.start), from);
+        const qsizetype end = std::min(shaped.shownIndex(run.start + run.length), to);
+        if (start >= end) continue;
+        QTextLayout::FormatRange range;
+        range.start = int(start - from);
+        range.length = int(end - start);
+        range.format.setForeground(run.color.color());
+        if (run.weight > 0) range.format.setFontWeight(run.weight);
+        if (run.underline) {
+            range.format.setFontUnderline(true);
+            range.format.setUnderlineColor(run.color.color());
+        }
+        formats << range;
+    }
+    return formats;
+}
+
+Block layOut(const QString& source, const ZuvaTextStyle& style, qreal width, int maxLines,
+             const TextRuns& runs = {}) {
     layouts.fetch_add(1, std::memory_order_relaxed);
     const QFont font = style.font();
     const QFontMetricsF metrics(font);
@@ -191,7 +228,8 @@ Block layOut(const QString& source, const ZuvaTextStyle& style, qreal width, int
         if (maxLines > 0 && int(block.lines.size()) >= maxLines) break;
         auto layout = std::make_shared<QTextLayout>(paragraphs[p], font);
         layout->setTextOption(option);
-        layout->setFormats(scriptRuns(paragraphs[p], font));
+        layout->setFormats(scriptRuns(paragraphs[p], font) +
+                           runFormats(runs, block.shaped, offset, offset + paragraphs[p].size()));
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(lineWidth);
@@ -211,18 +249,21 @@ Block layOut(const QString& source, const ZuvaTextStyle& style, qreal width, int
                 while (lead < rest.size() && isLineEnd(text.at(start + lead))) ++lead;
                 rest.remove(0, lead);
                 layout->endLayout();
-                QString shown = elided(rest, font, metrics, lineWidth);
+                // The rest keeps its length ('\n' became ' '), so the shown
+                // characters stand where they stand in the text.
+                const QList<QTextLayout::FormatRange> restFormats =
+                    runFormats(runs, block.shaped, start + lead, start + lead + rest.size());
+                QString shown = elided(rest, font, metrics, lineWidth, restFormats);
                 // Cut short, the shaped part ends with an ellipsis even where it fits.
                 if (block.shaped.cut && shown == rest) shown += QChar(0x2026);
+                const int ellipsis = shown == rest ? -1 : int(shown.size()) - 1;
                 auto tail = std::make_shared<QTextLayout>(shown, font);
-                tail->setFormats(scriptRuns(shown, font));
+                tail->setFormats(scriptRuns(shown, font) +
+                                 within(restFormats, ellipsis >= 0 ? ellipsis : shown.size()));
                 tail->beginLayout();
                 QTextLine only = tail->createLine();
                 only.setLineWidth(1e6);
                 tail->endLayout();
-                // The rest keeps its length ('\n' became ' '), so the shown
-                // characters stand where they stand in the text.
-                const int ellipsis = shown == rest ? -1 : int(shown.size()) - 1;
                 block.lines.push_back({tail, 0, top, start + lead, ellipsis});
                 widest = qMax(widest, only.naturalTextWidth());
                 block.size = {widest * block.scale, top + boxHeight};
@@ -278,6 +319,12 @@ void clipMarks(QPainter& painter, const Block& block, qreal top) {
 
 void drawLine(QPainter& painter, const Block& block, const Line& line, const QPointF& at) {
     const QTextLine textLine = line.layout->lineAt(line.index);
+    if (block.scale == 1) {
+        // Most styles are a whole pixel size: no transform to put on and take off.
+        textLine.draw(&painter,
+                      at + QPointF(0, block.baseline - textLine.ascent()) - textLine.position());
+        return;
+    }
     painter.save();
     painter.translate(at.x(), at.y() + block.baseline);
     painter.scale(block.scale, block.scale);
@@ -360,9 +407,9 @@ struct PreparedText::Laid {
 };
 
 PreparedText::PreparedText(const QString& text, const ZuvaTextStyle& style, qreal width,
-                           int maxLines)
+                           int maxLines, const TextRuns& runs)
     : _laid(std::make_shared<const Laid>(
-          Laid{layOut(text, style, width, maxLines), style.color, text.size()})) {}
+          Laid{layOut(text, style, width, maxLines, runs), style.color, text.size()})) {}
 
 PreparedText::~PreparedText() = default;
 PreparedText::PreparedText(const PreparedText&) = default;
@@ -396,6 +443,24 @@ qsizetype PreparedText::shownLength() const {
     const qsizetype end = last.elidedAt >= 0 ? last.offset + last.elidedAt
                                              : last.offset + line.textStart() + line.textLength();
     return std::min(block.shaped.sourceIndex(end), _laid->sourceSize);
+}
+
+std::vector<QRectF> PreparedText::rectsOf(qsizetype from, qsizetype to) const {
+    const Block& block = _laid->block;
+    const int shownSize = int(block.shaped.text.size());
+    const int start = int(block.shaped.shownIndex(from));
+    const int end = int(block.shaped.shownIndex(to));
+    std::vector<QRectF> rects;
+    for (const Line& line : block.lines) {
+        const QTextLine textLine = line.layout->lineAt(line.index);
+        const int a = layoutIndex(line, textLine, start, shownSize);
+        const int b = layoutIndex(line, textLine, end, shownSize);
+        if (a == b) continue;
+        const qreal left = (textLine.cursorToX(a) - textLine.x()) * block.scale;
+        const qreal right = (textLine.cursorToX(b) - textLine.x()) * block.scale;
+        rects.emplace_back(std::min(left, right), line.top, std::abs(right - left), block.lineBox);
+    }
+    return rects;
 }
 
 void PreparedText::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <memory>
+#include <vector>
 
 #include "core/theme/argb.h"
 
@@ -48,12 +49,26 @@ int textIndexAt(const QRectF& rect, const QString& text, const ZuvaTextStyle& st
 QStringList shownLines(const QString& text, const ZuvaTextStyle& style, qreal width,
                        int maxLines = 0);
 
+// A run of a text drawn otherwise than its style: in a colour, a weight or
+// underlined (a chat's links and mentions). [start, start + length) indexes
+// the text it is laid out with.
+struct TextRun {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    Argb color = 0;
+    int weight = 0;  // 0: the style's
+    bool underline = false;
+
+    friend bool operator==(const TextRun&, const TextRun&) = default;
+};
+using TextRuns = std::vector<TextRun>;
+
 // Text laid out once, as drawText lays it out, and drawn many times without
-// laying it out again (the rows of long lists).
+// laying it out again (the rows of long lists); `runs` in their own look.
 class PreparedText {
 public:
     PreparedText(const QString& text, const ZuvaTextStyle& style, qreal width = -1,
-                 int maxLines = 0);
+                 int maxLines = 0, const TextRuns& runs = {});
     ~PreparedText();
     PreparedText(const PreparedText&);
     PreparedText& operator=(const PreparedText&);
@@ -67,6 +82,9 @@ public:
     // how many of its code units are shown before that.
     bool cut() const;
     qsizetype shownLength() const;
+    // Where [from, to) of the text stands as drawn at the left: a line box's
+    // part for each line it is shown on, relative to the text's top left.
+    std::vector<QRectF> rectsOf(qsizetype from, qsizetype to) const;
     // What drawText draws in `rect` (as wide as the width laid out at).
     void draw(QPainter& painter, const QRectF& rect,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) const;

@@ -118,24 +118,37 @@ ShapedPart ShapedPart::of(const QString& source, qsizetype maxCharacters, qsizet
     return part;
 }
 
-qsizetype ShapedPart::sourceIndex(qsizetype index) const {
+namespace {
+
+qsizetype sourceIndexOf(const std::vector<ShapedPart::Drop>& dropped, qsizetype index) {
     qsizetype source = index;
-    for (const Drop& d : dropped) {
+    for (const ShapedPart::Drop& d : dropped) {
         if (d.at > index) break;
         source += d.units;
     }
     return source;
 }
 
-qsizetype ShapedPart::shownIndex(qsizetype sourceIndex) const {
+qsizetype shownIndexOf(const std::vector<ShapedPart::Drop>& dropped, qsizetype sourceIndex,
+                       qsizetype shownSize) {
     qsizetype skipped = 0;
-    for (const Drop& d : dropped) {
+    for (const ShapedPart::Drop& d : dropped) {
         const qsizetype sourceAt = d.at + skipped;
         if (sourceIndex < sourceAt) break;
         if (sourceIndex < sourceAt + d.units) return d.at;
         skipped += d.units;
     }
-    return std::min(sourceIndex - skipped, text.size());
+    return std::min(sourceIndex - skipped, shownSize);
+}
+
+}  // namespace
+
+qsizetype ShapedPart::sourceIndex(qsizetype index) const {
+    return sourceIndexOf(dropped, index);
+}
+
+qsizetype ShapedPart::shownIndex(qsizetype sourceIndex) const {
+    return shownIndexOf(dropped, sourceIndex, text.size());
 }
 
 BoundedText BoundedText::of(const QString& text, int maxCharacters, int maxLines) {
@@ -159,10 +172,20 @@ BoundedText BoundedText::of(const QString& text, int maxCharacters, int maxLines
         }
         end = std::min(end, at);
     }
-    if (end >= shaped.size() && !part.cut) return {shaped, false};
+    if (end >= shaped.size() && !part.cut) return {shaped, false, part.dropped};
     qsizetype kept = end;
     while (kept > 0 && shaped.at(kept - 1).isSpace()) --kept;
-    return {shaped.left(kept), true};
+    std::vector<ShapedPart::Drop> dropped = part.dropped;
+    std::erase_if(dropped, [kept](const ShapedPart::Drop& d) { return d.at > kept; });
+    return {shaped.left(kept), true, std::move(dropped)};
+}
+
+qsizetype BoundedText::sourceIndex(qsizetype index) const {
+    return sourceIndexOf(dropped, index);
+}
+
+qsizetype BoundedText::shownIndex(qsizetype index) const {
+    return shownIndexOf(dropped, index, shown.size());
 }
 
 QString BoundedText::text() const {

@@ -8,22 +8,6 @@
 
 namespace vornex {
 
-// The start of a text that a list shows: at most `maxCharacters` characters
-// and `maxLines` lines, cut between characters (never inside one), with the
-// white space at the cut dropped. Every line end counts as a line (see
-// ShapedPart), and each character keeps at most maxMarksPerCharacter marks.
-// `cut` tells whether anything was left out at the end.
-struct BoundedText {
-    QString shown;
-    bool cut = false;
-
-    // What is shown, with "…" after a cut.
-    QString text() const;
-
-    static BoundedText of(const QString& text, int maxCharacters = shownTextCharacters,
-                          int maxLines = shownTextLines);
-};
-
 // The characters of a text as a reader counts them (what reads as one counts
 // once), counting no further than `stopAfter`.
 int characterCount(QStringView text, int stopAfter);
@@ -59,6 +43,28 @@ struct ShapedPart {
 
     static ShapedPart of(const QString& source, qsizetype maxCharacters, qsizetype maxLines,
                          qsizetype maxUnits = -1, qsizetype maxMarksLookedAt = 64);
+};
+
+// The start of a text that a list shows: at most `maxCharacters` characters
+// and `maxLines` lines, cut between characters (never inside one), with the
+// white space at the cut dropped. Every line end counts as a line (see
+// ShapedPart), and each character keeps at most maxMarksPerCharacter marks.
+// `cut` tells whether anything was left out at the end.
+struct BoundedText {
+    QString shown;
+    bool cut = false;
+    // Where units of the text were left out before the cut (as ShapedPart's).
+    std::vector<ShapedPart::Drop> dropped;
+
+    // What is shown, with "…" after a cut.
+    QString text() const;
+    // An index of `shown` in the text, and of the text in `shown` (a
+    // left-out unit gives where it stood).
+    qsizetype sourceIndex(qsizetype index) const;
+    qsizetype shownIndex(qsizetype index) const;
+
+    static BoundedText of(const QString& text, int maxCharacters = shownTextCharacters,
+                          int maxLines = shownTextLines);
 };
 
 }  // namespace vornex

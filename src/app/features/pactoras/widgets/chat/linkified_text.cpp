@@ -1,13 +1,11 @@
 #include "features/pactoras/widgets/chat/linkified_text.h"
 
-#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
-#include <QTextLayout>
 #include <QUrl>
-#include <cmath>
+#include <algorithm>
 
-#include "core/theme/text_fit.h"
+#include "core/utils/bounded_text.h"
 #include "platform/url_launcher/url_launcher.h"
 
 namespace vornex {
@@ -109,105 +107,52 @@ void LinkifiedText::openLink(const QString& link, platform::UrlLauncher& launche
     launcher.launchUrl(url);
 }
 
+namespace {
+
+TextRuns runsOfSpans(const std::vector<TextSpan>& spans, Argb linkColor, Argb mentionColor) {
+    TextRuns runs;
+    for (const TextSpan& span : spans) {
+        if (span.kind == TextSpan::Kind::link)
+            runs.push_back({span.start, span.length, linkColor, 0, true});
+        else if (span.kind == TextSpan::Kind::mention)
+            runs.push_back({span.start, span.length, mentionColor, 600, false});
+    }
+    return runs;
+}
+
+// Links and mentions are looked for in no more of the text than a list shows.
+QString shownStart(const QString& text) {
+    const BoundedText bounded = BoundedText::of(text);
+    return text.left(bounded.sourceIndex(bounded.shown.size()));
+}
+
+}  // namespace
+
+TextRuns LinkifiedText::runsOf(const QString& text, Argb linkColor, Argb mentionColor) {
+    return runsOfSpans(spansOf(shownStart(text)), linkColor, mentionColor);
+}
+
 LinkifiedText::LinkifiedText(const QString& whole, const ZuvaTextStyle& style, Argb linkColor,
                              Argb mentionColor, qreal maxWidth, qreal maxHeight)
-    : _style(style),
-      _linkColor(linkColor),
+    : _linkColor(linkColor),
       _mentionColor(mentionColor),
-      _width(maxWidth),
-      _listCut(ListTextCut::of(whole, style, maxWidth, maxHeight)),
-      _scale(style.fontScale()) {
-    const QFont font = style.font();
-    const QFontMetricsF metrics(font);
-    const qreal natural = (metrics.ascent() + metrics.descent()) * _scale;
-    _lineBox = style.lineHeight ? style.size * *style.lineHeight : natural;
-
-    // The cut is the kit's; a cut text's links and mentions are found before
-    // its "…" is put on.
-    const bool cut = _listCut.cut();
-    qsizetype keptEnd = std::min(_listCut.shownLength(), whole.size());
-    while (cut && keptEnd > 0 && whole.at(keptEnd - 1).isSpace()) --keptEnd;
-    const QString kept = whole.left(keptEnd);
-    _text = cut ? kept + QChar(0x2026) : whole;
-    const QString& text = _text;
-    _spans = spansOf(cut ? kept : text);
-    if (cut) {
-        if (!_spans.empty() && _spans.back().kind == TextSpan::Kind::plain)
-            ++_spans.back().length;
-        else
-            _spans.push_back({TextSpan::Kind::plain, int(text.size()) - 1, 1});
-    }
-    const bool plain =
-        _spans.empty() || (_spans.size() == 1 && _spans.front().kind == TextSpan::Kind::plain &&
-                           !text.contains(QLatin1Char('@')));
-    if (plain) {
-        _size = _listCut.partSize();
-        _lines = _listCut.lineCount();
-        _scale = 1;
-        return;
-    }
-    const int maxLines = cut ? _listCut.lineCount() : 0;
-
-    // Line ends break lines as the kit's text does, keeping every index in place.
-    _layout = std::make_unique<QTextLayout>(withLineSeparators(text), font);
-    QList<QTextLayout::FormatRange> formats;
-    for (const TextSpan& span : _spans) {
-        if (span.kind == TextSpan::Kind::plain) continue;
-        QTextLayout::FormatRange range;
-        range.start = span.start;
-        range.length = span.length;
-        if (span.kind == TextSpan::Kind::link) {
-            range.format.setForeground(linkColor.color());
-            range.format.setFontUnderline(true);
-            range.format.setUnderlineColor(linkColor.color());
-        } else {
-            range.format.setForeground(mentionColor.color());
-            range.format.setFontWeight(600);
-        }
-        formats << range;
-    }
-    _layout->setFormats(formats);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    _layout->setTextOption(option);
-
-    // Line boxes of size × line height, the baseline placed as the kit's text
-    // places it, in the layout's own (unscaled) units.
-    const qreal box = _lineBox;
-    const qreal baseline = natural > 0 ? metrics.ascent() * _scale * box / natural : 0;
-    const qreal lineWidth = maxWidth >= 0 ? maxWidth / _scale : 1e6;
-    qreal widest = 0;
-    int count = 0;
-    _layout->beginLayout();
-    for (QTextLine line = _layout->createLine(); line.isValid(); line = _layout->createLine()) {
-        if (maxLines > 0 && count == maxLines) break;
-        line.setLineWidth(lineWidth);
-        line.setPosition(QPointF(0, (count * box + baseline) / _scale - line.ascent()));
-        widest = std::max(widest, line.naturalTextWidth());
-        ++count;
-    }
-    _layout->endLayout();
-    _lines = count;
-    _size = QSizeF(std::ceil(widest * _scale - 1e-6), std::ceil(count * box - 1e-6));
-
+      _spans(spansOf(shownStart(whole))),
+      _listCut(ListTextCut::of(whole, style, maxWidth, maxHeight,
+                               runsOfSpans(_spans, linkColor, mentionColor))) {
     for (const TextSpan& span : _spans) {
         if (span.kind != TextSpan::Kind::link) continue;
-        const QString link = text.mid(span.start, span.length);
-        const int end = span.start + span.length;
-        for (int i = 0; i < count; ++i) {
-            const QTextLine line = _layout->lineAt(i);
-            const int from = std::max(span.start, line.textStart());
-            const int to = std::min(end, line.textStart() + line.textLength());
-            if (from >= to) continue;
-            const qreal left = line.cursorToX(from) * _scale;
-            const qreal right = line.cursorToX(to) * _scale;
-            _links.push_back(
-                {QRectF(std::min(left, right), i * box, std::abs(right - left), box), link});
-        }
+        const QString link = whole.mid(span.start, span.length);
+        for (const QRectF& rect : _listCut.rectsOf(span.start, span.start + span.length))
+            _links.push_back({rect, link});
     }
 }
 
 LinkifiedText::~LinkifiedText() = default;
+
+bool LinkifiedText::isPlain() const {
+    return std::all_of(_spans.begin(), _spans.end(),
+                       [](const TextSpan& span) { return span.kind == TextSpan::Kind::plain; });
+}
 
 std::optional<QString> LinkifiedText::linkAt(const QPointF& point) const {
     for (const LinkRegion& region : _links)
@@ -216,16 +161,7 @@ std::optional<QString> LinkifiedText::linkAt(const QPointF& point) const {
 }
 
 void LinkifiedText::draw(QPainter& painter, const QPointF& topLeft) const {
-    if (!_layout) {
-        _listCut.draw(painter, topLeft);
-        return;
-    }
-    painter.save();
-    painter.translate(topLeft);
-    painter.scale(_scale, _scale);
-    painter.setPen(_style.color.color());
-    _layout->draw(&painter, QPointF());
-    painter.restore();
+    _listCut.draw(painter, topLeft);
 }
 
 }  // namespace vornex

@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "core/theme/zuva_text_style.h"
 
 class QPainter;
-class QTextLayout;
 
 namespace vornex {
 
@@ -42,9 +40,8 @@ struct TextSpan {
 
 // A chat text with its web links and mentions: links underlined in the link
 // colour and opened when clicked, "@name" mentions semi-bold in a colour of
-// their own. A text without a link and without "@" is one plain run, laid
-// out as any kit text; the others keep a QTextLayout of their own (for the
-// runs and where each link stands) with the style's line height.
+// their own. The text is laid out once, runs and all, by the kit's cut of a
+// list's text (ListTextCut), which also tells where each link stands.
 class LinkifiedText {
 public:
     // The links of the text, from a process-wide cache of the texts seen last:
@@ -62,6 +59,9 @@ public:
     // ("@[A-Za-z0-9_]{2,}" at the start of a piece of text between links or
     // after white space). One plain run when there is no link and no "@".
     static std::vector<TextSpan> spansOf(const QString& text);
+    // The links and mentions of the start of the text a list shows, in their
+    // look: links underlined in the link colour, mentions semi-bold in theirs.
+    static TextRuns runsOf(const QString& text, Argb linkColor, Argb mentionColor);
     // The address a link opens: "https://" put before one without a scheme.
     static QString linkTarget(const QString& link);
     // Opens the link's address when the launcher takes it; otherwise nothing.
@@ -76,25 +76,24 @@ public:
 
     // Lays the text out within maxWidth (the style's colour for plain runs),
     // cut as a list's text is cut to `maxHeight` (ListTextCut: "Read more"
-    // follows a cut text, in that height).
+    // follows a cut text, in that height). Links and mentions are looked for
+    // in no more of the text than a list shows.
     LinkifiedText(const QString& text, const ZuvaTextStyle& style, Argb linkColor,
                   Argb mentionColor, qreal maxWidth, qreal maxHeight = 0);
     ~LinkifiedText();
     LinkifiedText(const LinkifiedText&) = delete;
     LinkifiedText& operator=(const LinkifiedText&) = delete;
 
-    const QString& text() const { return _text; }
-    const ZuvaTextStyle& style() const { return _style; }
+    const ZuvaTextStyle& style() const { return _listCut.style(); }
     Argb linkColor() const { return _linkColor; }
     Argb mentionColor() const { return _mentionColor; }
     // The shown text's size ("Read more" not counted).
-    QSizeF size() const { return _size; }
+    QSizeF size() const { return _listCut.partSize(); }
     // Where the text was cut; "Read more" stands at its readMore().
     const ListTextCut& listCut() const { return _listCut; }
     bool cut() const { return _listCut.cut(); }
-    int lineCount() const { return _lines; }
-    qreal lineBox() const { return _lineBox; }
-    bool isPlain() const { return !_layout; }
+    // Whether the text has neither a link nor a mention.
+    bool isPlain() const;
     const std::vector<TextSpan>& spans() const { return _spans; }
     const std::vector<LinkRegion>& linkRegions() const { return _links; }
     // The link under a point relative to the text's top left.
@@ -103,18 +102,10 @@ public:
     void draw(QPainter& painter, const QPointF& topLeft) const;
 
 private:
-    QString _text;
-    ZuvaTextStyle _style;
     Argb _linkColor;
     Argb _mentionColor;
-    qreal _width;
-    QSizeF _size;
     std::vector<TextSpan> _spans;
-    ListTextCut _listCut;                  // drawn as it is for a plain text
-    std::unique_ptr<QTextLayout> _layout;  // the others
-    qreal _scale = 1;
-    qreal _lineBox = 0;
-    int _lines = 0;
+    ListTextCut _listCut;
     std::vector<LinkRegion> _links;
 };
 
