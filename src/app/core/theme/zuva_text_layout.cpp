@@ -466,15 +466,24 @@ std::vector<QRectF> PreparedText::rectsOf(qsizetype from, qsizetype to) const {
 void PreparedText::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
     const Block& block = _laid->block;
     const qreal y = blockTop(block, rect, alignment);
-    painter.save();
-    clipMarks(painter, block, y);
+    // Lists draw many texts a paint: the painter's whole state is kept only
+    // where marks need a clip, else just its pen.
+    const bool clips = block.shaped.stackedMarks;
+    const QPen pen = painter.pen();
+    if (clips) {
+        painter.save();
+        clipMarks(painter, block, y);
+    }
     painter.setPen(_laid->color.color());
     for (const Line& line : block.lines) {
         const QTextLine textLine = line.layout->lineAt(line.index);
         drawLine(painter, block, line,
                  QPointF(lineLeft(block, textLine, rect, alignment), y + line.top));
     }
-    painter.restore();
+    if (clips)
+        painter.restore();
+    else
+        painter.setPen(pen);
 }
 
 QStringList shownLines(const QString& text, const ZuvaTextStyle& style, qreal width, int maxLines) {
