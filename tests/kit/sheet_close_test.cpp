@@ -109,6 +109,14 @@ TEST(FullTextBlocks, BreaksLinesEverywhereAndLongParagraphsIntoBlocks) {
     EXPECT_GE(blocks.count(u'\n'), number.size() / (16 * 1024));
     for (const QString& block : blocks.split(u'\n')) EXPECT_LE(block.size(), 16 * 1024);
     EXPECT_EQ(QString(blocks).remove(u'\n'), number);
+    // A paragraph stays whole up to 16 Ki units; a longer one is broken in
+    // screenfuls.
+    const QString longest = QStringLiteral("rotor ").repeated(16 * 1024 / 6) + "abcd";
+    ASSERT_EQ(longest.size(), 16 * 1024);
+    EXPECT_EQ(fullTextBlocks(longest), longest);
+    const QStringList broken = fullTextBlocks(longest + "c").split(u'\n');
+    EXPECT_GT(broken.size(), 8);
+    for (const QString& block : broken) EXPECT_LE(block.size(), 2000);
     // Words: broken after a space.
     const QString words = QStringLiteral("rotor ").repeated(30'000);
     const QStringList wordBlocks = fullTextBlocks(words).split(u'\n');

@@ -218,8 +218,8 @@ Block layOut(const QString& source, const ZuvaTextStyle& style, qreal width, int
     qreal top = 0;
     qreal widest = 0;
     QStringList paragraphs;
-    for (qsizetype from = 0, at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && !isLineEnd(text.at(at))) continue;
+    for (qsizetype from = 0; from <= text.size();) {
+        const qsizetype at = nextLineEnd(text, from);
         paragraphs << text.mid(from, at - from);
         from = at + 1;
     }

@@ -46,6 +46,16 @@ bool isLineEnd(QChar c) {
     }
 }
 
+qsizetype nextLineEnd(QStringView text, qsizetype from) {
+    const QChar* const data = text.data();
+    qsizetype at = from;
+    // Printable ASCII, most of any text, is no line end.
+    while (at < text.size() &&
+           ((data[at].unicode() >= 0x20 && data[at].unicode() < 0x7F) || !isLineEnd(data[at])))
+        ++at;
+    return at;
+}
+
 ShapedPart ShapedPart::of(const QString& source, qsizetype maxCharacters, qsizetype maxLines,
                           qsizetype maxUnits, qsizetype maxMarksLookedAt) {
     ShapedPart part;
@@ -63,13 +73,23 @@ ShapedPart ShapedPart::of(const QString& source, qsizetype maxCharacters, qsizet
         else
             part.dropped.push_back({shownSoFar, units});
     };
+    const QChar* const data = source.constData();
     qsizetype i = 0;
     while (i < scanned) {
-        const QChar c = source.at(i);
+        const QChar c = data[i];
+        // Printable ASCII, most of any text: one unit, no mark, no line end.
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            marks = 0;
+            if (characters + 1 > maxCharacters) break;
+            ++characters;
+            ++shownSoFar;
+            end = ++i;
+            continue;
+        }
         qsizetype units = 1;
         char32_t code = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < source.size() && source.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, source.at(i + 1));
+        if (c.isHighSurrogate() && i + 1 < source.size() && data[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, data[i + 1]);
             units = 2;
         }
         if (rides(code)) {
@@ -89,7 +109,7 @@ ShapedPart ShapedPart::of(const QString& source, qsizetype maxCharacters, qsizet
         if (isLineEnd(c)) {
             if (lines + 1 > maxLines) break;
             ++lines;
-            if (c == u'\r' && i + 1 < source.size() && source.at(i + 1) == u'\n') {
+            if (c == u'\r' && i + 1 < source.size() && data[i + 1] == u'\n') {
                 // One line end of one unit: the '\n' stays.
                 drop(1);
                 ++i;

@@ -14,6 +14,8 @@ int characterCount(QStringView text, int stopAfter);
 
 // A line end: '\n', '\r' ("\r\n" is one), VT, FF, NEL, U+2028 or U+2029.
 bool isLineEnd(QChar c);
+// Where the first line end at or after `from` stands in `text`, else its size.
+qsizetype nextLineEnd(QStringView text, qsizetype from);
 
 // The start of a text as the kit shapes it, found without looking further
 // than it: at most `maxCharacters` code points that advance (a line end

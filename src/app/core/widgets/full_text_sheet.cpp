@@ -28,8 +28,10 @@ namespace {
 constexpr SheetHeights fullTextHeights{0.8, 0.3, 0.95};
 // One block of the view is laid out at once. A paragraph stays one block up
 // to this many units, far past the longest text the service takes; only a
-// longer one is broken, so that a mebibyte still opens at once.
-constexpr qsizetype blockUnits = 16 * 1024;
+// longer one is broken, into blocks of about `brokenBlockUnits` (a screenful),
+// so that a mebibyte still opens at once.
+constexpr qsizetype wholeParagraphUnits = 16 * 1024;
+constexpr qsizetype brokenBlockUnits = 2000;
 // How far the title and the text stand in from the sheet's sides.
 constexpr int textInset = 16;
 // How far back from a block's end a space is looked for to break at.
@@ -52,8 +54,8 @@ bool startsCharacter(const QString& text, qsizetype at) {
 
 // Where the paragraph [from, end) is broken first, or `end`.
 qsizetype breakAfter(const QString& text, qsizetype from, qsizetype end) {
-    if (end - from <= blockUnits) return end;
-    const qsizetype limit = from + blockUnits;
+    if (end - from <= brokenBlockUnits) return end;
+    const qsizetype limit = from + brokenBlockUnits;
     for (qsizetype at = limit; at > limit - spaceReach; --at)
         if (text.at(at - 1) == u' ') return at;
     for (qsizetype at = limit; at > from + 1; --at)
@@ -72,13 +74,14 @@ Blocks blocksOf(const QString& text) {
     constexpr qsizetype all = std::numeric_limits<qsizetype>::max() / 64;
     const QString shaped = ShapedPart::of(text, all, all, all, all).text;
     Blocks blocks;
-    blocks.text.reserve(shaped.size() + shaped.size() / blockUnits + 1);
+    blocks.text.reserve(shaped.size() + shaped.size() / brokenBlockUnits + 1);
+    const qsizetype size = shaped.size();
     qsizetype from = 0;
-    while (from <= shaped.size()) {
-        qsizetype end = from;
-        while (end < shaped.size() && !isLineEnd(shaped.at(end))) ++end;
+    while (from <= size) {
+        const qsizetype end = nextLineEnd(shaped, from);
+        const bool whole = end - from <= wholeParagraphUnits;
         for (qsizetype at = from; at < end;) {
-            const qsizetype next = breakAfter(shaped, at, end);
+            const qsizetype next = whole ? end : breakAfter(shaped, at, end);
             if (at > from) {
                 blocks.breaks.push_back(blocks.text.size());
                 blocks.text += u'\n';
@@ -86,7 +89,7 @@ Blocks blocksOf(const QString& text) {
             blocks.text += QStringView(shaped).sliced(at, next - at);
             at = next;
         }
-        if (end < shaped.size()) blocks.text += u'\n';
+        if (end < size) blocks.text += u'\n';
         from = end + 1;
     }
     return blocks;
