@@ -309,6 +309,18 @@ int layoutIndex(const Line& line, const QTextLine& textLine, int textIndex, int 
     return std::clamp(index, textLine.textStart(), textLine.textStart() + textLine.textLength());
 }
 
+// Where [start, end) of the shaped text stands on a line: its part of the
+// line box, from the line's left and the box's top (no width when not on it).
+QRectF spanOnLine(const Block& block, const Line& line, const QTextLine& textLine, int start,
+                  int end) {
+    const int shownSize = int(block.shaped.text.size());
+    const int from = layoutIndex(line, textLine, start, shownSize);
+    const int to = layoutIndex(line, textLine, end, shownSize);
+    const qreal left = (textLine.cursorToX(from) - textLine.x()) * block.scale;
+    const qreal right = (textLine.cursorToX(to) - textLine.x()) * block.scale;
+    return QRectF(std::min(left, right), 0, std::abs(right - left), block.lineBox);
+}
+
 // Marks stacked high on a character stay near its lines, off the neighbours'.
 void clipMarks(QPainter& painter, const Block& block, qreal top) {
     if (!block.shaped.stackedMarks) return;
@@ -347,7 +359,6 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text,
     painter.save();
     clipMarks(painter, block, y);
     painter.setPen(style.color.color());
-    const int shownSize = int(block.shaped.text.size());
     for (const Line& line : block.lines) {
         const QTextLine textLine = line.layout->lineAt(line.index);
         const QPointF at(lineLeft(block, textLine, rect, alignment), y + line.top);
@@ -355,14 +366,10 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text,
             drawLine(painter, block, line, at);
             continue;
         }
-        const int from =
-            layoutIndex(line, textLine, int(block.shaped.shownIndex(highlight->start)), shownSize);
-        const int to =
-            layoutIndex(line, textLine, int(block.shaped.shownIndex(highlight->end)), shownSize);
-        const qreal left = (textLine.cursorToX(from) - textLine.x()) * block.scale;
-        const qreal right = (textLine.cursorToX(to) - textLine.x()) * block.scale;
-        const QRectF selected(at.x() + std::min(left, right), at.y(), std::abs(right - left),
-                              block.lineBox);
+        const QRectF selected =
+            spanOnLine(block, line, textLine, int(block.shaped.shownIndex(highlight->start)),
+                       int(block.shaped.shownIndex(highlight->end)))
+                .translated(at);
         drawLine(painter, block, line, at);
         if (selected.width() <= 0) continue;
         // The selected run again over its fill, in the selection's ink.
@@ -447,18 +454,12 @@ qsizetype PreparedText::shownLength() const {
 
 std::vector<QRectF> PreparedText::rectsOf(qsizetype from, qsizetype to) const {
     const Block& block = _laid->block;
-    const int shownSize = int(block.shaped.text.size());
     const int start = int(block.shaped.shownIndex(from));
     const int end = int(block.shaped.shownIndex(to));
     std::vector<QRectF> rects;
     for (const Line& line : block.lines) {
-        const QTextLine textLine = line.layout->lineAt(line.index);
-        const int a = layoutIndex(line, textLine, start, shownSize);
-        const int b = layoutIndex(line, textLine, end, shownSize);
-        if (a == b) continue;
-        const qreal left = (textLine.cursorToX(a) - textLine.x()) * block.scale;
-        const qreal right = (textLine.cursorToX(b) - textLine.x()) * block.scale;
-        rects.emplace_back(std::min(left, right), line.top, std::abs(right - left), block.lineBox);
+        const QRectF span = spanOnLine(block, line, line.layout->lineAt(line.index), start, end);
+        if (span.width() > 0) rects.push_back(span.translated(0, line.top));
     }
     return rects;
 }
