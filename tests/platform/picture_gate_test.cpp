@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QThreadPool>
 #include <QtEndian>
 
@@ -166,6 +170,166 @@ TEST(PictureGate, DecodesAtTheSizeThatCoversTheBox) {
     } cases[] = {{{}, {300, 200}}, {{60, 60}, {90, 60}}, {{600, 600}, {300, 200}}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::decodePicture(png, {}, c.box).image.size(), c.decoded) << c.box.width();
+}
+
+// libjpeg reads a JPEG's markers wherever they sit: it skips stray bytes,
+// fill bytes and stuffed pairs between them, restarts inside a scan, and
+// reads every scan after. Each placement is given to a file of 150 scans and
+// to one of 90; the gate counts as the decoder reads (each row was checked
+// against libjpeg's own count), never fewer.
+TEST(PictureGate, CountsEveryScanTheDecoderReadsWhereverItsBytesSit) {
+    const auto beforeFirstScan = [](const QByteArray& jpeg, const QByteArray& bytes) {
+        const QList<qsizetype> markers = test::jpegMarkers(jpeg);
+        const qsizetype sos = *std::find_if(markers.begin(), markers.end(), [&](qsizetype at) {
+            return quint8(jpeg[at + 1]) == 0xDA;
+        });
+        return jpeg.left(sos) + bytes + jpeg.mid(sos);
+    };
+    const auto beforeEvery = [](quint8 which) {
+        return [which](const QByteArray& jpeg, const QByteArray& bytes) {
+            return test::withBytesBeforeMarkers(
+                jpeg, bytes, [which](quint8 marker, int) { return which == 0 || marker == which; });
+        };
+    };
+    const auto afterSoi = [](const QByteArray& jpeg, const QByteArray& bytes) {
+        return jpeg.left(2) + bytes + jpeg.mid(2);
+    };
+    const auto inScans = [](const QByteArray& jpeg, const QByteArray& bytes) {
+        return test::withBytesInScans(jpeg, bytes);
+    };
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&, const QByteArray&)> place;
+        QByteArray bytes;
+    } placements[] = {
+        {"one stray byte before the first scan", beforeFirstScan, QByteArray(1, '\0')},
+        {"a stray byte before every scan", beforeEvery(0xDA), "\x7F"},
+        {"several stray bytes before every marker", beforeEvery(0), "\x12\x34\x00\x56"},
+        {"fill bytes before every marker", beforeEvery(0), "\xFF\xFF\xFF"},
+        {"a stuffed pair before every marker", beforeEvery(0), QByteArray("\xFF\x00", 2)},
+        {"a TEM marker before every scan", beforeEvery(0xDA), "\xFF\x01"},
+        {"stray bytes right after SOI", afterSoi, "\x01\x02"},
+        {"stray bytes before the frame header", beforeEvery(0xC2), "\x55\xAA"},
+        {"restart markers inside every scan", inScans, "\xFF\xD0\xFF\xFF\xD7"},
+        {"fill bytes before a stuffed zero inside every scan", inScans,
+         QByteArray("\xFF\xFF\x00", 3)},
+        {"a comment of length 0 before the first scan", beforeFirstScan,
+         QByteArray("\xFF\xFE\x00\x00", 4)},
+        {"an EXIF segment of length 1 before the first scan", beforeFirstScan,
+         QByteArray("\xFF\xE1\x00\x01", 4)},
+        {"cut short inside its last scan",
+         [](const QByteArray& jpeg, const QByteArray&) {
+             return jpeg.left(test::jpegMarkers(jpeg).constLast() - 4);
+         },
+         {}},
+    };
+    const QSize size(64, 64);
+    const QByteArray past = test::scanBombJpeg(size, 140);   // 150 scans
+    const QByteArray within = test::scanBombJpeg(size, 80);  // 90 scans
+    for (const auto& p : placements) {
+        const platform::PictureCheck refused = platform::checkPicture(p.place(past, p.bytes));
+        EXPECT_STREQ(nameOf(refused.verdict), "refused") << p.name;
+        EXPECT_TRUE(refused.reason.contains("more scans"))
+            << p.name << ": " << refused.reason.toStdString();
+        EXPECT_STREQ(nameOf(platform::checkPicture(p.place(within, p.bytes)).verdict), "decoded")
+            << p.name;
+    }
+}
+
+// A GIF's frames are sized by their own descriptors, and a WebP's by their
+// chunks and bitstreams, whatever the screen or canvas says; an animated one
+// by all its frames together.
+TEST(PictureGate, BoundsEveryFrameOfAnAnimatedPicture) {
+    const QSize screen(100, 100);
+    const QList<QSize> tenFrames(10, QSize(2000, 2000));
+    const QList<QSize> twentyFrames(20, QSize(2000, 2000));
+    const auto anmf = [](quint32 width, quint32 height) {
+        const auto three = [](quint32 v) { return little32(v - 1).left(3); };
+        const QByteArray frame =
+            QByteArray(6, '\0') + three(width) + three(height) + QByteArray(4, '\0');
+        return "ANMF" + little32(quint32(frame.size())) + frame;
+    };
+    const auto webp = [](const QByteArray& chunks) {
+        return "RIFF" + little32(quint32(4 + chunks.size())) + "WEBP" + chunks;
+    };
+    const QByteArray vp8x = "VP8X" + little32(10) + QByteArray("\x02\0\0\0", 4) +
+                            little32(99).left(3) + little32(99).left(3);
+    // A lossless bitstream's header: its signature, then 14 bits each of
+    // width and height less one.
+    const auto vp8l = [](quint32 width, quint32 height) {
+        return "VP8L" + little32(5) + "\x2F" + little32((width - 1) | (height - 1) << 14);
+    };
+    const Case cases[] = {
+        {"a GIF frame of 30,000 by 30,000 on a 100 by 100 screen",
+         test::gifWithFrames(screen, {{30000, 30000}}), PictureVerdict::tooLarge},
+        {"a GIF frame of 40,000 by 1", test::gifWithFrames(screen, {{40000, 1}}),
+         PictureVerdict::tooLarge},
+        {"a GIF of twenty frames of 2,000 by 2,000", test::gifWithFrames(screen, twentyFrames),
+         PictureVerdict::tooLarge},
+        {"a GIF of ten frames of 2,000 by 2,000", test::gifWithFrames(screen, tenFrames),
+         PictureVerdict::decoded},
+        {"an ordinary GIF", test::gifWithFrames(screen, {screen}, test::ordinaryGifData(screen)),
+         PictureVerdict::decoded},
+        {"a GIF frame on its screen whose 60 KB of data decode to 150 million pixels",
+         test::gifWithFrames(screen, {screen}, test::floodingGifData(60'000)),
+         PictureVerdict::refused},
+        {"a WebP frame of 16,000 by 16,000 on a 100 by 100 canvas", webp(vp8x + anmf(16000, 16000)),
+         PictureVerdict::tooLarge},
+        {"a WebP of twenty frames of 2,000 by 2,000", webp(vp8x + anmf(2000, 2000).repeated(20)),
+         PictureVerdict::tooLarge},
+        {"a WebP frame whose bitstream claims 16,000 by 16,000", webp(vp8x + vp8l(16000, 16000)),
+         PictureVerdict::tooLarge},
+    };
+    for (const Case& c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        const platform::PictureCheck check = platform::checkPicture(c.bytes);
+        EXPECT_STREQ(nameOf(check.verdict), nameOf(c.verdict)) << c.name;
+        EXPECT_LT(timer.elapsed(), 100) << c.name;
+    }
+}
+
+// Each decode's own bound is checked on the header; Qt's reader keeps one
+// limit for the whole process, whoever decoded last.
+TEST(PictureGate, ChecksEachDecodesAllocationWithOneLimitForTheProcess) {
+    const QByteArray png = test::ordinaryPng({1024, 1024});  // 4 MiB decoded
+    platform::PictureBounds small;
+    small.allocationMegabytes = 3;
+    EXPECT_STREQ(nameOf(platform::decodePicture(png, small).verdict), "too large");
+    small.allocationMegabytes = 4;
+    EXPECT_STREQ(nameOf(platform::decodePicture(png, small).verdict), "decoded");
+    EXPECT_EQ(QImageReader::allocationLimit(), platform::processAllocationMegabytes);
+}
+
+// A PNG whose data may grow past its size is inflated once on its way to the
+// decoder, at the bound and past it; past it, it is refused.
+TEST(PictureGate, InflatesAPngsDataOnce) {
+    const QSize size(512, 384);
+    const QByteArray png = test::ordinaryPng(size);
+    const QByteArray grown = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngHeaderOnly(64, 64).mid(8, 25) +
+                             pngChunk("IDAT", qCompress(QByteArray(64 * 257 + 1, '\0'), 9).mid(4)) +
+                             pngChunk("IEND", {});
+    platform::PictureBounds atTheBound;
+    atTheBound.maxPixels = qint64(size.width()) * size.height();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        PictureVerdict verdict;
+    } cases[] = {
+        {"an ordinary PNG at the bound", png, PictureVerdict::decoded},
+        {"a PNG of one byte more than its size", grown, PictureVerdict::refused},
+        {"the same with a text chunk left out",
+         test::withChunks(png, {pngChunk("tEXt", QByteArray("Title\0x", 7))}),
+         PictureVerdict::decoded},
+    };
+    for (const auto& c : cases) {
+        const int before = platform::pngInflationsForTesting();
+        const platform::GatedPicture picture = platform::decodePicture(c.bytes, atTheBound);
+        EXPECT_STREQ(nameOf(picture.verdict), nameOf(c.verdict)) << c.name;
+        EXPECT_EQ(platform::pngInflationsForTesting() - before, 1) << c.name;
+    }
+    EXPECT_EQ(platform::decodePicture(png, atTheBound).image, test::ordinaryImage(size))
+        << "the data the decoder copies is the data as it was";
 }
 
 // Off the caller's thread, on the gate's own few threads, never Qt's global pool.

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include "platform/images/picture_gate.h"
+
 #include "sample/sample_fixture.h"
 #include "support/event_loop_pauses.h"
 #include "support/picture_bombs.h"
@@ -50,6 +52,8 @@ TEST_F(SamplePicturesTest, RefusesPictureBombsAndKeepsOrdinaryPictures) {
         {"32 iTXt chunks of 7.9 MB", inflatingPng("iTXt"), 415, "more text or profile data"},
         {"32 iCCP chunks of 7.9 MB", inflatingPng("iCCP"), 415, "more text or profile data"},
         {"a JPEG of 2,000 scans", scanBombJpeg({1024, 1024}, 2000), 415, "more scans"},
+        {"a JPEG of 2,000 scans, a stray byte before the first",
+         strayByteScanBombJpeg({1024, 1024}, 2000), 415, "more scans"},
     };
     for (const auto& c : cases) {
         QElapsedTimer took;
@@ -60,5 +64,27 @@ TEST_F(SamplePicturesTest, RefusesPictureBombsAndKeepsOrdinaryPictures) {
         EXPECT_TRUE(reply.text.contains(c.reason)) << c.name << ": " << reply.text.toStdString();
         EXPECT_LT(took.elapsed(), 1000) << c.name;
         EXPECT_LT(pause, 100) << c.name;
+    }
+}
+
+// A PNG of as many pixels as the service takes is kept, one row more is too
+// large; the one kept has its data inflated once on the way to the decoder.
+TEST_F(SamplePicturesTest, KeepsAPngAtTheSizeBoundInflatingItOnce) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const struct {
+        const char* name;
+        QSize size;
+        int status;
+        int inflations;
+    } cases[] = {
+        {"6000 by 4000, at the bound", {6000, 4000}, 200, 1},
+        {"6000 by 4001, past it", {6000, 4001}, 413, 0},
+    };
+    for (const auto& c : cases) {
+        const QByteArray png = smoothPng(c.size);
+        const int before = platform::pngInflationsForTesting();
+        const RawReply reply = upload(png);
+        EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.text.toStdString();
+        EXPECT_EQ(platform::pngInflationsForTesting() - before, c.inflations) << c.name;
     }
 }

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QImageWriter>
+#include <QLinearGradient>
 #include <QList>
 #include <QPainter>
 #include <QtEndian>
@@ -40,19 +41,39 @@ inline QImage ordinaryImage(QSize size) {
     return image;
 }
 
-inline QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
+// At quality 90 a PNG is stored, not compressed; at -1 it is compressed as
+// Qt does by default.
+inline QByteArray encoded(const QImage& image, const char* format, bool progressive = false,
+                          int quality = 90) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setProgressiveScanWrite(progressive);
-    writer.setQuality(90);
+    writer.setQuality(quality);
     writer.write(image);
     return bytes;
 }
 
 inline QByteArray ordinaryPng(QSize size) {
     return encoded(ordinaryImage(size), "png");
+}
+
+// A PNG of a smooth picture (a gradient under some boxes), compressed as Qt
+// compresses by default: at 6000 × 4000 it takes just under 1 MB.
+inline QByteArray smoothPng(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(0x2F80ED));
+    gradient.setColorAt(1, QColor(0xF2994A));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 60; ++i)
+        painter.fillRect(QRect((i * 379) % std::max(1, size.width() - 400),
+                               (i * 211) % std::max(1, size.height() - 300), 300, 200),
+                         QColor::fromHsv((i * 37) % 360, 200, 220));
+    painter.end();
+    return encoded(image, "png", false, -1);
 }
 
 // The PNG with `chunks` placed right after its header.
@@ -137,6 +158,127 @@ inline QByteArray scanBombJpeg(QSize size, int repeats) {
     if (lastScanStart < 0) return jpeg;
     const QByteArray lastScan = jpeg.mid(lastScanStart, end - lastScanStart);
     return jpeg.left(end) + lastScan.repeated(repeats) + jpeg.mid(end);
+}
+
+// The JPEG with `bytes` put before each of its markers (SOI's excepted) that
+// `where` picks, by the marker's code and its place among them.
+template <typename Where>
+QByteArray withBytesBeforeMarkers(const QByteArray& jpeg, const QByteArray& bytes, Where where) {
+    QList<qsizetype> picked;
+    const QList<qsizetype> markers = jpegMarkers(jpeg);
+    for (qsizetype i = 0; i < markers.size(); ++i)
+        if (where(quint8(jpeg[markers[i] + 1]), int(i))) picked << markers[i];
+    QByteArray out = jpeg;
+    for (qsizetype i = picked.size() - 1; i >= 0; --i) out.insert(picked[i], bytes);
+    return out;
+}
+
+// The JPEG with `bytes` put at the start of every scan's coded data.
+inline QByteArray withBytesInScans(const QByteArray& jpeg, const QByteArray& bytes) {
+    QByteArray out = jpeg;
+    const QList<qsizetype> markers = jpegMarkers(jpeg);
+    for (qsizetype i = markers.size() - 1; i >= 0; --i) {
+        if (quint8(jpeg[markers[i] + 1]) != 0xDA) continue;
+        out.insert(markers[i] + 2 + qFromBigEndian<quint16>(jpeg.constData() + markers[i] + 2),
+                   bytes);
+    }
+    return out;
+}
+
+// scanBombJpeg with one stray byte before its first scan, which a reader
+// skips ("extraneous bytes before marker") and then reads every scan.
+inline QByteArray strayByteScanBombJpeg(QSize size, int repeats) {
+    return withBytesBeforeMarkers(scanBombJpeg(size, repeats), QByteArray(1, '\0'),
+                                  [first = true](quint8 marker, int) mutable {
+                                      const bool here = first && marker == 0xDA;
+                                      first = first && !here;
+                                      return here;
+                                  });
+}
+
+inline QByteArray little16(quint16 value) {
+    QByteArray bytes(2, 0);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// LZW codes as a frame's data: the code size of four colours, the codes in
+// sub-blocks, the terminator.
+inline QByteArray gifSubBlocks(const QByteArray& codes) {
+    QByteArray data("\x02", 1);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        data += char(block.size()) + block;
+    }
+    return data + '\0';
+}
+
+// A GIF frame's data of one pixel.
+inline const QByteArray onePixelGifData("\x02\x02\x44\x01\x00", 5);
+
+// A GIF frame's data of about `bytes` whose every code is the longest the
+// table holds yet: from the 4,096th on each decodes to 4,090 pixels, some
+// 2,700 a byte, whatever the frame's size.
+inline QByteArray floodingGifData(qsizetype bytes) {
+    QByteArray codes;
+    quint32 held = 0;
+    int heldBits = 0;
+    const auto put = [&](int code, int width) {
+        held |= quint32(code) << heldBits;
+        for (heldBits += width; heldBits >= 8; heldBits -= 8, held >>= 8)
+            codes += char(held & 0xFF);
+    };
+    put(4, 3);  // clear
+    put(0, 3);
+    int next = 6;
+    int width = 3;
+    while (codes.size() < bytes) {
+        if (next == 4096) {
+            put(4095, 12);
+            continue;
+        }
+        put(next, width);  // the code being defined: the last string and its first colour
+        if (++next == 1 << width && width < 12) ++width;
+    }
+    put(5, width);  // end
+    if (heldBits > 0) codes += char(held & 0xFF);
+    return gifSubBlocks(codes);
+}
+
+// A frame's data as a plain encoder writes it for four colours: a pixel a
+// code, the table cleared before its codes grow past three bits (every
+// second pixel).
+inline QByteArray ordinaryGifData(QSize size) {
+    QByteArray codes;
+    quint32 held = 0;
+    int heldBits = 0;
+    const auto put = [&](int code) {
+        held |= quint32(code) << heldBits;
+        for (heldBits += 3; heldBits >= 8; heldBits -= 8, held >>= 8) codes += char(held & 0xFF);
+    };
+    int sinceClear = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            if (sinceClear++ % 2 == 0) put(4);  // clear
+            put(((x / 8) ^ (y / 8)) & 3);
+        }
+    put(5);  // end
+    if (heldBits > 0) codes += char(held & 0xFF);
+    return gifSubBlocks(codes);
+}
+
+// A GIF of four colours on a `screen`, holding a frame of each size in
+// `frames`, each with `data`: a reader sizes its work by the frames'
+// descriptors and their data, whatever the screen.
+inline QByteArray gifWithFrames(QSize screen, const QList<QSize>& frames,
+                                const QByteArray& data = onePixelGifData) {
+    QByteArray gif = "GIF89a" + little16(quint16(screen.width())) +
+                     little16(quint16(screen.height())) +
+                     QByteArray("\x81\x00\x00\xFF\xFF\xFF\x2F\x80\xED\x00\x00\x00\x80\x80\x80", 15);
+    for (const QSize frame : frames)
+        gif += QByteArray(",\0\0\0\0", 5) + little16(quint16(frame.width())) +
+               little16(quint16(frame.height())) + '\0' + data;
+    return gif + ";";
 }
 
 }  // namespace vornex::test

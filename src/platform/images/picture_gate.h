@@ -15,14 +15,19 @@ class QThreadPool;
 
 namespace vornex::platform {
 
+// What Qt's reader may allocate for one picture. Its limit is one for the
+// whole process, so it is set once, at the most any bounds below allow.
+inline constexpr int processAllocationMegabytes = 256;
+
 struct PictureBounds {
     // The most bytes a picture's file may take.
     qint64 maxBytes = qint64(32) << 20;
     // The most pixels, and the most on a side, a picture's header may claim.
     qint64 maxPixels = qint64(64) << 20;
     int maxSide = 32768;
-    // What the decoder may allocate (QImageReader's allocation limit).
-    int allocationMegabytes = 256;
+    // What the decoder may allocate for the picture's size, checked on the
+    // header before decoding (no more than processAllocationMegabytes).
+    int allocationMegabytes = processAllocationMegabytes;
 };
 
 enum class PictureVerdict {
@@ -40,11 +45,13 @@ struct GatedPicture {
 // Whether the bytes may go to the decoder, and as what: a PNG loses the
 // chunks a picture does not need (texts, profiles, unknown chunks), so the
 // decoder never inflates them, and is refused when those take more than a
-// small bound and more than its image data; a JPEG is refused past a hundred
-// scans; GIF, WebP and BMP are bounded by their header's size; no other
-// format is a picture here. Reads headers, chunk and marker lists only
-// (a PNG's image data is inflated only when it could outgrow its header);
-// verdict `decoded` here means "may be decoded".
+// small bound and more than its image data; a JPEG is refused when the
+// decoder would read past a hundred scans; GIF, WebP and BMP are bounded by
+// their header's size and by every frame they hold; no other format is a
+// picture here. Reads headers, chunk, block and marker lists only; a PNG's
+// image data is bounded as decodePicture inflates it (once, the decoder
+// then only copies it), and refused there when it grows past the header's
+// size. Verdict `decoded` here means "may be decoded".
 struct PictureCheck {
     PictureVerdict verdict = PictureVerdict::refused;
     QString reason;
@@ -56,6 +63,10 @@ PictureCheck checkPicture(const QByteArray& bytes, const PictureBounds& bounds =
 // enlarging; the whole picture when `box` is empty). Safe on any thread.
 GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds = {},
                            QSize box = {});
+
+// How many times a PNG's image data has been inflated on the way to the
+// decoder, by the gate or by the decoder itself, in this process.
+int pngInflationsForTesting();
 
 // The app's own few threads for decoding: a slow picture never holds up Qt's
 // global pool, and never more than these few decode at once.
