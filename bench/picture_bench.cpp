@@ -1,13 +1,19 @@
 // Pictures that cost far more to read than their size says, beside ordinary
 // pictures of the same pixels: 64 × 64 PNGs whose 32 zTXt, iTXt or iCCP
 // chunks each inflate to 7.9 MB, and a 1024 × 1024 progressive JPEG whose
-// last scan comes again 2,000 times. Each is read two ways: the app's picture path (the
+// last scan comes again 2,000 times; then a 6000 × 4000 one whose last scan
+// comes again 2,000 times after a stray byte, beside an ordinary JPEG of that
+// size, and a 100 × 100 GIF whose frame claims 30,000 × 30,000 and whose
+// 600 KB of data decode to 1.6 billion pixels, beside an ordinary 100 × 100
+// GIF. Each is read two ways: the app's picture path (the
 // widgets' memory cache over an in-memory network cache: the picture gate on
 // the decoding pool, the answer back on the event loop), and the bare way
 // (QImageReader on the bytes, as the picture widget once decoded). Figures:
 // the median wall time of a read, and how far the resident memory's peak
 // rose above where it stood before the read (/proc's VmHWM, reset for each
-// read through clear_refs).
+// read through clear_refs). Last, the sample service's check of an upload
+// (pictureDecodeProblem) on a 6000 × 4000 PNG of just under 1 MB, as many
+// pixels and bytes as it takes.
 //
 //   picture_bench [runs] [bare runs]   (defaults 21 and 3: the bare way's
 //   bombs take seconds each)
@@ -26,6 +32,7 @@
 #include "core/widgets/app_image.h"
 #include "platform/images/image_cache.h"
 #include "process_usage.h"
+#include "sample/sample_pictures.h"
 #include "support/picture_bombs.h"
 
 using namespace vornex;
@@ -33,8 +40,11 @@ using namespace vornex;
 namespace {
 
 constexpr QSize pictureSize(64, 64);
-// The scans' cost grows with the picture's blocks: a megapixel.
+// The scans' cost grows with the picture's blocks: a megapixel, and a
+// camera's 24.
 constexpr QSize jpegSize(1024, 1024);
+constexpr QSize cameraSize(6000, 4000);
+constexpr QSize gifScreen(100, 100);
 
 // Serves the bench's pictures by address.
 class MemoryImageCache final : public platform::ImageCache {
@@ -138,6 +148,12 @@ int main(int argc, char** argv) {
         {"PNG, 32 iCCP of 7.9 MB", test::inflatingPng("iCCP", pictureSize)},
         {"ordinary progressive JPEG", test::encoded(test::ordinaryImage(jpegSize), "jpeg", true)},
         {"JPEG, 2,000 scans", test::scanBombJpeg(jpegSize, 2000)},
+        {"ordinary JPEG, 6000 x 4000", test::encoded(test::ordinaryImage(cameraSize), "jpeg")},
+        {"JPEG 6000 x 4000, stray byte", test::strayByteScanBombJpeg(cameraSize, 2000)},
+        {"ordinary GIF",
+         test::gifWithFrames(gifScreen, {gifScreen}, test::ordinaryGifData(gifScreen))},
+        {"GIF, 30,000 x 30,000 frame",
+         test::gifWithFrames(gifScreen, {{30000, 30000}}, test::floodingGifData(600'000))},
     };
     MemoryImageCache network;
     AppImageMemoryCache cache(network, 0, 0);  // keeps nothing: every read decodes
@@ -154,6 +170,12 @@ int main(int argc, char** argv) {
                     bare.shown ? "shown" : "broken", gated.ms, gated.peakMiB,
                     gated.shown ? "shown" : "broken");
     }
+    const QByteArray atTheBound = test::smoothPng(cameraSize);
+    const Figures upload = medianOf(
+        bareRuns, [&](int) { return sample::pictureDecodeProblem(atTheBound).status == 0; });
+    std::printf("upload check, PNG 6000 x 4000 (%lld bytes): %.2f ms %7.1f MiB %s\n",
+                static_cast<long long>(atTheBound.size()), upload.ms, upload.peakMiB,
+                upload.shown ? "kept" : "refused");
     std::printf("load average after: %.2f\n", bench::loadAverage());
     return 0;
 }
