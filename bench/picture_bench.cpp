@@ -15,6 +15,12 @@
 // (pictureDecodeProblem) on a 6000 × 4000 PNG of just under 1 MB, as many
 // pixels and bytes as it takes.
 //
+// Then the feed's picture asked for while the deals' pictures warm up: the
+// warm-up of twenty deals' product pictures (ImagePreloadService, each a
+// 1024 × 1024 progressive JPEG) starts, and one ordinary picture is asked for
+// through the memory cache at once; the figure is the median time until it is
+// shown, and how long the whole warm-up took.
+//
 //   picture_bench [runs] [bare runs]   (defaults 21 and 3: the bare way's
 //   bombs take seconds each)
 #include <malloc.h>
@@ -29,8 +35,11 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "core/services/image_preload_service.h"
 #include "core/widgets/app_image.h"
+#include "data/models/pactora_group.h"
 #include "platform/images/image_cache.h"
+#include "platform/images/picture_gate.h"
 #include "process_usage.h"
 #include "sample/sample_pictures.h"
 #include "support/picture_bombs.h"
@@ -46,13 +55,18 @@ constexpr QSize jpegSize(1024, 1024);
 constexpr QSize cameraSize(6000, 4000);
 constexpr QSize gifScreen(100, 100);
 
-// Serves the bench's pictures by address.
+// Serves the bench's pictures by address; a whole picture is decoded on the
+// gate's threads, as the network cache does.
 class MemoryImageCache final : public platform::ImageCache {
 public:
     QHash<QString, QByteArray> pictures;
 
-    // The memory cache asks for bytes only.
-    QCoro::Task<QImage> load(QUrl) override { co_return QImage(); }
+    QCoro::Task<QImage> load(QUrl url) override {
+        const platform::GatedPicture picture =
+            co_await platform::decodePictureOffThread(pictures.value(url.toString()));
+        if (picture.image.isNull()) throw platform::ImageLoadError("Not a picture");
+        co_return picture.image;
+    }
     QCoro::Task<QByteArray> loadData(QUrl url) override {
         co_return pictures.value(url.toString());
     }
@@ -118,6 +132,53 @@ struct Figures {
     bool shown;
 };
 
+constexpr int warmedDeals = 20;
+
+struct WarmUpRead {
+    double shownMs = 0;
+    double warmUpMs = 0;
+    bool shown = false;
+};
+
+// Starts the warm-up of twenty deals' pictures, asks for the feed's picture at
+// once, and waits for both. New addresses each run: nothing is answered from
+// a cache.
+WarmUpRead feedPictureDuringWarmUp(AppImageMemoryCache& cache, MemoryImageCache& network,
+                                   const QByteArray& dealPicture, const QByteArray& feedPicture,
+                                   int run) {
+    QList<PactoraGroup> deals;
+    for (int i = 0; i < warmedDeals; ++i) {
+        PactoraGroup deal;
+        deal.productImageUrl = QStringLiteral("https://img.example/deal-%1-%2.jpg").arg(run).arg(i);
+        network.pictures.insert(deal.productImageUrl, dealPicture);
+        deals << deal;
+    }
+    const QString feed = QStringLiteral("https://img.example/feed-%1.jpg").arg(run);
+    network.pictures.insert(feed, feedPicture);
+
+    WarmUpRead r;
+    bool warmed = false;
+    QElapsedTimer timer;
+    timer.start();
+    QCoro::connect(ImagePreloadService::preloadPactoraImages(nullptr, deals, network), qApp, [&] {
+        warmed = true;
+        r.warmUpMs = timer.nsecsElapsed() / 1e6;
+    });
+    const std::optional<AppImageRequest> request =
+        AppImageRequest::of(feed, pictureSize, 1, /*resized=*/false);
+    QObject receiver;
+    bool answered = false;
+    cache.request(*request, &receiver, [&](const QString&, const QImage& image) {
+        answered = true;
+        r.shown = !image.isNull();
+        r.shownMs = timer.nsecsElapsed() / 1e6;
+    });
+    bench::spinUntil([&] { return answered && warmed; });
+    for (const PactoraGroup& deal : deals) network.pictures.remove(deal.productImageUrl);
+    network.pictures.remove(feed);
+    return r;
+}
+
 template <typename F>
 Figures medianOf(int runs, F read) {
     std::vector<double> times, peaks;
@@ -176,6 +237,20 @@ int main(int argc, char** argv) {
     std::printf("upload check, PNG 6000 x 4000 (%lld bytes): %.2f ms %7.1f MiB %s\n",
                 static_cast<long long>(atTheBound.size()), upload.ms, upload.peakMiB,
                 upload.shown ? "kept" : "refused");
+
+    const QByteArray dealPicture = test::encoded(test::ordinaryImage(jpegSize), "jpeg", true);
+    std::vector<double> shown, warmUp;
+    bool allShown = true;
+    for (int run = 0; run < runs; ++run) {
+        const WarmUpRead r = feedPictureDuringWarmUp(cache, network, dealPicture, dealPicture, run);
+        shown.push_back(r.shownMs);
+        warmUp.push_back(r.warmUpMs);
+        allShown = allShown && r.shown;
+    }
+    std::printf(
+        "feed picture during a warm-up of %d deals: shown after %.1f ms (%s), "
+        "warm-up %.1f ms\n",
+        warmedDeals, bench::median(shown), allShown ? "shown" : "broken", bench::median(warmUp));
     std::printf("load average after: %.2f\n", bench::loadAverage());
     return 0;
 }

@@ -24,7 +24,10 @@
 #include "features/pactoras/widgets/chat/deal_chat_composer.h"
 #include "features/pactoras/widgets/chat/deal_message_actions.h"
 #include "features/pactoras/widgets/chat/sticker_picker.h"
+#include "kit/recording_image_cache.h"
 #include "platform/firebase/local_firebase_storage.h"
+#include "platform/state/provider_container.h"
+#include "support/async.h"
 #include "support/recording_document_picker.h"
 
 using namespace vornex;
@@ -207,6 +210,19 @@ TEST_F(AttachmentsTest, DocumentsAreOneFileMessageEachAndEntriesWithoutAPathAreS
     }
     EXPECT_EQ(named, (std::map<QString, qint64>{{"manual.pdf", 1234}, {"prices.xlsx", 77}}));
     EXPECT_TRUE(uploads().uploads.empty());
+}
+
+// Warming a sent message's pictures fetches them, the videos left out, and
+// decodes nothing.
+TEST(DealMediaSender, WarmsPicturesWithoutDecodingThem) {
+    ProviderContainer container;
+    kit_testing::RecordingImageCache cache;
+    const QString photo = QStringLiteral("https://img.example/a.jpg");
+    cache.add(photo, {4, 4});
+    const DealMediaSender sender(container, "d1", 0, {}, &cache);
+    test::await(sender.precacheRemoteImages({photo, "https://img.example/b.mp4"}));
+    EXPECT_EQ(cache.asked, QStringList{photo});
+    EXPECT_EQ(cache.decoded, QStringList());
 }
 
 TEST(DealMediaSender, VisualMediaIsKnownByItsLastExtensionInAnyCase) {

@@ -8,8 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
 #include <cmath>
+#include <latch>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "core/services/image_url_transformer.h"
 #include "core/theme/app_theme.h"
@@ -36,6 +40,48 @@ QImage paint(QWidget& widget, qreal dpr = 1) {
     widget.render(&image, {}, {}, QWidget::RenderFlags());
     return image;
 }
+
+// Decodes through the picture gate once opened, counting the decodes by the
+// width they are asked for; until then each decode holds its thread.
+class HeldDecoder {
+public:
+    ~HeldDecoder() {
+        open();
+        platform::pictureDecodePool().waitForDone();
+    }
+
+    AppImageMemoryCache::Decoder decoder() {
+        return [this](const QByteArray& bytes, QSize box) {
+            {
+                const std::lock_guard lock(_mutex);
+                ++_decodes[box.width()];
+            }
+            _opened.wait();
+            return platform::decodePicture(bytes, {}, box).image;
+        };
+    }
+
+    int decodes(int width) const {
+        const std::lock_guard lock(_mutex);
+        return _decodes.value(width);
+    }
+    int started() const {
+        const std::lock_guard lock(_mutex);
+        int all = 0;
+        for (int n : _decodes) all += n;
+        return all;
+    }
+
+    void open() {
+        if (!_isOpen.exchange(true)) _opened.count_down();
+    }
+
+private:
+    mutable std::mutex _mutex;
+    QHash<int, int> _decodes;
+    std::latch _opened{1};
+    std::atomic<bool> _isOpen{false};
+};
 
 class AppImageTest : public ::testing::Test {
 protected:
@@ -383,6 +429,130 @@ TEST_F(AppImageTest, TwoBombsAtOnceDoNotStopAnOrdinaryPicture) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return views.last()->phase() == AppImage::Phase::loaded; }, 1500));
     for (AppImage* view : views) settle(view);
+}
+
+// However often a picture is asked for while it is decoded, also after
+// whoever asked first has gone, it is decoded once; a decode still waiting for
+// a thread when nobody wants it any more is never done.
+TEST_F(AppImageTest, APictureIsDecodedOnceHoweverOftenItIsAskedFor) {
+    const int threads = platform::pictureDecodePool().maxThreadCount();
+    enum class Stops { gone, cancelled };
+    const struct {
+        const char* name;
+        bool queued;  // every decoding thread busy when it is first asked for
+        Stops first;  // how the first asker stops wanting it
+        int askedAgain;
+        int fetches;
+        int decodes;
+    } cases[] = {
+        {"decoding, the first asker gone, asked twice more", false, Stops::gone, 2, 1, 1},
+        {"decoding, the first asker cancelled, asked twice more", false, Stops::cancelled, 2, 1, 1},
+        {"waiting for a thread, nobody wants it", true, Stops::cancelled, 0, 1, 0},
+        {"waiting for a thread, the first asker gone, asked again", true, Stops::gone, 1, 2, 1},
+    };
+    int width = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldDecoder held;
+        memory.setDecoder(held.decoder());
+        ++width;
+        const QString url = QStringLiteral("https://img.example/once-%1.png").arg(width);
+        network.pictures.insert(url, test::ordinaryPng({64, 64}));
+        QObject busy;
+        if (c.queued) {
+            for (int i = 0; i < threads; ++i) {
+                const QString filler = QStringLiteral("https://img.example/busy-%1.png").arg(i);
+                network.pictures.insert(filler, test::ordinaryPng({8, 8}));
+                memory.request(*AppImageRequest::of(filler, {100 + i, 8}, 1, false), &busy,
+                               [](const QString&, const QImage&) {});
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return held.started() == threads; }, 5000));
+        }
+
+        const auto request = AppImageRequest::of(url, {width, width}, 1, false);
+        auto first = std::make_unique<QObject>();
+        memory.request(*request, first.get(), [](const QString&, const QImage&) {
+            ADD_FAILURE() << "answered an asker that stopped wanting it";
+        });
+        if (!c.queued) ASSERT_TRUE(QTest::qWaitFor([&] { return held.decodes(width) == 1; }, 5000));
+        if (c.first == Stops::gone)
+            first.reset();
+        else
+            memory.cancel(request->key, first.get());
+
+        std::vector<std::unique_ptr<QObject>> later;
+        int shown = 0;
+        for (int i = 0; i < c.askedAgain; ++i) {
+            later.push_back(std::make_unique<QObject>());
+            memory.request(*request, later.back().get(),
+                           [&](const QString&, const QImage& image) { shown += !image.isNull(); });
+        }
+        held.open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown == c.askedAgain; }, 5000));
+        platform::pictureDecodePool().waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(held.decodes(width), c.decodes);
+        EXPECT_EQ(network.asked.count(request->location), c.fetches);
+        EXPECT_EQ(memory.find(request->key).has_value(), c.askedAgain > 0);
+    }
+}
+
+// A picture that proves broken is remembered by its address for the session:
+// shown again, at any size, it is the broken picture at once, neither fetched
+// nor decoded again. After a passing fault it is asked for again.
+TEST_F(AppImageTest, ABrokenPictureIsFetchedOnceASession) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> bytes;  // none: the fetch fails
+        bool gone;                        // for good (a 404), else a passing fault
+        int fetches;
+    } cases[] = {
+        {"refused by the picture gate", test::inflatingPng("zTXt"), false, 1},
+        {"not a picture", QByteArray("<html>moved</html>"), false, 1},
+        {"gone for good at its server", std::nullopt, true, 1},
+        {"a passing fault", std::nullopt, false, 3},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString url = QStringLiteral("https://img.example/broken-%1.png").arg(++n);
+        if (c.bytes) network.pictures.insert(url, *c.bytes);
+        if (c.gone) network.gone << url;
+        int shows = 0;
+        for (int side : {64, 64, 32}) {
+            AppImage* view = image(url, {side, side}, dark);
+            view->setResized(false);
+            paint(*view);
+            if (shows++ > 0 && c.fetches == 1)
+                EXPECT_EQ(view->phase(), AppImage::Phase::failed) << "at once, show " << shows;
+            settle(view);
+            EXPECT_EQ(view->phase(), AppImage::Phase::failed);
+            delete view;
+        }
+        EXPECT_EQ(network.asked.count(url), c.fetches);
+    }
+}
+
+TEST(AppImageMemoryCache, RemembersBrokenAddressesWithinACount) {
+    kit_testing::RecordingImageCache network;
+    const QStringList urls{"https://img.example/a.png", "https://img.example/b.png",
+                           "https://img.example/c.png"};
+    network.gone = urls;
+    AppImageMemoryCache memory(network, 10, 1'000'000, /*maxBroken=*/2);
+    QObject receiver;
+    const auto ask = [&](const QString& url) {
+        bool answered = false;
+        memory.request(*AppImageRequest::of(url, {8, 8}, 1, false), &receiver,
+                       [&](const QString&, const QImage& image) {
+                           EXPECT_TRUE(image.isNull());
+                           answered = true;
+                       });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+    };
+    for (const QString& url : urls) ask(url);
+    ask(urls[2]);  // remembered
+    ask(urls[0]);  // the least recent, forgotten
+    EXPECT_EQ(network.asked, (QStringList{urls[0], urls[1], urls[2], urls[0]}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "core/services/image_preload_service.h"
 #include "data/models/pactora_group.h"
+#include "kit/recording_image_cache.h"
 #include "platform/images/image_cache.h"
 #include "support/async.h"
 
@@ -224,4 +225,15 @@ TEST(ImagePreloadService, FetchesAndOpensOnlyAddressesPicturesAreLoadedFrom) {
         EXPECT_THROW(test::await(cache.load(QUrl(url))), platform::ImageLoadError)
             << url.toStdString();
     EXPECT_EQ(network.asked.size(), 2) << "refused before any request";
+}
+
+// A warm-up fetches the bytes only: it decodes nothing, so it never holds the
+// decoding threads that the pictures on screen wait for.
+TEST(ImagePreloadService, FetchesThePicturesWithoutDecodingThem) {
+    kit_testing::RecordingImageCache cache;
+    const QStringList list = urls(25);
+    for (const QString& url : list) cache.add(url, {4, 4});
+    test::await(ImagePreloadService::preloadPactoraImages(nullptr, deals(list), cache));
+    EXPECT_EQ(cache.asked, list);
+    EXPECT_EQ(cache.decoded, QStringList());
 }

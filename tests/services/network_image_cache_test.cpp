@@ -117,3 +117,75 @@ TEST(NetworkImageCache, ReportsTheBytesReceivedAndTheTotal) {
     EXPECT_EQ(received, picture.size());
     EXPECT_EQ(total, picture.size());
 }
+
+// Whether asking again can help: not when the server says the picture is not
+// there for us, nor when its bytes are no picture; after a passing fault it can.
+TEST(NetworkImageCache, TellsAPictureGoneForGoodFromAPassingFault) {
+    test::FakeBackend backend;
+    QTemporaryDir folder;
+    platform::NetworkImageCache cache(folder.path());
+    using Kind = platform::ImageLoadError::Kind;
+    const struct {
+        int status;
+        Kind kind;
+    } statuses[] = {{404, Kind::broken},  {410, Kind::broken},  {403, Kind::broken},
+                    {400, Kind::broken},  {408, Kind::passing}, {429, Kind::passing},
+                    {500, Kind::passing}, {503, Kind::passing}};
+    for (const auto& c : statuses) {
+        const QByteArray path = "status-" + QByteArray::number(c.status);
+        backend.on("GET", path, {test::FakeReply::empty(c.status)});
+        try {
+            (void)test::await(cache.loadData(QUrl(backend.baseUrl() + path)));
+            ADD_FAILURE() << c.status << " loaded";
+        } catch (const platform::ImageLoadError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.status;
+        }
+    }
+
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const QString closedPort = QStringLiteral("http://127.0.0.1:%1/a.png").arg(probe.serverPort());
+    probe.close();
+    backend.on("GET", "text.png", {test::FakeReply::text(200, "<html>moved</html>", "text/html")});
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<QImage>()> load;
+        Kind kind;
+    } others[] = {
+        {"no connection", [&] { return cache.load(QUrl(closedPort)); }, Kind::passing},
+        {"not an address pictures are loaded from",
+         [&] { return cache.load(QUrl("http://other.example/a.png")); }, Kind::broken},
+        {"no picture", [&] { return cache.load(QUrl(backend.baseUrl() + "text.png")); },
+         Kind::broken},
+    };
+    for (const auto& c : others) {
+        try {
+            (void)test::await(c.load());
+            ADD_FAILURE() << c.name << " loaded";
+        } catch (const platform::ImageLoadError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.name;
+        }
+    }
+}
+
+// A prefetch keeps the bytes in the disk cache without decoding them: even
+// bytes that are no picture are fetched, and refused only when shown.
+TEST(NetworkImageCache, PrefetchesIntoTheDiskCacheWithoutDecoding) {
+    test::FakeBackend backend;
+    const auto cacheable = [](QByteArray body) {
+        return test::FakeReply::text(200, std::move(body), "image/png")
+            .header("Cache-Control", "max-age=86400");
+    };
+    backend.on("GET", "p.png", {cacheable(png())});
+    backend.on("GET", "text.png", {cacheable("<html>moved</html>")});
+    QTemporaryDir folder;
+    platform::NetworkImageCache cache(folder.path());
+    for (const char* path : {"p.png", "text.png"})
+        test::await(cache.prefetch(QUrl(backend.baseUrl() + path)));
+    EXPECT_EQ(backend.requests().size(), 2);
+
+    EXPECT_EQ(test::await(cache.load(QUrl(backend.baseUrl() + "p.png"))).size(), QSize(4, 4));
+    EXPECT_THROW(test::await(cache.load(QUrl(backend.baseUrl() + "text.png"))),
+                 platform::ImageLoadError);
+    EXPECT_EQ(backend.requests().size(), 2) << "both came from the disk cache";
+}

@@ -26,6 +26,10 @@ QCoro::Task<QByteArray> ImageCache::loadData(QUrl url) {
     co_return data;
 }
 
+QCoro::Task<> ImageCache::prefetch(QUrl url) {
+    (void)co_await loadData(std::move(url));
+}
+
 QCoro::Task<QImage> ImageCache::loadWithProgress(QUrl url, Progress) {
     co_return co_await load(std::move(url));
 }

@@ -14,7 +14,19 @@ namespace vornex::platform {
 
 class ImageLoadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // Whether asking for the picture again can help: not when its address is
+    // refused, the server says it is not there for us (a 4xx other than a
+    // time-out or too many requests) or its bytes are no picture; a passing
+    // fault (no connection, a time-out, a server error) can pass.
+    enum class Kind { passing, broken };
+
+    explicit ImageLoadError(const std::string& what, Kind kind = Kind::passing)
+        : std::runtime_error(what), _kind(kind) {}
+
+    Kind kind() const { return _kind; }
+
+private:
+    Kind _kind;
 };
 
 // The app's cache of network pictures.
@@ -32,6 +44,11 @@ public:
     // a smaller size, off the UI thread). Fails as load does. The default
     // encodes what load gives as PNG.
     virtual QCoro::Task<QByteArray> loadData(QUrl url);
+
+    // Fetches the picture's bytes into the cache without decoding them, for
+    // warm-ups; it comes after the pictures being shown. Fails as loadData
+    // does. The default asks loadData.
+    virtual QCoro::Task<> prefetch(QUrl url);
 
     // Bytes received so far and the whole size, -1 while the reply names none.
     using Progress = std::function<void(qint64 received, qint64 total)>;
@@ -67,6 +84,7 @@ public:
 
     QCoro::Task<QImage> load(QUrl url) override;
     QCoro::Task<QByteArray> loadData(QUrl url) override;
+    QCoro::Task<> prefetch(QUrl url) override;
     QCoro::Task<QImage> loadWithProgress(QUrl url, Progress progress) override;
 
 private:
@@ -78,7 +96,8 @@ private:
 };
 
 // Fetches through a network manager whose disk cache keeps every picture
-// for later runs. Lives in the module "images".
+// for later runs; a prefetch waits behind every other fetch for a connection.
+// Lives in the module "images".
 class NetworkImageCache final : public ImageCache {
 public:
     explicit NetworkImageCache(const QString& cacheFolder,
@@ -87,10 +106,11 @@ public:
 
     QCoro::Task<QImage> load(QUrl url) override;
     QCoro::Task<QByteArray> loadData(QUrl url) override;
+    QCoro::Task<> prefetch(QUrl url) override;
     QCoro::Task<QImage> loadWithProgress(QUrl url, Progress progress) override;
 
 private:
-    QCoro::Task<QByteArray> _fetch(QUrl url, Progress progress);
+    QCoro::Task<QByteArray> _fetch(QUrl url, Progress progress, bool warmUp);
 
     std::unique_ptr<QNetworkAccessManager> _network;
 };

@@ -71,8 +71,9 @@ QCoro::Task<QImage> ModuleImageCache::load(QUrl url) {
     if (const std::optional<QString> file = storedFile(url)) {
         GatedPicture picture = co_await decodePictureOffThread(co_await readStored(*file));
         if (picture.image.isNull())
-            throw ImageLoadError("The stored file is not a picture: " +
-                                 picture.reason.toStdString());
+            throw ImageLoadError(
+                "The stored file is not a picture: " + picture.reason.toStdString(),
+                ImageLoadError::Kind::broken);
         co_return picture.image;
     }
     co_return co_await _cache().load(std::move(url));
@@ -81,6 +82,12 @@ QCoro::Task<QImage> ModuleImageCache::load(QUrl url) {
 QCoro::Task<QByteArray> ModuleImageCache::loadData(QUrl url) {
     if (const std::optional<QString> file = storedFile(url)) co_return co_await readStored(*file);
     co_return co_await _cache().loadData(std::move(url));
+}
+
+QCoro::Task<> ModuleImageCache::prefetch(QUrl url) {
+    // The Storage's own files are on this computer already.
+    if (storedFile(url)) co_return;
+    co_await _cache().prefetch(std::move(url));
 }
 
 QCoro::Task<QImage> ModuleImageCache::loadWithProgress(QUrl url, Progress progress) {

@@ -11,9 +11,11 @@ namespace {
 
 constexpr qsizetype batchSize = 20;
 
+// The bytes only: a picture is decoded when it is shown, and a warm-up never
+// holds the decoding threads that the pictures on screen wait for.
 QCoro::Task<> settle(platform::ImageCache& cache, QUrl url) {
     try {
-        co_await cache.load(std::move(url));
+        co_await cache.prefetch(std::move(url));
     } catch (...) {
         // One picture that will not load must not hold up the others.
     }

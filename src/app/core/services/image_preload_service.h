@@ -12,7 +12,8 @@ namespace platform {
 class ImageCache;
 }
 
-// Warms the image cache with the product pictures of the user's deals.
+// Warms the image cache with the product pictures of the user's deals: their
+// bytes are fetched into it, not decoded.
 class ImagePreloadService {
 public:
     // Loads the pictures in batches of 20: every picture of a batch loads at

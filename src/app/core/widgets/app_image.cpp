@@ -7,9 +7,9 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRunnable>
 #include <QThreadPool>
 #include <QUrl>
-#include <atomic>
 #include <cmath>
 
 #include "core/services/image_url_transformer.h"
@@ -92,31 +92,75 @@ AppImageColors AppImageColors::of(bool dark) {
     return {0xFFE8ECF1, 0xFFF5F7FA, 0xFFE8ECF1, 0xFF9E9E9E};
 }
 
+namespace {
+
+// A decode waiting for, or on, a thread of the decoding pool. While it waits
+// in the pool's queue it keeps itself, so that the load it belongs to may go
+// (taking it out of the queue, or with the cache); it lets go of itself when
+// a thread takes it or it is taken out.
+class PoolDecode final : public QRunnable {
+public:
+    explicit PoolDecode(std::function<void()> work) : _work(std::move(work)) {
+        setAutoDelete(false);
+    }
+
+    static void start(const std::shared_ptr<PoolDecode>& decode) {
+        decode->_self = decode;
+        platform::pictureDecodePool().start(decode.get());
+    }
+
+    // True when it was still waiting: it never runs.
+    bool takeBack() {
+        if (!platform::pictureDecodePool().tryTake(this)) return false;
+        _self.reset();
+        return true;
+    }
+
+    void run() override {
+        const std::shared_ptr<PoolDecode> self = std::move(_self);
+        _work();
+    }
+
+private:
+    std::function<void()> _work;
+    std::shared_ptr<PoolDecode> _self;
+};
+
+}  // namespace
+
 struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
-    State(platform::ImageCache& network, int maxCount, qint64 maxBytes)
-        : network(network), maxCount(maxCount), maxBytes(maxBytes) {}
+    State(platform::ImageCache& network, int maxCount, qint64 maxBytes, int maxBroken)
+        : network(network), maxCount(maxCount), maxBytes(maxBytes), maxBroken(maxBroken) {}
 
     struct Waiter {
         QPointer<QObject> receiver;
         Done done;
         QMetaObject::Connection gone;
     };
-    // The receivers waiting for a key's picture, and whether anybody still
-    // wants it, which the decoding thread reads before it starts.
-    using Wanted = std::shared_ptr<std::atomic<bool>>;
-    struct Pending {
+    // One key's load: fetching, then decoding. It stays until it ends, wanted
+    // or not, so that a request meanwhile joins it rather than fetching and
+    // decoding the picture a second time.
+    struct Load {
         QList<Waiter> waiters;
-        Wanted wanted = std::make_shared<std::atomic<bool>>(true);
+        QString address;  // a remote picture's, remembered when it proves broken
+        std::shared_ptr<PoolDecode> decode;
     };
     using Entry = std::pair<QString, QImage>;
 
     platform::ImageCache& network;
     int maxCount;
     qint64 maxBytes;
+    int maxBroken;
+    Decoder decoder = [](const QByteArray& bytes, QSize box) {
+        return platform::decodePicture(bytes, {}, box).image;
+    };
     std::list<Entry> recent;  // most recent first
     QHash<QString, std::list<Entry>::iterator> index;
     qint64 bytes = 0;
-    QHash<QString, Pending> pending;
+    QHash<QString, std::shared_ptr<Load>> loads;
+    // Addresses whose picture is refused or gone for good, most recent first.
+    std::list<QString> broken;
+    QHash<QString, std::list<QString>::iterator> brokenIndex;
 
     void insert(const QString& key, const QImage& image) {
         remove(key);
@@ -141,13 +185,33 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
             remove(recent.back().first);
     }
 
-    // Only the load `wanted` belongs to answers: a cancelled one is dropped,
-    // and a later request of the key has a load of its own.
-    void finish(const QString& key, const QImage& image, const Wanted& wanted) {
-        const auto it = pending.find(key);
-        if (it == pending.end() || it->wanted != wanted) return;
-        const QList<Waiter> waiters = std::move(it->waiters);
-        pending.erase(it);
+    bool isBroken(const QString& address) {
+        const auto it = brokenIndex.constFind(address);
+        if (it == brokenIndex.constEnd()) return false;
+        broken.splice(broken.begin(), broken, *it);
+        return true;
+    }
+
+    void rememberBroken(const QString& address) {
+        if (address.isEmpty() || isBroken(address) || maxBroken <= 0) return;
+        broken.push_front(address);
+        brokenIndex.insert(address, broken.begin());
+        while (int(broken.size()) > maxBroken) {
+            brokenIndex.remove(broken.back());
+            broken.pop_back();
+        }
+    }
+
+    // Only the load that is still the key's answers. A picture nobody waits
+    // for any more is not kept; a broken one's address is remembered anyway.
+    void finish(const QString& key, const std::shared_ptr<Load>& load, const QImage& image,
+                bool isBrokenPicture) {
+        const auto it = loads.find(key);
+        if (it == loads.end() || *it != load) return;
+        const QList<Waiter> waiters = std::move(load->waiters);
+        loads.erase(it);
+        if (isBrokenPicture) rememberBroken(load->address);
+        if (waiters.isEmpty()) return;
         insert(key, image);
         for (const Waiter& waiter : waiters) {
             QObject::disconnect(waiter.gone);
@@ -155,63 +219,72 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
         }
     }
 
+    // Once nobody wants the key's picture, a decode still waiting for a
+    // thread is dropped; a fetch or a decode under way goes on, for whoever
+    // asks again meanwhile.
     void cancel(const QString& key, QObject* receiver) {
-        const auto it = pending.find(key);
-        if (it == pending.end()) return;
-        it->waiters.removeIf([receiver](const Waiter& waiter) {
+        const auto it = loads.find(key);
+        if (it == loads.end()) return;
+        Load& load = **it;
+        load.waiters.removeIf([receiver](const Waiter& waiter) {
             if (waiter.receiver && waiter.receiver != receiver) return false;
             QObject::disconnect(waiter.gone);
             return true;
         });
-        if (!it->waiters.isEmpty()) return;
-        it->wanted->store(false);
-        pending.erase(it);
+        if (load.waiters.isEmpty() && load.decode && load.decode->takeBack()) loads.erase(it);
     }
 
-    // Reads and decodes on the decoding pool, unless nobody wants the picture
-    // by the time a thread is free; the result comes back on the UI thread,
-    // unless the cache is gone by then.
-    void decodeOffThread(const QString& key, QByteArray data, QString path, QSize box,
-                         Wanted wanted) {
+    // Reads and decodes on the decoding pool; the result comes back on the UI
+    // thread, unless the cache is gone by then.
+    void decodeOffThread(const QString& key, const std::shared_ptr<Load>& load, QByteArray data,
+                         QString path, QSize box) {
         std::weak_ptr<State> weak = weak_from_this();
-        platform::pictureDecodePool().start(
-            [weak, key, data = std::move(data), path = std::move(path), box, wanted] {
-                if (!wanted->load()) return;
-                const QImage image = path.isEmpty() ? platform::decodePicture(data, {}, box).image
-                                                    : decodeFile(path, box);
+        std::weak_ptr<Load> weakLoad = load;
+        load->decode =
+            std::make_shared<PoolDecode>([weak, weakLoad, key, decode = decoder,
+                                          data = std::move(data), path = std::move(path), box] {
+                if (weak.expired()) return;
+                const QImage image = path.isEmpty() ? decode(data, box) : decodeFile(path, box);
                 QCoreApplication* app = QCoreApplication::instance();
-                if (!app || !wanted->load()) return;
+                if (!app) return;
                 QMetaObject::invokeMethod(
                     app,
-                    [weak, key, image, wanted] {
-                        if (const auto state = weak.lock()) state->finish(key, image, wanted);
+                    [weak, weakLoad, key, image, local = !path.isEmpty()] {
+                        const auto state = weak.lock();
+                        const auto load = weakLoad.lock();
+                        if (state && load)
+                            state->finish(key, load, image, image.isNull() && !local);
                     },
                     Qt::QueuedConnection);
             });
+        PoolDecode::start(load->decode);
     }
 
     static QCoro::Task<> fetch(std::weak_ptr<State> weak, platform::ImageCache* network,
-                               AppImageRequest request, Wanted wanted) {
+                               AppImageRequest request, std::shared_ptr<Load> load) {
         QByteArray data;
+        // No bytes without a failure is no picture either.
+        bool isBrokenPicture = true;
         try {
             data = co_await network->loadData(QUrl(request.location));
+        } catch (const platform::ImageLoadError& e) {
+            isBrokenPicture = e.kind() == platform::ImageLoadError::Kind::broken;
         } catch (const std::exception&) {
-            // Shown as the error view.
+            isBrokenPicture = false;  // shown as the error view, asked again next time
         }
         const auto state = weak.lock();
-        if (!state || !wanted->load()) co_return;
-        if (data.isEmpty()) {
-            state->finish(request.key, {}, wanted);
+        if (!state) co_return;
+        if (data.isEmpty() || load->waiters.isEmpty()) {
+            state->finish(request.key, load, {}, data.isEmpty() && isBrokenPicture);
         } else {
-            state->decodeOffThread(request.key, std::move(data), {}, request.decodeSize,
-                                   std::move(wanted));
+            state->decodeOffThread(request.key, load, std::move(data), {}, request.decodeSize);
         }
     }
 };
 
 AppImageMemoryCache::AppImageMemoryCache(platform::ImageCache& network, int maxCount,
-                                         qint64 maxBytes)
-    : _state(std::make_shared<State>(network, maxCount, maxBytes)) {}
+                                         qint64 maxBytes, int maxBroken)
+    : _state(std::make_shared<State>(network, maxCount, maxBytes, maxBroken)) {}
 
 AppImageMemoryCache::~AppImageMemoryCache() = default;
 
@@ -225,6 +298,10 @@ void AppImageMemoryCache::setLimits(int maxCount, qint64 maxBytes) {
     _state->maxCount = maxCount;
     _state->maxBytes = maxBytes;
     _state->trim();
+}
+
+void AppImageMemoryCache::setDecoder(Decoder decoder) {
+    _state->decoder = std::move(decoder);
 }
 
 int AppImageMemoryCache::count() const {
@@ -245,31 +322,39 @@ void AppImageMemoryCache::insert(const QString& key, const QImage& image) {
     _state->insert(key, image);
 }
 
+bool AppImageMemoryCache::isBroken(const AppImageRequest& request) {
+    return request.remote && _state->isBroken(request.location);
+}
+
 void AppImageMemoryCache::request(const AppImageRequest& request, QObject* receiver, Done done) {
-    State::Pending& pending = _state->pending[request.key];
+    std::shared_ptr<State::Load>& slot = _state->loads[request.key];
+    const bool joining = slot != nullptr;
+    if (!joining) slot = std::make_shared<State::Load>();
+    const std::shared_ptr<State::Load> load = slot;
     std::weak_ptr<State> weak = _state;
     // A receiver that goes without cancelling stops wanting the picture too.
     const QMetaObject::Connection gone =
         QObject::connect(receiver, &QObject::destroyed, [weak, key = request.key, receiver] {
             if (const auto state = weak.lock()) state->cancel(key, receiver);
         });
-    pending.waiters.append({receiver, std::move(done), gone});
-    if (pending.waiters.size() > 1) return;  // already on its way
-    const State::Wanted wanted = pending.wanted;
+    load->waiters.append({receiver, std::move(done), gone});
+    if (joining) return;  // on its way already, fetching or decoding
     const std::optional<QString> file = localFile(request);
     if (file) {
-        _state->decodeOffThread(request.key, {}, *file, request.decodeSize, wanted);
-    } else if (!request.remote || request.location.isEmpty()) {
-        // An address pictures are never loaded from; answered after the
-        // caller returns, like every other outcome.
+        _state->decodeOffThread(request.key, load, {}, *file, request.decodeSize);
+    } else if (!request.remote || request.location.isEmpty() || isBroken(request)) {
+        // An address pictures are never loaded from, or one whose picture is
+        // known to be broken; answered after the caller returns, like every
+        // other outcome.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [weak, key = request.key, wanted] {
-                if (const auto state = weak.lock()) state->finish(key, {}, wanted);
+            [weak, key = request.key, load] {
+                if (const auto state = weak.lock()) state->finish(key, load, {}, false);
             },
             Qt::QueuedConnection);
     } else {
-        QCoro::connect(State::fetch(_state, &_state->network, request, wanted),
+        load->address = request.location;
+        QCoro::connect(State::fetch(_state, &_state->network, request, load),
                        QCoreApplication::instance(), [] {});
     }
 }
@@ -389,6 +474,8 @@ void AppImage::resolve(qreal dpr) {
         _fade->jumpTo(1);
         return setPhase(Phase::loaded);
     }
+    // Known to be broken: neither fetched nor decoded again this session.
+    if (cache.isBroken(*_request)) return setPhase(Phase::failed);
     setPhase(Phase::loading);
     cache.request(*_request, this,
                   [this](const QString& key, const QImage& image) { arrived(key, image); });

@@ -53,21 +53,31 @@ struct AppImageColors {
 };
 
 // Decoded pictures kept in memory, least recently used first out, within a
-// count and a byte limit. Loads of one key in flight are shared; decoding
-// runs off the UI thread at the decode size. Lives on the UI thread.
+// count and a byte limit. A key's picture is fetched and decoded once however
+// often it is asked for meanwhile; decoding runs off the UI thread at the
+// decode size. The addresses of pictures that proved broken (refused by the
+// picture gate, undecodable, or refused for good by their server) are kept
+// for the session, least recently used first out within a count, and never
+// fetched again. Lives on the UI thread.
 class AppImageMemoryCache {
 public:
     static constexpr int defaultMaxCount = 240;
     static constexpr qint64 defaultMaxBytes = 157286400;
+    static constexpr int defaultMaxBroken = 1024;
 
     explicit AppImageMemoryCache(platform::ImageCache& network, int maxCount = defaultMaxCount,
-                                 qint64 maxBytes = defaultMaxBytes);
+                                 qint64 maxBytes = defaultMaxBytes,
+                                 int maxBroken = defaultMaxBroken);
     ~AppImageMemoryCache();
 
     // The app's, over the app's network image cache.
     static AppImageMemoryCache& shared();
 
     void setLimits(int maxCount, qint64 maxBytes);
+    // Decodes fetched bytes at a box on a decoding thread: the picture gate's
+    // decodePicture unless told (tests count decodes through it).
+    using Decoder = std::function<QImage(const QByteArray& bytes, QSize box)>;
+    void setDecoder(Decoder decoder);
     int count() const;
     qint64 bytes() const;
 
@@ -75,15 +85,21 @@ public:
     std::optional<QImage> find(const QString& key);
     void insert(const QString& key, const QImage& image);
 
-    // Loads the request unless it is on its way already, then calls `done` on
-    // the UI thread with the key and the picture, null when it failed.
-    // Nothing is called once `receiver` is gone. Outside pictures pass the
-    // picture gate (platform/images/picture_gate.h): a refused one arrives null.
+    // Whether the request's address is known to give a broken picture.
+    bool isBroken(const AppImageRequest& request);
+
+    // Loads the request unless it is on its way already (then it joins that
+    // load, fetching or decoding), then calls `done` on the UI thread with the
+    // key and the picture, null when it failed. Nothing is called once
+    // `receiver` is gone. Outside pictures pass the picture gate
+    // (platform/images/picture_gate.h): a refused one arrives null, and so
+    // does a known broken one, unfetched.
     using Done = std::function<void(const QString& key, const QImage& image)>;
     void request(const AppImageRequest& request, QObject* receiver, Done done);
     // `receiver` no longer wants the key's picture. Once nobody does (every
     // receiver cancelled or gone), a picture still waiting for a decoding
-    // thread is dropped, and one being decoded is not kept.
+    // thread is dropped from its queue, and one being fetched or decoded is
+    // not kept unless somebody asks for it again meanwhile.
     void cancel(const QString& key, QObject* receiver);
 
 private:

@@ -11,6 +11,16 @@
 
 namespace vornex::platform {
 
+namespace {
+
+// The server's word that this address gives no picture, whoever asks again
+// and whenever; a time-out and too many requests pass.
+bool refusedForGood(int status) {
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+}  // namespace
+
 NetworkImageCache::NetworkImageCache(const QString& cacheFolder,
                                      std::unique_ptr<QNetworkAccessManager> network)
     : _network(network ? std::move(network) : std::make_unique<QNetworkAccessManager>()) {
@@ -27,20 +37,30 @@ QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
 
 QCoro::Task<QImage> NetworkImageCache::loadWithProgress(QUrl url, Progress progress) {
     GatedPicture picture =
-        co_await decodePictureOffThread(co_await _fetch(url, std::move(progress)));
+        co_await decodePictureOffThread(co_await _fetch(url, std::move(progress), false));
     if (picture.image.isNull())
-        throw ImageLoadError(picture.reason.toStdString() + ": " +
-                             url.toDisplayString().toStdString());
+        throw ImageLoadError(
+            picture.reason.toStdString() + ": " + url.toDisplayString().toStdString(),
+            ImageLoadError::Kind::broken);
     co_return picture.image;
 }
 
 QCoro::Task<QByteArray> NetworkImageCache::loadData(QUrl url) {
-    co_return co_await _fetch(std::move(url), {});
+    co_return co_await _fetch(std::move(url), {}, false);
 }
 
-QCoro::Task<QByteArray> NetworkImageCache::_fetch(QUrl url, Progress progress) {
-    if (!acceptsRemote(url)) throw ImageLoadError("Not an address pictures are loaded from");
+QCoro::Task<> NetworkImageCache::prefetch(QUrl url) {
+    (void)co_await _fetch(std::move(url), {}, true);
+}
+
+QCoro::Task<QByteArray> NetworkImageCache::_fetch(QUrl url, Progress progress, bool warmUp) {
+    using Kind = ImageLoadError::Kind;
+    if (!acceptsRemote(url))
+        throw ImageLoadError("Not an address pictures are loaded from", Kind::broken);
     QNetworkRequest request(url);
+    // A connection that comes free takes a picture being shown before a
+    // warm-up (Qt's HTTP/1 queue holds normal and low priority as one).
+    request.setPriority(warmUp ? QNetworkRequest::LowPriority : QNetworkRequest::HighPriority);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     // Each hop of a redirect must be an address pictures are loaded from too.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -71,10 +91,13 @@ QCoro::Task<QByteArray> NetworkImageCache::_fetch(QUrl url, Progress progress) {
     co_await reply.data();
     if (!reply) throw ImageLoadError("The image cache was closed");
     reply->deleteLater();
-    if (*refusedHop) throw ImageLoadError("Redirected to an address pictures are not loaded from");
-    if (*tooLarge) throw ImageLoadError("The picture's file is too large");
+    if (*refusedHop)
+        throw ImageLoadError("Redirected to an address pictures are not loaded from", Kind::broken);
+    if (*tooLarge) throw ImageLoadError("The picture's file is too large", Kind::broken);
     if (reply->error() != QNetworkReply::NoError) {
-        throw ImageLoadError(reply->errorString().toStdString());
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        throw ImageLoadError(reply->errorString().toStdString(),
+                             refusedForGood(status) ? Kind::broken : Kind::passing);
     }
     co_return reply->readAll();
 }

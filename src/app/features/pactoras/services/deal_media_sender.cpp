@@ -44,10 +44,11 @@ void clearSent(UploadNotifier& uploads, UploadBatch sent) {
         if (!running.contains(batch)) uploads.clearUploads(batch);
 }
 
-QCoro::Task<> loadIgnoringFailure(platform::ImageCache* cache, QString url) {
+// Fetches the bytes only: the message decodes the picture when it shows it.
+QCoro::Task<> prefetchIgnoringFailure(platform::ImageCache* cache, QString url) {
     try {
         const QUrl address(url);
-        (void)co_await cache->load(address);
+        co_await cache->prefetch(address);
     } catch (...) {
         // Only a warm-up: the message loads the picture itself.
     }
@@ -207,7 +208,7 @@ QCoro::Task<> DealMediaSender::_sendDocuments(DealMediaSender self, QStringList 
 QCoro::Task<> DealMediaSender::_precache(platform::ImageCache* cache, QStringList urls) {
     std::vector<QCoro::Task<>> loads;
     for (const QString& url : urls)
-        if (!isVideoUrl(url)) loads.push_back(loadIgnoringFailure(cache, url));
+        if (!isVideoUrl(url)) loads.push_back(prefetchIgnoringFailure(cache, url));
     for (QCoro::Task<>& load : loads) co_await std::move(load);
 }
 

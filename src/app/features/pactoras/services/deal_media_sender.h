@@ -46,8 +46,8 @@ public:
     // above, but "Failed to upload files" when none arrived. True once the
     // message was sent.
     QCoro::Task<bool> uploadAndSendStepMedia(QStringList files, QString caption) const;
-    // Loads every picture address (not the videos) into the cache at once,
-    // failures ignored, and completes when all have ended.
+    // Fetches every picture address (not the videos) into the cache at once,
+    // undecoded, failures ignored, and completes when all have ended.
     QCoro::Task<> precacheRemoteImages(QStringList urls) const;
 
     // The file's extension (after the last "." of its name, in any case) is
