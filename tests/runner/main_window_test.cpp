@@ -29,7 +29,9 @@ TEST(MainWindow, OpensAtItsSizesAndClosingEndsTheEventLoop) {
 
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->minimumSize(), QSize(900, 600));
-    EXPECT_EQ(window->size(), QSize(1280, 820));
+    // Its initial size where the screen holds it (the offscreen one does not).
+    const QSize room = window->screen()->availableGeometry().size();
+    EXPECT_EQ(window->size(), QSize(1280, 820).boundedTo(room).expandedTo(QSize(900, 600)));
     ASSERT_NE(window->centralWidget(), nullptr);
 
     const bool previous = QApplication::quitOnLastWindowClosed();
