@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTemporaryFile>
 #include <QTest>
+#include <functional>
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "features/chat/chat_style.h"
 #include "features/chat/widgets/message_bubble.h"
 #include "features/chat/widgets/message_format.h"
 #include "support/recording_clipboard.h"
+#include "support/shipped_themes.h"
 
 namespace vornex::test {
 namespace {
@@ -304,6 +309,108 @@ TEST_F(MessageBubbleTest, AQuoteNotStoredReadsAsDots) {
     EXPECT_EQ(bubble_painting::quoteText({reply, false, false, false, std::nullopt}), "...");
     EXPECT_EQ(bubble_painting::quoteText({reply, false, false, false, QString()}), "...");
     EXPECT_EQ(bubble_painting::quoteText({reply, false, false, false, QStringLiteral("hi")}), "hi");
+}
+
+// Own bubbles painted four times over, on the chat's own background: each of
+// their texts and marks, at its most contrasting pixel (a glyph's core, as
+// painted), reads at 4.5:1 against the ground it stands on.
+TEST_F(MessageBubbleTest, OwnBubblesTextsAndMarksReadInEveryTheme) {
+    namespace cs = chat_style;
+    constexpr qreal scale = 4;
+    MessageModel text = message(MessageType::text);
+    MessageModel quoting = text;
+    quoting.replyToId = QStringLiteral("m0");
+    MessageModel file = message(MessageType::file, std::nullopt);
+    file.metadata = metadataOf(R"({"fileName": "report.pdf", "fileSize": 1536})");
+    const auto withStatus = [&](MessageStatus status) {
+        MessageModel m = text;
+        m.status = status;
+        return m;
+    };
+    using L = bubble_painting::Layout;
+    // The bubble's fill, in its padding beside the content.
+    const auto onBubble = [](const L& l) {
+        return QPointF(l.bubble.left() + cs::bubblePadX / 2, l.bubble.center().y());
+    };
+    const auto time = [](const L& l) {
+        return l.footer.adjusted(0, 0, -(cs::statusGap + cs::statusSize), 0);
+    };
+    const auto mark = [](const L& l) {
+        return QRectF(l.footer.right() - cs::statusSize, l.footer.top(), cs::statusSize,
+                      l.footer.height());
+    };
+    const auto quoteGround = [](const L& l) {
+        return QPointF(l.quote.right() - cs::quotePad / 2, l.quote.center().y());
+    };
+    // The top or the bottom line of a box of two lines: 40 % of its inside
+    // from that side, clear of the other line.
+    const auto line = [](const QRectF& inside, bool lower) {
+        const qreal h = inside.height() * 0.4;
+        return QRectF(inside.left(), lower ? inside.bottom() - h : inside.top(), inside.width(), h);
+    };
+    const auto quoteLine = [line](const L& l, bool lower) {
+        return line(l.quote.adjusted(cs::quoteStripe + cs::quotePad, cs::quotePad, -cs::quotePad,
+                                     -cs::quotePad),
+                    lower);
+    };
+    const auto fileGround = [](const L& l) {
+        return QPointF(l.content.right() - cs::fileBoxPad / 2, l.content.center().y());
+    };
+    const auto fileLine = [line](const L& l, bool lower) {
+        return line(l.content.adjusted(cs::fileBoxPad + cs::fileIconSize + cs::fileIconGap,
+                                       cs::fileBoxPad, -cs::fileBoxPad, -cs::fileBoxPad),
+                    lower);
+    };
+    const struct {
+        const char* what;
+        MessageModel message;
+        std::optional<QString> quote;
+        std::function<QRectF(const L&)> area;
+        std::function<QPointF(const L&)> ground;
+    } cases[] = {
+        {"the text", text, {}, [](const L& l) { return l.content; }, onBubble},
+        {"the time", text, {}, time, onBubble},
+        {"the sending mark", withStatus(MessageStatus::sending), {}, mark, onBubble},
+        {"the sent mark", withStatus(MessageStatus::sent), {}, mark, onBubble},
+        {"the delivered mark", withStatus(MessageStatus::delivered), {}, mark, onBubble},
+        {"the read mark", withStatus(MessageStatus::read), {}, mark, onBubble},
+        {"the failed mark", withStatus(MessageStatus::failed), {}, mark, onBubble},
+        {"the quote's label", quoting, QStringLiteral("the quoted words"),
+         [&](const L& l) { return quoteLine(l, false); }, quoteGround},
+        {"the quote's text", quoting, QStringLiteral("the quoted words"),
+         [&](const L& l) { return quoteLine(l, true); }, quoteGround},
+        {"the file's name", file, {}, [&](const L& l) { return fileLine(l, false); }, fileGround},
+        {"the file's size", file, {}, [&](const L& l) { return fileLine(l, true); }, fileGround},
+    };
+    for (const auto& [name, theme] : shippedThemes()) {
+        SCOPED_TRACE(name.toStdString());
+        window->setTheme(theme);
+        BubblePictures pictures(window.get());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const BubbleItem item{c.message, true, false, false, c.quote};
+            const L l = layoutOf(item);
+            QImage image((QSizeF(480, l.height) * scale).toSize(),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(theme.colorScheme.surfaceContainerLowest.color());
+            {
+                QPainter painter(&image);
+                bubble_painting::paint(painter, {}, item, l, window.get(), pictures, 0);
+            }
+            const QPoint at = (c.ground(l) * scale).toPoint();
+            const Argb ground(image.pixel(at));
+            const QRect area = QRectF(c.area(l).topLeft() * scale, c.area(l).size() * scale)
+                                   .toAlignedRect()
+                                   .intersected(image.rect());
+            ASSERT_FALSE(area.isEmpty());
+            double best = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    best = std::max(best, zuva_contrast::ratio(Argb(image.pixel(x, y)), ground));
+            EXPECT_GE(best, zuva_contrast::textRatio) << "on " << ground.hex().toStdString();
+        }
+    }
 }
 
 }  // namespace

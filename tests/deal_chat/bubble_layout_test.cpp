@@ -1,12 +1,15 @@
 #include <QtMath>
+#include <functional>
 #include <limits>
 
 #include "bubble_fixture.h"
 #include "core/theme/chat_colors.h"
 #include "core/theme/list_text_cut.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_tokens.h"
 #include "features/pactoras/widgets/chat/linkified_text.h"
 #include "support/long_texts.h"
+#include "support/shipped_themes.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -556,5 +559,87 @@ TEST_F(BubbleTest, ALongTextGetsWhatTheRestOfTheItemLeavesOfTheList) {
         const auto whole = PactoraMessageBubble::layout(inputsFor(fits, buyer), 700, &window, area);
         EXPECT_FALSE(whole->linkedText()->cut());
         EXPECT_TRUE(whole->hitsOf(BubbleHit::Kind::readMore).empty());
+    }
+}
+
+// Every text and mark on the user's own bubbles reads at 4.5:1 on what lies
+// under it (the boxes it stands in, over the deal's page), in every theme the
+// app ships.
+TEST_F(BubbleTest, OwnBubblesInksReadInEveryTheme) {
+    const auto own = [this](const std::function<void(PactoraMessage&, BubbleInputs&)>& change,
+                            const QString& role = buyer) {
+        return [this, change, role] {
+            auto m = std::make_shared<PactoraMessage>(
+                chatMessage(role, "SkyWren", "Paid, see https://pay.example/r/7 @RotorVik"));
+            BubbleInputs in = inputsFor(*m, role);
+            in.isLatestOwn = true;
+            change(*m, in);
+            return std::pair{m, in};
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<std::pair<std::shared_ptr<PactoraMessage>, BubbleInputs>()> make;
+    } cases[] = {
+        {"forwarded, edited, sent", own([](PactoraMessage& m, BubbleInputs&) {
+             m.isForwarded = true;
+             m.isEdited = true;
+         })},
+        {"uploading", own([](PactoraMessage& m, BubbleInputs&) { m.status = "uploading"; })},
+        {"delivered", own([](PactoraMessage&, BubbleInputs& in) {
+             in.status = deal_chat::MessageStatus::delivered;
+         })},
+        {"read", own([](PactoraMessage&, BubbleInputs& in) {
+             in.status = deal_chat::MessageStatus::read;
+         })},
+        {"synced", own([](PactoraMessage& m, BubbleInputs&) { m.syncedToWhatsApp = true; })},
+        {"failed", own([](PactoraMessage& m, BubbleInputs&) { m.status = "failed"; })},
+        {"a file", own([](PactoraMessage& m, BubbleInputs&) {
+             m.type = "file";
+             m.content.clear();
+             m.mediaUrls = {"https://files.example/invoice.pdf"};
+             m.fileName = "invoice.pdf";
+             m.fileSize = 1536;
+         })},
+        {"the administrator's", own([](PactoraMessage&, BubbleInputs&) {}, admin)},
+    };
+    for (const auto& [themeName, theme] : shippedThemes()) {
+        SCOPED_TRACE(themeName.toStdString());
+        ThemeScope scope(theme);
+        scope.resize(window.size());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            PactoraMessageBubble::clearLayoutCache();
+            const auto [message, in] = c.make();
+            const auto layout = PactoraMessageBubble::layout(in, 700, &scope);
+            ASSERT_TRUE(layout->own);
+            int checked = 0;
+            std::vector<const BubbleBox*> boxes;
+            const auto check = [&](const QRectF& rect, Argb ink, const char* what) {
+                if (!layout->bubble.contains(rect.center())) return;
+                // The boxes painted so far under the ink, over the page.
+                Argb ground = theme.tokens.paper;
+                for (const BubbleBox* box : boxes)
+                    if (box->rect.contains(rect.center()))
+                        ground = zuva_contrast::over(box->fill, ground);
+                ++checked;
+                EXPECT_GE(zuva_contrast::ratio(ink, ground), zuva_contrast::textRatio)
+                    << what << " " << ink << " on " << ground;
+            };
+            for (const BubblePiece& piece : layout->pieces) {
+                if (const auto* box = std::get_if<BubbleBox>(&piece)) boxes.push_back(box);
+                if (const auto* text = std::get_if<BubbleText>(&piece))
+                    check(text->rect, text->style.color, qPrintable(text->text));
+                if (const auto* icon = std::get_if<BubbleIcon>(&piece))
+                    check(icon->rect, icon->color, "an icon");
+                if (const auto* linked = std::get_if<BubbleLinkedText>(&piece)) {
+                    const QRectF rect(linked->topLeft, linked->text->size());
+                    check(rect, linked->text->style().color, "the text");
+                    check(rect, linked->text->linkColor(), "a link");
+                    check(rect, linked->text->mentionColor(), "a mention");
+                }
+            }
+            EXPECT_GE(checked, 2);
+        }
     }
 }

@@ -879,3 +879,33 @@ TEST_F(DealsTab, ANarrowTabShowsOnePaneAtATime) {
 }
 
 }  // namespace
+
+// A row the pointer presses, half out of view above, is acted on where it
+// stands: the list does not scroll it into view under the pointer.
+TEST_F(DealsTabTest, APressedRowHalfOutOfViewKeepsTheListWhereItIs) {
+    openTab();
+    setActive(loaded(dealEntries(1, 40)));
+    ASSERT_FALSE(tab->isSinglePane());
+    QListView* list = tab->activeList()->listView();
+    QScrollBar* bar = list->verticalScrollBar();
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        int row;
+    } cases[] = {{"a tap", Qt::LeftButton, 12}, {"a right-click", Qt::RightButton, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QModelIndex index = list->model()->index(c.row, 0);
+        list->scrollTo(index, QAbstractItemView::PositionAtTop);
+        bar->setValue(bar->value() + list->visualRect(index).height() / 2);
+        const int position = bar->value();
+        const QRect row = list->visualRect(index);
+        ASSERT_LT(row.top(), 0);
+        QTest::mouseClick(list->viewport(), c.button, {},
+                          QPoint(row.center().x(), row.bottom() - 4));
+        settle();
+        EXPECT_EQ(list->currentIndex().row(), c.row);
+        EXPECT_EQ(bar->value(), position);
+    }
+    EXPECT_EQ(container->read(selectedPactoraIdProvider), QStringLiteral("13"));
+}

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <functional>
 
 #include "core/providers/tab_reselect_provider.h"
 #include "core/theme/list_text_cut.h"
@@ -273,6 +274,62 @@ TEST_F(HubScreenTest, TheCommentActionOpensThatPostsComments) {
     EXPECT_EQ(host->topOverlay()->objectName(), "newsfeedCommentsSheet");
     ASSERT_TRUE(backend.waitForRequests(2));
     EXPECT_EQ(backend.requestsTo("POST", "api/v7/newsfeed/posts/p2").size(), 1);
+}
+
+// Making a card current on the press must not scroll it: with the card's top
+// above the view, the scroll would move another part under the pointer before
+// the release, and the first click would do nothing.
+TEST_F(HubScreenTest, AFirstClickActsOnACardWhoseTopIsAboveTheView) {
+    signIn();
+    backend.on("PATCH", likePath.toByteArray() + "one", {FakeReply::stallBeforeHeaders()});
+    backend.on("POST", "api/v7/newsfeed/posts/bare", {FakeReply::stallBeforeHeaders()});
+    openWithPosts(Json::array({post("first"), post("five", {{"images", pictures(5)}}),
+                               post("one", {{"images", pictures(1)}}), post("bare"), post("after1"),
+                               post("after2"), post("after3")}));
+    const auto viewerAt = [&](int cell) {
+        return [this, cell] {
+            QWidget* page = navigator->currentPage();
+            return page->objectName() == "ImageViewerScreen" &&
+                   page->property("initialIndex").toInt() == cell;
+        };
+    };
+    const auto closeViewer = [&] {
+        navigator->pop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hub->isVisible(); }));
+    };
+    const struct {
+        const char* name;
+        const char* id;
+        QRectF part;
+        std::function<bool()> acted;
+        std::function<void()> after;
+    } cases[] = {
+        {"a cell of a grid", "five", layoutOf("five").cells[2], viewerAt(2), closeViewer},
+        {"a single picture", "one", layoutOf("one").cells[0], viewerAt(0), closeViewer},
+        {"the like", "one", layoutOf("one").like,
+         [&] { return feedState().posts[2].likeCount == 1; }, [] {}},
+        {"the comment action", "bare", layoutOf("bare").comment,
+         [&] {
+             return host->topOverlay() &&
+                    host->topOverlay()->objectName() == "newsfeedCommentsSheet";
+         },
+         [] {}},
+    };
+    QScrollBar* bar = list()->verticalScrollBar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The part's middle a few pixels under the view's top edge.
+        const QModelIndex index = list()->feedModel()->indexOf(c.id);
+        list()->scrollTo(index, QAbstractItemView::PositionAtTop);
+        const int edge = 4;
+        bar->setValue(bar->value() + int(c.part.center().y()) - edge);
+        ASSERT_LT(list()->visualRect(index).top(), 0);
+        const QPoint point(int(c.part.center().x()), edge);
+        ASSERT_TRUE(c.part.translated(list()->visualRect(index).topLeft()).contains(point));
+        click(list()->viewport(), point);
+        EXPECT_TRUE(c.acted());
+        c.after();
+    }
 }
 
 // A card is never taller than the list shows at once, however its text

@@ -166,7 +166,6 @@ inline constexpr double incomingTimeOpacity = 0.7;
 inline constexpr qreal statusGap = 4;
 inline constexpr qreal statusSize = 13;
 inline constexpr double statusOpacity = 0.7;
-inline constexpr quint32 onOwnBubble = 0xFFFFFFFF;  // white marks and quote text in own bubbles
 inline constexpr double ownQuoteTextOpacity = 0.8;
 // Reply quote.
 inline constexpr qreal quoteRadius = 12;

@@ -17,4 +17,11 @@ void setUpPaintedList(QListView* list, ZuvaPaintedListOptions options) {
     list->viewport()->setAutoFillBackground(false);
 }
 
+void setCurrentInPlace(QAbstractItemView* view, const QModelIndex& index) {
+    const bool scrolls = view->hasAutoScroll();
+    view->setAutoScroll(false);
+    view->setCurrentIndex(index);
+    view->setAutoScroll(scrolls);
+}
+
 }  // namespace vornex

@@ -1,6 +1,8 @@
 #pragma once
 
+class QAbstractItemView;
 class QListView;
+class QModelIndex;
 
 namespace vornex {
 
@@ -18,5 +20,11 @@ struct ZuvaPaintedListOptions {
 // selection, pixel-smooth vertical scrolling, no horizontal bar, the page
 // behind showing through.
 void setUpPaintedList(QListView* list, ZuvaPaintedListOptions options = {});
+
+// Makes `index` the current row without scrolling to it, as Qt's own press
+// does: a row the pointer is on is in view already, and a scroll between
+// press and release would move another row, or another part of it, under
+// the pointer. The keys still scroll to the current row.
+void setCurrentInPlace(QAbstractItemView* view, const QModelIndex& index);
 
 }  // namespace vornex

@@ -14,6 +14,7 @@
 #include "core/theme/chat_bubble_width_style.h"
 #include "core/theme/chat_colors.h"
 #include "core/theme/list_text_cut.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/utils/bounded_text.h"
 #include "core/utils/keyboard_utils.h"
@@ -38,18 +39,18 @@ QColor withAlpha(QColor colour, double opacity) {
     return colour;
 }
 
-// The fonts and colours of one theme, as the Part's three colour rules say.
+// The fonts and colours of one theme.
 struct Look {
     ZuvaTextStyle bodyStyle;
     QFont body, time, quoteLabel, quoteText, bold, small, systemFont, fileSizeFont;
     QColor fill, text, accent, secondary, timeColour, quoteStripe, quoteInk, border;
+    QColor quoteFill, fileFill, faintMark, readMark, failedMark;
     QColor onSurface, surface, primary, secondaryScheme, error, highlight;
     bool dark = false;
 
     Look(const BubbleItem& item, const QWidget* source) {
         const AppTheme& theme = appTheme(source);
         const ColorScheme& scheme = theme.colorScheme;
-        const ChatColors& chat = chatColors(source);
         const ZuvaTextStyles& type = zuvaText(source);
         dark = theme.isDark();
         bodyStyle = type.body.withSize(cs::bodySize).withWeight(400);
@@ -65,26 +66,75 @@ struct Look {
         systemFont.setItalic(true);
         fileSizeFont = small;
 
-        const bool me = item.isMe;
+        const bubble_painting::Colours colours =
+            bubble_painting::coloursOf(item.isMe, theme, chatColors(source));
+        fill = colours.fill;
+        text = colours.text;
+        bodyStyle.color = Argb(text.rgba());
+        accent = colours.accent;
+        secondary = colours.secondary;
+        timeColour = colours.time;
+        quoteStripe = colours.quoteStripe;
+        quoteInk = colours.quoteInk;
+        quoteFill = colours.quoteFill;
+        fileFill = colours.fileFill;
+        faintMark = colours.faintMark;
+        readMark = colours.readMark;
+        failedMark = colours.failedMark;
         onSurface = scheme.onSurface.color();
         surface = scheme.surface.color();
         primary = scheme.primary.color();
         secondaryScheme = scheme.secondary.color();
         error = scheme.error.color();
-        fill = (me ? chat.outgoingBubble : chat.incomingBubble).color();
-        text = me ? chat.outgoingText.color() : onSurface;
-        bodyStyle.color = Argb(text.rgba());
-        accent = me ? chat.outgoingText.color() : primary;
-        secondary = me ? withAlpha(chat.outgoingText.color(), cs::ownSecondaryOpacity) : accent;
-        timeColour = me ? withAlpha(QColor::fromRgba(cs::onOwnBubble), cs::ownTimeOpacity)
-                        : withAlpha(scheme.onSurfaceVariant.color(), cs::incomingTimeOpacity);
-        quoteStripe = me ? withAlpha(chat.outgoingText.color(), cs::ownSecondaryOpacity) : primary;
-        quoteInk =
-            me ? withAlpha(QColor::fromRgba(cs::onOwnBubble), cs::ownQuoteTextOpacity) : onSurface;
-        border = me ? primary : QColor(Qt::transparent);
+        border = item.isMe ? primary : QColor(Qt::transparent);
         highlight = secondaryScheme;
     }
 };
+
+}  // namespace
+
+namespace bubble_painting {
+
+Colours coloursOf(bool isMe, const AppTheme& theme, const ChatColors& chat) {
+    const ColorScheme& scheme = theme.colorScheme;
+    Colours c;
+    c.base = scheme.surfaceContainerLowest.color();
+    if (!isMe) {
+        c.fill = chat.incomingBubble.color();
+        c.text = scheme.onSurface.color();
+        c.accent = scheme.primary.color();
+        c.secondary = c.accent;
+        c.time = withAlpha(scheme.onSurfaceVariant.color(), cs::incomingTimeOpacity);
+        c.quoteStripe = c.accent;
+        c.quoteInk = c.text;
+    } else {
+        const QColor ink = chat.outgoingText.color();
+        const Argb bubble = zuva_contrast::over(chat.outgoingBubble, Argb(c.base.rgba()));
+        const Argb box = zuva_contrast::over(
+            Argb(withAlpha(ink, std::max(cs::quoteFillOpacity, cs::fileBoxOpacity)).rgba()),
+            bubble);
+        const auto reads = [box](const QColor& colour) {
+            return QColor::fromRgba(zuva_contrast::readable(Argb(colour.rgba()), box).value());
+        };
+        c.fill = chat.outgoingBubble.color();
+        c.text = reads(ink);
+        c.accent = c.text;
+        c.secondary = reads(withAlpha(ink, cs::ownSecondaryOpacity));
+        c.time = reads(withAlpha(ink, cs::ownTimeOpacity));
+        c.quoteStripe = withAlpha(ink, cs::ownSecondaryOpacity);
+        c.quoteInk = reads(withAlpha(ink, cs::ownQuoteTextOpacity));
+        c.faintMark = reads(withAlpha(ink, cs::statusOpacity));
+        c.readMark = reads(scheme.secondary.color());
+        c.failedMark = reads(scheme.error.color());
+    }
+    c.quoteFill = withAlpha(c.accent, cs::quoteFillOpacity);
+    c.fileFill = withAlpha(c.accent, cs::fileBoxOpacity);
+    return c;
+}
+
+}  // namespace bubble_painting
+
+namespace {
 
 // The look of own or incoming bubbles, built again only when the theme's
 // colours or type change: a timeline measures every row with it.
@@ -288,7 +338,7 @@ void paintContent(QPainter& painter, const QRectF& box, const BubbleItem& item, 
         }
         case MessageType::file: {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(look.accent, cs::fileBoxOpacity));
+            painter.setBrush(look.fileFill);
             painter.drawRoundedRect(box, cs::fileBoxRadius, cs::fileBoxRadius);
             const QRectF inner =
                 box.adjusted(cs::fileBoxPad, cs::fileBoxPad, -cs::fileBoxPad, -cs::fileBoxPad);
@@ -348,20 +398,19 @@ struct StatusMark {
 };
 
 StatusMark statusMark(MessageStatus status, const Look& look) {
-    const QColor faint = withAlpha(QColor::fromRgba(cs::onOwnBubble), cs::statusOpacity);
     switch (status) {
         case MessageStatus::sent:
-            return {cs::sentIcon, faint};
+            return {cs::sentIcon, look.faintMark};
         case MessageStatus::delivered:
-            return {cs::deliveredIcon, faint};
+            return {cs::deliveredIcon, look.faintMark};
         case MessageStatus::read:
-            return {cs::deliveredIcon, look.secondaryScheme};
+            return {cs::deliveredIcon, look.readMark};
         case MessageStatus::failed:
-            return {cs::failedIcon, look.error};
+            return {cs::failedIcon, look.failedMark};
         case MessageStatus::sending:
             break;
     }
-    return {cs::sendingIcon, faint};
+    return {cs::sendingIcon, look.faintMark};
 }
 
 // Corners of 14 px but the one at the sender's bottom, which is 3: the round
@@ -545,7 +594,7 @@ void paint(QPainter& painter, const QPoint& origin, const BubbleItem& item, cons
         box.addRoundedRect(l.quote, cs::quoteRadius, cs::quoteRadius);
         painter.save();
         painter.setClipPath(box);
-        painter.fillRect(l.quote, withAlpha(look.accent, cs::quoteFillOpacity));
+        painter.fillRect(l.quote, look.quoteFill);
         painter.fillRect(QRectF(l.quote.left(), l.quote.top(), cs::quoteStripe, l.quote.height()),
                          look.quoteStripe);
         painter.restore();

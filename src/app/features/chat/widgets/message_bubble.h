@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
@@ -18,6 +19,8 @@
 namespace vornex {
 
 class AppImageMemoryCache;
+struct AppTheme;
+struct ChatColors;
 class ListTextCut;
 class ZuvaTween;
 
@@ -60,6 +63,19 @@ private:
 
 // Measures and paints one bubble, for the delegate and the widget alike.
 namespace bubble_painting {
+
+// The colours own or incoming bubbles paint with in one theme. Every ink on
+// an own bubble is the outgoing text colour, faded as the design has it where
+// it still reads (4.5:1) on the quote's and the file's boxes, which are the
+// most tinted ground a text stands on, else the nearest colour that does.
+struct Colours {
+    QColor base;  // the chat's own background, under the bubble
+    QColor fill;
+    QColor text, accent, secondary, time, quoteStripe, quoteInk;
+    QColor quoteFill, fileFill;              // over the fill
+    QColor faintMark, readMark, failedMark;  // the status marks of own bubbles
+};
+Colours coloursOf(bool isMe, const AppTheme& theme, const ChatColors& chat);
 
 struct Layout {
     QRectF avatar;  // empty when the avatar is not drawn

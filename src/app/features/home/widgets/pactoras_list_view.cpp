@@ -353,7 +353,7 @@ QString PactorasListView::emptyText() const {
 void PactorasListView::tapAt(const QModelIndex& index) {
     const ChatModel* entry = _model->entryAt(index);
     if (!entry) return;
-    _list->setCurrentIndex(index);
+    setCurrentInPlace(_list, index);
     if (onTap) onTap(*entry);
 }
 
@@ -361,14 +361,14 @@ void PactorasListView::longPressAt(const QModelIndex& index) {
     const ChatModel* entry = _model->entryAt(index);
     // Only deals have row actions.
     if (!entry || !entry->isPactora || !entry->paID) return;
-    _list->setCurrentIndex(index);
+    setCurrentInPlace(_list, index);
     if (onLongPress) onLongPress(*entry);
 }
 
 void PactorasListView::contextMenuAt(const QModelIndex& index, const QRect& area) {
     const ChatModel* entry = _model->entryAt(index);
     if (!entry || !entry->isPactora || !entry->paID) return;
-    _list->setCurrentIndex(index);
+    setCurrentInPlace(_list, index);
     if (onContextMenu) {
         onContextMenu(*entry, _list->viewport(), area);
     } else if (onLongPress) {

@@ -9,6 +9,7 @@
 
 #include "core/theme/theme_host.h"
 #include "core/widgets/app_image.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/market/cards/auction_countdown.h"
 #include "features/market/market_navigation.h"
@@ -341,12 +342,8 @@ void MarketCardDelegate::activate(const QModelIndex& index, MarketCardHit hit) {
     const MarketCardRow* row = _rowAt(index);
     const Entry* entry = entryAt(index);
     if (!row || !entry) return;
-    // The row the keys go on from; pressed, it is in view already, and the
-    // list must not move under the pointer (Qt's own press sets it so too).
-    const bool autoScroll = _list->hasAutoScroll();
-    _list->setAutoScroll(false);
-    _list->setCurrentIndex(index);
-    _list->setAutoScroll(autoScroll);
+    // The row the keys go on from.
+    setCurrentInPlace(_list, index);
     // Copies: what runs may change the list.
     const MarketCardRow tapped = *row;
     const MarketCardView view = entry->view;

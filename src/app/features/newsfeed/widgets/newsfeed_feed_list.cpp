@@ -10,6 +10,7 @@
 #include "core/theme/theme_host.h"
 #include "core/utils/time_ago.h"
 #include "core/widgets/zuva/zuva_loaders.h"
+#include "core/widgets/zuva/zuva_painted_list.h"
 #include "features/newsfeed/newsfeed_style.h"
 #include "features/newsfeed/widgets/newsfeed_list_setup.h"
 #include "features/newsfeed/widgets/newsfeed_long_text.h"
@@ -271,7 +272,7 @@ bool NewsfeedCardDelegate::eventFilter(QObject* watched, QEvent* event) {
             QModelIndex index;
             _pressed = hitAt(mouse->position().toPoint(), &index);
             _pressIndex = index;
-            if (_model->postAt(index)) _list->setCurrentIndex(index);
+            if (_model->postAt(index)) setCurrentInPlace(_list, index);
             return !_pressed.isNone();
         }
         case QEvent::MouseButtonRelease: {

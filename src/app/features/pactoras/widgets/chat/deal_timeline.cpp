@@ -275,14 +275,7 @@ bool TimelineListView::viewportEvent(QEvent* event) {
 
 void TimelineListView::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) {
-        // The row pressed is already in view: scrolling it into view would move
-        // what is under the pointer before the release lands.
-        const bool scrolls = hasAutoScroll();
-        setAutoScroll(false);
-        setCurrentIndex(index);
-        setAutoScroll(scrolls);
-    }
+    if (index.isValid()) setCurrentInPlace(this, index);
     setFocus(Qt::MouseFocusReason);
     QPointF origin;
     const auto layout = index.isValid() ? layoutAt(index, &origin) : nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/theme/zuva_contrast.h"
 #include "features/pactoras/utils/media_helpers.h"
 #include "features/pactoras/widgets/chat/bubble/pactora_bubble_layout.h"
 #include "features/pactoras/widgets/chat/linkified_text.h"
@@ -22,7 +23,35 @@ struct BubbleColors {
     Argb marker;               // "Forwarded", "edited"
     Argb link;
     Argb time;
+    // Under an own bubble's inks: its fill over the chat's page. None on the
+    // other bubbles, whose inks are kept as they are.
+    std::optional<Argb> ground;
 };
+
+// An own bubble's fill as it shows over the deal's page.
+std::optional<Argb> ownGround(const Context& c, Argb fill) {
+    if (!c.own) return std::nullopt;
+    return zuva_contrast::over(fill, c.t.paper);
+}
+
+// `ink` where it reads (4.5:1) on `ground`, else the nearest colour that does.
+Argb readableOn(const std::optional<Argb>& ground, Argb ink) {
+    if (!ground || zuva_contrast::ratio(ink, *ground) >= zuva_contrast::textRatio) return ink;
+    return zuva_contrast::readable(ink, *ground);
+}
+
+// The inks of an own bubble made to read on it; the time, where its own
+// colour does not, in the text's faint colour.
+BubbleColors readableOnOwn(BubbleColors colors, const Context& c) {
+    colors.ground = ownGround(c, colors.fill);
+    if (!colors.ground) return colors;
+    colors.text = readableOn(colors.ground, colors.text);
+    colors.marker = readableOn(colors.ground, colors.marker);
+    colors.link = readableOn(colors.ground, colors.link);
+    if (zuva_contrast::ratio(colors.time, *colors.ground) < zuva_contrast::textRatio)
+        colors.time = colors.marker;
+    return colors;
+}
 
 BubbleColors colorsOf(const Context& c) {
     BubbleColors colors{c.scheme.surfaceContainerHighest,
@@ -52,7 +81,7 @@ BubbleColors colorsOf(const Context& c) {
             if (!c.own) colors.name = st::otherSenderName;
             break;
     }
-    return colors;
+    return readableOnOwn(colors, c);
 }
 
 BubbleCorners bubbleCorners(bool own) {
@@ -62,16 +91,16 @@ BubbleCorners bubbleCorners(bool own) {
 }
 
 // The administrator's marks of where a message came from.
-void addSourceBadge(Row& row, const Context& c) {
+void addSourceBadge(Row& row, const Context& c, const std::optional<Argb>& ground) {
     if (c.in.role != QLatin1String("admin")) return;
     const auto mark = [&] {
         return iconBlock(ZuvaIcons::bolt, st::badgeIconSize,
-                         c.t.voltageDeep.withOpacity(st::badgeMarkOpacity),
+                         readableOn(ground, c.t.voltageDeep.withOpacity(st::badgeMarkOpacity)),
                          BubbleHit{BubbleHit::Kind::sourceIcon, {}, {}, QStringLiteral("Vornex")});
     };
     const auto chat = [&](const QString& label) {
         return iconBlock(ZuvaIcons::chat, st::badgeIconSize,
-                         st::whatsAppGreen.withOpacity(st::badgeChatOpacity),
+                         readableOn(ground, st::whatsAppGreen.withOpacity(st::badgeChatOpacity)),
                          BubbleHit{BubbleHit::Kind::sourceIcon, {}, {}, label});
     };
     const bool hasWhatsAppId = c.m.whatsappMessageId && !c.m.whatsappMessageId->isEmpty();
@@ -89,11 +118,13 @@ void addSourceBadge(Row& row, const Context& c) {
 // The delivery mark. Every own message that failed shows its failed icon (a
 // send the automatic retry gave up on must not look sent); the other marks
 // stand on the user's newest message only.
-void addStatusIcon(Row& row, const Context& c, Argb textColor) {
+void addStatusIcon(Row& row, const Context& c, const BubbleColors& colors) {
     if (!c.own) return;
-    const Argb faint = textColor.withOpacity(textColor.alpha() / 255.0 * st::statusFaintOpacity);
+    const Argb faint =
+        colors.text.withOpacity(colors.text.alpha() / 255.0 * st::statusFaintOpacity);
     const auto add = [&](ZuvaIcon icon, Argb color, std::optional<BubbleHit> hit = {}) {
-        row.add(iconBlock(icon, st::statusIconSize, color, std::move(hit)));
+        row.add(
+            iconBlock(icon, st::statusIconSize, readableOn(colors.ground, color), std::move(hit)));
     };
     if (c.m.status == QLatin1String("failed")) {
         const bool retry = c.in.offers.retry;
@@ -124,8 +155,8 @@ Block metaRow(const Context& c, const BubbleColors& colors) {
     if (c.m.isEdited)
         row.add(textBlock(QStringLiteral("edited"),
                           c.sans(st::metaTextSize, 400, colors.marker, true)));
-    addSourceBadge(row, c);
-    addStatusIcon(row, c, colors.text);
+    addSourceBadge(row, c, colors.ground);
+    addStatusIcon(row, c, colors);
     row.add(textBlock(formatTime(c.m.timestamp), c.sans(st::metaTextSize, 400, colors.time)));
     return row.build();
 }
@@ -149,10 +180,11 @@ ZuvaTextStyle contentStyle(const Context& c, double size, Argb color) {
 // most, and no taller than the room the item leaves it, with "Read more"
 // under a cut text, which opens the whole. So laying out and painting a
 // message costs the same however long it is, and the item fits the list.
-Block contentBlock(const Context& c, double size, Argb color, Argb link, double width) {
+Block contentBlock(const Context& c, double size, Argb color, Argb link, Argb mention,
+                   double width) {
     const ZuvaTextStyle style = contentStyle(c, size, color);
-    auto laid = std::make_shared<const LinkifiedText>(c.m.content, style, link, c.t.voltageDeep,
-                                                      width, c.contentHeight);
+    auto laid = std::make_shared<const LinkifiedText>(c.m.content, style, link, mention, width,
+                                                      c.contentHeight);
     const ListTextCut& cut = laid->listCut();
     if (!cut.cut()) return linkedBlock(std::move(laid));
     const QRectF box = cut.readMore();
@@ -189,7 +221,9 @@ Block textBubble(const Context& c) {
     Stack column;
     addHeadLines(column, c, colors, inner);
     if (!c.m.content.isEmpty())
-        column.add(contentBlock(c, st::contentSize, colors.text, colors.link, inner), st::lineGap);
+        column.add(contentBlock(c, st::contentSize, colors.text, colors.link,
+                                readableOn(colors.ground, c.t.voltageDeep), inner),
+                   st::lineGap);
     column.add(metaRow(c, colors), st::metaGap, true);
 
     const double innerWidth = std::min(column.width(), inner);
@@ -253,7 +287,7 @@ Block aiBubble(const Context& c) {
     std::optional<Block> content;
     if (!c.m.content.isEmpty())
         content = contentBlock(c, st::aiContentSize, c.scheme.onSurface, c.chat.assistantAccent,
-                               maxWidth - contentPad.left() - contentPad.right());
+                               c.t.voltageDeep, maxWidth - contentPad.left() - contentPad.right());
     double width = headerWidth;
     if (content)
         width = std::max(width, content->size.width() + contentPad.left() + contentPad.right());
@@ -429,7 +463,7 @@ BubbleColors mediaColorsOf(const Context& c) {
         colors.fill = c.chat.outgoingBubble;
         colors.text = c.chat.outgoingText;
         colors.border = c.t.bubbleOutBorder;
-        return colors;
+        return readableOnOwn(colors, c);
     }
     colors.fill = c.t.bubbleInBg.withOpacity(st::incomingFillOpacity);
     colors.text = c.chat.incomingText;
@@ -467,22 +501,22 @@ ZuvaIcon iconOfFile(FileIcon kind) {
 Block fileBubble(const Context& c) {
     const QMarginsF pad = st::fileBubblePadding;
     const double maxWidth = c.maxWidth(st::textBubbleFraction);
-    const Argb ink = c.own ? c.chat.outgoingText : c.scheme.primary;
+    const std::optional<Argb> ground = ownGround(c, c.chat.outgoingBubble);
+    const Argb ink = readableOn(ground, c.own ? c.chat.outgoingText : c.scheme.primary);
     const QString name = resolvedFileName(c.m);
     const double textWidth =
         maxWidth - pad.left() - pad.right() - st::fileIconSize - st::fileIconGap;
 
     Stack lines;
-    lines.add(
-        textBlock(name,
-                  c.sans(st::fileNameSize, 600, c.own ? c.chat.outgoingText : c.scheme.onSurface),
-                  textWidth, 2),
-        0);
+    lines.add(textBlock(name, c.sans(st::fileNameSize, 600, c.own ? ink : c.scheme.onSurface),
+                        textWidth, 2),
+              0);
     if (c.m.fileSize)
-        lines.add(textBlock(formatFileSize(*c.m.fileSize),
-                            c.sans(st::fileSizeTextSize, 400,
-                                   c.own ? c.chat.outgoingTextFaint : c.t.inkSoft)),
-                  st::lineGap);
+        lines.add(
+            textBlock(formatFileSize(*c.m.fileSize),
+                      c.sans(st::fileSizeTextSize, 400,
+                             c.own ? readableOn(ground, c.chat.outgoingTextFaint) : c.t.inkSoft)),
+            st::lineGap);
     Block text;
     const double textHeight = lines.place(text, QPointF(), textWidth);
     text.size = QSizeF(std::min(lines.width(), textWidth), textHeight);
@@ -553,8 +587,8 @@ Block unavailableBubble(const Context& c) {
     column.add(std::move(panel), st::lineGap);
 
     Row meta(st::metaSpacing);
-    addSourceBadge(meta, c);
-    addStatusIcon(meta, c, colors.text);
+    addSourceBadge(meta, c, colors.ground);
+    addStatusIcon(meta, c, colors);
     meta.add(textBlock(formatTime(c.m.timestamp), c.sans(st::metaTextSize, 400, colors.time)));
     column.add(meta.build(), st::metaGap, true);
 
@@ -669,7 +703,8 @@ Block mediaBubble(const Context& c) {
     const double gridWidth = grid.size.width();
     column.add(std::move(grid), st::lineGap);
     if (!c.m.content.isEmpty())
-        column.add(contentBlock(c, st::contentSize, colors.text, colors.link, gridWidth),
+        column.add(contentBlock(c, st::contentSize, colors.text, colors.link,
+                                readableOn(colors.ground, c.t.voltageDeep), gridWidth),
                    st::metaGap);
     column.add(metaRow(c, colors), st::metaGap, true);
 
