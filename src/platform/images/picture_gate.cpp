@@ -4,13 +4,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QThreadPool>
 #include <QtEndian>
 #include <array>
 #include <cmath>
 #include <cstring>
-
-#include "platform/async/completer.h"
 
 namespace vornex::platform {
 
@@ -275,32 +272,6 @@ GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds,
     if (image.isNull())
         return {PictureVerdict::refused, {}, QStringLiteral("The picture could not be read")};
     return {PictureVerdict::decoded, std::move(image), {}};
-}
-
-QThreadPool* newPictureDecodePool() {
-    auto* pool = new QThreadPool;
-    pool->setMaxThreadCount(2);
-    return pool;
-}
-
-QThreadPool& pictureDecodePool() {
-    static QThreadPool* pool = newPictureDecodePool();
-    return *pool;
-}
-
-QCoro::Task<GatedPicture> decodePictureOffThread(QByteArray bytes, PictureBounds bounds,
-                                                 QSize box) {
-    Completer<GatedPicture> decoded;
-    pictureDecodePool().start([decoded, bytes = std::move(bytes), bounds, box]() mutable {
-        GatedPicture picture = decodePicture(bytes, bounds, box);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [decoded, picture = std::move(picture)]() mutable {
-                decoded.complete(std::move(picture));
-            },
-            Qt::QueuedConnection);
-    });
-    co_return co_await decoded.future();
 }
 
 }  // namespace vornex::platform
