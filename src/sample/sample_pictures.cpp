@@ -1,6 +1,7 @@
 #include "sample/sample_pictures.h"
 
 #include "platform/images/picture_gate.h"
+#include "platform/images/picture_pool.h"
 #include "sample/sample_limits.h"
 
 namespace vornex::sample {

@@ -21,6 +21,7 @@
 #include "core/widgets/app_image.h"
 #include "platform/firebase/local_firebase_storage.h"
 #include "platform/images/picture_gate.h"
+#include "platform/images/picture_pool.h"
 #include "recording_image_cache.h"
 #include "support/async.h"
 #include "support/event_loop_pauses.h"

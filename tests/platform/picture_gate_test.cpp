@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include "platform/images/picture_gate.h"
+#include "platform/images/picture_pool.h"
 #include "support/async.h"
 #include "support/picture_bombs.h"
 

@@ -1,11 +1,11 @@
 #include "platform/images/image_compressor.h"
 
-#include <qcoro/qcorothread.h>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QThread>
-#include <memory>
+
+#include "platform/async/off_thread.h"
+#include "platform/async/worker_shutdown.h"
 
 namespace vornex::platform {
 
@@ -28,15 +28,13 @@ bool compressImageFile(const QString& source, const QString& target,
 }
 
 QCoro::Task<bool> compressImage(QString source, QString target, ImageCompression options) {
-    bool written = false;
-    std::unique_ptr<QThread> worker(
-        QThread::create([&] { written = compressImageFile(source, target, options); }));
-    worker->start();
-    co_await qCoro(worker.get()).waitForFinished();
-    // The thread still tidies up after it signals its end; join it before the
-    // QThread object goes.
-    worker->wait();
-    co_return written;
+    // On a pool joined at shutdown: a compression still running when the
+    // application ends finishes before Qt's image handlers go.
+    std::function<bool()> compress = [source, target, options] {
+        return compressImageFile(source, target, options);
+    };
+    auto compressing = runOnPool(sharedWorkerPool(), std::move(compress));
+    co_return co_await std::move(compressing);
 }
 
 }  // namespace vornex::platform

@@ -2,13 +2,13 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <exception>
 
-#include "platform/async/completer.h"
+#include "platform/async/off_thread.h"
+#include "platform/async/worker_shutdown.h"
 #include "platform/firebase/firebase_storage.h"
 #include "platform/images/image_cache.h"
-#include "platform/images/picture_gate.h"
+#include "platform/images/picture_pool.h"
 #include "platform/modules/platform_module.h"
 
 namespace vornex::platform {
@@ -18,18 +18,15 @@ namespace {
 // Reads on a worker; the bytes come back on the event loop, empty when the
 // file cannot be read.
 QCoro::Task<QByteArray> readOffThread(QString path) {
-    Completer<QByteArray> read;
-    QThreadPool::globalInstance()->start([read, path] {
+    std::function<QByteArray()> read = [path] {
         QFile file(path);
         // Past the gate's bound the picture would be refused unread anyway.
         const bool fits = file.size() <= PictureBounds().maxBytes;
-        QByteArray data = fits && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [read, data = std::move(data)]() mutable { read.complete(std::move(data)); },
-            Qt::QueuedConnection);
-    });
-    co_return co_await read.future();
+        return fits && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Named: GCC 12 destroys temporaries inside a co_await expression twice.
+    auto reading = runOnPool(sharedWorkerPool(), std::move(read));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QByteArray> readStored(QString path) {

@@ -4,15 +4,12 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QThreadPool>
 #include <QtEndian>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
-
-#include "platform/async/completer.h"
 
 namespace vornex::platform {
 
@@ -603,32 +600,6 @@ GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds,
 
 int pngInflationsForTesting() {
     return pngInflations.load();
-}
-
-QThreadPool* newPictureDecodePool() {
-    auto* pool = new QThreadPool;
-    pool->setMaxThreadCount(2);
-    return pool;
-}
-
-QThreadPool& pictureDecodePool() {
-    static QThreadPool* pool = newPictureDecodePool();
-    return *pool;
-}
-
-QCoro::Task<GatedPicture> decodePictureOffThread(QByteArray bytes, PictureBounds bounds,
-                                                 QSize box) {
-    Completer<GatedPicture> decoded;
-    pictureDecodePool().start([decoded, bytes = std::move(bytes), bounds, box]() mutable {
-        GatedPicture picture = decodePicture(bytes, bounds, box);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [decoded, picture = std::move(picture)]() mutable {
-                decoded.complete(std::move(picture));
-            },
-            Qt::QueuedConnection);
-    });
-    co_return co_await decoded.future();
 }
 
 }  // namespace vornex::platform

@@ -5,13 +5,10 @@
 // on its bytes first, without inflating or decoding anything, so a refusal is
 // cheap; only then does Qt's reader decode it, within an allocation limit.
 
-#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
-
-class QThreadPool;
 
 namespace vornex::platform {
 
@@ -67,17 +64,5 @@ GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds 
 // How many times a PNG's image data has been inflated on the way to the
 // decoder, by the gate or by the decoder itself, in this process.
 int pngInflationsForTesting();
-
-// The app's own few threads for decoding: a slow picture never holds up Qt's
-// global pool, and never more than these few decode at once.
-QThreadPool& pictureDecodePool();
-// A pool of the same few threads for whoever decodes apart from the app (the
-// sample service's uploads); never destroyed, since a decode may still run
-// while the process ends.
-QThreadPool* newPictureDecodePool();
-
-// decodePicture on pictureDecodePool, the result back on the event loop.
-QCoro::Task<GatedPicture> decodePictureOffThread(QByteArray bytes, PictureBounds bounds = {},
-                                                 QSize box = {});
 
 }  // namespace vornex::platform

@@ -232,6 +232,10 @@ BackgroundConnection::~BackgroundConnection() {
     _core->shutdown();
 }
 
+void BackgroundConnection::stop() {
+    _core->shutdown();
+}
+
 QCoro::Task<> BackgroundConnection::close() {
     return detail::runOn<void>(_core, [](detail::ConnectionCore& core) { core.markClosed(); });
 }

@@ -231,6 +231,9 @@ public:
 
     // Closes the connection after the work already submitted; later work fails.
     QCoro::Task<> close();
+    // The same at once, its thread joined: for a connection kept to the end of
+    // the process, whose thread must end before the application does.
+    void stop();
 
     Stream<QSet<QString>> tableUpdates() const { return _core->updates(); }
 

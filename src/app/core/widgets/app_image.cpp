@@ -20,6 +20,7 @@
 #include "core/widgets/zuva/zuva_motion.h"
 #include "platform/images/image_cache.h"
 #include "platform/images/picture_gate.h"
+#include "platform/images/picture_pool.h"
 
 namespace vornex {
 

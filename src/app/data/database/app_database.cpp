@@ -5,6 +5,7 @@
 
 #include "data/database/store_file.h"
 #include "platform/async/clock.h"
+#include "platform/async/worker_shutdown.h"
 #include "platform/sql/background_connection.h"
 
 namespace vornex {
@@ -177,9 +178,13 @@ AppDatabase::Location AppDatabase::defaultLocation() {
 }
 
 AppDatabase& AppDatabase::instance() {
-    // Never closed: left open to the end of the process rather than torn
-    // down after the event loop is gone.
-    static auto* database = new AppDatabase(defaultLocation());
+    // Never destroyed: left open to the end of the process rather than torn
+    // down after the event loop is gone; its thread ends with the application.
+    static auto* database = [] {
+        auto* opened = new AppDatabase(defaultLocation());
+        platform::runAtShutdown([opened] { opened->connection().stop(); });
+        return opened;
+    }();
     return *database;
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/images/image_cache.h"
-#include "platform/images/picture_gate.h"
+#include "platform/images/picture_pool.h"
 
 namespace vornex::platform {
 

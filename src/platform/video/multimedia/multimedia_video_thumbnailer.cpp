@@ -2,14 +2,17 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMediaPlayer>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <exception>
-#include <memory>
+#include <utility>
 
 #include "platform/async/completer.h"
+#include "platform/async/worker_shutdown.h"
 #include "platform/video/video_thumbnailer.h"
 
 namespace vornex::platform {
@@ -20,6 +23,18 @@ std::exception_ptr failure(const QString& text) {
     return std::make_exception_ptr(VideoThumbnailError(text.toStdString()));
 }
 
+// The players of the thumbnails under way, on the main thread: deleted when
+// the application ends, so their decoding threads stop before Qt Multimedia's
+// do.
+QSet<QMediaPlayer*>& playersUnderWay() {
+    static auto* players = [] {
+        auto* set = new QSet<QMediaPlayer*>;
+        runAtShutdown([set] { qDeleteAll(std::exchange(*set, {})); });
+        return set;
+    }();
+    return *players;
+}
+
 }  // namespace
 
 QCoro::Task<QByteArray> MultimediaVideoThumbnailer::thumbnail(QString path) {
@@ -27,23 +42,27 @@ QCoro::Task<QByteArray> MultimediaVideoThumbnailer::thumbnail(QString path) {
         throw VideoThumbnailError(("No such file: " + path).toStdString());
 
     // No audio output is attached, so nothing is heard while the first frame decodes.
-    auto player = std::make_unique<QMediaPlayer>();
-    auto* sink = new QVideoSink(player.get());
+    QMediaPlayer* player = new QMediaPlayer;
+    playersUnderWay().insert(player);
+    const auto release = qScopeGuard([player] {
+        if (playersUnderWay().remove(player)) delete player;
+    });
+    auto* sink = new QVideoSink(player);
     player->setVideoSink(sink);
 
     Completer<QImage> firstFrame;
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, player.get(),
+    QObject::connect(sink, &QVideoSink::videoFrameChanged, player,
                      [firstFrame](const QVideoFrame& frame) mutable {
                          if (!frame.isValid()) return;
                          QImage image = frame.toImage();
                          if (!image.isNull()) firstFrame.complete(std::move(image));
                      });
-    QObject::connect(player.get(), &QMediaPlayer::errorOccurred, player.get(),
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player,
                      [firstFrame](QMediaPlayer::Error, const QString& text) mutable {
                          firstFrame.completeError(failure(text));
                      });
     QObject::connect(
-        player.get(), &QMediaPlayer::mediaStatusChanged, player.get(),
+        player, &QMediaPlayer::mediaStatusChanged, player,
         [firstFrame](QMediaPlayer::MediaStatus status) mutable {
             if (status == QMediaPlayer::InvalidMedia)
                 firstFrame.completeError(failure(QStringLiteral("Not a video")));
@@ -52,7 +71,7 @@ QCoro::Task<QByteArray> MultimediaVideoThumbnailer::thumbnail(QString path) {
         });
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, player.get(), [firstFrame]() mutable {
+    QObject::connect(&deadline, &QTimer::timeout, player, [firstFrame]() mutable {
         firstFrame.completeError(failure(QStringLiteral("No frame in time")));
     });
     deadline.start(_limit);

@@ -20,6 +20,7 @@
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_shadow.h"
 #include "platform/async/clock.h"
+#include "platform/async/worker_shutdown.h"
 
 namespace vornex {
 
@@ -354,7 +355,7 @@ void ZuvaImageGridField::requestPictures() {
         }
         _decoding.insert(path);
         QPointer<ZuvaImageGridField> self(this);
-        QThreadPool::globalInstance()->start([self = std::move(self), path, pixels, ratio] {
+        platform::sharedWorkerPool().start([self = std::move(self), path, pixels, ratio] {
             QImage picture = decodeCovering(path, pixels);
             picture.setDevicePixelRatio(ratio);
             // Back on the UI thread, where the field may be gone.

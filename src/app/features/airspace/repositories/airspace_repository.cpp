@@ -13,37 +13,11 @@
 #include <stdexcept>
 
 #include "core/services/vorn_api_service.h"
-#include "platform/async/completer.h"
+#include "platform/async/off_thread.h"
+#include "platform/async/worker_shutdown.h"
 
 namespace vornex {
 namespace {
-
-// Runs `work` on a worker thread; its result or failure comes back on the
-// event loop.
-template <typename T>
-QCoro::Task<T> offThread(std::function<T()> work) {
-    Completer<T> done;
-    QThreadPool::globalInstance()->start([done, work = std::move(work)] {
-        std::optional<T> result;
-        std::exception_ptr failure;
-        try {
-            result.emplace(work());
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [done, result = std::move(result), failure]() mutable {
-                if (failure)
-                    done.completeError(failure);
-                else
-                    done.complete(std::move(*result));
-            },
-            Qt::QueuedConnection);
-    });
-    auto waiting = done.future();
-    co_return co_await std::move(waiting);
-}
 
 // The cached text, or nothing when the zone has no file yet.
 std::optional<QString> readCached(const QString& path) {
@@ -128,7 +102,7 @@ QCoro::Task<QString> AirspaceRepository::_loadZone(ZoneColor zone, ZonesManifest
     const QString path = zoneFilePath(zone, manifest.version);
     // Named tasks: GCC 12 destroys temporaries inside a co_await expression twice.
     std::function<std::optional<QString>()> read = [path] { return readCached(path); };
-    auto reading = offThread(std::move(read));
+    auto reading = platform::runOnPool(platform::sharedWorkerPool(), std::move(read));
     std::optional<QString> cached = co_await std::move(reading);
     if (cached) co_return *cached;
     // Nobody waits for this file any more: no download.
@@ -141,7 +115,7 @@ QCoro::Task<QString> AirspaceRepository::_loadZone(ZoneColor zone, ZonesManifest
         writeWhole(path, bytes, name);
         return true;
     };
-    auto writing = offThread(std::move(write));
+    auto writing = platform::runOnPool(platform::sharedWorkerPool(), std::move(write));
     co_await std::move(writing);
     co_return text;
 }
@@ -165,7 +139,7 @@ QCoro::Task<> AirspaceRepository::clearStaleCaches(qint64 version) {
         return true;
     };
     try {
-        auto cleaning = offThread(std::move(clean));
+        auto cleaning = platform::runOnPool(platform::sharedWorkerPool(), std::move(clean));
         co_await std::move(cleaning);
     } catch (const std::exception& e) {
         qDebug().noquote() << "[AirspaceRepository] cache cleanup failed: " +
