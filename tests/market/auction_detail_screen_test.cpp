@@ -6,7 +6,9 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/zuva/zuva_error_state.h"
+#include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_text.h"
+#include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/market/auction_screens.h"
 #include "features/market/auctions/screens/auction_detail_screen.h"
 #include "features/market/auctions/screens/buy_now_checkout_screen.h"
@@ -368,7 +370,7 @@ TEST_F(AuctionDetailScreenTest, ABidPastTheServicesBoundSaysSoAndIsNeverSent) {
         if (c.sent) {
             click(sheet->placeBidButton());
             ASSERT_TRUE(QTest::qWaitFor([&] { return sent("POST", placePath).size() > before; }));
-            EXPECT_EQ(parseJson(sent("POST", placePath).back().body)["amount"], *c.sent);
+            EXPECT_EQ(sent("POST", placePath).back().json()["amount"], *c.sent);
         } else {
             QTest::keyClick(editor, Qt::Key_Return);
             click(sheet->placeBidButton());
