@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
@@ -15,6 +14,7 @@
 #include <QtDebug>
 #include <array>
 
+#include "core/utils/number_format.h"
 #include "platform/json/jwt.h"
 #include "sample/sample_academy.h"
 #include "sample/sample_backend_call.h"
@@ -154,15 +154,33 @@ std::optional<QStringList> SampleBackend::Call::optionalTextList(const char* key
     return texts;
 }
 
+QString amountLabel(const QString& name) {
+    // What the app's forms call each amount the service checks: a refusal is
+    // shown to a person as it comes.
+    static const std::pair<QLatin1String, const char*> labels[] = {
+        {QLatin1String("price"), "Price"},
+        {QLatin1String("startingPrice"), "Starting price"},
+        {QLatin1String("buyNowPrice"), "Buy Now price"},
+        {QLatin1String("minIncrement"), "Min bid increment"},
+        {QLatin1String("amount"), "Bid"},
+        {QLatin1String("agreed.price"), "Agreed price"},
+        {QLatin1String("agreed.shipping"), "Shipping"},
+    };
+    for (const auto& [key, label] : labels)
+        if (name == key) return QString::fromLatin1(label);
+    return QStringLiteral("The amount");
+}
+
 void refuseAmount(const QString& name, bool zeroAllowed) {
-    refuse(400, QStringLiteral("\"%1\" must be an amount in whole paise from ₹%2 to ₹%3")
-                    .arg(name, zeroAllowed ? QStringLiteral("0") : QStringLiteral("0.01"),
-                         QLocale(QLocale::English).toString(qint64(maxAmount))));
+    refuse(400,
+           QStringLiteral("%1 must be an amount from %2 to %3")
+               .arg(amountLabel(name), numbers::groupedPriceKeepingPaise(zeroAllowed ? 0.0 : 0.01),
+                    numbers::groupedPrice(maxAmount)));
 }
 
 double checkedAmount(const Json* value, const QString& name, bool zeroAllowed) {
     if (!value || !value->is_number())
-        refuse(400, QStringLiteral("\"%1\" must be a number").arg(name));
+        refuse(400, QStringLiteral("%1 must be a number").arg(amountLabel(name)));
     const double amount = value->get<double>();
     if (!isAmount(amount, zeroAllowed)) refuseAmount(name, zeroAllowed);
     return amount;

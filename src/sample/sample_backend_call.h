@@ -62,7 +62,11 @@ struct SampleBackend::Call {
     const SamplePilot& actingFor(const char* key, const SampleWorld& world) const;
 };
 
-// An amount that is not one, named in the refusal.
+// The label the app's forms give the amount under a body's key ("price" is
+// "Price", "agreed.shipping" is "Shipping").
+QString amountLabel(const QString& name);
+// An amount that is not one, refused with a sentence naming it by its label
+// and the range as the app shows amounts.
 [[noreturn]] void refuseAmount(const QString& name, bool zeroAllowed = false);
 // An amount given as a JSON number: refused with 400 naming it unless it is
 // an amount (isAmount).

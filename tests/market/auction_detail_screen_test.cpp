@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cmath>
@@ -5,7 +6,9 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/zuva/zuva_error_state.h"
+#include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_text.h"
+#include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/market/auction_screens.h"
 #include "features/market/auctions/screens/auction_detail_screen.h"
 #include "features/market/auctions/screens/buy_now_checkout_screen.h"
@@ -323,6 +326,62 @@ TEST_F(AuctionDetailScreenTest, APlacedBidSaysSoAndThePriceWaitsForTheLiveDocume
     live({{"currentBid", 1300}, {"bidCount", 3}});
     flush();
     EXPECT_EQ(shown("auctionPrice"), "₹1300");
+}
+
+// The bid field at the edges of what the service takes, over a current bid of
+// 1200 with an increment of 100: what it shows, whether Place bid is offered
+// (by the button or Enter), and the bid sent, if any.
+TEST_F(AuctionDetailScreenTest, ABidPastTheServicesBoundSaysSoAndIsNeverSent) {
+    const QString past = QStringLiteral("Bid cannot exceed ₹1,00,00,00,000");
+    const QString low = QStringLiteral("Bid must be at least ₹1,300");
+    const struct {
+        const char* typed;
+        const char* shown;
+        QString message;
+        std::optional<double> sent;
+    } cases[] = {
+        {"-1", "1", low, std::nullopt},  // the field takes digits only
+        {"0", "0", low, std::nullopt},
+        {"1000000000", "1,00,00,00,000", {}, 1e9},
+        {"1000000001", "1,00,00,00,001", past, std::nullopt},
+        {"99999999999", "99,99,99,99,999", past, std::nullopt},
+    };
+    signIn();
+    answer(listing());
+    backend.on("POST", placePath.toByteArray(), {FakeReply::json(200, {{"success", true}})});
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const qsizetype before = sent("POST", placePath).size();
+        click(page->placeBidButton());
+        PlaceBidSheet* sheet = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sheet = qobject_cast<PlaceBidSheet*>(host->topOverlay());
+            return sheet != nullptr;
+        }));
+        QLineEdit* editor = sheet->amountField()->editor();
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        EXPECT_EQ(editor->text(), c.shown);
+        EXPECT_EQ(sheet->formField()->showsError() ? sheet->formField()->supportText() : QString(),
+                  c.message);
+        EXPECT_EQ(sheet->placeBidButton()->isEnabled(), c.sent.has_value());
+        if (c.sent) {
+            click(sheet->placeBidButton());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sent("POST", placePath).size() > before; }));
+            EXPECT_EQ(sent("POST", placePath).back().json()["amount"], *c.sent);
+        } else {
+            QTest::keyClick(editor, Qt::Key_Return);
+            click(sheet->placeBidButton());
+            flush();
+            EXPECT_EQ(host->topOverlay(), sheet) << "still open, nothing handed over";
+            host->dismissTop();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !detail().isPlacingBid; }));
+        EXPECT_EQ(sent("POST", placePath).size(), before + (c.sent ? 1 : 0));
+    }
 }
 
 TEST_F(AuctionDetailScreenTest, ARefusedBidShowsTheErrorBox) {

@@ -365,6 +365,111 @@ TEST_F(AuctionPagesTest, APageClosedBeforeItsAnswerShowsNothing) {
     EXPECT_EQ(snackBar(), "");
 }
 
+// The starting price and Buy Now fields at the edges of what the service
+// takes: what each shows, what holds Terms, and what Publish sends.
+TEST_F(AuctionPagesTest, AnAmountPastTheServicesBoundSaysSoAndIsNeverSent) {
+    const QString startingPast = QStringLiteral("Starting price cannot exceed ₹1,00,00,00,000");
+    const QString buyNowPast = QStringLiteral("Buy Now cannot exceed ₹1,00,00,00,000");
+    const QString buyNowLow = QStringLiteral("Buy Now must be greater than starting price");
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* shown;
+        QString message;  // under the field as it is typed
+        QString held;     // the bar's reason; empty: Terms goes on and Publish sends
+        Json sent;
+    } cases[] = {
+        {"auctionStartingPriceField", "-1", "1", {}, {}, 1},
+        {"auctionStartingPriceField", "0", "0", {}, "Starting price must be > 0", nullptr},
+        {"auctionStartingPriceField", "1000000000", "1,00,00,00,000", {}, {}, 1e9},
+        {"auctionStartingPriceField", "1000000001", "1,00,00,00,001", startingPast, startingPast,
+         nullptr},
+        {"auctionStartingPriceField", "99999999999", "99,99,99,99,999", startingPast, startingPast,
+         nullptr},
+        // Over a starting price of 900.
+        {"auctionBuyNowField", "-1", "1", {}, buyNowLow, nullptr},
+        {"auctionBuyNowField", "0", "0", {}, buyNowLow, nullptr},
+        {"auctionBuyNowField", "1000000000", "1,00,00,00,000", {}, {}, 1e9},
+        {"auctionBuyNowField", "1000000001", "1,00,00,00,001", buyNowPast, buyNowPast, nullptr},
+        {"auctionBuyNowField", "99999999999", "99,99,99,99,999", buyNowPast, buyNowPast, nullptr},
+    };
+    backend.on("POST", listings.toByteArray(), {FakeReply::json(201, {{"success", true}})});
+    qsizetype published = 0;
+    for (const auto& c : cases) {
+        const bool buyNow = c.field == std::string("auctionBuyNowField");
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        openNew();
+        fillItem();
+        pressContinue();
+        ASSERT_EQ(formState().currentStep, 1);
+        if (buyNow) typeAmount("auctionStartingPriceField", QStringLiteral("900"));
+        typeAmount(c.field, QString::fromLatin1(c.typed));
+        auto* field = find<ZuvaFormField>(c.field);
+        EXPECT_EQ(field->findChild<ZuvaCurrencyField*>()->editor()->text(), c.shown);
+        EXPECT_EQ(field->showsError() ? field->supportText() : QString(), c.message);
+        EXPECT_EQ(canContinue(), c.held.isEmpty());
+        EXPECT_EQ(screen->stepBar()->reasonView()->text(), c.held);
+        if (c.held.isEmpty()) {
+            pressContinue();
+            type("auctionWhatsappField", QStringLiteral("98765"));
+            ASSERT_TRUE(canContinue());
+            click(continueButton());
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return backend.requestsTo("POST", listings.toByteArray()).size() == published + 1;
+            }));
+            ++published;
+            const Json body = backend.requestsTo("POST", listings.toByteArray()).back().json();
+            EXPECT_EQ(body[buyNow ? "buyNowPrice" : "startingPrice"], c.sent);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return topPage() == "root"; }));
+        } else {
+            navigator->pop();
+            flush();
+        }
+    }
+    EXPECT_EQ(backend.requestsTo("POST", listings.toByteArray()).size(), 3);
+
+    // Review never offers Publish or Save with an amount Terms refuses.
+    const struct {
+        const char* page;
+        const char* field;
+        const char* typed;
+        bool offered;
+    } reviews[] = {
+        {"new", "auctionStartingPriceField", "99999999999", false},
+        {"new", "auctionBuyNowField", "1000000001", false},
+        {"new", "auctionBuyNowField", "1000000000", true},
+        {"edit", "auctionStartingPriceField", "1000000001", false},
+        {"edit", "auctionBuyNowField", "99999999999", false},
+        {"edit", "auctionStartingPriceField", "1000000000", true},
+    };
+    for (const auto& r : reviews) {
+        const bool isNew = r.page == std::string("new");
+        SCOPED_TRACE(std::string(r.page) + " " + r.field + " " + r.typed);
+        if (isNew) {
+            openNew();
+            fillItem();
+            pressContinue();
+        } else {
+            openEdit(storedAuction());
+            form().setStep(1);
+            flush();
+        }
+        typeAmount("auctionStartingPriceField", QStringLiteral("900"));
+        typeAmount(r.field, QString::fromLatin1(r.typed));
+        form().setStep(2);
+        flush();
+        type("auctionWhatsappField", QStringLiteral("98765"));
+        EXPECT_EQ(canContinue(), r.offered);
+        if (!r.offered)
+            EXPECT_TRUE(screen->stepBar()->reasonView()->text().contains(
+                QStringLiteral("cannot exceed ₹1,00,00,00,000")));
+        navigator->pop();
+        flush();
+    }
+    EXPECT_EQ(backend.requestsTo("POST", listings.toByteArray()).size(), 3);
+    EXPECT_TRUE(backend.requestsTo("PATCH", listings.toByteArray() + "/X1").isEmpty());
+}
+
 // My auctions.
 
 class MyAuctionsScreenTest : public AuctionPagesTest {

@@ -248,6 +248,52 @@ TEST_F(ListingDetailTest, EachKindOfListingCreatesItsDealWithItsPartiesAndWordin
     EXPECT_TRUE(raw.contains("\"price\":12500.0")) << raw.toStdString();
 }
 
+// A deal starts only from a price the page shows as an amount, read as the
+// card reads it; one it shows as "Invalid amount" starts nothing.
+TEST_F(ListingDetailTest, ADealStartsOnlyFromAPriceThatIsAnAmount) {
+    const QString unusable = QStringLiteral("This price cannot be used to create a Pactora");
+    const struct {
+        QString price;
+        QString shown;
+        Json sent;  // the price sent; null: none; discarded: no deal at all
+    } cases[] = {
+        {QStringLiteral("-1"), QStringLiteral("Invalid amount"), Json::value_t::discarded},
+        {QStringLiteral("1e+300"), QStringLiteral("Invalid amount"), Json::value_t::discarded},
+        {QStringLiteral("1000000001"), QStringLiteral("Invalid amount"), Json::value_t::discarded},
+        {QString(400, QLatin1Char('9')), QStringLiteral("Invalid amount"),
+         Json::value_t::discarded},
+        {QStringLiteral("₹ 12,500"), QStringLiteral("₹12,500"), 12500.0},
+        {QStringLiteral("1000000000"), QStringLiteral("₹1,00,00,00,000"), 1e9},
+        {QStringLiteral("Negotiable"), QStringLiteral("₹Negotiable"), nullptr},
+    };
+    signIn();
+    backend.on("POST", newDealPath.toByteArray(), {FakeReply::json(400, {{"error", "Closed"}})});
+    qsizetype created = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price.left(20).toStdString());
+        MarketListingItem item = saleListing();
+        item.price = c.price;
+        open(item);
+        host->clearSnackBars();
+        EXPECT_EQ(shown(page_, "listingPrice"), c.shown);
+        click(cta());
+        flush();
+        if (c.sent.is_discarded()) {
+            EXPECT_EQ(dialog(), nullptr) << "nothing offered to confirm";
+            EXPECT_EQ(snackBar(), unusable);
+        } else {
+            answerDialog("pactoraDialogCreate");
+            awaitCreations(++created);
+            const Json body = lastCreation();
+            EXPECT_EQ(body.contains("price") ? body["price"] : Json(nullptr), c.sent);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !page_->isCreating(); }));
+        }
+        navigator->pop();
+        flush();
+    }
+    EXPECT_EQ(backend.requestsTo("POST", newDealPath.toByteArray()).size(), 3);
+}
+
 TEST_F(ListingDetailTest, ANoOrAFailureLeavesThePageAsItWas) {
     signIn();
     open(saleListing());

@@ -403,3 +403,87 @@ TEST_F(ListingFormScreenTest, ASubmissionGoesOnAfterThePageIsLeftAndShowsNothing
     flush();
     EXPECT_EQ(snackBar(), "");
 }
+
+// The price field at the edges of what the service takes: what it shows,
+// whether Pricing goes on, and the price Publish sends, if any.
+TEST_F(ListingFormScreenTest, APricePastTheServicesBoundSaysSoAndIsNeverSent) {
+    const QString past = QStringLiteral("Price cannot exceed ₹1,00,00,00,000");
+    const struct {
+        const char* typed;
+        const char* shown;
+        QString message;
+        const char* sent;  // none: Pricing does not go on
+    } cases[] = {
+        {"-1", "1", {}, "1"},  // the field takes digits only
+        {"0", "0", {}, nullptr},
+        {"1000000000", "1,00,00,00,000", {}, "1000000000"},
+        {"1000000001", "1,00,00,00,001", past, nullptr},
+        {"99999999999", "99,99,99,99,999", past, nullptr},
+    };
+    backend.on("POST", listings.toByteArray(), {FakeReply::json(201, {{"success", true}})});
+    qsizetype published = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        openNew();
+        type("listingTitleField", QStringLiteral("Kakute H7"));
+        type("listingDescriptionField", QStringLiteral("Flown twice"));
+        pickCategory(QStringLiteral("Frame"));
+        pressContinue();
+        ASSERT_EQ(formState().currentStep, 1);
+        typePrice(QString::fromLatin1(c.typed));
+        EXPECT_EQ(find<ZuvaCurrencyField>("listingPrice")->editor()->text(), c.shown);
+        EXPECT_EQ(find<ZuvaFormField>("listingPriceField")->supportText(), c.message)
+            << "said as it is typed";
+        EXPECT_EQ(canContinue(), c.sent != nullptr);
+        if (c.sent) {
+            pressContinue();
+            type("listingWhatsappField", QStringLiteral("+91 98765 43210"));
+            type("listingLocationField", QStringLiteral("Pune"));
+            ASSERT_TRUE(canContinue());
+            click(continueButton());
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return backend.requestsTo("POST", listings.toByteArray()).size() == published + 1;
+            }));
+            ++published;
+            EXPECT_EQ(backend.requestsTo("POST", listings.toByteArray()).back().json()["price"],
+                      c.sent);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return topPage() == "root"; }));
+        } else {
+            navigator->pop();
+            flush();
+        }
+    }
+    EXPECT_EQ(backend.requestsTo("POST", listings.toByteArray()).size(), 2);
+
+    // Review never offers to send a price its Pricing step refuses, on either page.
+    const struct {
+        const char* page;
+        const char* price;
+        bool offered;
+    } reviews[] = {
+        {"new", "99999999999", false},
+        {"new", "1000000000", true},
+        {"edit", "1000000001", false},
+        {"edit", "1000000000", true},
+    };
+    for (const auto& r : reviews) {
+        SCOPED_TRACE(std::string(r.page) + " " + r.price);
+        if (r.page == std::string("new"))
+            openNew();
+        else
+            openEdit(storedListing({{"price", r.price}}));
+        form().setField(QStringLiteral("name"), QStringLiteral("Kakute H7"));
+        form().setField(QStringLiteral("description"), QStringLiteral("Flown twice"));
+        form().setField(QStringLiteral("category"), QStringLiteral("Frame"));
+        form().setField(QStringLiteral("price"), QString::fromLatin1(r.price));
+        form().setField(QStringLiteral("whatsappNumber"), QStringLiteral("+91 98765 43210"));
+        form().setField(QStringLiteral("location"), QStringLiteral("Pune"));
+        form().setStep(2);
+        flush();
+        EXPECT_EQ(canContinue(), r.offered);
+        navigator->pop();
+        flush();
+    }
+    EXPECT_EQ(backend.requestsTo("POST", listings.toByteArray()).size(), 2);
+    EXPECT_TRUE(backend.requestsTo("PATCH", listings.toByteArray() + "/L1").isEmpty());
+}

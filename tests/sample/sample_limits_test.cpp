@@ -206,6 +206,61 @@ TEST_F(SampleLimitsTest, ADealsPriceAndAgreedTermsAreAmountsWithinTheBound) {
         await(api.createPactora(buyerId, buyerId, 6000.0, offered.id, offered.sellerId)).success);
 }
 
+// A refused amount reads as a sentence for a person: the field's label as the
+// app's forms name it and the range grouped as the app groups amounts.
+TEST_F(SampleLimitsTest, ARefusedAmountIsNamedByItsLabelWithTheRangeGroupedTheIndianWay) {
+    const auto range = [](const char* label, const char* least = "₹0.01") {
+        return std::string(label) + " must be an amount from " + least + " to ₹1,00,00,00,000";
+    };
+    const auto withAmount = [](Json body, const char* key, Json value) {
+        body[key] = std::move(value);
+        return body;
+    };
+    const sample::SampleListing& offered = listing("l02");
+    const Json newDeal{
+        {"productID", toStd(offered.id)}, {"buyerID", buyer}, {"sellerID", toStd(offered.sellerId)},
+        {"initiatorID", buyer},           {"appv", "34.0.0"}, {"isExchange", false}};
+    // Exchange 1209 stands at step 2, where its parties record the terms.
+    const auto terms = [&](double price, double shipping) {
+        return Json{{"paID", 1209},
+                    {"uid", buyer},
+                    {"step", 2},
+                    {"appv", "34.0.0"},
+                    {"agreed", {{"price", price}, {"shipping", shipping}}}};
+    };
+    const Json bid{{"auctionID", toStd(auctionId("a04"))}, {"bidderID", buyer}};
+    const struct {
+        const char* key;
+        QByteArray method;
+        QByteArray path;
+        Json body;
+        std::string error;
+    } cases[] = {
+        {"price", "POST", "api/v7/market/listings", listingForm(-5), range("Price")},
+        {"price as text", "POST", "api/v7/market/listings", listingForm("0.001"), range("Price")},
+        {"startingPrice", "POST", "api/v7/auctions/listings",
+         withAmount(auctionForm(), "startingPrice", 1e19), range("Starting price")},
+        {"buyNowPrice", "POST", "api/v7/auctions/listings",
+         withAmount(auctionForm(), "buyNowPrice", 1e19), range("Buy Now price")},
+        {"minIncrement", "POST", "api/v7/auctions/listings",
+         withAmount(auctionForm(), "minIncrement", 0), range("Min bid increment")},
+        {"amount", "POST", "api/v7/auctions/place", withAmount(bid, "amount", 1e19), range("Bid")},
+        {"amount as text", "POST", "api/v7/auctions/place", withAmount(bid, "amount", "100"),
+         "Bid must be a number"},
+        {"a new deal's price", "POST", "api/v7/pactora/new", withAmount(newDeal, "price", 0),
+         range("Price")},
+        {"agreed.price", "PATCH", "api/v7/pactora/step", terms(-5, 80), range("Agreed price")},
+        {"agreed.shipping", "PATCH", "api/v7/pactora/step", terms(1500, -80),
+         range("Shipping", "₹0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const RawReply reply = send(c.method, c.path, c.body, api.token());
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.body["error"], c.error);
+    }
+}
+
 // Every sign-up counts against the client's limit: the clock moves past its
 // window before each one.
 TEST_F(SampleLimitsTest, ACallSignIsVisibleBoundedAndReadsLikeNoOtherPilots) {

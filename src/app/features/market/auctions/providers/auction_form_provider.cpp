@@ -7,6 +7,7 @@
 #include "core/providers/user_scoped_providers.h"
 #include "core/utils/iso_date.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/market/providers/amount_bound.h"
 #include "features/market/providers/market_photos.h"
 
 namespace vornex {
@@ -79,10 +80,25 @@ AuctionFormState AuctionFormState::copyWith(Changes changes) const {
     return next;
 }
 
+std::optional<QString> AuctionFormState::boundMessage(const QString& key) const {
+    if (key == QLatin1String("startingPrice"))
+        return amountBoundMessage(QStringLiteral("Starting price"), startingPrice);
+    if (key == QLatin1String("buyNowPrice"))
+        return amountBoundMessage(QStringLiteral("Buy Now"), buyNowPrice);
+    return std::nullopt;
+}
+
 AuctionFormMessages AuctionFormState::checkStep(int step) const {
     AuctionFormMessages failed;
     const auto check = [&failed](bool fails, const char* key, const char* message) {
         if (fails) failed.append({QString::fromLatin1(key), QString::fromUtf8(message)});
+    };
+    // A figure past the bound says so instead of its other check.
+    const auto bounded = [&](const char* key, auto other) {
+        if (std::optional<QString> past = boundMessage(QString::fromLatin1(key)))
+            failed.append({QString::fromLatin1(key), std::move(*past)});
+        else
+            other();
     };
     switch (step) {
         case 0:
@@ -93,9 +109,13 @@ AuctionFormMessages AuctionFormState::checkStep(int step) const {
                   "Add at least one photo");
             break;
         case 1:
-            check(!(startingPrice > 0), "startingPrice", "Starting price must be > 0");
-            check(buyNowPrice && !(*buyNowPrice > startingPrice), "buyNowPrice",
-                  "Buy Now must be greater than starting price");
+            bounded("startingPrice", [&] {
+                check(!(startingPrice > 0), "startingPrice", "Starting price must be > 0");
+            });
+            bounded("buyNowPrice", [&] {
+                check(buyNowPrice && !(*buyNowPrice > startingPrice), "buyNowPrice",
+                      "Buy Now must be greater than starting price");
+            });
             check(durationHours < 1, "durationHours", "Pick an auction duration");
             break;
         case 2:

@@ -81,6 +81,10 @@ struct AuctionFormState {
 
     // The failed checks of `step`, in order; none for a step other than 0..2.
     AuctionFormMessages checkStep(int step) const;
+    // The message of "startingPrice" or "buyNowPrice" when its figure is past
+    // the most the service takes, which the field shows as soon as it is
+    // typed; none for any other key or figure.
+    std::optional<QString> boundMessage(const QString& key) const;
     // The same checks as validateStep, changing nothing.
     bool isStepValid(int step) const { return checkStep(step).isEmpty(); }
 

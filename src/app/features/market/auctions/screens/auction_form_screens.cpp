@@ -128,8 +128,15 @@ void AuctionFormScreen::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] { prepare(); });
 }
 
+AuctionFormMessages AuctionFormScreen::holding(const AuctionFormState& state) {
+    AuctionFormMessages messages = state.checkStep(state.currentStep);
+    // The last step sends the terms too: never an amount their own step refuses.
+    if (state.currentStep == st::formStepCount - 1) messages = state.checkStep(1) + messages;
+    return messages;
+}
+
 bool AuctionFormScreen::canContinue(const AuctionFormState& state) const {
-    return state.isStepValid(state.currentStep);
+    return holding(state).isEmpty();
 }
 
 void AuctionFormScreen::apply(const AuctionFormState& state) {
@@ -149,8 +156,7 @@ void AuctionFormScreen::refreshBar() {
          .canContinue = open,
          .finalLabel = _finalLabel,
          .busy = _state.isSubmitting,
-         .blockedReason =
-             open ? QString() : missingText(checkedState(_state).checkStep(_state.currentStep))});
+         .blockedReason = open ? QString() : missingText(holding(checkedState(_state)))});
 }
 
 void AuctionFormScreen::setImagesFromRefs(const QList<ZuvaImageRef>& refs) {
@@ -272,8 +278,10 @@ void EditAuctionScreen::prepare() {
 }
 
 bool EditAuctionScreen::canContinue(const AuctionFormState& state) const {
-    if (state.currentStep == st::formStepCount - 1 || AuctionFormScreen::canContinue(state))
-        return true;
+    // The submission checks all three steps itself; Save waits only for the
+    // terms, whose amounts it would send.
+    if (state.currentStep == st::formStepCount - 1) return checkedState(state).isStepValid(1);
+    if (AuctionFormScreen::canContinue(state)) return true;
     return checkedState(state).isStepValid(state.currentStep);
 }
 

@@ -42,6 +42,8 @@ protected:
 
     // After the first frame: the form made ready for this page.
     virtual void prepare() = 0;
+    // What keeps the step bar shut on the state's step, in the order it is told.
+    static AuctionFormMessages holding(const AuctionFormState& state);
     virtual bool canContinue(const AuctionFormState& state) const;
     // The state the current step is checked on when Continue is asked.
     virtual AuctionFormState checkedState(const AuctionFormState& state) const { return state; }

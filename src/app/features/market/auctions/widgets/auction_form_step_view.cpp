@@ -34,6 +34,11 @@ QString messageOf(const AuctionFormState& state, const char* key) {
     return auctionFormMessage(state.validationErrors, QString::fromLatin1(key)).value_or(QString());
 }
 
+// An amount past the bound says so as it is typed: Continue stays shut meanwhile.
+QString amountMessageOf(const AuctionFormState& state, const char* key) {
+    return state.boundMessage(QString::fromLatin1(key)).value_or(messageOf(state, key));
+}
+
 int durationDays(int hours) {
     return int(std::ceil(hours / 24.0));
 }
@@ -231,11 +236,11 @@ public:
         }
         _startingPriceField->setHelp(locked ? tr("Locked — bids already placed.")
                                             : tr("The lowest bid the auction will accept."));
-        _startingPriceField->setError(messageOf(s, "startingPrice"));
+        _startingPriceField->setError(amountMessageOf(s, "startingPrice"));
         _buyNowField->setHelp(s.buyNowPrice
                                   ? tr("Must be greater than starting price.")
                                   : tr("Optional. Lets buyers skip the auction at a fixed price."));
-        _buyNowField->setError(messageOf(s, "buyNowPrice"));
+        _buyNowField->setError(amountMessageOf(s, "buyNowPrice"));
 
         _increment->setValue(s.minIncrement);
         _duration->setValue(durationDays(s.durationHours));

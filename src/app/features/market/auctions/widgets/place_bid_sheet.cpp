@@ -19,6 +19,7 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/market/auctions/widgets/auction_style.h"
+#include "features/market/providers/amount_bound.h"
 
 namespace vornex {
 
@@ -30,9 +31,18 @@ namespace {
 constexpr qint64 largestAmount = 999'999'999'999'999;
 static_assert(ZuvaCurrencyField::maxDigits == 15);
 
+std::optional<double> rupeesOf(std::optional<qint64> amount) {
+    return amount ? std::optional(double(*amount)) : std::nullopt;
+}
+
 // A figure of the sheet (whole rupees, already an amount) as shown.
 QString signed_(std::optional<qint64> amount) {
-    return numbers::groupedPrice(amount ? std::optional(double(*amount)) : std::nullopt);
+    return numbers::groupedPrice(rupeesOf(amount));
+}
+
+// The message of a bid past the most the service takes.
+std::optional<QString> pastBound(std::optional<qint64> amount) {
+    return amountBoundMessage(QStringLiteral("Bid"), rupeesOf(amount));
 }
 
 // The sheet's column asks for at least its minimum height, which the form
@@ -173,15 +183,15 @@ void PlaceBidSheet::buildBody() {
 }
 
 bool PlaceBidSheet::canSubmit() const {
-    return !_isPlacingBid && _amount && _minimum && *_amount >= *_minimum;
+    return !_isPlacingBid && _amount && _minimum && *_amount >= *_minimum && !pastBound(_amount);
 }
 
 void PlaceBidSheet::refresh() {
     // No amount counts as nothing bid; without a minimum no bid can reach it,
     // and the support line already says so.
-    _formField->setError(_minimum && _amount.value_or(0) < *_minimum
-                             ? QStringLiteral("Bid must be at least %1").arg(signed_(_minimum))
-                             : QString());
+    const bool low = _minimum && _amount.value_or(0) < *_minimum;
+    _formField->setError(pastBound(_amount).value_or(
+        low ? QStringLiteral("Bid must be at least %1").arg(signed_(_minimum)) : QString()));
     _submit->setEnabled(canSubmit());
 }
 
@@ -199,7 +209,7 @@ void PlaceBidSheet::raise(int increments) {
 void PlaceBidSheet::_placeBid() {
     if (!_amount) return;
     const std::optional<qint64> minimum = minimumOf(_auction);
-    if (!minimum || *_amount < *minimum || !_onSubmit) return;
+    if (!minimum || *_amount < *minimum || pastBound(_amount) || !_onSubmit) return;
     _onSubmit(double(*_amount));
 }
 

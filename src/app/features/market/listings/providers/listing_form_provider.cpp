@@ -6,6 +6,7 @@
 #include "core/providers/app_services_provider.h"
 #include "core/providers/user_scoped_providers.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/market/providers/amount_bound.h"
 #include "features/market/providers/market_photos.h"
 
 namespace vornex {
@@ -46,6 +47,12 @@ std::optional<qint64> wholeNumber(const QString& text) {
     return ok ? std::optional(value) : std::nullopt;
 }
 
+std::optional<QString> priceBoundMessage(const QString& price) {
+    const std::optional<qint64> amount = wholeNumber(price);
+    return amountBoundMessage(QStringLiteral("Price"),
+                              amount ? std::optional(double(*amount)) : std::nullopt);
+}
+
 ListingFormState ListingFormState::copyWith(Changes changes) const {
     ListingFormState next = *this;
     if (changes.currentStep) next.currentStep = *changes.currentStep;
@@ -82,7 +89,10 @@ ListingFormMessages ListingFormState::checkStep(int step) const {
             break;
         case 1: {
             const std::optional<qint64> amount = wholeNumber(price);
-            check(!amount || *amount < 1, "price", "Price must be greater than 0");
+            if (const std::optional<QString> past = priceBoundMessage(price))
+                failed.insert(QStringLiteral("price"), *past);
+            else
+                check(!amount || *amount < 1, "price", "Price must be greater than 0");
             check(quantity < 1, "quantity", "Quantity must be at least 1");
             break;
         }

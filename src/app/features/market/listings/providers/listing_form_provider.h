@@ -78,6 +78,10 @@ struct ListingFormState {
 // none for anything else.
 std::optional<qint64> wholeNumber(const QString& text);
 
+// The message of a price past the most the service takes, which the field
+// shows as soon as it is typed; none for any other price.
+std::optional<QString> priceBoundMessage(const QString& price);
+
 // The listing form shared by the new and the edit page: it checks the steps,
 // loads a listing for editing, uploads new photos and sends the listing. It
 // lives for the process; sign-out resets it.

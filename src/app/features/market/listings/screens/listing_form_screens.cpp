@@ -116,7 +116,9 @@ void ListingFormScreen::showEvent(QShowEvent* event) {
 }
 
 bool ListingFormScreen::canContinue(const ListingFormState& state) const {
-    return state.isStepValid(state.currentStep);
+    // The last step sends the price too: never one its own step refuses.
+    const bool last = state.currentStep == stepCount - 1;
+    return state.isStepValid(state.currentStep) && (!last || state.isStepValid(1));
 }
 
 void ListingFormScreen::apply(const ListingFormState& state) {
@@ -256,7 +258,8 @@ QString EditListingScreen::titleFor(const ListingFormState&) const {
 }
 
 bool EditListingScreen::canContinue(const ListingFormState& state) const {
-    return state.currentStep == stepCount - 1 || ListingFormScreen::canContinue(state);
+    if (state.currentStep == stepCount - 1) return state.isStepValid(1);
+    return ListingFormScreen::canContinue(state);
 }
 
 void EditListingScreen::handleContinue() {

@@ -107,6 +107,15 @@ QWidget* divider() {
     return box;
 }
 
+// The price text without its sign, grouping and blanks: the figure the card
+// reads to show it.
+QString bareFigure(const QString& text) {
+    QString bare;
+    for (const QChar c : text)
+        if (c != u'₹' && c != u',' && !c.isSpace()) bare.append(c);
+    return bare;
+}
+
 QString digitsOf(const QString& text, bool keepMinus) {
     QString kept;
     for (const QChar c : text)
@@ -134,9 +143,7 @@ QString MarketListingDetailScreen::_formatInr(const QString& text) {
 
 QString MarketListingDetailScreen::_shownPrice(const QString& text) {
     // Read whole too, as "1e+300" and "NaN" are, not only by its digits.
-    QString whole;
-    for (const QChar c : text)
-        if (c != u'₹' && c != u',' && !c.isSpace()) whole.append(c);
+    const QString whole = bareFigure(text);
     const QString digits = digitsOf(text, true);
     for (const QString& figure : {whole, digits}) {
         const std::optional<double> value = numbers::parseReal(figure);
@@ -151,9 +158,13 @@ QString MarketListingDetailScreen::_shownPrice(const QString& text) {
 }
 
 std::optional<double> MarketListingDetailScreen::_priceOf(const QString& text) {
-    const std::optional<double> value = numbers::parseReal(digitsOf(text, false));
-    if (!value || !std::isfinite(*value)) return std::nullopt;
+    const std::optional<double> value = numbers::parseReal(bareFigure(text));
+    if (!value || !numbers::isAmount(*value)) return std::nullopt;
     return value;
+}
+
+bool MarketListingDetailScreen::_priceUsable(const QString& text) {
+    return _shownPrice(text) != numbers::invalidAmount();
 }
 
 MarketListingDetailScreen::MarketListingDetailScreen(ProviderContainer& container,
@@ -331,6 +342,10 @@ QCoro::Task<> MarketListingDetailScreen::_showPactoraDialog() {
     const QString uid = auth.user->id;
     if (_item.author == uid) {
         _snackBar(QStringLiteral("You cannot create a Pactora with yourself"));
+        co_return;
+    }
+    if (!_priceUsable(_item.price)) {
+        _snackBar(QStringLiteral("This price cannot be used to create a Pactora"));
         co_return;
     }
     // A sale is bought by the user; a buy request is sold to its author.

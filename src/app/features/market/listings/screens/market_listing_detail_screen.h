@@ -50,9 +50,14 @@ public:
     // for a text that reads, whole or by its digits, as a number that is no
     // amount (numbers::isAmount).
     static QString _shownPrice(const QString& text);
-    // The price sent with a new deal: the digits and points of the text as a
-    // real; nothing when they read as no finite number.
+    // The price sent with a new deal, read as the card reads it to show it
+    // (the text without "₹", commas and blanks): an amount (numbers::isAmount);
+    // nothing for a text that reads as no number ("Negotiable"), whose deal
+    // starts without a price.
     static std::optional<double> _priceOf(const QString& text);
+    // Whether a deal can start from the price: not one the page shows as
+    // "Invalid amount".
+    static bool _priceUsable(const QString& text);
     // The confirmation of a new deal on `item`: closes with true on "Create",
     // false on "Cancel".
     static QWidget* _pactoraDialog(const MarketListingItem& item);

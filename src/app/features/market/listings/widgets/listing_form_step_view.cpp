@@ -309,7 +309,9 @@ public:
     }
 
     void apply(const ListingFormState& s) override {
-        _price->setError(s.messageFor(QStringLiteral("price")));
+        // Past the bound says so as it is typed: Continue stays shut meanwhile.
+        _price->setError(
+            priceBoundMessage(s.price).value_or(s.messageFor(QStringLiteral("price"))));
         _stepper->setValue(s.quantity);
         _quantity->setError(s.messageFor(QStringLiteral("quantity")));
     }
