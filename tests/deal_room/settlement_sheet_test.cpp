@@ -290,3 +290,110 @@ TEST_F(SettlementSheetTest, ATypedFigurePastAnyAmountIsNotPaidOut) {
     sheet->sellerField()->setText("1000000000");
     EXPECT_EQ(sheet->sellerButton()->label(), "Pay Seller ₹1000000000");
 }
+
+// Each amount field from below nothing to past the bound of any amount, on a
+// deal at that bound: what the field and the preview show, what its party's
+// button offers and what a click on it sends. A figure past the bound shows
+// no figure, says why in the field's own line and sends nothing.
+TEST_F(SettlementSheetTest, EachAmountFieldIsHeldToTheBoundOfAnAmount) {
+    PactoraGroup deal = frameKitDeal();
+    deal.agreedPrice = 1e9;
+    deal.agreedShipping = 230;
+    SettlementSheet other(*container, deal);
+    other.show();
+    other.noteField()->setText("split agreed on call");
+    const auto shown = [&](const QString& name) {
+        auto* widget = other.findChild<ZuvaText*>(name);
+        return widget && widget->isVisible() ? widget->text() : QString();
+    };
+    using M = SettlementMode;
+    const QString refused = "New price cannot exceed ₹1000000000";
+    const QString sellerPast = "Amount to seller cannot exceed ₹1,00,00,00,000";
+    const QString buyerPast = "Amount to buyer cannot exceed ₹1,00,00,00,000";
+    const struct {
+        M mode;
+        const char* field;  // "price", "seller" or "buyer"; the button is its party's
+        const char* typed;
+        const char* shows;
+        QString error;
+        const char* row;  // the party's preview row
+        const char* label;
+        qint64 sent;  // 0: nothing is sent
+    } cases[] = {
+        {M::partialRefund, "price", "-1", "1", "", "₹1", "Pay Seller ₹1", 1},
+        {M::partialRefund, "price", "0", "0", "", "₹0", "Seller —", 0},
+        {M::partialRefund, "price", "1000000000", "1000000000", "", "₹1000000000",
+         "Pay Seller ₹1000000000", 1000000000},
+        {M::partialRefund, "price", "1000000001", "1000000001", refused, "Invalid amount",
+         "Seller —", 0},
+        {M::partialRefund, "price", "99999999999", "99999999999", refused, "Invalid amount",
+         "Seller —", 0},
+        {M::dealChange, "price", "-1", "1", "", "₹231", "Pay Seller ₹231", 231},
+        {M::dealChange, "price", "0", "0", "", "₹230", "Pay Seller ₹230", 230},
+        {M::dealChange, "price", "1000000000", "1000000000", "", "₹1000000230",
+         "Pay Seller ₹1000000230", 1000000230},
+        {M::dealChange, "price", "1000000001", "1000000001", refused, "Invalid amount", "Seller —",
+         0},
+        {M::dealChange, "price", "99999999999", "99999999999", refused, "Invalid amount",
+         "Seller —", 0},
+        {M::adminOverride, "seller", "-1", "1", "", "₹1", "Pay Seller ₹1", 1},
+        {M::adminOverride, "seller", "0", "0", "", "₹0", "Seller —", 0},
+        {M::adminOverride, "seller", "1000000000", "1000000000", "", "₹1000000000",
+         "Pay Seller ₹1000000000", 1000000000},
+        {M::adminOverride, "seller", "1000000001", "1000000001", sellerPast, "Invalid amount",
+         "Seller —", 0},
+        {M::adminOverride, "seller", "99999999999", "99999999999", sellerPast, "Invalid amount",
+         "Seller —", 0},
+        {M::adminOverride, "buyer", "-1", "1", "", "₹1", "Pay Buyer ₹1", 1},
+        {M::adminOverride, "buyer", "0", "0", "", "₹0", "Buyer —", 0},
+        {M::adminOverride, "buyer", "1000000000", "1000000000", "", "₹1000000000",
+         "Pay Buyer ₹1000000000", 1000000000},
+        {M::adminOverride, "buyer", "1000000001", "1000000001", buyerPast, "Invalid amount",
+         "Buyer —", 0},
+        {M::adminOverride, "buyer", "99999999999", "99999999999", buyerPast, "Invalid amount",
+         "Buyer —", 0},
+    };
+    for (const auto& c : cases) {
+        const QString field = QString::fromLatin1(c.field);
+        SCOPED_TRACE(field.toStdString() + " " + c.typed + " mode " + std::to_string(int(c.mode)));
+        for (TextEditingController* each :
+             {other.priceField(), other.sellerField(), other.buyerField()})
+            each->setText({});
+        other.setMode(c.mode);
+        const bool buyer = field == QLatin1String("buyer");
+        TextEditingController* typed = field == QLatin1String("price")    ? other.priceField()
+                                       : field == QLatin1String("seller") ? other.sellerField()
+                                                                          : other.buyerField();
+        typed->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(typed->text().toStdString(), c.shows);
+        EXPECT_EQ(shown("settlement_" + field + "_error"), c.error);
+        const QString party = buyer ? "buyer" : "seller";
+        EXPECT_EQ(shown("settlement_" + party + "_value").toStdString(), c.row);
+        if (c.error.isEmpty()) {
+            EXPECT_NE(shown("settlement_retains_value"), "Invalid amount");
+        } else {
+            // No row shows a figure worked out from it, and neither party is paid.
+            for (const char* row : {"seller", "buyer", "fee", "retains", "profit"}) {
+                const QString value = shown(QStringLiteral("settlement_%1_value").arg(row));
+                EXPECT_TRUE(value.isEmpty() || value == "Invalid amount")
+                    << row << " " << value.toStdString();
+            }
+            EXPECT_FALSE(other.sellerButton()->isEnabled());
+            EXPECT_FALSE(other.buyerButton()->isEnabled());
+        }
+        ZuvaButton* button = buyer ? other.buyerButton() : other.sellerButton();
+        EXPECT_EQ(button->label().toStdString(), c.label);
+        EXPECT_EQ(button->isEnabled(), c.sent > 0);
+        const qsizetype before = settles().size();
+        answer({FakeReply::json(200, {{"success", true}, {"message", "Settled"}})});
+        click(button);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !other.isSubmitting(); }));
+        if (c.sent == 0) {
+            EXPECT_EQ(settles().size(), before) << "nothing is sent";
+            continue;
+        }
+        ASSERT_EQ(settles().size(), before + 1);
+        EXPECT_EQ(settles().back().json()["amount"], c.sent);
+        EXPECT_EQ(settles().back().json()["userType"], party.toStdString());
+    }
+}

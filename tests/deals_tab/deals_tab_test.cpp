@@ -12,9 +12,11 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_motion.h"
+#include "core/widgets/zuva/zuva_pa_row.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "deals_tab_fixture.h"
 #include "features/home/pactoras_tab_style.h"
+#include "platform/async/clock.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -399,6 +401,37 @@ TEST_F(DealsTab, ALinePixelAsTallAsTheTabSplitsTheListFromTheDetail) {
     divider->render(&image, {}, {}, QWidget::DrawChildren);
     for (int y : {0, tab->height() / 2, tab->height() - 1})
         EXPECT_EQ(image.pixel(0, y), zuva(tab).line.value()) << y;
+}
+
+// The list pane of a 1280-pixel window: the other party's call sign shows
+// whole beside the largest amount a deal row shows, neither over the other.
+TEST_F(DealsTab, ARowKeepsTheCallSignWholeBesideTheLargestAmount) {
+    window->resize(1280, 820);
+    openTab();
+    const struct {
+        const char* callSign;
+        double total;
+    } cases[] = {
+        {"RotorVik", 1e9},
+        {"ThrottleKing", 1e9},  // the longest call sign of the sample's pilots
+        {"ThrottleKing", 2080600000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.callSign);
+        ChatModel entry = dealEntry(1218);
+        entry.sellerCallSign = QString::fromLatin1(c.callSign);
+        entry.totalAmount = c.total;
+        setActive(loaded({entry}));
+        QListView* list = tab->activeList()->listView();
+        const QRect row = rowRect(tab->activeList(), 0);
+        ASSERT_EQ(row.width(), list->viewport()->width());
+        const ZuvaPaRow::View view =
+            ZuvaPaRow::viewOf(entry, viewer.mongoUserId, false, Clock::system());
+        const ZuvaPaRow::TopLine line = ZuvaPaRow::topLineOf(QRectF(row), view, list);
+        EXPECT_EQ(line.shownCounterparty.toStdString(), c.callSign);
+        EXPECT_LE(line.counterparty.right(), line.amount.left());
+        EXPECT_FALSE(line.amount.isEmpty());
+    }
 }
 
 TEST_F(DealsTab, TheDetailPaneFollowsTheSelection) {

@@ -222,7 +222,41 @@ BottomLine bottomLineOf(const QRectF& column, double top, const Lines& l, const 
     return b;
 }
 
+using TopLine = ZuvaPaRow::TopLine;
+
+// The top line's places. The amount keeps its whole width at the right; the
+// counterparty takes the room between the pill and the amount, and is cut
+// only when that room runs out.
+TopLine topLineIn(const QRectF& column, double top, const Lines& l, const RowMetrics& m,
+                  const RowStyles& s, const ZuvaPaRow::View& v) {
+    TopLine line;
+    const double pillWidth = widthOf(v.pillText(), s.pill) + 2 * pillPadX;
+    line.pill = centredIn(column.left(), top, l.top, pillWidth, m.pill + 2 * pillPadY);
+    const double amountWidth = v.amount.isEmpty() ? 0 : widthOf(v.amount, s.amount);
+    if (amountWidth > 0)
+        line.amount = QRectF(column.right() - amountWidth, top, amountWidth, l.top);
+    if (!v.counterparty.isEmpty()) {
+        const double left = line.pill.right() + nameGap;
+        const double free = column.right() - (amountWidth > 0 ? amountWidth + nameGap : 0) - left;
+        const double width = std::min(widthOf(v.counterparty, s.name), std::max(0.0, free));
+        if (width > 0) line.counterparty = QRectF(left, top, width, l.top);
+    }
+    return line;
+}
+
 }  // namespace
+
+ZuvaPaRow::TopLine ZuvaPaRow::topLineOf(const QRectF& rect, const View& v, const QWidget* source) {
+    const RowStyles s = stylesOf(source, v);
+    const RowMetrics& m = metricsOf(source);
+    const QRectF column(rect.left() + padX + thumbSide + thumbGap, rect.top() + padY,
+                        rect.width() - 2 * padX - thumbSide - thumbGap, 0);
+    TopLine line = topLineIn(column, column.top(), linesOf(m, shapeOf(v)), m, s, v);
+    if (!line.counterparty.isEmpty())
+        line.shownCounterparty =
+            shownLines(v.counterparty, s.name, line.counterparty.width(), 1).value(0);
+    return line;
+}
 
 ZuvaPaRow::TextColors ZuvaPaRow::textColors(const ZuvaTokens& t, const View& v, bool selected,
                                             Argb surface) {
@@ -380,24 +414,15 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
     double top = column.top();
 
     // Pill, counterparty, amount.
-    const QString pill = v.pillText();
-    const double pillWidth = widthOf(pill, s.pill) + 2 * pillPadX;
-    const QRectF pillBox = centredIn(column.left(), top, l.top, pillWidth, m.pill + 2 * pillPadY);
+    const TopLine line = topLineIn(column, top, l, m, s, v);
     p.setPen(QPen(QColor(scheme.border), 0.75));
     p.setBrush(QColor(scheme.fill));
-    p.drawRoundedRect(pillBox.adjusted(0.375, 0.375, -0.375, -0.375), 6, 6);
-    drawLine(p, pillBox, pill, s.pill, Qt::AlignCenter);
-    const double amountWidth = v.amount.isEmpty() ? 0 : widthOf(v.amount, s.amount);
-    if (amountWidth > 0)
-        drawLine(p, QRectF(column.right() - amountWidth, top, amountWidth, l.top), v.amount,
-                 s.amount, Qt::AlignLeft | Qt::AlignVCenter);
-    if (!v.counterparty.isEmpty()) {
-        const double left = pillBox.right() + nameGap;
-        const double free = column.right() - amountWidth - left;
-        const double width = std::min(widthOf(v.counterparty, s.name), std::max(0.0, free / 2));
-        drawLine(p, QRectF(left, top, width, l.top), v.counterparty, s.name,
-                 Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    p.drawRoundedRect(line.pill.adjusted(0.375, 0.375, -0.375, -0.375), 6, 6);
+    drawLine(p, line.pill, v.pillText(), s.pill, Qt::AlignCenter);
+    if (!line.amount.isEmpty())
+        drawLine(p, line.amount, v.amount, s.amount, Qt::AlignLeft | Qt::AlignVCenter);
+    if (!line.counterparty.isEmpty())
+        drawLine(p, line.counterparty, v.counterparty, s.name, Qt::AlignLeft | Qt::AlignVCenter);
     top += l.top + titleGap;
 
     drawLine(p, QRectF(column.left(), top, column.width(), l.title), v.itemTitle, s.title,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <optional>
@@ -107,6 +108,14 @@ public:
     static int rowHeight(const QWidget* themeSource, const ChatModel& entry, bool selected);
     static void paint(QPainter& painter, const QRectF& rect, const View& view, const State& state,
                       const QWidget* themeSource);
+    // The top line of a row painted in `rect`: where the pill, the
+    // counterparty and the amount go (empty when not drawn), and the
+    // counterparty as it shows there, with an ellipsis where it is cut.
+    struct TopLine {
+        QRectF pill, counterparty, amount;
+        QString shownCounterparty;
+    };
+    static TopLine topLineOf(const QRectF& rect, const View& view, const QWidget* themeSource);
     // Where the scrubber's dot and halo are painted, or an empty rect.
     static QRectF pulseRect(const QRectF& rect, const View& view, const QWidget* themeSource);
     // The row's product picture from the image cache, when it is there;

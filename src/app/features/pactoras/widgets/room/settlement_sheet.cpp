@@ -73,6 +73,12 @@ ZuvaInput* amountInput(TextEditingController* field, const char* name) {
     return input;
 }
 
+// The field holds an amount (empty or unreadable counts 0), not a figure
+// past the bound of any amount.
+bool isTypedAmount(const TextEditingController* field) {
+    return numbers::isAmount(SettlementSheet::parse(field->text()));
+}
+
 }  // namespace
 
 QString settlementTypeOf(SettlementMode mode) {
@@ -136,10 +142,19 @@ SettlementSheet::SettlementSheet(ProviderContainer& container, PactoraGroup deal
     auto* overrideColumn = new QVBoxLayout(_overrideBox);
     overrideColumn->setContentsMargins({});
     overrideColumn->setSpacing(6);
-    overrideColumn->addWidget(label(QStringLiteral("Amount to seller (₹)"), 12.5, 600));
-    overrideColumn->addWidget(amountInput(_seller, "settlement_seller"));
-    overrideColumn->addWidget(label(QStringLiteral("Amount to buyer (₹)"), 12.5, 600));
-    overrideColumn->addWidget(amountInput(_buyer, "settlement_buyer"));
+    const auto partyField = [&](const QString& title, TextEditingController* field,
+                                const char* name, ZuvaInput** input, ZuvaText** error) {
+        overrideColumn->addWidget(label(title, 12.5, 600));
+        *input = amountInput(field, name);
+        overrideColumn->addWidget(*input);
+        *error = label({}, 12, 500, std::nullopt, &ZuvaTokens::magma);
+        (*error)->setObjectName(QString::fromLatin1(name) + QStringLiteral("_error"));
+        overrideColumn->addWidget(*error);
+    };
+    partyField(QStringLiteral("Amount to seller (₹)"), _seller, "settlement_seller", &_sellerInput,
+               &_sellerError);
+    partyField(QStringLiteral("Amount to buyer (₹)"), _buyer, "settlement_buyer", &_buyerInput,
+               &_buyerError);
     overrideColumn->addWidget(label(QStringLiteral("Admin note (required)"), 12.5, 600));
     auto* note = new ZuvaInput(_note, {.keyboardType = ZuvaKeyboardType::multiline,
                                        .maxLines = 3,
@@ -225,8 +240,12 @@ bool SettlementSheet::priceTooHigh() const {
 }
 
 AdminOverrideCalculation SettlementSheet::calc() const {
-    // Nothing is worked out from a deal whose price or shipping is no amount.
-    if (!numbers::isAmount(origPrice()) || !numbers::isAmount(shipping())) {
+    // Nothing is worked out from a deal whose price or shipping is no amount,
+    // nor from a typed figure that no amount can be.
+    const bool typed = _mode == SettlementMode::adminOverride
+                           ? isTypedAmount(_seller) && isTypedAmount(_buyer)
+                           : isTypedAmount(_price);
+    if (!numbers::isAmount(origPrice()) || !numbers::isAmount(shipping()) || !typed) {
         AdminOverrideCalculation none;
         none.sellerReceives = none.buyerRefund = none.feeRefundedToBuyer = none.platformRetains =
             none.platformProfit = qQNaN();
@@ -282,6 +301,16 @@ void SettlementSheet::_follow() {
                 : QString());
     _priceError->setVisible(tooHigh);
     if (auto* input = _priceBox->findChild<ZuvaInput*>()) input->setErrorState(tooHigh);
+    // A party's figure past the bound of any amount pays out nothing, and says so.
+    const auto bound = [&](TextEditingController* field, ZuvaInput* input, ZuvaText* error,
+                           const QString& message) {
+        const bool over = override && !isTypedAmount(field);
+        error->setText(over ? message.arg(numbers::groupedPrice(numbers::maxAmount)) : QString());
+        error->setVisible(over);
+        input->setErrorState(over);
+    };
+    bound(_seller, _sellerInput, _sellerError, QStringLiteral("Amount to seller cannot exceed %1"));
+    bound(_buyer, _buyerInput, _buyerError, QStringLiteral("Amount to buyer cannot exceed %1"));
 
     const AdminOverrideCalculation c = calc();
     _sellerValue->setText(numbers::signedChange(c.sellerReceives));

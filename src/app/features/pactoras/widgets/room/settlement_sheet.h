@@ -15,6 +15,7 @@ class ProviderContainer;
 class TextEditingController;
 class ZuvaButton;
 class ZuvaDialogCard;
+class ZuvaInput;
 class ZuvaText;
 
 enum class SettlementMode { partialRefund, dealChange, adminOverride };
@@ -26,7 +27,8 @@ QString settlementTypeOf(SettlementMode mode);
 // amounts, the preview of how the buyer's payment splits (from the
 // settlement calculators) and one payout per tap, to the seller or to the
 // buyer. A new price above the deal's is refused: the preview would pay the
-// seller more than agreed and the buyer a negative refund.
+// seller more than agreed and the buyer a negative refund. A figure past the
+// bound of any amount previews nothing and pays nothing out.
 class SettlementSheet final : public StepSheetSurface {
     Q_OBJECT
 
@@ -84,6 +86,10 @@ private:
     QWidget* _priceBox;
     ZuvaText* _priceError;
     QWidget* _overrideBox;
+    ZuvaInput* _sellerInput;
+    ZuvaText* _sellerError;
+    ZuvaInput* _buyerInput;
+    ZuvaText* _buyerError;
     ZuvaText* _sellerValue;
     ZuvaText* _buyerValue;
     QWidget* _feeRow;
