@@ -155,24 +155,49 @@ struct SpoofCheckerDeleter {
     void operator()(USpoofChecker* checker) const { uspoof_close(checker); }
 };
 
+// One checker for the whole process, set up once and only read after: the
+// script mixes a call sign may hold are those of UTS #39's moderately
+// restrictive level (one script, or Latin with one other script that is
+// neither Cyrillic nor Greek, or the usual Latin and CJK mixes), with digits
+// of one numbering system. Spaces, digits and punctuation belong to no script.
+USpoofChecker* spoofChecker() {
+    static const std::unique_ptr<USpoofChecker, SpoofCheckerDeleter> checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<USpoofChecker, SpoofCheckerDeleter> opened(uspoof_open(&status));
+        if (U_FAILURE(status)) return std::unique_ptr<USpoofChecker, SpoofCheckerDeleter>();
+        uspoof_setChecks(opened.get(), USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS, &status);
+        uspoof_setRestrictionLevel(opened.get(), USPOOF_MODERATELY_RESTRICTIVE);
+        if (U_FAILURE(status)) opened.reset();
+        return opened;
+    }();
+    return checker.get();
+}
+
+// Whether the text mixes scripts, or numbering systems, as no one's own name
+// does: Cyrillic к and г among Latin letters read as k and r, though their
+// skeletons are other letters.
+bool mixesScripts(const QString& text) {
+    USpoofChecker* checker = spoofChecker();
+    if (!checker) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t failed = uspoof_check2(checker, reinterpret_cast<const UChar*>(text.utf16()),
+                                         int32_t(text.size()), nullptr, &status);
+    return U_FAILURE(status) || failed != 0;
+}
+
 // The UTS #39 skeleton of the text; accents, which the skeleton keeps as
 // marks of their own, are dropped.
 QString skeleton(const QString& text) {
-    static const std::unique_ptr<USpoofChecker, SpoofCheckerDeleter> checker = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        USpoofChecker* opened = uspoof_open(&status);
-        return std::unique_ptr<USpoofChecker, SpoofCheckerDeleter>(U_SUCCESS(status) ? opened
-                                                                                     : nullptr);
-    }();
+    USpoofChecker* checker = spoofChecker();
     if (!checker) return text;
     const auto* source = reinterpret_cast<const UChar*>(text.utf16());
     UErrorCode status = U_ZERO_ERROR;
     const int32_t needed =
-        uspoof_getSkeleton(checker.get(), 0, source, int32_t(text.size()), nullptr, 0, &status);
+        uspoof_getSkeleton(checker, 0, source, int32_t(text.size()), nullptr, 0, &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return text;
     QString result(needed, Qt::Uninitialized);
     status = U_ZERO_ERROR;
-    uspoof_getSkeleton(checker.get(), 0, source, int32_t(text.size()),
+    uspoof_getSkeleton(checker, 0, source, int32_t(text.size()),
                        reinterpret_cast<UChar*>(result.data()), needed, &status);
     if (U_FAILURE(status)) return text;
     result.removeIf([](QChar c) {
@@ -241,7 +266,8 @@ QString callSignProblem(const QString& callSign) {
                     [](uint c) { return isHidden(char32_t(c)); }))
         return QStringLiteral("CallSign may hold only visible characters");
     if (std::any_of(characters.begin(), characters.end(),
-                    [](uint c) { return isOutsideIdentifiers(char32_t(c)); }))
+                    [](uint c) { return isOutsideIdentifiers(char32_t(c)); }) ||
+        mixesScripts(callSign))
         return QStringLiteral("CallSign may hold only letters and digits in common use");
     return {};
 }

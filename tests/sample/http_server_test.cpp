@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -222,6 +223,25 @@ public:
         return true;
     }
 
+    // Sends once the server has ended its side, as a request that crossed
+    // that end would come; false when the server answers it with a reset.
+    bool sendLate(const QByteArray& bytes) {
+        if (::send(_socket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
+            return false;
+        // Settled once nothing sent waits for the server's acknowledgement:
+        // a reset clears what waits as well.
+        const bool settled = QTest::qWaitFor([&] {
+            tcp_info info{};
+            socklen_t size = sizeof info;
+            return ::getsockopt(_socket, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+                   info.tcpi_unacked == 0;
+        });
+        int error = 0;
+        socklen_t size = sizeof error;
+        ::getsockopt(_socket, SOL_SOCKET, SO_ERROR, &error, &size);
+        return settled && error == 0;
+    }
+
     bool connected = false;
     bool ended = false;
     bool wasReset = false;
@@ -284,6 +304,77 @@ TEST_F(HttpServerTest, EveryConnectionRefusedAtTheCapReadsItsAnswerAndAnOrderlyE
         }
         EXPECT_EQ(server.connectionCount(), 2);
     }
+}
+
+namespace {
+
+// The status of a whole answer: a head and as many body bytes as it says,
+// nothing after them; 0 for anything else.
+int wholeAnswerStatus(const QByteArray& bytes) {
+    const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
+    if (!bytes.startsWith("HTTP/1.1 ") || headEnd < 0) return 0;
+    for (const QByteArray& line : bytes.first(headEnd).split('\n')) {
+        const QByteArray field = line.trimmed();
+        if (!field.toLower().startsWith("content-length:")) continue;
+        const bool whole = bytes.size() - (headEnd + 4) == field.mid(15).trimmed().toLongLong();
+        return whole ? bytes.mid(9, 3).toInt() : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A burst of clients far beyond the cap, each connected (and most with their
+// request sent) before the server accepts any: the connections with a request
+// waiting are never the ones let go to make room, the newcomers beyond them
+// are refused, and the idle ones let go end in order and still take in what
+// their clients send after. No client is reset.
+TEST_F(HttpServerTest, ABurstBeyondTheCapEndsEveryConnectionInOrder) {
+    sample::HttpServer& server = start({.maxConnections = 4});
+    // A burst stays below the listening queue's length (50), so that every
+    // client connects and sends before the server takes a connection.
+    constexpr int bursts = 25;
+    constexpr int idlePerBurst = 4;
+    constexpr int askingPerBurst = 40;
+    int answered = 0;
+    int refused = 0;
+    int letGo = 0;
+    int reset = 0;
+    for (int b = 0; b < bursts; ++b) {
+        std::vector<std::unique_ptr<WaitingClient>> burst;
+        for (int i = 0; i < idlePerBurst + askingPerBurst; ++i) {
+            burst.push_back(std::make_unique<WaitingClient>(
+                server.port(), i < idlePerBurst ? QByteArray() : plainGet));
+            ASSERT_TRUE(burst.back()->connected);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return std::all_of(burst.begin(), burst.end(), [](auto& c) { return c->poll(); });
+        }));
+        for (int i = 0; i < int(burst.size()); ++i) {
+            WaitingClient& c = *burst[i];
+            if (c.wasReset) {
+                ++reset;
+            } else if (i < idlePerBurst) {
+                EXPECT_EQ(c.received, QByteArray());
+                if (c.sendLate(plainGet))
+                    ++letGo;
+                else
+                    ++reset;
+            } else {
+                const int status = wholeAnswerStatus(c.received);
+                if (status == 200)
+                    ++answered;
+                else if (status == 503)
+                    ++refused;
+                else
+                    ADD_FAILURE() << "not a whole answer: " << c.received.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(reset, 0) << "of " << bursts * (idlePerBurst + askingPerBurst);
+    EXPECT_EQ(letGo, bursts * idlePerBurst);
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // With the open-file limit of many desktops and more connections than it

@@ -290,6 +290,9 @@ TEST_F(SampleLimitsTest, ACallSignIsVisibleBoundedAndReadsLikeNoOtherPilots) {
     } cases[] = {
         {"a zero-width space", "Sky\u200BFox", false},
         {"Cyrillic letters that read as SkyWren", "\u0405k\u0443Wr\u0435n", false},
+        // Cyrillic k and g have skeletons of their own, but read as SkyWren mixed with Latin.
+        {"Cyrillic letters with a Latin W and n", "\u0405\u043A\u0443W\u0433\u0435n", false},
+        {"a Latin S and W among Cyrillic letters", "S\u043A\u0443W\u0433\u0435n", false},
         {"a right-to-left override", "\u202EnerWykS", false},
         {"a NUL", std::string("Sky\0Fox", 7), false},
         {"a line break", "Sky\nFox", false},
@@ -340,9 +343,11 @@ TEST_F(SampleLimitsTest, ACallSignIsVisibleBoundedAndReadsLikeNoOtherPilots) {
     }
 }
 
-// A letter outside the identifier set is refused whatever name it spells;
-// the world's own call signs, printable ASCII and the everyday letters of
-// other scripts are not.
+// A letter outside the identifier set is refused whatever name it spells, and
+// so are scripts mixed as no one writes a name: Latin with Cyrillic or Greek,
+// digits of two numbering systems. The world's own call signs, printable
+// ASCII, the everyday letters of other scripts, and Latin beside another
+// script that does not read as Latin are not.
 TEST_F(SampleLimitsTest, ACallSignHoldsOnlyIdentifierCharactersOrPrintableAscii) {
     const struct {
         QString callSign;
@@ -360,6 +365,15 @@ TEST_F(SampleLimitsTest, ACallSignHoldsOnlyIdentifierCharactersOrPrintableAscii)
         {QStringLiteral("Lipo Larry"), true},
         {QStringLiteral("\u0BB5\u0BBF\u0BAE\u0BBE\u0BA9\u0BBF"), true},
         {QStringLiteral("\u041F\u0438\u043B\u043E\u0442"), true},
+        {QStringLiteral("\u0405\u043A\u0443W\u0433\u0435n"), false},  // Cyrillic and Latin
+        {QStringLiteral("S\u043A\u0443W\u0433\u0435n"), false},
+        {QStringLiteral("Sky\u03A9mega"), false},  // Greek and Latin
+        {QStringLiteral("Rotor\u09EA1"), false},   // a Bengali digit beside an ASCII one
+        {QStringLiteral("\u0906\u0915\u093E\u0936\u0935\u0940\u0930"), true},
+        {QStringLiteral("\u0906\u0915\u093E\u0936 7"), true},    // one script, ASCII digits
+        {QStringLiteral("Sky\u9F8D"), true},                     // Latin and Han
+        {QStringLiteral("Sky\u308A\u3085\u3046"), true},         // Latin and Hiragana
+        {QStringLiteral("Aero\u0906\u0915\u093E\u0936"), true},  // Latin and Devanagari
     };
     for (const auto& c : cases)
         EXPECT_EQ(sample::callSignProblem(c.callSign).isEmpty(), c.fine)

@@ -1,6 +1,7 @@
 #include "sample/http/http_server.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -266,8 +267,16 @@ public:
         socket->setParent(this);
     }
 
-    // Nothing read of a next request, and no answer owed.
-    bool isIdle() const { return state == State::Reading && buffer.isEmpty(); }
+    // Nothing of a next request has come, and no answer is owed or still on
+    // its way out. Bytes may wait in the socket, or in the kernel before
+    // readyRead tells of them: closing then would answer the client with a reset.
+    bool isIdle() const {
+        if (state != State::Reading || !buffer.isEmpty() || socket->bytesAvailable() > 0 ||
+            socket->bytesToWrite() > 0)
+            return false;
+        int waiting = 0;
+        return ::ioctl(int(socket->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting == 0;
+    }
 
     const quint64 id;
     QTcpSocket* const socket;
@@ -422,7 +431,7 @@ void HttpServer::admit(QTcpSocket* socket) {
         const auto idle = std::find_if(_connections.begin(), _connections.end(),
                                        [](const auto& entry) { return entry.second->isIdle(); });
         if (idle == _connections.end()) return turnAway(c);
-        close(*idle->second);
+        letGo(*idle->second);
     }
     _connections.emplace(id, c);
     connect(socket, &QTcpSocket::readyRead, c, [this, id] { read(id); });
@@ -542,6 +551,17 @@ void HttpServer::expire(quint64 id) {
             c->socket->abort();
             return;
     }
+}
+
+// Gives up an idle connection's place. Its client may send a request just
+// now, which a closed socket would answer with a reset: only this side ends,
+// and whatever still comes is read and dropped until the client ends too, or
+// for as long as a refused client may take to send its request.
+void HttpServer::letGo(HttpConnection& c) {
+    const quint64 id = c.id;
+    finish(c);
+    await(c, Wait::Close, turnAwayTimeout, _clock, [this, id] { expire(id); });
+    ::shutdown(int(c.socket->socketDescriptor()), SHUT_WR);
 }
 
 // Closes once what was written has gone out, or at once when the client

@@ -99,8 +99,9 @@ private:
 // length or a second Host, 411 for a body without Content-Length, 413 for a body over the
 // limit, 408 for a head or body that takes too long); the handler sees only
 // whole, well-formed requests. Beyond the cap on connections a new one takes
-// the place of the oldest idle one, or is refused with 503 when none is idle
-// (once its request is read, so that the client reads the answer);
+// the place of the oldest idle one (nothing of a request come, not even
+// unread), whose end never resets its client, or is refused with 503 when
+// none is idle (once its request is read, so that the client reads the answer);
 // when the process runs out of descriptors, accepting stops for a moment and
 // a few descriptors held back for that go to the rest of the process.
 class HttpServer : public QObject {
@@ -169,6 +170,7 @@ private:
     void sendPartial(quint64 id, const QByteArray& bytes);
     void close(quint64 id);
     void close(HttpConnection& connection);
+    void letGo(HttpConnection& connection);
     void drop(quint64 id);
     void finish(HttpConnection& connection);
 
