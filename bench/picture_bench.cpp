@@ -39,7 +39,7 @@
 #include "core/widgets/app_image.h"
 #include "data/models/pactora_group.h"
 #include "platform/images/image_cache.h"
-#include "platform/images/picture_gate.h"
+#include "platform/images/picture_pool.h"
 #include "process_usage.h"
 #include "sample/sample_pictures.h"
 #include "support/picture_bombs.h"
