@@ -342,9 +342,11 @@ TEST_F(AuctionDetailScreenTest, ABidPastTheServicesBoundSaysSoAndIsNeverSent) {
     } cases[] = {
         {"-1", "1", low, std::nullopt},  // the field takes digits only
         {"0", "0", low, std::nullopt},
-        {"1000000000", "1,00,00,00,000", {}, 1e9},
         {"1000000001", "1,00,00,00,001", past, std::nullopt},
         {"99999999999", "99,99,99,99,999", past, std::nullopt},
+        // Last: a bid placed makes its bidder the highest, and the page then
+        // offers no further bid.
+        {"1000000000", "1,00,00,00,000", {}, 1e9},
     };
     signIn();
     answer(listing());

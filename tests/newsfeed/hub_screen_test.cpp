@@ -285,7 +285,8 @@ TEST_F(HubScreenTest, AFirstClickActsOnACardWhoseTopIsAboveTheView) {
     backend.on("POST", "api/v7/newsfeed/posts/bare", {FakeReply::stallBeforeHeaders()});
     openWithPosts(Json::array({post("first"), post("five", {{"images", pictures(5)}}),
                                post("one", {{"images", pictures(1)}}), post("bare"), post("after1"),
-                               post("after2"), post("after3")}));
+                               post("after2"), post("after3"), post("after4"), post("after5"),
+                               post("after6")}));
     const auto viewerAt = [&](int cell) {
         return [this, cell] {
             QWidget* page = navigator->currentPage();

@@ -114,7 +114,8 @@ Colours coloursOf(bool isMe, const AppTheme& theme, const ChatColors& chat) {
             Argb(withAlpha(ink, std::max(cs::quoteFillOpacity, cs::fileBoxOpacity)).rgba()),
             bubble);
         const auto reads = [box](const QColor& colour) {
-            return QColor::fromRgba(zuva_contrast::readable(Argb(colour.rgba()), box).value());
+            return QColor::fromRgba(
+                zuva_contrast::readable(Argb(colour.rgba()), box, cs::ownInkContrast).value());
         };
         c.fill = chat.outgoingBubble.color();
         c.text = reads(ink);
