@@ -107,10 +107,11 @@ bool bareWay(const QByteArray& bytes) {
     return !reader.read().isNull();
 }
 
-// A new key each read, so the memory cache never answers from itself.
-bool appWay(AppImageMemoryCache& cache, MemoryImageCache& network, const QByteArray& bytes,
-            int run) {
-    const QString url = QStringLiteral("https://img.example/%1.png").arg(run);
+// A new address each read, so neither the memory cache nor its memory of
+// refused addresses answers from itself.
+bool appWay(AppImageMemoryCache& cache, MemoryImageCache& network, const QByteArray& bytes, int) {
+    static int read = 0;
+    const QString url = QStringLiteral("https://img.example/%1.png").arg(++read);
     network.pictures.insert(url, bytes);
     const std::optional<AppImageRequest> request =
         AppImageRequest::of(url, pictureSize, 1, /*resized=*/false);
