@@ -190,9 +190,9 @@ private:
     // One IDAT chunk: the zlib header first, then a stored block of up to
     // 64 KiB; at the end an empty last block and the checksum.
     QByteArray nextDataChunk() {
-        QByteArray payload;
+        QByteArray payload(8, Qt::Uninitialized);  // the chunk's length and type
         if (!_headerSent) {
-            payload = QByteArray("\x78\x01", 2);
+            payload.append("\x78\x01", 2);
             _headerSent = true;
         }
         const qint64 wanted = std::min<qint64>(0xFFFF, _rows - _produced);
@@ -205,33 +205,36 @@ private:
             block[0] = 0;
             qToLittleEndian(quint16(got), block + 1);
             qToLittleEndian(quint16(~quint16(got)), block + 3);
-            _adler = adler32(_adler, block + 5, uInt(got));
             _produced += got;
         } else {
             payload.resize(header);
         }
         if (got < wanted || _produced == _rows) {
+            // zlib keeps the checksum of what it has inflated so far, which is
+            // exactly what was passed on; taken before looking one byte beyond.
+            const auto adler = quint32(_stream.adler);
             char beyond;
             _outgrew = _produced == _rows && inflateInto(&beyond, 1) > 0;
             payload.append("\x01\x00\x00\xFF\xFF", 5);
             payload.resize(payload.size() + 4);
-            qToBigEndian(quint32(_adler), payload.data() + payload.size() - 4);
+            qToBigEndian(adler, payload.data() + payload.size() - 4);
             inflateEnd(&_stream);
             _inflating = false;
         }
-        return chunk("IDAT", payload);
+        return idatChunk(std::move(payload));
     }
 
-    static QByteArray chunk(const char* type, const QByteArray& payload) {
-        QByteArray out(8, Qt::Uninitialized);
-        qToBigEndian(quint32(payload.size()), out.data());
-        std::memcpy(out.data() + 4, type, 4);
-        out += payload;
-        const auto* typed = reinterpret_cast<const Bytef*>(out.constData() + 4);
-        const quint32 crc = quint32(crc32(0, typed, uInt(payload.size() + 4)));
-        out.resize(out.size() + 4);
-        qToBigEndian(crc, out.data() + out.size() - 4);
-        return out;
+    // The payload was built after eight bytes left for the chunk's length and
+    // type, so the chunk is made in place rather than copied.
+    static QByteArray idatChunk(QByteArray chunk) {
+        const qint64 length = chunk.size() - 8;
+        qToBigEndian(quint32(length), chunk.data());
+        std::memcpy(chunk.data() + 4, "IDAT", 4);
+        const auto* typed = reinterpret_cast<const Bytef*>(chunk.constData() + 4);
+        const quint32 crc = quint32(crc32(0, typed, uInt(length + 4)));
+        chunk.resize(chunk.size() + 4);
+        qToBigEndian(crc, chunk.data() + chunk.size() - 4);
+        return chunk;
     }
 
     const QByteArray _png;
@@ -248,7 +251,6 @@ private:
     bool _headerSent = false;
     bool _outgrew = false;
     qint64 _produced = 0;
-    uLong _adler = adler32(0, nullptr, 0);
 };
 
 // Whether the image data could inflate past the size the header states at
