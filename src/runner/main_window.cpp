@@ -58,9 +58,12 @@ void MainWindow::placeOnScreen() {
 }
 
 bool MainWindow::event(QEvent* event) {
+    // Decided before the base class sees the event: a deferred delete ends
+    // this window in there, and nothing of it may be read after.
+    const bool mayShowFrame =
+        _awaitsFrame && (event->type() == QEvent::Move || event->type() == QEvent::Resize);
     const bool handled = QMainWindow::event(event);
-    if (_awaitsFrame && isVisible() &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    if (mayShowFrame && isVisible()) {
         const QMargins frame = frameOf(*this);
         if (!frame.isNull()) {
             _awaitsFrame = false;
