@@ -154,9 +154,12 @@ std::optional<QStringList> SampleBackend::Call::optionalTextList(const char* key
     return texts;
 }
 
+namespace {
+
+// What the app's forms call each amount the service checks: a refusal is
+// shown to a person as it comes ("price" is "Price", "agreed.shipping" is
+// "Shipping").
 QString amountLabel(const QString& name) {
-    // What the app's forms call each amount the service checks: a refusal is
-    // shown to a person as it comes.
     static const std::pair<QLatin1String, const char*> labels[] = {
         {QLatin1String("price"), "Price"},
         {QLatin1String("startingPrice"), "Starting price"},
@@ -170,6 +173,8 @@ QString amountLabel(const QString& name) {
         if (name == key) return QString::fromLatin1(label);
     return QStringLiteral("The amount");
 }
+
+}  // namespace
 
 void refuseAmount(const QString& name, bool zeroAllowed) {
     refuse(400,

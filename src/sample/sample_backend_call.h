@@ -62,9 +62,6 @@ struct SampleBackend::Call {
     const SamplePilot& actingFor(const char* key, const SampleWorld& world) const;
 };
 
-// The label the app's forms give the amount under a body's key ("price" is
-// "Price", "agreed.shipping" is "Shipping").
-QString amountLabel(const QString& name);
 // An amount that is not one, refused with a sentence naming it by its label
 // and the range as the app shows amounts.
 [[noreturn]] void refuseAmount(const QString& name, bool zeroAllowed = false);

@@ -222,6 +222,13 @@ BottomLine bottomLineOf(const QRectF& column, double top, const Lines& l, const 
     return b;
 }
 
+// The text column beside the thumb, from the row's top padding; its height
+// is left to the lines.
+QRectF columnIn(const QRectF& rect) {
+    return QRectF(rect.left() + padX + thumbSide + thumbGap, rect.top() + padY,
+                  rect.width() - 2 * padX - thumbSide - thumbGap, 0);
+}
+
 using TopLine = ZuvaPaRow::TopLine;
 
 // The top line's places. The amount keeps its whole width at the right; the
@@ -249,8 +256,7 @@ TopLine topLineIn(const QRectF& column, double top, const Lines& l, const RowMet
 ZuvaPaRow::TopLine ZuvaPaRow::topLineOf(const QRectF& rect, const View& v, const QWidget* source) {
     const RowStyles s = stylesOf(source, v);
     const RowMetrics& m = metricsOf(source);
-    const QRectF column(rect.left() + padX + thumbSide + thumbGap, rect.top() + padY,
-                        rect.width() - 2 * padX - thumbSide - thumbGap, 0);
+    const QRectF column = columnIn(rect);
     TopLine line = topLineIn(column, column.top(), linesOf(m, shapeOf(v)), m, s, v);
     if (!line.counterparty.isEmpty())
         line.shownCounterparty =
@@ -360,8 +366,7 @@ QRectF ZuvaPaRow::pulseRect(const QRectF& rect, const View& v, const QWidget* so
     if (v.pendingDeletion) return {};
     const RowStyles s = stylesOf(source, v);
     const Lines l = linesOf(source, v);
-    const QRectF column(rect.left() + padX + thumbSide + thumbGap, rect.top() + padY,
-                        rect.width() - 2 * padX - thumbSide - thumbGap, 0);
+    const QRectF column = columnIn(rect);
     const double top = column.top() + columnHeight(l) - l.bottom;
     const QRectF dot = ZuvaStepScrubber::dotRect(bottomLineOf(column, top, l, s, v).scrubber,
                                                  v.clampedStep + 1, v.totalSteps);
@@ -409,8 +414,7 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
         drawLine(p, thumb.adjusted(2, 0, -2, 0), v.numberLabel, s.thumb, Qt::AlignCenter);
     }
 
-    const QRectF column(thumb.right() + thumbGap, thumb.top(),
-                        rect.right() - padX - thumb.right() - thumbGap, 0);
+    const QRectF column = columnIn(rect);
     double top = column.top();
 
     // Pill, counterparty, amount.
