@@ -19,6 +19,8 @@ PictureProblem pictureDecodeProblem(const QByteArray& bytes) {
             return {413, picture.reason};
         case platform::PictureVerdict::refused:
             break;
+        case platform::PictureVerdict::cancelled:  // the service is stopping
+            return {503, picture.reason};
     }
     return {415, picture.reason};
 }

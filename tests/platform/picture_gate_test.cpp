@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QThreadPool>
 #include <QtEndian>
 
+#include "platform/images/jpeg_decoder.h"
 #include "platform/images/picture_gate.h"
 #include "platform/images/picture_pool.h"
 #include "support/async.h"
+#include "support/jpeg_files.h"
 #include "support/picture_bombs.h"
 
 using namespace vornex;
@@ -27,6 +30,8 @@ const char* nameOf(PictureVerdict verdict) {
             return "too large";
         case PictureVerdict::refused:
             return "refused";
+        case PictureVerdict::cancelled:
+            return "cancelled";
     }
     return "?";
 }
@@ -93,6 +98,9 @@ TEST(PictureGate, RefusesWhatCostsMoreThanAPictureAndDecodesTheRest) {
     const QByteArray png = test::ordinaryPng(size);
     const QByteArray progressive = test::encoded(test::ordinaryImage(size), "jpeg", true);
     const QByteArray text = pngChunk("tEXt", QByteArray("Comment") + '\0' + "a small note");
+    // Each chroma component a tenth of the blocks: a scan of one is cheap.
+    const QByteArray fourToOneToZero =
+        test::libjpegEncoded(test::flatImage(size), {.lumaH = 4, .lumaV = 2});
     const Case cases[] = {
         {"an ordinary PNG", png, PictureVerdict::decoded},
         {"a PNG with a small text chunk", test::withChunks(png, {text}), PictureVerdict::decoded},
@@ -109,7 +117,14 @@ TEST(PictureGate, RefusesWhatCostsMoreThanAPictureAndDecodesTheRest) {
         {"32 iCCP chunks of 7.9 MB", test::inflatingPng("iCCP"), PictureVerdict::refused},
         {"a JPEG of 2,000 scans", test::scanBombJpeg({1024, 1024}, 2000), PictureVerdict::refused},
         {"a JPEG of 101 scans", test::scanBombJpeg(size, 91), PictureVerdict::refused},
-        {"a JPEG of 100 scans", test::scanBombJpeg(size, 90), PictureVerdict::decoded},
+        // Within the walk's count, but each repeat of a refinement warns for
+        // every coefficient it sends again.
+        {"a JPEG of 100 scans, a refinement sent again", test::scanBombJpeg(size, 90),
+         PictureVerdict::refused},
+        {"a JPEG of 101 whole scans", test::lastScanRepeated(fourToOneToZero, 97),
+         PictureVerdict::refused},
+        {"a JPEG of 100 whole scans", test::lastScanRepeated(fourToOneToZero, 96),
+         PictureVerdict::decoded},
         {"a PNG whose data inflates past its size",
          QByteArray("\x89PNG\r\n\x1a\n", 8) + pngHeaderOnly(64, 64).mid(8, 25) +
              pngChunk("IDAT", qCompress(QByteArray(64 << 20, '\0'), 9).mid(4)) +
@@ -341,4 +356,162 @@ TEST(PictureGate, DecodesOffThreadOnItsOwnBoundedPool) {
     const platform::GatedPicture picture =
         test::await(platform::decodePictureOffThread(test::ordinaryPng({8, 8})));
     EXPECT_EQ(picture.image.size(), QSize(8, 8));
+}
+
+// libjpeg itself counts the scans it begins, so the bound holds wherever the
+// bytes hide a scan from the walk of the markers: behind a marker no JPEG
+// defines, met where a restart marker belongs (libjpeg drops it and reads on
+// from the next marker it finds, jpeg_resync_to_restart), and wherever
+// stray, fill or restart bytes sit. The decoder is given each file without
+// the walk before it; then the whole gate refuses it too.
+TEST(JpegDecoder, BoundsTheScansItReadsWhereverTheBytesHideThem) {
+    const QSize size(64, 64);
+    // 4:2:0 with a restart every four MCUs: the last scan (one chroma
+    // component's coefficients, 16 blocks) has four intervals.
+    const QByteArray restarted =
+        test::libjpegEncoded(test::flatImage(size), {.restartInterval = 4});
+    const auto hidden = [&](const std::function<QByteArray(qsizetype)>& cover) {
+        return test::hiddenScansJpeg(restarted, 2000, cover);
+    };
+    const QByteArray bomb = test::scanBombJpeg(size, 2000);
+    const auto everyMarker = [](quint8, int) { return true; };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool hiddenFromTheWalk;
+    } cases[] = {
+        {"behind a marker no JPEG defines, where the last restart marker belongs",
+         hidden([](qsizetype n) { return test::undefinedMarkerSpanning(0x50, n); }), true},
+        {"behind a restart marker gone by, then an undefined marker",
+         hidden([](qsizetype n) { return "\xFF\xD1" + test::undefinedMarkerSpanning(0x50, n); }),
+         true},
+        {"behind two undefined markers, one inside the other", hidden([](qsizetype n) {
+             return test::undefinedMarkerSpanning(0x50, n + 4) +
+                    test::undefinedMarkerSpanning(0x51, n);
+         }),
+         true},
+        {"behind an undefined marker whose length is two fill bytes",
+         hidden([](qsizetype) { return QByteArray("\xFF\x50\xFF\xFF", 4); }), true},
+        {"behind a TEM marker", hidden([](qsizetype) { return QByteArray("\xFF\x01", 2); }), false},
+        {"a whole scan sent again in plain sight", test::lastScanRepeated(restarted, 2000), false},
+        {"one stray byte before the first scan", test::strayByteScanBombJpeg(size, 2000), false},
+        {"fill bytes before every marker",
+         test::withBytesBeforeMarkers(bomb, "\xFF\xFF\xFF", everyMarker), false},
+        {"restart markers inside every scan", test::withBytesInScans(bomb, "\xFF\xD0\xFF\xFF\xD7"),
+         false},
+    };
+    for (const auto& c : cases) {
+        const platform::JpegDecode decode = platform::decodeJpeg(c.bytes, {});
+        EXPECT_STREQ(nameOf(decode.picture.verdict), "refused") << c.name;
+        EXPECT_GT(decode.scansBegun, 4) << c.name << ": the decoder reads past the real scans";
+        EXPECT_LE(decode.scansBegun, platform::maxJpegScans + 1) << c.name;
+        EXPECT_EQ(platform::checkPicture(c.bytes).verdict == PictureVerdict::decoded,
+                  c.hiddenFromTheWalk)
+            << c.name;
+        EXPECT_STREQ(nameOf(platform::decodePicture(c.bytes).verdict), "refused") << c.name;
+    }
+}
+
+// Whichever bound comes first ends the decode: the 101st scan begun, or
+// scans that together walk the picture's blocks more than sixteen times.
+TEST(JpegDecoder, EndsAtTheFirstScanPastEitherBound) {
+    const QSize size(64, 64);
+    // Each chroma component a tenth of the blocks: the count of scans comes first.
+    const QByteArray fourToOneToZero =
+        test::libjpegEncoded(test::flatImage(size), {.lumaH = 4, .lumaV = 2});
+    // The one AC scan walks every block: the work comes first.
+    const QByteArray grey =
+        test::libjpegEncoded(test::flatImage(size), {.colour = test::JpegOptions::Colour::grey});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int scansBegun;
+        const char* reason;
+    } cases[] = {
+        {"a chroma scan sent again 200 times", test::lastScanRepeated(fourToOneToZero, 200),
+         platform::maxJpegScans + 1, "more scans"},
+        {"the only AC scan sent again 200 times", test::lastScanRepeated(grey, 200),
+         platform::maxJpegBlockPasses + 1, "more work"},
+    };
+    for (const auto& c : cases) {
+        const platform::JpegDecode decode = platform::decodeJpeg(c.bytes, {});
+        EXPECT_EQ(decode.scansBegun, c.scansBegun) << c.name;
+        EXPECT_TRUE(decode.picture.reason.contains(c.reason))
+            << c.name << ": " << decode.picture.reason.toStdString();
+    }
+}
+
+// What libjpeg decodes here is what Qt's reader showed: grey as Grayscale8,
+// colour and CMYK as RGB32, turned as the EXIF orientation says; for a box,
+// at the smallest size that covers it as the picture is shown.
+TEST(JpegDecoder, ShowsAPictureAsQtsReaderDid) {
+    using Colour = test::JpegOptions::Colour;
+    const QImage picture = test::ordinaryImage({48, 32});
+    const struct {
+        const char* name;
+        test::JpegOptions options;
+    } cases[] = {
+        {"grey, baseline", {.colour = Colour::grey, .progressive = false}},
+        {"colour, progressive", {}},
+        {"colour with restarts", {.restartInterval = 2}},
+        {"CMYK", {.colour = Colour::cmyk, .progressive = false}},
+        {"mirrored (2)", {.orientation = 2}},
+        {"turned half (3)", {.orientation = 3}},
+        {"flipped and turned a quarter (5)", {.orientation = 5}},
+        {"turned a quarter (6)", {.orientation = 6}},
+        {"turned three quarters (8)", {.orientation = 8}},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = test::libjpegEncoded(picture, c.options);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer, "jpeg");
+        reader.setAutoTransform(true);
+        const QImage expected = reader.read();
+        ASSERT_FALSE(expected.isNull()) << c.name;
+        const QImage decoded = platform::decodeJpeg(bytes, {}).picture.image;
+        EXPECT_EQ(decoded.format(), expected.format()) << c.name;
+        EXPECT_EQ(decoded.size(), expected.size()) << c.name;
+        EXPECT_TRUE(decoded == expected) << c.name;
+        EXPECT_EQ(platform::decodeJpeg(bytes, {}, {12, 12}).picture.image.size(),
+                  expected.size().scaled(12, 12, Qt::KeepAspectRatioByExpanding))
+            << c.name;
+    }
+}
+
+// A decode asked to stop ends at its next progress call, whoever asks: its
+// own token, or the halt shutdown holds while it joins the decoding threads.
+// libjpeg's monitor looks before it counts a scan, so a JPEG cancelled
+// before its decode begins reads none.
+TEST(PictureGate, ADecodeEndsAtItsNextProgressCallOnceCancelledOrHalted) {
+    const QImage large = test::ordinaryImage({1600, 1200});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a progressive JPEG", test::encoded(large, "jpeg", true)},
+        {"a baseline JPEG", test::encoded(large, "jpeg")},
+        {"a PNG", test::encoded(large, "png")},
+        {"a BMP", test::encoded(large, "bmp")},
+    };
+    for (const auto& c : cases) {
+        platform::PictureCancel cancel;
+        cancel.cancel();
+        EXPECT_STREQ(nameOf(platform::decodePicture(c.bytes, {}, {}, &cancel).verdict), "cancelled")
+            << c.name;
+        cancel.resume();
+        EXPECT_STREQ(nameOf(platform::decodePicture(c.bytes, {}, {}, &cancel).verdict), "decoded")
+            << c.name;
+        platform::GatedPicture halted;
+        {
+            const platform::PictureDecodesHalted halt;
+            std::thread([&] { halted = platform::decodePicture(c.bytes); }).join();
+        }
+        EXPECT_STREQ(nameOf(halted.verdict), "cancelled") << c.name;
+        EXPECT_STREQ(nameOf(platform::decodePicture(c.bytes).verdict), "decoded")
+            << c.name << ": the halt ends with its holder";
+    }
+    platform::PictureCancel cancel;
+    cancel.cancel();
+    EXPECT_EQ(platform::decodeJpeg(cases[0].bytes, {}, {}, &cancel).scansBegun, 0);
 }

@@ -70,7 +70,8 @@ QCoro::Task<QImage> ModuleImageCache::load(QUrl url) {
         if (picture.image.isNull())
             throw ImageLoadError(
                 "The stored file is not a picture: " + picture.reason.toStdString(),
-                ImageLoadError::Kind::broken);
+                picture.verdict == PictureVerdict::cancelled ? ImageLoadError::Kind::passing
+                                                             : ImageLoadError::Kind::broken);
         co_return picture.image;
     }
     co_return co_await _cache().load(std::move(url));

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "platform/images/jpeg_decoder.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
@@ -14,13 +16,6 @@
 namespace vornex::platform {
 
 namespace {
-
-// A progressive JPEG needs about ten scans (libjpeg's own progression writes
-// 10 for colour, 6 for grey), and the most elaborate encoders stay within a
-// few dozen; libjpeg-turbo advises a limit of a few hundred at most, since
-// every scan walks the whole picture's coefficients again. 100 keeps every
-// real picture and refuses the files that repeat a scan thousands of times.
-constexpr int maxJpegScans = 100;
 
 // The most a zlib stream can grow, per compressed byte (deflate's ratio).
 constexpr qint64 maxInflateRatio = 1032;
@@ -41,18 +36,6 @@ quint16 big16(const char* at) {
 
 PictureCheck refusal(PictureVerdict verdict, const char* reason) {
     return {verdict, QString::fromLatin1(reason), {}};
-}
-
-// The header's size against the bounds, and what the decoder allocates for
-// it at `bytesPerPixel` (rows padded to four bytes, as QImage pads them)
-// against this decode's own allocation bound.
-PictureCheck sizeCheck(qint64 width, qint64 height, int bytesPerPixel,
-                       const PictureBounds& bounds) {
-    if (width > bounds.maxSide || height > bounds.maxSide || width * height > bounds.maxPixels ||
-        (width * bytesPerPixel + 3) / 4 * 4 * height > qint64(bounds.allocationMegabytes) << 20)
-        return refusal(PictureVerdict::tooLarge, "The picture is too large");
-    if (width <= 0 || height <= 0) return refusal(PictureVerdict::refused, "Not a picture");
-    return {PictureVerdict::decoded, {}, {}};
 }
 
 // The bytes a PNG's rows take once inflated, a filter byte before each row,
@@ -101,7 +84,8 @@ std::atomic<int> pngInflations{0};
 // far past the last row). Whether any lies beyond is seen from one more byte.
 class BoundedPngDevice final : public QIODevice {
 public:
-    BoundedPngDevice(QByteArray png, qint64 rowBytes) : _png(std::move(png)), _rows(rowBytes) {}
+    BoundedPngDevice(QByteArray png, qint64 rowBytes, const PictureCancel& cancel)
+        : _png(std::move(png)), _rows(rowBytes), _cancel(cancel) {}
     ~BoundedPngDevice() override {
         if (_inflating) inflateEnd(&_stream);
     }
@@ -110,6 +94,7 @@ public:
 
 protected:
     qint64 readData(char* out, qint64 max) override {
+        if (_cancel.cancelled()) return -1;
         qint64 given = 0;
         while (given < max) {
             if (_sent == _piece.size() && !nextPiece()) break;
@@ -239,6 +224,7 @@ private:
 
     const QByteArray _png;
     const qint64 _rows;
+    const PictureCancel& _cancel;
     qint64 _at = 0;
     QByteArray _piece;
     qint64 _sent = 0;
@@ -289,7 +275,7 @@ PictureCheck checkPng(const QByteArray& bytes, const PictureBounds& bounds) {
         return refusal(PictureVerdict::refused, "Not a picture");
     // Qt reads 16-bit PNGs at 64 bits a pixel, the rest at most at 32.
     PictureCheck check =
-        sizeCheck(big32(data + 16), big32(data + 20), data[24] == 16 ? 8 : 4, bounds);
+        checkPictureSize(big32(data + 16), big32(data + 20), data[24] == 16 ? 8 : 4, bounds);
     if (check.verdict != PictureVerdict::decoded) return check;
     qint64 imageBytes = 0;
     QByteArray kept = pngSignature;
@@ -352,7 +338,7 @@ PictureCheck checkJpeg(const QByteArray& bytes, const PictureBounds& bounds) {
         if (frame && length >= 8 && !sized) {
             const char* header = bytes.constData() + at;
             const int bytesPerPixel = data[at + 7] == 1 ? 1 : 4;  // grey, or 32-bit colour
-            sized = sizeCheck(big16(header + 5), big16(header + 3), bytesPerPixel, bounds);
+            sized = checkPictureSize(big16(header + 5), big16(header + 3), bytesPerPixel, bounds);
             if (sized->verdict != PictureVerdict::decoded) return *sized;
         }
         at += length;
@@ -376,7 +362,7 @@ struct FrameTally {
 
     std::optional<PictureCheck> add(qint64 width, qint64 height) {
         if (width <= 0 || height <= 0) return std::nullopt;  // draws nothing
-        PictureCheck check = sizeCheck(width, height, 4, bounds);
+        PictureCheck check = checkPictureSize(width, height, 4, bounds);
         if (check.verdict != PictureVerdict::decoded) return check;
         pixels += width * height;
         if (pixels > bounds.maxPixels)
@@ -494,8 +480,9 @@ std::optional<PictureCheck> checkWebpFrames(const QByteArray& bytes, const Pictu
             const uchar* payload = data + at + 8;
             std::optional<PictureCheck> refused;
             if (std::memcmp(type, "VP8X", 4) == 0 && length >= 10) {
-                const PictureCheck canvas = sizeCheck(1 + qint64(little24(payload + 4)),
-                                                      1 + qint64(little24(payload + 7)), 4, bounds);
+                const PictureCheck canvas =
+                    checkPictureSize(1 + qint64(little24(payload + 4)),
+                                     1 + qint64(little24(payload + 7)), 4, bounds);
                 if (canvas.verdict != PictureVerdict::decoded) refused = canvas;
             } else if (std::memcmp(type, "ANMF", 4) == 0 && length >= 16) {
                 refused = frames.add(1 + qint64(little24(payload + 6)),
@@ -542,12 +529,62 @@ PictureCheck checkOther(const QByteArray& bytes, const PictureBounds& bounds) {
     if (frames) return *frames;
     const QSize size = reader.size();
     if (!size.isValid()) return refusal(PictureVerdict::refused, "Not a picture");
-    PictureCheck check = sizeCheck(size.width(), size.height(), 4, bounds);
+    PictureCheck check = checkPictureSize(size.width(), size.height(), 4, bounds);
     if (check.verdict == PictureVerdict::decoded) check.decodable = bytes;
     return check;
 }
 
+// Halted decodes (PictureDecodesHalted) in this process.
+std::atomic<int> halts{0};
+
+// The picture's bytes as Qt's reader takes them, or none once the decode is
+// cancelled: the readers end on a failed read.
+class CancellableBuffer final : public QIODevice {
+public:
+    CancellableBuffer(QByteArray bytes, const PictureCancel& cancel)
+        : _bytes(std::move(bytes)), _cancel(cancel) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return _bytes.size(); }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        if (_cancel.cancelled()) return -1;
+        const qint64 n = std::min(max, _bytes.size() - pos());
+        std::memcpy(out, _bytes.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray _bytes;
+    const PictureCancel& _cancel;
+};
+
 }  // namespace
+
+bool PictureCancel::cancelled() const {
+    return _cancelled.load(std::memory_order_relaxed) || halts.load(std::memory_order_relaxed) > 0;
+}
+
+PictureDecodesHalted::PictureDecodesHalted() {
+    halts.fetch_add(1);
+}
+PictureDecodesHalted::~PictureDecodesHalted() {
+    halts.fetch_sub(1);
+}
+
+// The header's size against the bounds, and what the decoder allocates for
+// it at `bytesPerPixel` (rows padded to four bytes, as QImage pads them)
+// against this decode's own allocation bound.
+PictureCheck checkPictureSize(qint64 width, qint64 height, int bytesPerPixel,
+                              const PictureBounds& bounds) {
+    if (width > bounds.maxSide || height > bounds.maxSide || width * height > bounds.maxPixels ||
+        (width * bytesPerPixel + 3) / 4 * 4 * height > qint64(bounds.allocationMegabytes) << 20)
+        return refusal(PictureVerdict::tooLarge, "The picture is too large");
+    if (width <= 0 || height <= 0) return refusal(PictureVerdict::refused, "Not a picture");
+    return {PictureVerdict::decoded, {}, {}};
+}
 
 PictureCheck checkPicture(const QByteArray& bytes, const PictureBounds& bounds) {
     if (bytes.size() > bounds.maxBytes)
@@ -558,7 +595,8 @@ PictureCheck checkPicture(const QByteArray& bytes, const PictureBounds& bounds) 
     return checkOther(bytes, bounds);
 }
 
-GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds, QSize box) {
+GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds, QSize box,
+                           const PictureCancel* cancel) {
     // The reader's limit is one for the whole process: set once, at the most
     // any bounds allow; each decode's own bound was checked on the header.
     static const bool limited = [] {
@@ -566,20 +604,24 @@ GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds,
         return true;
     }();
     Q_UNUSED(limited);
+    static const PictureCancel never;
+    const PictureCancel& token = cancel ? *cancel : never;
     PictureCheck check = checkPicture(bytes, bounds);
     if (check.verdict != PictureVerdict::decoded) return {check.verdict, {}, check.reason};
-    QBuffer buffer;
+    if (check.decodable.startsWith(QByteArray("\xFF\xD8", 2)))
+        return decodeJpeg(check.decodable, bounds, box, &token).picture;
+    std::optional<CancellableBuffer> buffer;
     std::optional<BoundedPngDevice> png;
-    QIODevice* device = &buffer;
-    if (check.decodable.startsWith(pngSignature)) {
-        if (pngDataMayOutgrow(check.decodable))
-            device =
-                &png.emplace(check.decodable, inflatedPngSize(check.decodable.constData() + 16));
-        else
+    QIODevice* device = nullptr;
+    if (check.decodable.startsWith(pngSignature) && pngDataMayOutgrow(check.decodable)) {
+        device =
+            &png.emplace(check.decodable, inflatedPngSize(check.decodable.constData() + 16), token);
+        device->open(QIODevice::ReadOnly);
+    } else {
+        if (check.decodable.startsWith(pngSignature))
             pngInflations.fetch_add(1, std::memory_order_relaxed);  // the decoder's own
+        device = &buffer.emplace(check.decodable, token);
     }
-    if (device == &buffer) buffer.setData(check.decodable);
-    device->open(QIODevice::ReadOnly);
     QImageReader reader(device, png ? QByteArray("png") : QByteArray());
     reader.setAutoTransform(true);
     const QSize size = reader.size();
@@ -591,6 +633,9 @@ GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds,
                                        std::max(1, int(std::lround(size.height() * scale)))));
     }
     QImage image = reader.read();
+    if (token.cancelled())
+        return {
+            PictureVerdict::cancelled, {}, QStringLiteral("The picture's decode was cancelled")};
     if (png && png->outgrew())
         return {PictureVerdict::refused,
                 {},

@@ -3,12 +3,15 @@
 // The one way a picture from outside (another user's, any address's) is
 // decoded, in the app and in the sample service: what it may cost is checked
 // on its bytes first, without inflating or decoding anything, so a refusal is
-// cheap; only then does Qt's reader decode it, within an allocation limit.
+// cheap; only then is it decoded, by libjpeg under its own bounds for a JPEG
+// (jpeg_decoder.h), by Qt's reader within an allocation limit for the rest.
+// Every decode can be cancelled.
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <atomic>
 
 namespace vornex::platform {
 
@@ -29,8 +32,36 @@ struct PictureBounds {
 
 enum class PictureVerdict {
     decoded,
-    tooLarge,  // the file, or the size its header claims, is past the bounds
-    refused,   // not a picture, or one whose content costs more than a picture needs
+    tooLarge,   // the file, or the size its header claims, is past the bounds
+    refused,    // not a picture, or one whose content costs more than a picture needs
+    cancelled,  // its decode was cancelled: nothing is known of the picture
+};
+
+// Asks a decode to end: the decoder looks at it at each of its progress calls
+// (a JPEG's scans and rows, another picture's reads of its bytes), and a decode
+// that sees it ends as `cancelled`. Any thread.
+class PictureCancel {
+public:
+    void cancel() { _cancelled.store(true, std::memory_order_relaxed); }
+    // Takes the request back, for a picture asked for again meanwhile: a decode
+    // that has not looked yet goes on.
+    void resume() { _cancelled.store(false, std::memory_order_relaxed); }
+    // Also true while decodes are halted (PictureDecodesHalted).
+    bool cancelled() const;
+
+private:
+    std::atomic<bool> _cancelled{false};
+};
+
+// While one lives, every decode of this process ends at its next progress
+// call, whatever its own token says: shutdown holds one while it joins the
+// decoding threads, so that no picture holds the quit.
+class PictureDecodesHalted {
+public:
+    PictureDecodesHalted();
+    ~PictureDecodesHalted();
+    PictureDecodesHalted(const PictureDecodesHalted&) = delete;
+    PictureDecodesHalted& operator=(const PictureDecodesHalted&) = delete;
 };
 
 struct GatedPicture {
@@ -56,10 +87,16 @@ struct PictureCheck {
 };
 PictureCheck checkPicture(const QByteArray& bytes, const PictureBounds& bounds = {});
 
+// A size of `width` by `height` at `bytesPerPixel` against the bounds: verdict
+// `decoded` when it is within them.
+PictureCheck checkPictureSize(qint64 width, qint64 height, int bytesPerPixel,
+                              const PictureBounds& bounds);
+
 // Checks, then decodes at the smallest size that still covers `box` (never
-// enlarging; the whole picture when `box` is empty). Safe on any thread.
+// enlarging; the whole picture when `box` is empty), shown as its EXIF
+// orientation says. Ends as `cancelled` once `cancel` is set. Any thread.
 GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds = {},
-                           QSize box = {});
+                           QSize box = {}, const PictureCancel* cancel = nullptr);
 
 // How many times a PNG's image data has been inflated on the way to the
 // decoder, by the gate or by the decoder itself, in this process.

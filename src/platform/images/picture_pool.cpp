@@ -8,10 +8,16 @@
 namespace vornex::platform {
 
 QThreadPool* newPictureDecodePool() {
-    // Never destroyed, but emptied and joined before Qt's image handlers go.
+    // Never destroyed, but emptied and joined before Qt's image handlers go;
+    // what runs then ends at its next progress call, so no picture holds the quit.
     auto* pool = new QThreadPool;
     pool->setMaxThreadCount(2);
-    return joinedAtShutdown(pool);
+    runAtShutdown([pool] {
+        const PictureDecodesHalted halted;
+        pool->clear();
+        pool->waitForDone();
+    });
+    return pool;
 }
 
 QThreadPool& pictureDecodePool() {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The threads pictures decode on: a few of their own, so a slow picture never
-// holds up Qt's global pool; queued decodes are dropped and running ones
-// joined when the application ends (platform/async/worker_shutdown.h).
+// holds up Qt's global pool; when the application ends, queued decodes are
+// dropped and running ones halted and joined (platform/async/worker_shutdown.h).
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>

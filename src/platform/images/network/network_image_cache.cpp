@@ -41,7 +41,8 @@ QCoro::Task<QImage> NetworkImageCache::loadWithProgress(QUrl url, Progress progr
     if (picture.image.isNull())
         throw ImageLoadError(
             picture.reason.toStdString() + ": " + url.toDisplayString().toStdString(),
-            ImageLoadError::Kind::broken);
+            picture.verdict == PictureVerdict::cancelled ? ImageLoadError::Kind::passing
+                                                         : ImageLoadError::Kind::broken);
     co_return picture.image;
 }
 

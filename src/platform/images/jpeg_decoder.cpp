@@ -1,0 +1,290 @@
+#include "platform/images/jpeg_decoder.h"
+
+#include <QTransform>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// jpeglib.h needs FILE from <cstdio> first, and jerror.h its types.
+#include <jpeglib.h>
+// (after jpeglib.h)
+#include <jerror.h>
+
+namespace vornex::platform {
+
+namespace {
+
+// A real picture's troubles (a few stray bytes, an end cut short, a damaged
+// restart interval) warn a few times; a file that warns more is broken or made
+// to cost (a scan sent again for the same coefficients warns for each one).
+constexpr int maxWarnings = 20;
+
+enum class Stop { none, cancelled, size, scans, work, warnings, memory, error };
+
+// Everything a decode owns that must outlive a longjmp out of libjpeg.
+struct Decode {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    const PictureCancel* cancel = nullptr;
+    qint64 blocksPerPicture = 0;
+    qint64 blocksWalked = 0;
+    int scans = 0;
+    int warnings = 0;
+    Stop stop = Stop::none;
+    PictureVerdict sized = PictureVerdict::decoded;
+    int orientation = 1;
+    QSize target;  // in the stored orientation
+    QImage image;
+};
+
+Decode& decodeOf(j_common_ptr common) {
+    return *static_cast<Decode*>(common->client_data);
+}
+
+[[noreturn]] void stopWith(Decode& d, Stop stop) {
+    d.stop = stop;
+    std::longjmp(d.jump, 1);
+}
+
+void failed(j_common_ptr common) {
+    const int code = common->err->msg_code;
+    // Past max_memory_to_use libjpeg asks for a backing store, which it has none of.
+    stopWith(decodeOf(common), code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY
+                                   ? Stop::memory
+                                   : Stop::error);
+}
+
+void noted(j_common_ptr common, int level) {
+    Decode& d = decodeOf(common);
+    if (level < 0 && ++d.warnings > maxWarnings) stopWith(d, Stop::warnings);
+}
+
+void quiet(j_common_ptr) {}
+
+bool stopped(const PictureCancel* cancel) {
+    static const PictureCancel never;
+    return (cancel ? *cancel : never).cancelled();
+}
+
+// Called before each row of coefficients is taken in (every scan of a
+// multi-scan file passes here before its data is read) and for each call
+// for output rows.
+void progressed(j_common_ptr common) {
+    Decode& d = decodeOf(common);
+    if (stopped(d.cancel)) stopWith(d, Stop::cancelled);
+    const jpeg_decompress_struct& info = d.info;
+    if (info.input_scan_number == d.scans) return;
+    qint64 blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        blocks += qint64(info.cur_comp_info[i]->width_in_blocks) *
+                  info.cur_comp_info[i]->height_in_blocks;
+    // A scan begun and ended unseen (none is, today) counts as a whole picture.
+    blocks += qint64(info.input_scan_number - d.scans - 1) * d.blocksPerPicture;
+    d.blocksWalked += blocks;
+    d.scans = info.input_scan_number;
+    if (d.scans > maxJpegScans) stopWith(d, Stop::scans);
+    if (d.blocksWalked > maxJpegBlockPasses * d.blocksPerPicture) stopWith(d, Stop::work);
+}
+
+// The orientation the first EXIF segment gives (1 to 8), from its first
+// directory, where the tag lives; 1 when it gives none.
+int exifOrientation(jpeg_saved_marker_ptr markers) {
+    for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 + 8 ||
+            std::memcmp(m->data, "Exif\0\0", 6) != 0)
+            continue;
+        const uchar* tiff = m->data + 6;
+        const qint64 size = qint64(m->data_length) - 6;
+        const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+        if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+        const auto u16 = [&](qint64 at) {
+            return little ? qFromLittleEndian<quint16>(tiff + at)
+                          : qFromBigEndian<quint16>(tiff + at);
+        };
+        const auto u32 = [&](qint64 at) {
+            return little ? qFromLittleEndian<quint32>(tiff + at)
+                          : qFromBigEndian<quint32>(tiff + at);
+        };
+        const qint64 directory = u32(4);
+        if (u16(2) != 42 || directory + 2 > size) return 1;
+        for (int i = 0, entries = u16(directory); i < entries; ++i) {
+            const qint64 at = directory + 2 + 12 * qint64(i);
+            if (at + 12 > size) return 1;
+            if (u16(at) != 0x0112) continue;
+            const int value = u16(at + 8);
+            return u16(at + 2) == 3 && u32(at + 4) == 1 && value >= 1 && value <= 8 ? value : 1;
+        }
+        return 1;
+    }
+    return 1;
+}
+
+// The size that covers `box` as the picture is shown (never larger than
+// stored), given back in the stored orientation.
+QSize coveringSize(QSize stored, QSize box, bool turned) {
+    if (!box.isValid() || box.isEmpty()) return stored;
+    const QSize shown = turned ? stored.transposed() : stored;
+    const double scale = std::min(
+        1.0, std::max(double(box.width()) / shown.width(), double(box.height()) / shown.height()));
+    if (scale >= 1) return stored;
+    const QSize covering(std::max(1, int(std::lround(shown.width() * scale))),
+                         std::max(1, int(std::lround(shown.height() * scale))));
+    return turned ? covering.transposed() : covering;
+}
+
+// CMYK as Adobe's encoders store it (inverted), as Qt's reader shows it.
+void cmykToRgb(const uchar* in, QRgb* out, int width) {
+    for (int i = 0; i < width; ++i, in += 4) {
+        const int k = in[3];
+        out[i] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
+    }
+}
+
+// libjpeg leaves by longjmp from its callbacks, back here: nothing in this
+// function may own a resource across a libjpeg call (the image lives in `d`).
+bool run(Decode& d, const uchar* bytes, unsigned long size, const PictureBounds& bounds,
+         QSize box) {
+    if (setjmp(d.jump)) return false;
+    jpeg_create_decompress(&d.info);
+    d.info.mem->max_memory_to_use = long(bounds.allocationMegabytes) << 20;
+    d.info.progress = &d.progress;
+    jpeg_mem_src(&d.info, bytes, size);
+    jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&d.info, TRUE);
+
+    bool cmyk = false;
+    QImage::Format format = QImage::Format_RGB32;
+    switch (d.info.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            d.info.out_color_space = JCS_GRAYSCALE;
+            format = QImage::Format_Grayscale8;
+            break;
+        case JCS_YCbCr:
+        case JCS_RGB:
+            // Straight into RGB32's words: 0xFFRRGGBB in memory order.
+            d.info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            d.info.out_color_space = JCS_CMYK;
+            cmyk = true;
+            break;
+        default:
+            stopWith(d, Stop::error);
+    }
+    d.sized = checkPictureSize(d.info.image_width, d.info.image_height,
+                               format == QImage::Format_Grayscale8 ? 1 : 4, bounds)
+                  .verdict;
+    if (d.sized != PictureVerdict::decoded) stopWith(d, Stop::size);
+
+    d.orientation = exifOrientation(d.info.marker_list);
+    const QSize stored(int(d.info.image_width), int(d.info.image_height));
+    d.target = coveringSize(stored, box, d.orientation >= 5);
+    if (d.target != stored) {
+        // libjpeg scales by n/8 as it decodes; the rest is done on the result.
+        const double f = std::min(double(stored.width()) / d.target.width(),
+                                  double(stored.height()) / d.target.height());
+        d.info.scale_num = std::clamp(int(std::ceil(8 / f)), 1, 8);
+        d.info.scale_denom = 8;
+    }
+    jpeg_calc_output_dimensions(&d.info);
+    d.image = QImage(int(d.info.output_width), int(d.info.output_height), format);
+    if (d.image.isNull()) stopWith(d, Stop::memory);
+    for (int c = 0; c < d.info.num_components; ++c)
+        d.blocksPerPicture +=
+            qint64(d.info.comp_info[c].width_in_blocks) * d.info.comp_info[c].height_in_blocks;
+
+    jpeg_start_decompress(&d.info);
+    JSAMPARRAY cmykRow = cmyk ? d.info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&d.info),
+                                                         JPOOL_IMAGE, d.info.output_width * 4, 1)
+                              : nullptr;
+    while (d.info.output_scanline < d.info.output_height) {
+        const int y = int(d.info.output_scanline);
+        if (cmyk) {
+            jpeg_read_scanlines(&d.info, cmykRow, 1);
+            cmykToRgb(cmykRow[0], reinterpret_cast<QRgb*>(d.image.scanLine(y)),
+                      int(d.info.output_width));
+            continue;
+        }
+        JSAMPROW rows[4];
+        const int n = std::min(4, int(d.info.output_height) - y);
+        for (int i = 0; i < n; ++i) rows[i] = d.image.scanLine(y + i);
+        jpeg_read_scanlines(&d.info, rows, JDIMENSION(n));
+    }
+    return true;
+}
+
+GatedPicture stoppedAs(const Decode& d) {
+    const auto said = [](PictureVerdict verdict, const char* reason) {
+        return GatedPicture{verdict, {}, QString::fromLatin1(reason)};
+    };
+    switch (d.stop) {
+        case Stop::cancelled:
+            return said(PictureVerdict::cancelled, "The picture's decode was cancelled");
+        case Stop::size:
+            return d.sized == PictureVerdict::tooLarge
+                       ? said(PictureVerdict::tooLarge, "The picture is too large")
+                       : said(PictureVerdict::refused, "Not a picture");
+        case Stop::scans:
+            return said(PictureVerdict::refused, "The picture has more scans than a picture needs");
+        case Stop::work:
+            return said(PictureVerdict::refused,
+                        "The picture's scans take more work than a picture needs");
+        case Stop::warnings:
+            return said(PictureVerdict::refused, "The picture's data is damaged");
+        case Stop::memory:
+            return said(PictureVerdict::tooLarge, "The picture is too large");
+        case Stop::none:
+        case Stop::error:
+            break;
+    }
+    return said(PictureVerdict::refused, "The picture could not be read");
+}
+
+// EXIF's eight orientations: mirrored, flipped or both, then turned a quarter
+// clockwise, as Qt's reader applies them.
+QImage oriented(const QImage& image, int orientation) {
+    struct Way {
+        bool mirror, flip, turn;
+    };
+    static constexpr Way ways[9] = {
+        {false, false, false}, {false, false, false}, {true, false, false},
+        {true, true, false},   {false, true, false},  {false, true, true},
+        {false, false, true},  {true, false, true},   {true, true, true}};
+    const Way way = ways[orientation];
+    QImage out = image.mirrored(way.mirror, way.flip);
+    return way.turn ? out.transformed(QTransform().rotate(90)) : out;
+}
+
+}  // namespace
+
+JpegDecode decodeJpeg(const QByteArray& bytes, const PictureBounds& bounds, QSize box,
+                      const PictureCancel* cancel) {
+    Decode d;
+    d.cancel = cancel;
+    d.info.err = jpeg_std_error(&d.errors);
+    d.errors.error_exit = failed;
+    d.errors.emit_message = noted;
+    d.errors.output_message = quiet;
+    d.info.client_data = &d;
+    d.progress.progress_monitor = progressed;
+    const bool read = run(d, reinterpret_cast<const uchar*>(bytes.constData()),
+                          static_cast<unsigned long>(bytes.size()), bounds, box);
+    jpeg_destroy_decompress(&d.info);
+    if (!read) return {stoppedAs(d), d.scans};
+    QImage image = std::move(d.image);
+    if (image.size() != d.target)
+        image = image.scaled(d.target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (d.orientation > 1) image = oriented(image, d.orientation);
+    if (image.isNull())
+        return {{PictureVerdict::tooLarge, {}, QStringLiteral("The picture is too large")},
+                d.scans};
+    return {{PictureVerdict::decoded, std::move(image), {}}, d.scans};
+}
+
+}  // namespace vornex::platform
