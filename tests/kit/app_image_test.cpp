@@ -43,7 +43,8 @@ QImage paint(QWidget& widget, qreal dpr = 1) {
 }
 
 // Decodes through the picture gate once opened, counting the decodes by the
-// width they are asked for; until then each decode holds its thread.
+// width they are asked for and how each ended; until then each decode holds
+// its thread.
 class HeldDecoder {
 public:
     ~HeldDecoder() {
@@ -52,13 +53,16 @@ public:
     }
 
     AppImageMemoryCache::Decoder decoder() {
-        return [this](const QByteArray& bytes, QSize box) {
+        return [this](const QByteArray& bytes, QSize box, const platform::PictureCancel& cancel) {
             {
                 const std::lock_guard lock(_mutex);
                 ++_decodes[box.width()];
             }
             _opened.wait();
-            return platform::decodePicture(bytes, {}, box).image;
+            platform::GatedPicture picture = platform::decodePicture(bytes, {}, box, &cancel);
+            const std::lock_guard lock(_mutex);
+            _ended << picture.verdict;
+            return picture;
         };
     }
 
@@ -72,6 +76,10 @@ public:
         for (int n : _decodes) all += n;
         return all;
     }
+    QList<platform::PictureVerdict> ended() const {
+        const std::lock_guard lock(_mutex);
+        return _ended;
+    }
 
     void open() {
         if (!_isOpen.exchange(true)) _opened.count_down();
@@ -80,6 +88,7 @@ public:
 private:
     mutable std::mutex _mutex;
     QHash<int, int> _decodes;
+    QList<platform::PictureVerdict> _ended;
     std::latch _opened{1};
     std::atomic<bool> _isOpen{false};
 };
@@ -434,22 +443,58 @@ TEST_F(AppImageTest, TwoBombsAtOnceDoNotStopAnOrdinaryPicture) {
 
 // However often a picture is asked for while it is decoded, also after
 // whoever asked first has gone, it is decoded once; a decode still waiting for
-// a thread when nobody wants it any more is never done.
+// a thread when nobody wants it any more is never done, and one under way is
+// cancelled at its next progress call. Asked for again after either, the
+// picture is decoded from the bytes fetched before: it is fetched once.
 TEST_F(AppImageTest, APictureIsDecodedOnceHoweverOftenItIsAskedFor) {
     const int threads = platform::pictureDecodePool().maxThreadCount();
     enum class Stops { gone, cancelled };
+    using platform::PictureVerdict;
     const struct {
         const char* name;
-        bool queued;  // every decoding thread busy when it is first asked for
-        Stops first;  // how the first asker stops wanting it
+        bool queued;            // every decoding thread busy when it is first asked for
+        Stops first;            // how the first asker stops wanting it
+        bool askedOnceStopped;  // asked again only once the first decode has ended
         int askedAgain;
-        int fetches;
         int decodes;
+        QList<PictureVerdict> ended;  // how its decodes ended, in order
     } cases[] = {
-        {"decoding, the first asker gone, asked twice more", false, Stops::gone, 2, 1, 1},
-        {"decoding, the first asker cancelled, asked twice more", false, Stops::cancelled, 2, 1, 1},
-        {"waiting for a thread, nobody wants it", true, Stops::cancelled, 0, 1, 0},
-        {"waiting for a thread, the first asker gone, asked again", true, Stops::gone, 1, 2, 1},
+        {"decoding, the first asker gone, asked twice more",
+         false,
+         Stops::gone,
+         false,
+         2,
+         1,
+         {PictureVerdict::decoded}},
+        {"decoding, the first asker cancelled, asked twice more",
+         false,
+         Stops::cancelled,
+         false,
+         2,
+         1,
+         {PictureVerdict::decoded}},
+        {"decoding, nobody wants it",
+         false,
+         Stops::cancelled,
+         false,
+         0,
+         1,
+         {PictureVerdict::cancelled}},
+        {"decoding, the first asker gone, asked again once the decode stopped",
+         false,
+         Stops::gone,
+         true,
+         1,
+         2,
+         {PictureVerdict::cancelled, PictureVerdict::decoded}},
+        {"waiting for a thread, nobody wants it", true, Stops::cancelled, false, 0, 0, {}},
+        {"waiting for a thread, the first asker gone, asked again",
+         true,
+         Stops::gone,
+         false,
+         1,
+         1,
+         {PictureVerdict::decoded}},
     };
     int width = 40;
     for (const auto& c : cases) {
@@ -480,6 +525,11 @@ TEST_F(AppImageTest, APictureIsDecodedOnceHoweverOftenItIsAskedFor) {
             first.reset();
         else
             memory.cancel(request->key, first.get());
+        if (c.askedOnceStopped) {
+            held.open();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !held.ended().isEmpty(); }, 5000));
+            QCoreApplication::processEvents();  // its end reaches the cache
+        }
 
         std::vector<std::unique_ptr<QObject>> later;
         int shown = 0;
@@ -493,7 +543,10 @@ TEST_F(AppImageTest, APictureIsDecodedOnceHoweverOftenItIsAskedFor) {
         platform::pictureDecodePool().waitForDone();
         QCoreApplication::processEvents();
         EXPECT_EQ(held.decodes(width), c.decodes);
-        EXPECT_EQ(network.asked.count(request->location), c.fetches);
+        QList<PictureVerdict> ended = held.ended();
+        if (c.queued) ended.remove(0, threads);  // the fillers'
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(network.asked.count(request->location), 1);
         EXPECT_EQ(memory.find(request->key).has_value(), c.askedAgain > 0);
     }
 }

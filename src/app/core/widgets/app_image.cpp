@@ -29,15 +29,16 @@ namespace {
 constexpr std::chrono::milliseconds fadeDuration(80);
 constexpr qreal errorIconSize = 24;
 
-// The picture in a regular file, through the gate; null when refused. Only
-// regular files: a FIFO or a device would never end.
-QImage decodeFile(const QString& path, QSize box) {
+// The picture in a regular file, through the gate. Only regular files: a
+// FIFO or a device would never end.
+platform::GatedPicture decodeFile(const QString& path, QSize box,
+                                  const platform::PictureCancel& cancel) {
     const platform::PictureBounds bounds;
     QFile file(path);
     if (!QFileInfo(path).isFile() || file.size() > bounds.maxBytes ||
         !file.open(QIODevice::ReadOnly))
         return {};
-    return platform::decodePicture(file.readAll(), bounds, box).image;
+    return platform::decodePicture(file.readAll(), bounds, box, &cancel);
 }
 
 // The file a local request reads: the user's own file as it is; a file://
@@ -133,18 +134,29 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
     State(platform::ImageCache& network, int maxCount, qint64 maxBytes, int maxBroken)
         : network(network), maxCount(maxCount), maxBytes(maxBytes), maxBroken(maxBroken) {}
 
+    // Fetched bytes whose picture nobody wants for now (its decode dropped or
+    // cancelled), kept for whoever asks again: the most loads and bytes.
+    static constexpr int maxParked = 32;
+    static constexpr qint64 maxParkedBytes = qint64(64) << 20;
+
     struct Waiter {
         QPointer<QObject> receiver;
         Done done;
         QMetaObject::Connection gone;
     };
-    // One key's load: fetching, then decoding. It stays until it ends, wanted
-    // or not, so that a request meanwhile joins it rather than fetching and
-    // decoding the picture a second time.
+    // One key's load: fetching, then decoding; or parked with its fetched
+    // bytes once nobody wants it before it is decoded. It stays while it is
+    // under way, wanted or not, so that a request meanwhile joins it rather
+    // than fetching and decoding the picture a second time.
     struct Load {
         QList<Waiter> waiters;
         QString address;  // a remote picture's, remembered when it proves broken
-        std::shared_ptr<PoolDecode> decode;
+        QByteArray data;  // a remote picture's bytes once fetched
+        QString path;     // a local picture's file
+        QSize box;
+        std::shared_ptr<PoolDecode> decode;  // queued or running
+        std::shared_ptr<platform::PictureCancel> cancel;
+        std::optional<std::list<QString>::iterator> parked;
     };
     using Entry = std::pair<QString, QImage>;
 
@@ -152,13 +164,16 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
     int maxCount;
     qint64 maxBytes;
     int maxBroken;
-    Decoder decoder = [](const QByteArray& bytes, QSize box) {
-        return platform::decodePicture(bytes, {}, box).image;
+    Decoder decoder = [](const QByteArray& bytes, QSize box,
+                         const platform::PictureCancel& cancel) {
+        return platform::decodePicture(bytes, {}, box, &cancel);
     };
     std::list<Entry> recent;  // most recent first
     QHash<QString, std::list<Entry>::iterator> index;
     qint64 bytes = 0;
     QHash<QString, std::shared_ptr<Load>> loads;
+    std::list<QString> parked;  // keys of parked loads, most recent first
+    qint64 parkedBytes = 0;
     // Addresses whose picture is refused or gone for good, most recent first.
     std::list<QString> broken;
     QHash<QString, std::list<QString>::iterator> brokenIndex;
@@ -203,12 +218,38 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
         }
     }
 
+    // Nobody wants the load's picture before it is decoded: its bytes wait for
+    // whoever asks again, within the parked bounds; a file is simply read again.
+    void park(const QString& key, Load& load) {
+        if (load.data.isEmpty()) {
+            loads.remove(key);
+            return;
+        }
+        parked.push_front(key);
+        load.parked = parked.begin();
+        parkedBytes += load.data.size();
+        while (!parked.empty() &&
+               (int(parked.size()) > maxParked || parkedBytes > maxParkedBytes)) {
+            const QString oldest = parked.back();
+            const std::shared_ptr<Load> gone = loads.take(oldest);
+            unpark(*gone);
+        }
+    }
+
+    void unpark(Load& load) {
+        if (!load.parked) return;
+        parkedBytes -= load.data.size();
+        parked.erase(*load.parked);
+        load.parked.reset();
+    }
+
     // Only the load that is still the key's answers. A picture nobody waits
     // for any more is not kept; a broken one's address is remembered anyway.
     void finish(const QString& key, const std::shared_ptr<Load>& load, const QImage& image,
                 bool isBrokenPicture) {
         const auto it = loads.find(key);
         if (it == loads.end() || *it != load) return;
+        unpark(*load);
         const QList<Waiter> waiters = std::move(load->waiters);
         loads.erase(it);
         if (isBrokenPicture) rememberBroken(load->address);
@@ -221,44 +262,74 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
     }
 
     // Once nobody wants the key's picture, a decode still waiting for a
-    // thread is dropped; a fetch or a decode under way goes on, for whoever
-    // asks again meanwhile.
+    // thread is dropped and one under way is cancelled, its bytes parked for
+    // whoever asks again; a fetch under way goes on, for the same.
     void cancel(const QString& key, QObject* receiver) {
         const auto it = loads.find(key);
         if (it == loads.end()) return;
-        Load& load = **it;
-        load.waiters.removeIf([receiver](const Waiter& waiter) {
+        const std::shared_ptr<Load> load = *it;
+        load->waiters.removeIf([receiver](const Waiter& waiter) {
             if (waiter.receiver && waiter.receiver != receiver) return false;
             QObject::disconnect(waiter.gone);
             return true;
         });
-        if (load.waiters.isEmpty() && load.decode && load.decode->takeBack()) loads.erase(it);
+        if (!load->waiters.isEmpty() || !load->decode) return;
+        if (load->decode->takeBack()) {
+            load->decode.reset();
+            park(key, *load);
+        } else {
+            load->cancel->cancel();
+        }
     }
 
-    // Reads and decodes on the decoding pool; the result comes back on the UI
-    // thread, unless the cache is gone by then.
-    void decodeOffThread(const QString& key, const std::shared_ptr<Load>& load, QByteArray data,
-                         QString path, QSize box) {
+    // Asked for again: a parked load is decoded from its bytes, and a decode
+    // being cancelled goes on unless it has stopped already.
+    void rejoin(const QString& key, Load& load) {
+        if (load.decode) {
+            load.cancel->resume();
+        } else if (load.parked) {
+            unpark(load);
+            decodeOffThread(key, loads.value(key));
+        }
+    }
+
+    // Decodes the load's bytes or file on the decoding pool; the result comes
+    // back on the UI thread, unless the cache is gone by then.
+    void decodeOffThread(const QString& key, const std::shared_ptr<Load>& load) {
         std::weak_ptr<State> weak = weak_from_this();
         std::weak_ptr<Load> weakLoad = load;
-        load->decode =
-            std::make_shared<PoolDecode>([weak, weakLoad, key, decode = decoder,
-                                          data = std::move(data), path = std::move(path), box] {
-                if (weak.expired()) return;
-                const QImage image = path.isEmpty() ? decode(data, box) : decodeFile(path, box);
-                QCoreApplication* app = QCoreApplication::instance();
-                if (!app) return;
-                QMetaObject::invokeMethod(
-                    app,
-                    [weak, weakLoad, key, image, local = !path.isEmpty()] {
-                        const auto state = weak.lock();
-                        const auto load = weakLoad.lock();
-                        if (state && load)
-                            state->finish(key, load, image, image.isNull() && !local);
-                    },
-                    Qt::QueuedConnection);
-            });
+        load->cancel = std::make_shared<platform::PictureCancel>();
+        load->decode = std::make_shared<PoolDecode>([weak, weakLoad, key, decode = decoder,
+                                                     data = load->data, path = load->path,
+                                                     box = load->box, cancel = load->cancel] {
+            if (weak.expired()) return;
+            platform::GatedPicture picture =
+                path.isEmpty() ? decode(data, box, *cancel) : decodeFile(path, box, *cancel);
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app) return;
+            QMetaObject::invokeMethod(
+                app,
+                [weak, weakLoad, key, picture = std::move(picture)] {
+                    const auto state = weak.lock();
+                    const auto load = weakLoad.lock();
+                    if (state && load) state->decoded(key, load, picture);
+                },
+                Qt::QueuedConnection);
+        });
         PoolDecode::start(load->decode);
+    }
+
+    void decoded(const QString& key, const std::shared_ptr<Load>& load,
+                 const platform::GatedPicture& picture) {
+        if (loads.value(key) != load) return;
+        load->decode.reset();
+        if (picture.verdict != platform::PictureVerdict::cancelled) {
+            finish(key, load, picture.image, picture.image.isNull() && load->path.isEmpty());
+        } else if (load->waiters.isEmpty()) {
+            park(key, *load);
+        } else {
+            decodeOffThread(key, load);  // asked for again after it had stopped
+        }
     }
 
     static QCoro::Task<> fetch(std::weak_ptr<State> weak, platform::ImageCache* network,
@@ -274,12 +345,16 @@ struct AppImageMemoryCache::State : std::enable_shared_from_this<State> {
             isBrokenPicture = false;  // shown as the error view, asked again next time
         }
         const auto state = weak.lock();
-        if (!state) co_return;
-        if (data.isEmpty() || load->waiters.isEmpty()) {
-            state->finish(request.key, load, {}, data.isEmpty() && isBrokenPicture);
-        } else {
-            state->decodeOffThread(request.key, load, std::move(data), {}, request.decodeSize);
+        if (!state || state->loads.value(request.key) != load) co_return;
+        if (data.isEmpty()) {
+            state->finish(request.key, load, {}, isBrokenPicture);
+            co_return;
         }
+        load->data = std::move(data);
+        if (load->waiters.isEmpty())
+            state->park(request.key, *load);
+        else
+            state->decodeOffThread(request.key, load);
     }
 };
 
@@ -339,10 +414,15 @@ void AppImageMemoryCache::request(const AppImageRequest& request, QObject* recei
             if (const auto state = weak.lock()) state->cancel(key, receiver);
         });
     load->waiters.append({receiver, std::move(done), gone});
-    if (joining) return;  // on its way already, fetching or decoding
+    if (joining) {
+        _state->rejoin(request.key, *load);  // on its way already, or its bytes parked
+        return;
+    }
+    load->box = request.decodeSize;
     const std::optional<QString> file = localFile(request);
     if (file) {
-        _state->decodeOffThread(request.key, load, {}, *file, request.decodeSize);
+        load->path = *file;
+        _state->decodeOffThread(request.key, load);
     } else if (!request.remote || request.location.isEmpty() || isBroken(request)) {
         // An address pictures are never loaded from, or one whose picture is
         // known to be broken; answered after the caller returns, like every

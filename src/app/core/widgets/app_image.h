@@ -15,7 +15,9 @@ namespace vornex {
 
 namespace platform {
 class ImageCache;
-}
+class PictureCancel;
+struct GatedPicture;
+}  // namespace platform
 
 class ZuvaTween;
 
@@ -55,10 +57,11 @@ struct AppImageColors {
 // Decoded pictures kept in memory, least recently used first out, within a
 // count and a byte limit. A key's picture is fetched and decoded once however
 // often it is asked for meanwhile; decoding runs off the UI thread at the
-// decode size. The addresses of pictures that proved broken (refused by the
-// picture gate, undecodable, or refused for good by their server) are kept
-// for the session, least recently used first out within a count, and never
-// fetched again. Lives on the UI thread.
+// decode size, and a decode nobody wants any more is dropped or cancelled, its
+// fetched bytes kept a while for whoever asks again. The addresses of pictures that proved broken
+// (refused by the picture gate, undecodable, or refused for good by their server) are kept for the
+// session, least recently used first out within a count, and never fetched again. Lives on the UI
+// thread.
 class AppImageMemoryCache {
 public:
     static constexpr int defaultMaxCount = 240;
@@ -74,9 +77,11 @@ public:
     static AppImageMemoryCache& shared();
 
     void setLimits(int maxCount, qint64 maxBytes);
-    // Decodes fetched bytes at a box on a decoding thread: the picture gate's
-    // decodePicture unless told (tests count decodes through it).
-    using Decoder = std::function<QImage(const QByteArray& bytes, QSize box)>;
+    // Decodes fetched bytes at a box on a decoding thread, ending as cancelled
+    // once `cancel` is set: the picture gate's decodePicture unless told
+    // (tests count decodes through it).
+    using Decoder = std::function<platform::GatedPicture(const QByteArray& bytes, QSize box,
+                                                         const platform::PictureCancel& cancel)>;
     void setDecoder(Decoder decoder);
     int count() const;
     qint64 bytes() const;
@@ -98,8 +103,10 @@ public:
     void request(const AppImageRequest& request, QObject* receiver, Done done);
     // `receiver` no longer wants the key's picture. Once nobody does (every
     // receiver cancelled or gone), a picture still waiting for a decoding
-    // thread is dropped from its queue, and one being fetched or decoded is
-    // not kept unless somebody asks for it again meanwhile.
+    // thread is dropped from its queue and one being decoded is cancelled;
+    // their fetched bytes are kept a while, so that asked for again the
+    // picture is decoded from them, not fetched again. Nothing is kept
+    // decoded unless somebody asks for it again meanwhile.
     void cancel(const QString& key, QObject* receiver);
 
 private:
