@@ -128,6 +128,25 @@ TEST_F(VideoCompressorTest, AnyFailureGivesNoFileAndLeavesNothingBehind) {
     }
 }
 
+// A compression still running when its compressor goes, as the program ends,
+// leaves no file: the child is killed and its partial output removed.
+TEST_F(VideoCompressorTest, AKilledCompressionLeavesNoFile) {
+    const QString program = sources.filePath("writes-then-hangs");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        "#!/bin/sh\nfor last; do :; done\nprintf partial > \"${last#file:}\"\n"
+        "exec sleep 600\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    {
+        FfmpegVideoCompressor subject = compressor(program);
+        auto task = subject.compressVideo(anyVideo());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outputFiles().isEmpty(); }, 5000));
+    }
+    EXPECT_EQ(outputFiles(), QStringList());
+}
+
 TEST_F(VideoCompressorTest, CompressesOneVideoAtATime) {
     FfmpegVideoCompressor subject = compressor(hangingProgram(), 1s);
     auto first = subject.compressVideo(anyVideo());

@@ -82,8 +82,15 @@ FfmpegVideoCompressor::FfmpegVideoCompressor(Clock& clock, Options options)
     : _clock(clock), _options(std::move(options)) {}
 
 FfmpegVideoCompressor::~FfmpegVideoCompressor() {
-    // A run must not outlive the program that started it.
-    if (_process) _process->kill();
+    // A run must not outlive the program that started it, nor leave its
+    // partial output behind; the child is gone before its file goes, so that
+    // nothing writes it again. Its end must not resume a run whose compressor
+    // is gone: that run stays suspended.
+    if (!_process) return;
+    QObject::disconnect(_process, nullptr, nullptr, nullptr);
+    _process->kill();
+    _process->waitForFinished(1000);
+    QFile::remove(_target);
 }
 
 QCoro::Task<std::optional<QString>> FfmpegVideoCompressor::compress(QString path,
@@ -118,6 +125,7 @@ QCoro::Task<std::optional<QString>> FfmpegVideoCompressor::compress(QString path
         _clock.schedule(_options.limit, [done]() mutable { done.complete(false); });
     _running = done;
     _process = &process;
+    _target = target;
     process.start();
 
     auto outcome = done.future();

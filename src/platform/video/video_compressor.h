@@ -81,6 +81,7 @@ private:
     Options _options;
     std::optional<Completer<bool>> _running;  // completed false to stop the run
     QPointer<QProcess> _process;
+    QString _target;  // the running child's output file
 };
 
 }  // namespace vornex::platform
