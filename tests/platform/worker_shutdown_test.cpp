@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/jpeg_files.h"
 #include "support/picture_bombs.h"
 
 namespace {
@@ -16,6 +17,13 @@ struct Ending {
     QProcess::ExitStatus status = QProcess::NormalExit;
     QByteArray errors;
     bool clean() const { return status == QProcess::NormalExit && code == 0; }
+    // How long the child ran, as it says last; -1 when it did not say.
+    qint64 ranMs() const {
+        const qsizetype at = errors.lastIndexOf("quitting_child: ran ");
+        bool ok = false;
+        const qint64 ms = at < 0 ? -1 : errors.mid(at + 20).split(' ').value(0).toLongLong(&ok);
+        return ok ? ms : -1;
+    }
 };
 
 // `quitting_child <work> <ending> <file>` run `runs` times, a few at once,
@@ -51,6 +59,9 @@ std::vector<Ending> runChild(const QString& home, const QStringList& arguments, 
 // A program that ends while its workers decode, read, compress, query or
 // play ends with status 0: the workers are emptied and joined before the
 // application and Qt's own statics go, whether the event loop ran or not.
+// Pictures whose decode would run for seconds (scans hidden from the walk of
+// the markers) hold none of it: a running decode ends at its next progress
+// call, and the program within two seconds of its start.
 TEST(WorkerShutdown, AProgramEndsCleanlyWhileItsWorkersAreBusy) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -62,16 +73,24 @@ TEST(WorkerShutdown, AProgramEndsCleanlyWhileItsWorkersAreBusy) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(vornex::test::ordinaryPng({2500, 2500}));
     }
+    const QString bomb = home.filePath(QStringLiteral("hidden.jpg"));
+    {
+        QFile file(bomb);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(vornex::test::hiddenScanBombJpeg({6000, 4000}, 1000));
+    }
     const QString video = QStringLiteral(VORNEX_SAMPLE_FILES "/hover_test.mp4");
     ASSERT_TRUE(QFile::exists(video));
 
     const struct {
         const char* work;
         QString file;
-        int runs;  // for each ending
+        int runs;       // for each ending
+        qint64 mostMs;  // how long a run may take, when bounded
     } cases[] = {
-        {"pictures", picture, 40}, {"uploads", picture, 4},  {"stored", picture, 2},
-        {"compress", picture, 2},  {"database", picture, 2}, {"thumbnails", video, 2},
+        {"pictures", picture, 40, 0}, {"pictures", bomb, 20, 2000}, {"uploads", picture, 4, 0},
+        {"uploads", bomb, 20, 2000},  {"stored", picture, 2, 0},    {"compress", picture, 2, 0},
+        {"database", picture, 2, 0},  {"thumbnails", video, 2, 0},
     };
     for (const auto& c : cases) {
         for (const char* ending : {"quit", "return"}) {
@@ -81,6 +100,10 @@ TEST(WorkerShutdown, AProgramEndsCleanlyWhileItsWorkersAreBusy) {
             int failed = 0;
             std::string first;
             for (const Ending& e : endings) {
+                if (c.mostMs > 0) {
+                    EXPECT_GE(e.ranMs(), 0) << c.work << ", " << ending;
+                    EXPECT_LE(e.ranMs(), c.mostMs) << c.work << ", " << ending;
+                }
                 if (e.clean()) continue;
                 if (failed++ == 0)
                     first = QStringLiteral("status %1%2:\n%3")

@@ -9,10 +9,12 @@
 //   thumbnails  the first frame of the video `file`
 // and the ending `quit` leaves a running event loop at its next turn (as the
 // app does), `return` leaves main() without one (as a test program does).
-// It ends with status 0 unless something fails on the way out.
+// It ends with status 0 unless something fails on the way out, its last line
+// on standard error `quitting_child: ran N ms`, said once everything is gone.
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -82,6 +84,12 @@ std::shared_ptr<void> start(const QString& work, const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Destroyed after the application object, whose end joins the workers.
+    static const struct RunTime {
+        QElapsedTimer clock;
+        RunTime() { clock.start(); }
+        ~RunTime() { std::fprintf(stderr, "quitting_child: ran %lld ms\n", clock.elapsed()); }
+    } runTime;
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 4) {
