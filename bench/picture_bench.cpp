@@ -15,6 +15,14 @@
 // (pictureDecodeProblem) on a 6000 × 4000 PNG of just under 1 MB, as many
 // pixels and bytes as it takes.
 //
+// Then the scans libjpeg reads but a walk of the markers does not see: a grey
+// 6000 × 4000 JPEG whose one AC scan comes again 1,000 times behind a marker
+// no JPEG defines, where its last restart marker belongs, beside ordinary
+// 6000 × 4000 JPEGs, grey and colour, baseline and progressive: through the
+// app's picture path alone; two of them asked for with an ordinary colour one,
+// until the ordinary one is shown; and the sample service's upload check of each, with the CPU time
+// it took.
+//
 // Then the feed's picture asked for while the deals' pictures warm up: the
 // warm-up of twenty deals' product pictures (ImagePreloadService, each a
 // 1024 × 1024 progressive JPEG) starts, and one ordinary picture is asked for
@@ -42,6 +50,7 @@
 #include "platform/images/picture_pool.h"
 #include "process_usage.h"
 #include "sample/sample_pictures.h"
+#include "support/jpeg_files.h"
 #include "support/picture_bombs.h"
 
 using namespace vornex;
@@ -107,24 +116,36 @@ bool bareWay(const QByteArray& bytes) {
     return !reader.read().isNull();
 }
 
-// A new address each read, so neither the memory cache nor its memory of
-// refused addresses answers from itself.
-bool appWay(AppImageMemoryCache& cache, MemoryImageCache& network, const QByteArray& bytes, int) {
+// Asks for each picture at once, each at a new address, so neither the
+// memory cache nor its memory of refused addresses answers from itself; waits
+// for the last one. Whether the last one is shown.
+bool appWay(AppImageMemoryCache& cache, MemoryImageCache& network,
+            const QList<QByteArray>& pictures) {
     static int read = 0;
-    const QString url = QStringLiteral("https://img.example/%1.png").arg(++read);
-    network.pictures.insert(url, bytes);
-    const std::optional<AppImageRequest> request =
-        AppImageRequest::of(url, pictureSize, 1, /*resized=*/false);
     QObject receiver;
     QEventLoop loop;
     bool shown = false;
-    cache.request(*request, &receiver, [&](const QString&, const QImage& image) {
-        shown = !image.isNull();
-        loop.quit();
-    });
+    QStringList urls;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QString url = QStringLiteral("https://img.example/%1.png").arg(++read);
+        urls << url;
+        network.pictures.insert(url, pictures[i]);
+        const std::optional<AppImageRequest> request =
+            AppImageRequest::of(url, pictureSize, 1, /*resized=*/false);
+        const bool last = i == pictures.size() - 1;
+        cache.request(*request, &receiver, [&, last](const QString&, const QImage& image) {
+            if (!last) return;
+            shown = !image.isNull();
+            loop.quit();
+        });
+    }
     loop.exec();
-    network.pictures.remove(url);
+    for (const QString& url : urls) network.pictures.remove(url);
     return shown;
+}
+
+bool appWay(AppImageMemoryCache& cache, MemoryImageCache& network, const QByteArray& bytes, int) {
+    return appWay(cache, network, QList<QByteArray>{bytes});
 }
 
 struct Figures {
@@ -238,6 +259,46 @@ int main(int argc, char** argv) {
     std::printf("upload check, PNG 6000 x 4000 (%lld bytes): %.2f ms %7.1f MiB %s\n",
                 static_cast<long long>(atTheBound.size()), upload.ms, upload.peakMiB,
                 upload.shown ? "kept" : "refused");
+
+    const QByteArray hidden = test::hiddenScanBombJpeg(cameraSize, 1000);
+    const QByteArray ordinaryCamera = test::encoded(test::ordinaryImage(cameraSize), "jpeg");
+    // Progressive, as the hidden scans' file is: a buffer of every block's
+    // coefficients, filled scan by scan, before a row is put out.
+    const QByteArray progressiveCamera =
+        test::encoded(test::ordinaryImage(cameraSize), "jpeg", true);
+    const struct {
+        const char* name;
+        QList<QByteArray> asked;  // at once; the last one's figures
+    } hiddenRows[] = {
+        {"ordinary JPEG 6000 x 4000", {ordinaryCamera}},
+        {"ordinary grey JPEG 6000 x 4000",
+         {test::encoded(test::ordinaryImage(cameraSize).convertToFormat(QImage::Format_Grayscale8),
+                        "jpeg")}},
+        {"JPEG 6000 x 4000, hidden scans", {hidden}},
+        {"two of them, then the ordinary", {hidden, hidden, ordinaryCamera}},
+        {"ordinary progressive JPEG 6000 x 4000", {progressiveCamera}},
+        {"two of them, then that one", {hidden, hidden, progressiveCamera}},
+    };
+    std::printf("scans hidden from the walk (%lld bytes), the app's picture path:\n",
+                static_cast<long long>(hidden.size()));
+    for (const auto& row : hiddenRows) {
+        const double cpu = bench::cpuSeconds();
+        const Figures f = medianOf(runs, [&](int) { return appWay(cache, network, row.asked); });
+        std::printf("%-36s %9.2f ms %7.1f MiB %-6s (%.1f ms of CPU a read)\n", row.name, f.ms,
+                    f.peakMiB, f.shown ? "shown" : "broken",
+                    (bench::cpuSeconds() - cpu) * 1000 / runs);
+    }
+    for (const auto& [name, bytes] : {std::pair{"ordinary JPEG 6000 x 4000", ordinaryCamera},
+                                      std::pair{"JPEG 6000 x 4000, hidden scans", hidden}}) {
+        const double cpu = bench::cpuSeconds();
+        int status = 0;
+        const Figures f = medianOf(bareRuns, [&](int) {
+            status = sample::pictureDecodeProblem(bytes).status;
+            return status == 0;
+        });
+        std::printf("upload check, %-31s %9.2f ms %7.1f MiB status %d (%.1f ms of CPU a check)\n",
+                    name, f.ms, f.peakMiB, status, (bench::cpuSeconds() - cpu) * 1000 / bareRuns);
+    }
 
     const QByteArray dealPicture = test::encoded(test::ordinaryImage(jpegSize), "jpeg", true);
     std::vector<double> shown, warmUp;
