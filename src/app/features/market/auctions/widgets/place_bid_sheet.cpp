@@ -19,7 +19,6 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/market/auctions/widgets/auction_style.h"
-#include "features/market/providers/amount_bound.h"
 
 namespace vornex {
 
@@ -42,7 +41,7 @@ QString signed_(std::optional<qint64> amount) {
 
 // The message of a bid past the most the service takes.
 std::optional<QString> pastBound(std::optional<qint64> amount) {
-    return amountBoundMessage(QStringLiteral("Bid"), rupeesOf(amount));
+    return numbers::amountBoundMessage(QStringLiteral("Bid"), rupeesOf(amount));
 }
 
 // The sheet's column asks for at least its minimum height, which the form
