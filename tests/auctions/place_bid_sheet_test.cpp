@@ -235,6 +235,35 @@ TEST_F(PlaceBidSheetTest, FiguresThatAreNoAmountReadInvalidAndOpenTheFieldEmpty)
     EXPECT_EQ(submitted, std::vector<double>{1e9});
 }
 
+// A leading bid or starting price whose next step passes the most a bid can
+// be says so in words, and takes no bid, not even one at the bound.
+TEST_F(PlaceBidSheetTest, AtTheBoundItSaysNoHigherBidCanBePlaced) {
+    const struct {
+        const char* what;
+        AuctionPublicView auction;
+    } cases[] = {
+        {"a leading bid at the bound", auctionAt(1e9, 100)},
+        {"a leading bid one increment short of it", auctionAt(1e9 - 50, 100)},
+        {"a starting price at the bound", auctionAt(std::nullopt, 50, 1e9)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.auction);
+        EXPECT_EQ(
+            support(),
+            QStringLiteral("No higher bid can be placed: bids cannot exceed ₹1,00,00,00,000"));
+        EXPECT_FALSE(sheet->formField()->showsError());
+        EXPECT_EQ(editor->text(), QString());
+        EXPECT_FALSE(raise(1)->isEnabled());
+        type(QStringLiteral("1000000000"));
+        EXPECT_FALSE(submit()->isEnabled());
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(submitted.empty());
+        host->dismissTop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }));
+    }
+}
+
 TEST(PlaceBidRupees, AreTheGroupedWholeRupees) {
     EXPECT_EQ(numbers::typedFigure(100000000), QStringLiteral("10,00,00,000"));
 }

@@ -311,10 +311,10 @@ TEST_F(MessageBubbleTest, AQuoteNotStoredReadsAsDots) {
     EXPECT_EQ(bubble_painting::quoteText({reply, false, false, false, QStringLiteral("hi")}), "hi");
 }
 
-// Own bubbles painted four times over, on the chat's own background: each of
-// their texts and marks, at its most contrasting pixel (a glyph's core, as
-// painted), reads at 4.5:1 against the ground it stands on.
-TEST_F(MessageBubbleTest, OwnBubblesTextsAndMarksReadInEveryTheme) {
+// Own and incoming bubbles painted four times over, on the chat's own
+// background: each of their texts and marks, at its most contrasting pixel (a
+// glyph's core, as painted), reads at 4.5:1 against the ground it stands on.
+TEST_F(MessageBubbleTest, BubblesTextsAndMarksReadInEveryTheme) {
     namespace cs = chat_style;
     constexpr qreal scale = 4;
     MessageModel text = message(MessageType::text);
@@ -332,9 +332,11 @@ TEST_F(MessageBubbleTest, OwnBubblesTextsAndMarksReadInEveryTheme) {
     const auto onBubble = [](const L& l) {
         return QPointF(l.bubble.left() + cs::bubblePadX / 2, l.bubble.center().y());
     };
+    // An own bubble's time stands before its mark; an incoming one's alone.
     const auto time = [](const L& l) {
         return l.footer.adjusted(0, 0, -(cs::statusGap + cs::statusSize), 0);
     };
+    const auto footer = [](const L& l) { return l.footer; };
     const auto mark = [](const L& l) {
         return QRectF(l.footer.right() - cs::statusSize, l.footer.top(), cs::statusSize,
                       l.footer.height());
@@ -361,26 +363,37 @@ TEST_F(MessageBubbleTest, OwnBubblesTextsAndMarksReadInEveryTheme) {
                                        cs::fileBoxPad, -cs::fileBoxPad, -cs::fileBoxPad),
                     lower);
     };
+    const auto content = [](const L& l) { return l.content; };
+    const auto quoteLabel = [&](const L& l) { return quoteLine(l, false); };
+    const auto quoteText = [&](const L& l) { return quoteLine(l, true); };
+    const auto fileName = [&](const L& l) { return fileLine(l, false); };
+    const auto fileSize = [&](const L& l) { return fileLine(l, true); };
+    const QString quoted = QStringLiteral("the quoted words");
     const struct {
         const char* what;
+        bool own;
         MessageModel message;
         std::optional<QString> quote;
         std::function<QRectF(const L&)> area;
         std::function<QPointF(const L&)> ground;
     } cases[] = {
-        {"the text", text, {}, [](const L& l) { return l.content; }, onBubble},
-        {"the time", text, {}, time, onBubble},
-        {"the sending mark", withStatus(MessageStatus::sending), {}, mark, onBubble},
-        {"the sent mark", withStatus(MessageStatus::sent), {}, mark, onBubble},
-        {"the delivered mark", withStatus(MessageStatus::delivered), {}, mark, onBubble},
-        {"the read mark", withStatus(MessageStatus::read), {}, mark, onBubble},
-        {"the failed mark", withStatus(MessageStatus::failed), {}, mark, onBubble},
-        {"the quote's label", quoting, QStringLiteral("the quoted words"),
-         [&](const L& l) { return quoteLine(l, false); }, quoteGround},
-        {"the quote's text", quoting, QStringLiteral("the quoted words"),
-         [&](const L& l) { return quoteLine(l, true); }, quoteGround},
-        {"the file's name", file, {}, [&](const L& l) { return fileLine(l, false); }, fileGround},
-        {"the file's size", file, {}, [&](const L& l) { return fileLine(l, true); }, fileGround},
+        {"own: the text", true, text, {}, content, onBubble},
+        {"own: the time", true, text, {}, time, onBubble},
+        {"own: the sending mark", true, withStatus(MessageStatus::sending), {}, mark, onBubble},
+        {"own: the sent mark", true, withStatus(MessageStatus::sent), {}, mark, onBubble},
+        {"own: the delivered mark", true, withStatus(MessageStatus::delivered), {}, mark, onBubble},
+        {"own: the read mark", true, withStatus(MessageStatus::read), {}, mark, onBubble},
+        {"own: the failed mark", true, withStatus(MessageStatus::failed), {}, mark, onBubble},
+        {"own: the quote's label", true, quoting, quoted, quoteLabel, quoteGround},
+        {"own: the quote's text", true, quoting, quoted, quoteText, quoteGround},
+        {"own: the file's name", true, file, {}, fileName, fileGround},
+        {"own: the file's size", true, file, {}, fileSize, fileGround},
+        {"incoming: the text", false, text, {}, content, onBubble},
+        {"incoming: the time", false, text, {}, footer, onBubble},
+        {"incoming: the quote's label", false, quoting, quoted, quoteLabel, quoteGround},
+        {"incoming: the quote's text", false, quoting, quoted, quoteText, quoteGround},
+        {"incoming: the file's name", false, file, {}, fileName, fileGround},
+        {"incoming: the file's size", false, file, {}, fileSize, fileGround},
     };
     for (const auto& [name, theme] : shippedThemes()) {
         SCOPED_TRACE(name.toStdString());
@@ -388,7 +401,7 @@ TEST_F(MessageBubbleTest, OwnBubblesTextsAndMarksReadInEveryTheme) {
         BubblePictures pictures(window.get());
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            const BubbleItem item{c.message, true, false, false, c.quote};
+            const BubbleItem item{c.message, c.own, false, false, c.quote};
             const L l = layoutOf(item);
             QImage image((QSizeF(480, l.height) * scale).toSize(),
                          QImage::Format_ARGB32_Premultiplied);

@@ -562,46 +562,65 @@ TEST_F(BubbleTest, ALongTextGetsWhatTheRestOfTheItemLeavesOfTheList) {
     }
 }
 
-// Every text and mark on the user's own bubbles reads at 4.5:1 on what lies
-// under it (the boxes it stands in, over the deal's page), in every theme the
-// app ships.
-TEST_F(BubbleTest, OwnBubblesInksReadInEveryTheme) {
-    const auto own = [this](const std::function<void(PactoraMessage&, BubbleInputs&)>& change,
-                            const QString& role = buyer) {
-        return [this, change, role] {
+// Every text and mark on the user's own bubbles and on everybody else's reads
+// at 4.5:1 on what lies under it (the boxes it stands in, over the deal's
+// page), in every theme the app ships.
+TEST_F(BubbleTest, BubblesInksReadInEveryTheme) {
+    // A message of `sender`'s as `viewer` sees it: the user's own when they are one.
+    const auto from = [this](const QString& sender, const QString& viewer,
+                             const std::function<void(PactoraMessage&, BubbleInputs&)>& change) {
+        return [this, sender, viewer, change] {
             auto m = std::make_shared<PactoraMessage>(
-                chatMessage(role, "SkyWren", "Paid, see https://pay.example/r/7 @RotorVik"));
-            BubbleInputs in = inputsFor(*m, role);
-            in.isLatestOwn = true;
+                chatMessage(sender, "SkyWren", "Paid, see https://pay.example/r/7 @RotorVik"));
+            BubbleInputs in = inputsFor(*m, viewer);
+            in.isLatestOwn = sender == viewer;
             change(*m, in);
             return std::pair{m, in};
         };
+    };
+    const auto own = [&](const std::function<void(PactoraMessage&, BubbleInputs&)>& change,
+                         const QString& role = buyer) { return from(role, role, change); };
+    const auto seen = [&](const QString& sender,
+                          const std::function<void(PactoraMessage&, BubbleInputs&)>& change) {
+        return from(sender, buyer, change);
+    };
+    const auto asFile = [](PactoraMessage& m, BubbleInputs&) {
+        m.type = "file";
+        m.content.clear();
+        m.mediaUrls = {"https://files.example/invoice.pdf"};
+        m.fileName = "invoice.pdf";
+        m.fileSize = 1536;
+    };
+    const auto forwardedAndEdited = [](PactoraMessage& m, BubbleInputs&) {
+        m.isForwarded = true;
+        m.isEdited = true;
+    };
+    const auto unavailable = [](PactoraMessage& m, BubbleInputs&) {
+        m.type = "image";
+        m.content.clear();
     };
     const struct {
         const char* name;
         std::function<std::pair<std::shared_ptr<PactoraMessage>, BubbleInputs>()> make;
     } cases[] = {
-        {"forwarded, edited, sent", own([](PactoraMessage& m, BubbleInputs&) {
-             m.isForwarded = true;
-             m.isEdited = true;
-         })},
-        {"uploading", own([](PactoraMessage& m, BubbleInputs&) { m.status = "uploading"; })},
-        {"delivered", own([](PactoraMessage&, BubbleInputs& in) {
+        {"own: forwarded, edited, sent", own(forwardedAndEdited)},
+        {"own: uploading", own([](PactoraMessage& m, BubbleInputs&) { m.status = "uploading"; })},
+        {"own: delivered", own([](PactoraMessage&, BubbleInputs& in) {
              in.status = deal_chat::MessageStatus::delivered;
          })},
-        {"read", own([](PactoraMessage&, BubbleInputs& in) {
+        {"own: read", own([](PactoraMessage&, BubbleInputs& in) {
              in.status = deal_chat::MessageStatus::read;
          })},
-        {"synced", own([](PactoraMessage& m, BubbleInputs&) { m.syncedToWhatsApp = true; })},
-        {"failed", own([](PactoraMessage& m, BubbleInputs&) { m.status = "failed"; })},
-        {"a file", own([](PactoraMessage& m, BubbleInputs&) {
-             m.type = "file";
-             m.content.clear();
-             m.mediaUrls = {"https://files.example/invoice.pdf"};
-             m.fileName = "invoice.pdf";
-             m.fileSize = 1536;
-         })},
-        {"the administrator's", own([](PactoraMessage&, BubbleInputs&) {}, admin)},
+        {"own: synced", own([](PactoraMessage& m, BubbleInputs&) { m.syncedToWhatsApp = true; })},
+        {"own: failed", own([](PactoraMessage& m, BubbleInputs&) { m.status = "failed"; })},
+        {"own: a file", own(asFile)},
+        {"own: the administrator's", own([](PactoraMessage&, BubbleInputs&) {}, admin)},
+        {"the other party's, forwarded and edited", seen(seller, forwardedAndEdited)},
+        {"the other party's file", seen(seller, asFile)},
+        {"the other party's missing picture", seen(seller, unavailable)},
+        {"the administrator's, forwarded and edited", seen(admin, forwardedAndEdited)},
+        {"an unknown sender's", seen("unknown", forwardedAndEdited)},
+        {"the AI lawyer's", seen("ai_lawyer", [](PactoraMessage&, BubbleInputs&) {})},
     };
     for (const auto& [themeName, theme] : shippedThemes()) {
         SCOPED_TRACE(themeName.toStdString());
@@ -612,7 +631,6 @@ TEST_F(BubbleTest, OwnBubblesInksReadInEveryTheme) {
             PactoraMessageBubble::clearLayoutCache();
             const auto [message, in] = c.make();
             const auto layout = PactoraMessageBubble::layout(in, 700, &scope);
-            ASSERT_TRUE(layout->own);
             int checked = 0;
             std::vector<const BubbleBox*> boxes;
             const auto check = [&](const QRectF& rect, Argb ink, const char* what) {

@@ -6,7 +6,9 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme_catalog.h"
+#include "core/theme/theme_host.h"
 #include "core/theme/zuva_contrast.h"
+#include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_pa_row.h"
 #include "core/widgets/zuva/zuva_pa_strip.h"
 #include "core/widgets/zuva/zuva_sheet.h"
@@ -14,6 +16,8 @@
 #include "features/market/auctions/screens/auction_detail_style.h"
 #include "features/market/auctions/screens/auction_winner_screen.h"
 #include "features/market/auctions/screens/auction_winner_style.h"
+#include "features/pactoras/widgets/room/step_sheets.h"
+#include "support/shipped_themes.h"
 
 using namespace vornex;
 namespace contrast = zuva_contrast;
@@ -25,13 +29,9 @@ struct NamedTheme {
     AppTheme theme;
 };
 
-// The built-in themes and every catalogue theme.
 std::vector<NamedTheme> everyTheme() {
-    std::vector<NamedTheme> themes{{QStringLiteral("light"), AppTheme::lightTheme()},
-                                   {QStringLiteral("dark"), AppTheme::darkTheme()},
-                                   {QStringLiteral("oled"), AppTheme::oledTheme()}};
-    for (const AppThemeOption& option : AppThemeCatalog::options())
-        themes.push_back({option.id, option.themeData()});
+    std::vector<NamedTheme> themes;
+    for (auto& [name, theme] : test::shippedThemes()) themes.push_back({name, std::move(theme)});
     return themes;
 }
 
@@ -211,4 +211,27 @@ TEST(Contrast, TheAuctionPagesMarksOverPicturesAndTheWinnerCardReadInEveryTheme)
     // White on the dark theme's own primary, as the card was painted, does not read.
     EXPECT_LT(contrast::ratio(wst::onCard, AppTheme::darkTheme().colorScheme.primary),
               contrast::textRatio);
+}
+
+// A filled button's label on its fill: the kit's primary and honour buttons,
+// and the administrator's green "Confirm Payment" with its white label.
+TEST(Contrast, FilledButtonsLabelsReadInEveryTheme) {
+    for (const NamedTheme& named : everyTheme()) {
+        ThemeScope scope(named.theme);
+        std::vector<Painted> labels{
+            {"Confirm Payment", ConfirmPaymentButton::labelInk, ConfirmPaymentButton::fill()}};
+        for (const auto& [what, variant] : {std::pair{"primary", ZuvaButtonVariant::primary},
+                                            std::pair{"honor", ZuvaButtonVariant::honor}}) {
+            const ZuvaButtonLook look =
+                ZuvaButton(
+                    QStringLiteral("Place bid"), [] {}, variant, ZuvaButtonSize::md, &scope)
+                    .look();
+            labels.push_back(
+                {what, look.foreground, contrast::over(look.box.fill, named.theme.tokens.paper)});
+        }
+        for (const Painted& p : labels)
+            EXPECT_GE(contrast::ratio(p.text, p.background), contrast::textRatio)
+                << named.name.toStdString() << ": " << p.what << " " << p.text << " on "
+                << p.background;
+    }
 }

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "core/navigation/navigator.h"
+#include "core/navigation/overlay_host.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_host.h"
+#include "core/utils/keyboard_utils.h"
 #include "core/widgets/zuva/zuva_eyebrow.h"
 #include "core/widgets/zuva/zuva_form.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_page_frame.h"
+#include "core/widgets/zuva/zuva_sheet.h"
 #include "core/widgets/zuva/zuva_switch.h"
 #include "core/widgets/zuva/zuva_text.h"
+#include "core/widgets/zuva/zuva_value_fields.h"
 
 using namespace vornex;
 
@@ -97,6 +104,71 @@ TEST(FormField, FadesBetweenHelpAndError) {
     field.setError({});
     EXPECT_FALSE(field.showsError());
     EXPECT_EQ(field.supportText(), QStringLiteral("As buyers will see it"));
+}
+
+// A click anywhere on a field's drawn box, from its top row to its bottom
+// one, focuses the field and stays the field's: in a sheet whose fields'
+// support lines have grown with messages and whose body dismisses the
+// keyboard on a press, as the app's forms do, clicked through the window as
+// the pointer does.
+TEST(FormField, EveryFieldTakesAClickAnywhereOnItsBox) {
+    ThemeScope window(AppTheme::lightTheme());
+    window.resize(900, 600);
+    auto* host = new OverlayHost(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+
+    auto* controllers = new QObject(&window);
+    const auto controller = [&] { return new TextEditingController({}, controllers); };
+    struct KitField {
+        const char* what;
+        QFrame* field;
+        std::function<QWidget*()> editor;
+        std::function<QRect()> box;
+    };
+    const auto kit = [](const char* what, auto* field) {
+        return KitField{what, field, [field] { return static_cast<QWidget*>(field->editor()); },
+                        [field] { return field->boxRect(); }};
+    };
+    const KitField fields[] = {
+        kit("a large amount", new ZuvaCurrencyField(controller(), {.size = ZuvaCurrencySize::lg})),
+        kit("an amount", new ZuvaCurrencyField(controller())),
+        kit("a line", new ZuvaInput(controller(), {.density = ZuvaInputDensity::comfortable})),
+        kit("lines", new ZuvaInput(controller(), {.maxLines = 4, .minLines = 3})),
+        kit("a pill", new ZuvaInput(controller(), {.shape = ZuvaInputShape::pill})),
+    };
+    auto* body = new QWidget;
+    KeyboardUtils::dismissOnPress(body);
+    auto* column = new QVBoxLayout(body);
+    std::vector<ZuvaFormField*> rows;
+    for (const auto& f : fields) {
+        rows.push_back(new ZuvaFormField(QString::fromLatin1(f.what), f.field,
+                                         {.help = QStringLiteral("One line of help")}));
+        column->addWidget(rows.back());
+    }
+    auto result = host->showModalBottomSheet(new ZuvaSheetCard(body), {.scrollControlled = true});
+    const QString message = QStringLiteral(
+        "A message long enough to take a second line under the field it is about, "
+        "which the sheet grows by");
+    for (ZuvaFormField* row : rows) row->setError(message);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (ZuvaFormField* row : rows)
+            if (row->supportProgress() < 1) return false;
+        return true;
+    }));
+
+    for (const auto& f : fields) {
+        const QRect box = f.box();
+        for (const int y : {box.top(), box.center().y(), box.bottom()}) {
+            SCOPED_TRACE(testing::Message() << f.what << " at " << y - box.top());
+            if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+            ASSERT_FALSE(f.editor()->hasFocus());
+            const QPoint at = f.field->mapTo(&window, QPoint(box.center().x(), y));
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+            EXPECT_TRUE(f.editor()->hasFocus());
+        }
+    }
 }
 
 TEST(FormField, ShowsItsMarksInOrder) {

@@ -74,6 +74,11 @@ Argb readable(Argb colour, Argb background, double minimum) {
     return ratio(black, background) >= ratio(white, background) ? black : white;
 }
 
+Argb inkOn(Argb ink, Argb ground) {
+    if (ratio(ink, ground) >= inkRatio) return ink;
+    return readable(ink, ground, inkRatio);
+}
+
 Argb accentText(const ZuvaTokens& t, Argb background, double minimum) {
     if (ratio(t.voltageDeep, background) >= minimum) return over(t.voltageDeep, background);
     if (hueDistance(t.voltageText, t.voltage) <= sameHue &&

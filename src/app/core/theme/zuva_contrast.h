@@ -27,6 +27,17 @@ double ratio(Argb foreground, Argb background);
 // Alpha is kept out: the result is opaque.
 Argb readable(Argb colour, Argb background, double minimum = textRatio);
 
+// What an ink on a coloured ground is made to reach: a bubble's texts, its
+// time, ticks and marks, and a filled button's label. 4.5:1 with room for the
+// painter's antialiasing and rounding, so that the painted glyphs reach it.
+inline constexpr double inkRatio = 4.6;
+
+// `ink` as it is where it reaches inkRatio on the opaque `ground`; else its
+// hue at the nearest lightness that does (readable). The one rule for inks on
+// coloured grounds; a fill under a label the design fixes (white on a green
+// button) is moved the same way, as `inkOn(fill, label)`.
+Argb inkOn(Argb ink, Argb ground);
+
 // The accent as a text colour over `background`: `voltageDeep` where it
 // reads; else the set's text-safe accent `voltageText` where that is of the
 // accent's hue (a catalogue theme keeps the base set's green there, which is

@@ -94,6 +94,11 @@ QString invalidAmount() {
     return QStringLiteral("Invalid amount");
 }
 
+std::optional<QString> amountBoundMessage(const QString& field, std::optional<double> rupees) {
+    if (!rupees || !(*rupees > maxAmount)) return std::nullopt;
+    return QStringLiteral("%1 cannot exceed %2").arg(field, groupedPrice(maxAmount));
+}
+
 namespace {
 
 const QString rupeeSign = QStringLiteral("₹");

@@ -30,6 +30,12 @@ std::optional<qint64> rupeesToPaise(double rupees);
 // a bid, an increment, a shipping charge.
 inline constexpr double maxAmount = 1'000'000'000;
 
+// The message of an amount field whose figure is past maxAmount, with the
+// field named as its form names it ("Price cannot exceed ₹1,00,00,00,000");
+// none for a figure within it, and for no figure. A figure below the least
+// (0, a negative) is each form's own check.
+std::optional<QString> amountBoundMessage(const QString& field, std::optional<double> rupees);
+
 // Whether a number is an amount the service could have given: finite, from 0
 // up to maxAmount. Anything else (a negative, a wrapped or made-up figure) is
 // never shown as money.

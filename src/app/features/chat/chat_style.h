@@ -166,9 +166,6 @@ inline constexpr double incomingTimeOpacity = 0.7;
 inline constexpr qreal statusGap = 4;
 inline constexpr qreal statusSize = 13;
 inline constexpr double statusOpacity = 0.7;
-// What own bubbles' inks are made to reach against the bubble: 4.5 : 1 with
-// room for the painter's antialiasing and rounding.
-inline constexpr double ownInkContrast = 4.6;
 inline constexpr double ownQuoteTextOpacity = 0.8;
 // Reply quote.
 inline constexpr qreal quoteRadius = 12;

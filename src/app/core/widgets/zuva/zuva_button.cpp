@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
@@ -26,15 +27,22 @@ constexpr QMargins overflow(0, 3, 0, 2);
 constexpr qreal iconButtonRadius = 6;
 
 ZuvaButtonLook variantLook(const ZuvaTokens& t, ZuvaButtonVariant variant) {
+    // A filled button keeps its label's colour; its fill moves in lightness
+    // until the label reads on it.
+    using zuva_contrast::inkOn;
     switch (variant) {
         case ZuvaButtonVariant::primary:
-            return {{t.voltage, 0x00000000, 0, {{0x1F000000, {0, -2}, 0, 0}}}, t.voltageInk, 0};
+            return {{inkOn(t.voltage, t.voltageInk), 0x00000000, 0, {{0x1F000000, {0, -2}, 0, 0}}},
+                    t.voltageInk,
+                    0};
         case ZuvaButtonVariant::secondary:
             return {{0x00000000, t.voltageDeep, 1, {}}, t.voltageDeep, 0};
         case ZuvaButtonVariant::ghost:
             return {{0x00000000, t.lineStrong, 1, {}}, t.ink, 0};
         case ZuvaButtonVariant::honor:
-            return {{t.honor, 0x00000000, 0, {{t.honorEdge, {0, -3}, 0, 0}}}, t.honorInk, 0};
+            return {{inkOn(t.honor, t.honorInk), 0x00000000, 0, {{t.honorEdge, {0, -3}, 0, 0}}},
+                    t.honorInk,
+                    0};
     }
     return {};
 }

@@ -457,9 +457,12 @@ void ZuvaInput::paintEvent(QPaintEvent*) {
 }
 
 void ZuvaInput::mousePressEvent(QMouseEvent* event) {
-    // The box's padding belongs to the field.
-    if (_editor->isEnabled()) _editor->setFocus(Qt::MouseFocusReason);
-    QFrame::mousePressEvent(event);
+    if (!_editor->isEnabled()) return QFrame::mousePressEvent(event);
+    // The box's padding belongs to the field, and so does the press: passed
+    // on, it would reach what lies under the field (a page that dismisses the
+    // keyboard on a press, a sheet's drag), which takes the focus back.
+    _editor->setFocus(Qt::MouseFocusReason);
+    event->accept();
 }
 
 int ZuvaInput::effectiveMaxLines() const {

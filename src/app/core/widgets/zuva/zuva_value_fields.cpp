@@ -400,8 +400,10 @@ void ZuvaCurrencyField::paintEvent(QPaintEvent*) {
 }
 
 void ZuvaCurrencyField::mousePressEvent(QMouseEvent* event) {
-    if (_editor->isEnabled()) _editor->setFocus(Qt::MouseFocusReason);
-    QFrame::mousePressEvent(event);
+    if (!_editor->isEnabled()) return QFrame::mousePressEvent(event);
+    // Taken here, as ZuvaInput takes it: nothing under the field sees the press.
+    _editor->setFocus(Qt::MouseFocusReason);
+    event->accept();
 }
 
 // Duration field and sheet.

@@ -99,37 +99,37 @@ Colours coloursOf(bool isMe, const AppTheme& theme, const ChatColors& chat) {
     const ColorScheme& scheme = theme.colorScheme;
     Colours c;
     c.base = scheme.surfaceContainerLowest.color();
+    c.fill = (isMe ? chat.outgoingBubble : chat.incomingBubble).color();
+    // The quote's and the file's boxes, tinted with the bubble's accent, are
+    // the most tinted ground a text of the bubble stands on.
+    const QColor accent = isMe ? chat.outgoingText.color() : scheme.primary.color();
+    const Argb bubble = zuva_contrast::over(Argb(c.fill.rgba()), Argb(c.base.rgba()));
+    const Argb box = zuva_contrast::over(
+        Argb(withAlpha(accent, std::max(cs::quoteFillOpacity, cs::fileBoxOpacity)).rgba()), bubble);
+    const auto reads = [box](const QColor& colour) {
+        return QColor::fromRgba(zuva_contrast::inkOn(Argb(colour.rgba()), box).value());
+    };
     if (!isMe) {
-        c.fill = chat.incomingBubble.color();
-        c.text = scheme.onSurface.color();
-        c.accent = scheme.primary.color();
+        c.text = reads(scheme.onSurface.color());
+        c.accent = reads(accent);
         c.secondary = c.accent;
-        c.time = withAlpha(scheme.onSurfaceVariant.color(), cs::incomingTimeOpacity);
+        c.time = reads(withAlpha(scheme.onSurfaceVariant.color(), cs::incomingTimeOpacity));
         c.quoteStripe = c.accent;
         c.quoteInk = c.text;
     } else {
-        const QColor ink = chat.outgoingText.color();
-        const Argb bubble = zuva_contrast::over(chat.outgoingBubble, Argb(c.base.rgba()));
-        const Argb box = zuva_contrast::over(
-            Argb(withAlpha(ink, std::max(cs::quoteFillOpacity, cs::fileBoxOpacity)).rgba()),
-            bubble);
-        const auto reads = [box](const QColor& colour) {
-            return QColor::fromRgba(
-                zuva_contrast::readable(Argb(colour.rgba()), box, cs::ownInkContrast).value());
-        };
-        c.fill = chat.outgoingBubble.color();
-        c.text = reads(ink);
+        c.text = reads(accent);
         c.accent = c.text;
-        c.secondary = reads(withAlpha(ink, cs::ownSecondaryOpacity));
-        c.time = reads(withAlpha(ink, cs::ownTimeOpacity));
-        c.quoteStripe = withAlpha(ink, cs::ownSecondaryOpacity);
-        c.quoteInk = reads(withAlpha(ink, cs::ownQuoteTextOpacity));
-        c.faintMark = reads(withAlpha(ink, cs::statusOpacity));
+        c.secondary = reads(withAlpha(accent, cs::ownSecondaryOpacity));
+        c.time = reads(withAlpha(accent, cs::ownTimeOpacity));
+        c.quoteStripe = withAlpha(accent, cs::ownSecondaryOpacity);
+        c.quoteInk = reads(withAlpha(accent, cs::ownQuoteTextOpacity));
+        c.faintMark = reads(withAlpha(accent, cs::statusOpacity));
         c.readMark = reads(scheme.secondary.color());
         c.failedMark = reads(scheme.error.color());
     }
-    c.quoteFill = withAlpha(c.accent, cs::quoteFillOpacity);
-    c.fileFill = withAlpha(c.accent, cs::fileBoxOpacity);
+    // The boxes keep the design's tint, which the inks above were made to read on.
+    c.quoteFill = withAlpha(accent, cs::quoteFillOpacity);
+    c.fileFill = withAlpha(accent, cs::fileBoxOpacity);
     return c;
 }
 

@@ -65,9 +65,9 @@ private:
 namespace bubble_painting {
 
 // The colours own or incoming bubbles paint with in one theme. Every ink on
-// an own bubble is the outgoing text colour, faded as the design has it where
-// it still reads (4.5:1) on the quote's and the file's boxes, which are the
-// most tinted ground a text stands on, else the nearest colour that does.
+// a bubble is the design's where it reads (zuva_contrast::inkOn) on the
+// quote's and the file's boxes, which are the most tinted ground a text
+// stands on, else its hue at the nearest lightness that does.
 struct Colours {
     QColor base;  // the chat's own background, under the bubble
     QColor fill;

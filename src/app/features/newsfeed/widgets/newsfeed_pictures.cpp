@@ -17,7 +17,8 @@ NewsfeedPictures::Picture NewsfeedPictures::get(const QString& source, QSize tar
     if (_failed.contains(request->key)) return {Status::failed, {}};
     AppImageMemoryCache& cache = AppImageMemoryCache::shared();
     if (std::optional<QImage> hit = cache.find(request->key)) return {Status::loaded, *hit};
-    if (cache.isBroken(*request)) return {Status::failed, {}};
+    // A picture the cache knows to be broken comes back null without a fetch,
+    // and is remembered here with every other failure.
     if (_receiver) {
         cache.request(*request, _receiver, [this](const QString& key, const QImage& image) {
             if (image.isNull()) _failed.insert(key);

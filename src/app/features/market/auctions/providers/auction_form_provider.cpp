@@ -6,8 +6,8 @@
 #include "core/providers/app_services_provider.h"
 #include "core/providers/user_scoped_providers.h"
 #include "core/utils/iso_date.h"
+#include "core/utils/number_format.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/providers/amount_bound.h"
 #include "features/market/providers/market_photos.h"
 
 namespace vornex {
@@ -82,9 +82,9 @@ AuctionFormState AuctionFormState::copyWith(Changes changes) const {
 
 std::optional<QString> AuctionFormState::boundMessage(const QString& key) const {
     if (key == QLatin1String("startingPrice"))
-        return amountBoundMessage(QStringLiteral("Starting price"), startingPrice);
+        return numbers::amountBoundMessage(QStringLiteral("Starting price"), startingPrice);
     if (key == QLatin1String("buyNowPrice"))
-        return amountBoundMessage(QStringLiteral("Buy Now"), buyNowPrice);
+        return numbers::amountBoundMessage(QStringLiteral("Buy Now"), buyNowPrice);
     return std::nullopt;
 }
 

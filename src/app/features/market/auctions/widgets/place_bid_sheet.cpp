@@ -19,7 +19,6 @@
 #include "core/widgets/zuva/zuva_text.h"
 #include "core/widgets/zuva/zuva_value_fields.h"
 #include "features/market/auctions/widgets/auction_style.h"
-#include "features/market/providers/amount_bound.h"
 
 namespace vornex {
 
@@ -42,7 +41,7 @@ QString signed_(std::optional<qint64> amount) {
 
 // The message of a bid past the most the service takes.
 std::optional<QString> pastBound(std::optional<qint64> amount) {
-    return amountBoundMessage(QStringLiteral("Bid"), rupeesOf(amount));
+    return numbers::amountBoundMessage(QStringLiteral("Bid"), rupeesOf(amount));
 }
 
 // The sheet's column asks for at least its minimum height, which the form
@@ -72,6 +71,23 @@ std::optional<qint64> PlaceBidSheet::incrementOf(const AuctionPublicView& auctio
 std::optional<qint64> PlaceBidSheet::shownPriceOf(const AuctionPublicView& auction) {
     return numbers::wholeAmount(auction.currentBid.value_or(auction.startingPrice));
 }
+
+namespace {
+
+// The line under the field: the minimum next bid, or, once the leading bid
+// leaves no room under the bound for another, that none can be placed.
+QString supportOf(const AuctionPublicView& auction) {
+    const std::optional<qint64> minimum = PlaceBidSheet::minimumOf(auction);
+    // A price and an increment that are amounts have no minimum only past the bound.
+    if (!minimum && PlaceBidSheet::shownPriceOf(auction) && PlaceBidSheet::incrementOf(auction)) {
+        if (const auto bound =
+                numbers::amountBoundMessage(QStringLiteral("bids"), auction.minimumBid()))
+            return QStringLiteral("No higher bid can be placed: %1").arg(*bound);
+    }
+    return QStringLiteral("Minimum next bid: %1").arg(signed_(minimum));
+}
+
+}  // namespace
 
 PlaceBidSheet::PlaceBidSheet(AuctionPublicView auction, std::optional<QString> bidError,
                              bool isPlacingBid, OnSubmit onSubmit, QWidget* parent)
@@ -141,8 +157,7 @@ void PlaceBidSheet::buildBody() {
         if (canSubmit()) _placeBid();
     });
     _formField =
-        new ZuvaFormField(QStringLiteral("Your bid"), _field,
-                          {.help = QStringLiteral("Minimum next bid: %1").arg(signed_(_minimum))});
+        new ZuvaFormField(QStringLiteral("Your bid"), _field, {.help = supportOf(_auction)});
     _formField->setObjectName(QStringLiteral("placeBidField"));
     column->addWidget(_formField);
     column->addSpacing(int(st::quickRaiseTop));

@@ -5,8 +5,8 @@
 
 #include "core/providers/app_services_provider.h"
 #include "core/providers/user_scoped_providers.h"
+#include "core/utils/number_format.h"
 #include "features/auth/providers/auth_provider.h"
-#include "features/market/providers/amount_bound.h"
 #include "features/market/providers/market_photos.h"
 
 namespace vornex {
@@ -49,8 +49,8 @@ std::optional<qint64> wholeNumber(const QString& text) {
 
 std::optional<QString> priceBoundMessage(const QString& price) {
     const std::optional<qint64> amount = wholeNumber(price);
-    return amountBoundMessage(QStringLiteral("Price"),
-                              amount ? std::optional(double(*amount)) : std::nullopt);
+    return numbers::amountBoundMessage(QStringLiteral("Price"),
+                                       amount ? std::optional(double(*amount)) : std::nullopt);
 }
 
 ListingFormState ListingFormState::copyWith(Changes changes) const {

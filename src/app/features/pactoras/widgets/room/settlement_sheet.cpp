@@ -303,14 +303,15 @@ void SettlementSheet::_follow() {
     if (auto* input = _priceBox->findChild<ZuvaInput*>()) input->setErrorState(tooHigh);
     // A party's figure past the bound of any amount pays out nothing, and says so.
     const auto bound = [&](TextEditingController* field, ZuvaInput* input, ZuvaText* error,
-                           const QString& message) {
-        const bool over = override && !isTypedAmount(field);
-        error->setText(over ? message.arg(numbers::groupedPrice(numbers::maxAmount)) : QString());
-        error->setVisible(over);
-        input->setErrorState(over);
+                           const QString& name) {
+        const std::optional<QString> message =
+            override ? numbers::amountBoundMessage(name, parse(field->text())) : std::nullopt;
+        error->setText(message.value_or(QString()));
+        error->setVisible(message.has_value());
+        input->setErrorState(message.has_value());
     };
-    bound(_seller, _sellerInput, _sellerError, QStringLiteral("Amount to seller cannot exceed %1"));
-    bound(_buyer, _buyerInput, _buyerError, QStringLiteral("Amount to buyer cannot exceed %1"));
+    bound(_seller, _sellerInput, _sellerError, QStringLiteral("Amount to seller"));
+    bound(_buyer, _buyerInput, _buyerError, QStringLiteral("Amount to buyer"));
 
     const AdminOverrideCalculation c = calc();
     _sellerValue->setText(numbers::signedChange(c.sellerReceives));

@@ -9,6 +9,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/utils/keyboard_utils.h"
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
@@ -37,7 +38,6 @@ constexpr int handleTop = 12;
 constexpr int sheetPadding = 20;
 constexpr int barHeight = 44;
 constexpr int confirmHeight = 44;
-constexpr Argb white = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -209,9 +209,16 @@ ConfirmPaymentButton::ConfirmPaymentButton(std::function<void()> onPressed, QWid
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
     row->addStretch(1);
-    row->addWidget(new Glyph(ZuvaIcons::verified, 18, white), 0, Qt::AlignVCenter);
-    row->addWidget(label(QStringLiteral("Confirm Payment"), 14, 600, white), 0, Qt::AlignVCenter);
+    row->addWidget(new Glyph(ZuvaIcons::verified, 18, labelInk), 0, Qt::AlignVCenter);
+    row->addWidget(label(QStringLiteral("Confirm Payment"), 14, 600, labelInk), 0,
+                   Qt::AlignVCenter);
     row->addStretch(1);
+}
+
+Argb ConfirmPaymentButton::fill() {
+    // The white label stays; the green darkens until the label reads on it.
+    static const Argb readable = zuva_contrast::inkOn(st::successGreen, labelInk);
+    return readable;
 }
 
 void ConfirmPaymentButton::paintEvent(QPaintEvent*) {
@@ -220,10 +227,11 @@ void ConfirmPaymentButton::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(12, 4, -12, -4);
     const double radius = 10;
     p.setPen(Qt::NoPen);
-    p.setBrush(isEnabled() ? st::successGreen.color() : st::successGreen.withOpacity(0.45).color());
+    const Argb green = fill();
+    p.setBrush(isEnabled() ? green.color() : green.withOpacity(0.45).color());
     p.drawRoundedRect(box, radius, radius);
     paintInk(p, box, radius);
-    paintFocusRing(p, box, radius, st::successGreen);
+    paintFocusRing(p, box, radius, green);
 }
 
 }  // namespace vornex

@@ -100,7 +100,12 @@ class ConfirmPaymentButton final : public ZuvaInkWell {
     Q_OBJECT
 
 public:
+    static constexpr Argb labelInk = 0xFFFFFFFF;
+
     explicit ConfirmPaymentButton(std::function<void()> onPressed, QWidget* parent = nullptr);
+
+    // The green under the label, as dark as the label needs to read on it.
+    static Argb fill();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

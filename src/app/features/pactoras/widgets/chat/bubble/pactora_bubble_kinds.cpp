@@ -23,37 +23,26 @@ struct BubbleColors {
     Argb marker;               // "Forwarded", "edited"
     Argb link;
     Argb time;
-    // Under an own bubble's inks: its fill over the chat's page. None on the
-    // other bubbles, whose inks are kept as they are.
-    std::optional<Argb> ground;
+    // Under the bubble's inks: its fill over the chat's page.
+    Argb ground = 0x00000000;
 };
 
-// An own bubble's fill as it shows over the deal's page.
-std::optional<Argb> ownGround(const Context& c, Argb fill) {
-    if (!c.own) return std::nullopt;
+// A bubble's fill as it shows over the deal's page.
+Argb groundOf(const Context& c, Argb fill) {
     return zuva_contrast::over(fill, c.t.paper);
 }
 
-// `ink` where it reads (4.5:1) on `ground`, else the nearest colour that does.
-Argb readableOn(const std::optional<Argb>& ground, Argb ink) {
-    if (!ground || zuva_contrast::ratio(ink, *ground) >= zuva_contrast::textRatio) return ink;
-    return zuva_contrast::readable(ink, *ground);
-}
-
-// The inks of an own bubble made to read on it; the time, where its own
-// colour does not, in the text's faint colour.
-BubbleColors readableOnOwn(BubbleColors colors, const Context& c) {
-    colors.ground = ownGround(c, colors.fill);
-    if (!colors.ground) return colors;
-    colors.text = readableOn(colors.ground, colors.text);
-    colors.marker = readableOn(colors.ground, colors.marker);
-    colors.link = readableOn(colors.ground, colors.link);
-    if (zuva_contrast::ratio(colors.time, *colors.ground) < zuva_contrast::textRatio)
-        colors.time = colors.marker;
+// The inks of a bubble made to read on it.
+BubbleColors readableOnBubble(BubbleColors colors, const Context& c) {
+    colors.ground = groundOf(c, colors.fill);
+    for (Argb* ink : {&colors.text, &colors.marker, &colors.link, &colors.time})
+        *ink = zuva_contrast::inkOn(*ink, colors.ground);
+    if (colors.name) colors.name = zuva_contrast::inkOn(*colors.name, colors.ground);
     return colors;
 }
 
-BubbleColors colorsOf(const Context& c) {
+// The design's colours of a text bubble, before they are made to read.
+BubbleColors designColorsOf(const Context& c) {
     BubbleColors colors{c.scheme.surfaceContainerHighest,
                         c.scheme.onSurface,
                         c.scheme.outline.withOpacity(st::otherBorderOpacity),
@@ -81,7 +70,11 @@ BubbleColors colorsOf(const Context& c) {
             if (!c.own) colors.name = st::otherSenderName;
             break;
     }
-    return readableOnOwn(colors, c);
+    return colors;
+}
+
+BubbleColors colorsOf(const Context& c) {
+    return readableOnBubble(designColorsOf(c), c);
 }
 
 BubbleCorners bubbleCorners(bool own) {
@@ -91,17 +84,19 @@ BubbleCorners bubbleCorners(bool own) {
 }
 
 // The administrator's marks of where a message came from.
-void addSourceBadge(Row& row, const Context& c, const std::optional<Argb>& ground) {
+void addSourceBadge(Row& row, const Context& c, Argb ground) {
     if (c.in.role != QLatin1String("admin")) return;
     const auto mark = [&] {
-        return iconBlock(ZuvaIcons::bolt, st::badgeIconSize,
-                         readableOn(ground, c.t.voltageDeep.withOpacity(st::badgeMarkOpacity)),
-                         BubbleHit{BubbleHit::Kind::sourceIcon, {}, {}, QStringLiteral("Vornex")});
+        return iconBlock(
+            ZuvaIcons::bolt, st::badgeIconSize,
+            zuva_contrast::inkOn(c.t.voltageDeep.withOpacity(st::badgeMarkOpacity), ground),
+            BubbleHit{BubbleHit::Kind::sourceIcon, {}, {}, QStringLiteral("Vornex")});
     };
     const auto chat = [&](const QString& label) {
-        return iconBlock(ZuvaIcons::chat, st::badgeIconSize,
-                         readableOn(ground, st::whatsAppGreen.withOpacity(st::badgeChatOpacity)),
-                         BubbleHit{BubbleHit::Kind::sourceIcon, {}, {}, label});
+        return iconBlock(
+            ZuvaIcons::chat, st::badgeIconSize,
+            zuva_contrast::inkOn(st::whatsAppGreen.withOpacity(st::badgeChatOpacity), ground),
+            BubbleHit{BubbleHit::Kind::sourceIcon, {}, {}, label});
     };
     const bool hasWhatsAppId = c.m.whatsappMessageId && !c.m.whatsappMessageId->isEmpty();
     if (c.m.syncedFromWhatsApp) {
@@ -123,8 +118,8 @@ void addStatusIcon(Row& row, const Context& c, const BubbleColors& colors) {
     const Argb faint =
         colors.text.withOpacity(colors.text.alpha() / 255.0 * st::statusFaintOpacity);
     const auto add = [&](ZuvaIcon icon, Argb color, std::optional<BubbleHit> hit = {}) {
-        row.add(
-            iconBlock(icon, st::statusIconSize, readableOn(colors.ground, color), std::move(hit)));
+        row.add(iconBlock(icon, st::statusIconSize, zuva_contrast::inkOn(color, colors.ground),
+                          std::move(hit)));
     };
     if (c.m.status == QLatin1String("failed")) {
         const bool retry = c.in.offers.retry;
@@ -222,7 +217,7 @@ Block textBubble(const Context& c) {
     addHeadLines(column, c, colors, inner);
     if (!c.m.content.isEmpty())
         column.add(contentBlock(c, st::contentSize, colors.text, colors.link,
-                                readableOn(colors.ground, c.t.voltageDeep), inner),
+                                zuva_contrast::inkOn(c.t.voltageDeep, colors.ground), inner),
                    st::lineGap);
     column.add(metaRow(c, colors), st::metaGap, true);
 
@@ -278,7 +273,10 @@ Block aiBubble(const Context& c) {
                                  PactoraMessageBubble::confidenceColor(*c.m.confidence, c.t)),
                   st::aiPillGap);
     Block header = title.build();
-    Block time = textBlock(formatTime(c.m.timestamp), c.sans(st::metaTextSize, 400, c.t.inkSoft));
+    const Argb ground = groundOf(c, c.chat.assistantBubble);
+    Block time =
+        textBlock(formatTime(c.m.timestamp),
+                  c.sans(st::metaTextSize, 400, zuva_contrast::inkOn(c.t.inkSoft, ground)));
     const double headerWidth = headerPad.left() + header.size.width() + st::aiTimeGap +
                                time.size.width() + headerPad.right();
     const double headerHeight =
@@ -287,7 +285,8 @@ Block aiBubble(const Context& c) {
     std::optional<Block> content;
     if (!c.m.content.isEmpty())
         content = contentBlock(c, st::aiContentSize, c.scheme.onSurface, c.chat.assistantAccent,
-                               c.t.voltageDeep, maxWidth - contentPad.left() - contentPad.right());
+                               zuva_contrast::inkOn(c.t.voltageDeep, ground),
+                               maxWidth - contentPad.left() - contentPad.right());
     double width = headerWidth;
     if (content)
         width = std::max(width, content->size.width() + contentPad.left() + contentPad.right());
@@ -457,19 +456,18 @@ Block checkBox(const Context& c) {
 // The colours the media kinds share: no border for an unknown sender, the
 // incoming fill and border for every other sender that is not the user.
 BubbleColors mediaColorsOf(const Context& c) {
-    BubbleColors colors = colorsOf(c);
-    if (c.senderClass == SenderClass::unknown) return colors;
-    if (c.own) {
+    BubbleColors colors = designColorsOf(c);
+    if (c.senderClass != SenderClass::unknown && c.own) {
         colors.fill = c.chat.outgoingBubble;
         colors.text = c.chat.outgoingText;
         colors.border = c.t.bubbleOutBorder;
-        return readableOnOwn(colors, c);
+    } else if (c.senderClass != SenderClass::unknown) {
+        colors.fill = c.t.bubbleInBg.withOpacity(st::incomingFillOpacity);
+        colors.text = c.chat.incomingText;
+        colors.border = c.t.inkSoft.withOpacity(st::incomingBorderOpacity);
+        colors.name = c.senderClass == SenderClass::party ? c.t.inkSoft : st::otherSenderName;
     }
-    colors.fill = c.t.bubbleInBg.withOpacity(st::incomingFillOpacity);
-    colors.text = c.chat.incomingText;
-    colors.border = c.t.inkSoft.withOpacity(st::incomingBorderOpacity);
-    colors.name = c.senderClass == SenderClass::party ? c.t.inkSoft : st::otherSenderName;
-    return colors;
+    return readableOnBubble(colors, c);
 }
 
 std::optional<BoxShadow> ownGlow(const Context& c, double blur) {
@@ -501,22 +499,22 @@ ZuvaIcon iconOfFile(FileIcon kind) {
 Block fileBubble(const Context& c) {
     const QMarginsF pad = st::fileBubblePadding;
     const double maxWidth = c.maxWidth(st::textBubbleFraction);
-    const std::optional<Argb> ground = ownGround(c, c.chat.outgoingBubble);
-    const Argb ink = readableOn(ground, c.own ? c.chat.outgoingText : c.scheme.primary);
+    const Argb fill = c.own ? c.chat.outgoingBubble : c.t.bubbleInBg;
+    const Argb ground = groundOf(c, fill);
+    const Argb ink = zuva_contrast::inkOn(c.own ? c.chat.outgoingText : c.scheme.primary, ground);
     const QString name = resolvedFileName(c.m);
     const double textWidth =
         maxWidth - pad.left() - pad.right() - st::fileIconSize - st::fileIconGap;
 
     Stack lines;
-    lines.add(textBlock(name, c.sans(st::fileNameSize, 600, c.own ? ink : c.scheme.onSurface),
-                        textWidth, 2),
-              0);
+    const Argb nameInk = c.own ? ink : zuva_contrast::inkOn(c.scheme.onSurface, ground);
+    lines.add(textBlock(name, c.sans(st::fileNameSize, 600, nameInk), textWidth, 2), 0);
     if (c.m.fileSize)
-        lines.add(
-            textBlock(formatFileSize(*c.m.fileSize),
-                      c.sans(st::fileSizeTextSize, 400,
-                             c.own ? readableOn(ground, c.chat.outgoingTextFaint) : c.t.inkSoft)),
-            st::lineGap);
+        lines.add(textBlock(formatFileSize(*c.m.fileSize),
+                            c.sans(st::fileSizeTextSize, 400,
+                                   zuva_contrast::inkOn(
+                                       c.own ? c.chat.outgoingTextFaint : c.t.inkSoft, ground))),
+                  st::lineGap);
     Block text;
     const double textHeight = lines.place(text, QPointF(), textWidth);
     text.size = QSizeF(std::min(lines.width(), textWidth), textHeight);
@@ -528,9 +526,8 @@ Block fileBubble(const Context& c) {
 
     Block bubble;
     bubble.size = content.size + QSizeF(pad.left() + pad.right(), pad.top() + pad.bottom());
-    bubble.pieces.push_back(BubbleBox{QRectF(QPointF(), bubble.size), bubbleCorners(c.own),
-                                      c.own ? c.chat.outgoingBubble : c.t.bubbleInBg, std::nullopt,
-                                      0, std::nullopt});
+    bubble.pieces.push_back(BubbleBox{QRectF(QPointF(), bubble.size), bubbleCorners(c.own), fill,
+                                      std::nullopt, 0, std::nullopt});
     bubble.add(std::move(content), QPointF(pad.left(), pad.top()));
     const bool opens = !c.m.mediaUrls.isEmpty();
     bubble.hits.push_back(BubbleHit{BubbleHit::Kind::file,
@@ -546,7 +543,9 @@ Block unavailableBubble(const Context& c) {
     const BubbleColors colors = mediaColorsOf(c);
     const QMarginsF pad = st::mediaBubblePadding;
     const bool video = c.m.type == QLatin1String("video");
-    const Argb muted = c.t.inkSoft;
+    const Argb panelFill = c.scheme.surfaceContainerHighest;
+    const Argb muted =
+        zuva_contrast::inkOn(c.t.inkSoft, zuva_contrast::over(panelFill, colors.ground));
 
     Stack column;
     if (colors.name && !c.own)
@@ -555,9 +554,9 @@ Block unavailableBubble(const Context& c) {
                    st::lineGap);
     Block panel;
     panel.size = st::unavailableSize;
-    panel.pieces.push_back(
-        BubbleBox{QRectF(QPointF(), panel.size), BubbleCorners::all(st::mediaRadius),
-                  c.scheme.surfaceContainerHighest, std::nullopt, 0, std::nullopt});
+    panel.pieces.push_back(BubbleBox{QRectF(QPointF(), panel.size),
+                                     BubbleCorners::all(st::mediaRadius), panelFill, std::nullopt,
+                                     0, std::nullopt});
     Stack inside;
     Block icon = iconBlock(video ? ZuvaIcons::videoOff : ZuvaIcons::brokenImage,
                            st::unavailableIconSize, muted);
@@ -704,7 +703,7 @@ Block mediaBubble(const Context& c) {
     column.add(std::move(grid), st::lineGap);
     if (!c.m.content.isEmpty())
         column.add(contentBlock(c, st::contentSize, colors.text, colors.link,
-                                readableOn(colors.ground, c.t.voltageDeep), gridWidth),
+                                zuva_contrast::inkOn(c.t.voltageDeep, colors.ground), gridWidth),
                    st::metaGap);
     column.add(metaRow(c, colors), st::metaGap, true);
 
