@@ -246,9 +246,18 @@ TEST_F(PlaceBidSheetTest, AtTheBoundItSaysNoHigherBidCanBePlaced) {
         {"a leading bid one increment short of it", auctionAt(1e9 - 50, 100)},
         {"a starting price at the bound", auctionAt(std::nullopt, 50, 1e9)},
     };
+    // The sentence is measured at the sheet's width: below "Place bid" the
+    // sheet leaves no more room than an ordinary one does.
+    const auto spare = [&] { return sheet->body()->height() - submit()->geometry().bottom(); };
+    open(auctionAt(1200, 100));
+    const int ordinary = spare();
+    host->dismissTop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         open(c.auction);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spare() == ordinary; }))
+            << spare() << " against " << ordinary;
         EXPECT_EQ(
             support(),
             QStringLiteral("No higher bid can be placed: bids cannot exceed ₹1,00,00,00,000"));

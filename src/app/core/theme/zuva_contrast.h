@@ -45,9 +45,10 @@ Argb inkOn(Argb ink, Argb ground);
 Argb accentText(const ZuvaTokens& tokens, Argb background, double minimum = textRatio);
 
 // The focus colour of the kit's controls over `background`: the accent as
-// a mark that is not text, at 3:1 or better.
+// a mark that is not text, at 3:1 or better, with the room inkRatio leaves
+// for painting.
 inline Argb focusOn(const ZuvaTokens& tokens, Argb background) {
-    return accentText(tokens, background, largeTextRatio);
+    return accentText(tokens, background, largeTextRatio + (inkRatio - textRatio));
 }
 
 }  // namespace zuva_contrast

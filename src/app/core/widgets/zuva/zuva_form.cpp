@@ -5,6 +5,7 @@
 #include <QInputMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -107,7 +108,11 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        if (event->type() == themeChangeEvent()) updateGeometry();
+        // Its height follows its width: measured before the layout gave it
+        // one (a new widget is 100 px wide), it asks again once it has it.
+        const bool widthChanged = event->type() == QEvent::Resize &&
+                                  static_cast<QResizeEvent*>(event)->oldSize().width() != width();
+        if (event->type() == themeChangeEvent() || widthChanged) updateGeometry();
         return QWidget::event(event);
     }
     void paintEvent(QPaintEvent*) override {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
@@ -45,11 +46,24 @@ std::optional<QString> pastBound(std::optional<qint64> amount) {
 }
 
 // The sheet's column asks for at least its minimum height, which the form
-// field's support line reserves at any width: the sheet takes what it asks
-// for, and so never scrolls.
+// field's support line reserves at any width, and for the height its texts
+// take at its own width (Qt's size hint measures them at the narrow width of
+// its own hint): the sheet takes what it asks for, and so never scrolls.
 class SheetBody : public QWidget {
 public:
-    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(minimumSizeHint()); }
+    QSize sizeHint() const override {
+        QSize hint = QWidget::sizeHint().expandedTo(minimumSizeHint());
+        if (hasHeightForWidth() && testAttribute(Qt::WA_Resized))
+            hint.setHeight(std::max(heightForWidth(width()), minimumSizeHint().height()));
+        return hint;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        // A new width asks the sheet again, through the layout's request.
+        if (event->oldSize().width() != width() && layout()) layout()->invalidate();
+        QWidget::resizeEvent(event);
+    }
 };
 
 ZuvaTextStyleOf caption(double size) {
