@@ -126,7 +126,11 @@ TEST_F(BubbleTest, SendersAreColouredByClass) {
     const PactoraMessage party = chatMessage(seller, "RotorVik");
     layout = layOut(party, buyer);
     ASSERT_TRUE(layout->text("RotorVik"));
-    EXPECT_EQ(layout->text("RotorVik")->style.color, t.inkSoft);
+    // The class's ink, moved in lightness until it reads on the bubble.
+    const auto onBubble = [&](Argb ink) {
+        return zuva_contrast::inkOn(ink, zuva_contrast::over(bubbleBox(*layout)->fill, t.paper));
+    };
+    EXPECT_EQ(layout->text("RotorVik")->style.color, onBubble(t.inkSoft));
     EXPECT_EQ(layout->text("RotorVik")->style.weight, 600);
     EXPECT_EQ(bubbleBox(*layout)->fill, t.bubbleInBg.withOpacity(0.85));
     EXPECT_EQ(layout->linkedText()->style().color, chat.incomingText);
@@ -135,7 +139,7 @@ TEST_F(BubbleTest, SendersAreColouredByClass) {
     const PactoraMessage other = chatMessage(admin, "VornDesk");
     layout = layOut(other, buyer);
     ASSERT_TRUE(layout->text("VornDesk"));
-    EXPECT_EQ(layout->text("VornDesk")->style.color, Argb(0xFF757575));
+    EXPECT_EQ(layout->text("VornDesk")->style.color, onBubble(Argb(0xFF757575)));
     EXPECT_EQ(bubbleBox(*layout)->border, scheme().outline.withOpacity(0.2));
 
     layout = layOut(party, seller);
