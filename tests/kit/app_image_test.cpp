@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/services/image_url_transformer.h"
 #include "core/theme/app_theme.h"
@@ -61,7 +62,7 @@ public:
             _opened.wait();
             platform::GatedPicture picture = platform::decodePicture(bytes, {}, box, &cancel);
             const std::lock_guard lock(_mutex);
-            _ended << picture.verdict;
+            _ended.push_back(picture.verdict);
             return picture;
         };
     }
@@ -76,7 +77,7 @@ public:
         for (int n : _decodes) all += n;
         return all;
     }
-    QList<platform::PictureVerdict> ended() const {
+    std::vector<platform::PictureVerdict> ended() const {
         const std::lock_guard lock(_mutex);
         return _ended;
     }
@@ -88,7 +89,7 @@ public:
 private:
     mutable std::mutex _mutex;
     QHash<int, int> _decodes;
-    QList<platform::PictureVerdict> _ended;
+    std::vector<platform::PictureVerdict> _ended;
     std::latch _opened{1};
     std::atomic<bool> _isOpen{false};
 };
@@ -457,7 +458,7 @@ TEST_F(AppImageTest, APictureIsDecodedOnceHoweverOftenItIsAskedFor) {
         bool askedOnceStopped;  // asked again only once the first decode has ended
         int askedAgain;
         int decodes;
-        QList<PictureVerdict> ended;  // how its decodes ended, in order
+        std::vector<PictureVerdict> ended;  // how its decodes ended, in order
     } cases[] = {
         {"decoding, the first asker gone, asked twice more",
          false,
@@ -527,7 +528,7 @@ TEST_F(AppImageTest, APictureIsDecodedOnceHoweverOftenItIsAskedFor) {
             memory.cancel(request->key, first.get());
         if (c.askedOnceStopped) {
             held.open();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !held.ended().isEmpty(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !held.ended().empty(); }, 5000));
             QCoreApplication::processEvents();  // its end reaches the cache
         }
 
@@ -543,8 +544,8 @@ TEST_F(AppImageTest, APictureIsDecodedOnceHoweverOftenItIsAskedFor) {
         platform::pictureDecodePool().waitForDone();
         QCoreApplication::processEvents();
         EXPECT_EQ(held.decodes(width), c.decodes);
-        QList<PictureVerdict> ended = held.ended();
-        if (c.queued) ended.remove(0, threads);  // the fillers'
+        std::vector<PictureVerdict> ended = held.ended();
+        if (c.queued) ended.erase(ended.begin(), ended.begin() + threads);  // the fillers'
         EXPECT_EQ(ended, c.ended);
         EXPECT_EQ(network.asked.count(request->location), 1);
         EXPECT_EQ(memory.find(request->key).has_value(), c.askedAgain > 0);
