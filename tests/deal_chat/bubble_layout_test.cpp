@@ -126,9 +126,12 @@ TEST_F(BubbleTest, SendersAreColouredByClass) {
     const PactoraMessage party = chatMessage(seller, "RotorVik");
     layout = layOut(party, buyer);
     ASSERT_TRUE(layout->text("RotorVik"));
-    // The class's ink, moved in lightness until it reads on the bubble.
+    // The design's colours, made to read on the bubble (over its glow, if it
+    // casts one) where they do not.
     const auto onBubble = [&](Argb ink) {
-        return zuva_contrast::inkOn(ink, zuva_contrast::over(bubbleBox(*layout)->fill, t.paper));
+        const BubbleBox* box = bubbleBox(*layout);
+        const Argb page = box->shadow ? zuva_contrast::over(box->shadow->color, t.paper) : t.paper;
+        return zuva_contrast::inkOn(ink, zuva_contrast::over(box->fill, page));
     };
     EXPECT_EQ(layout->text("RotorVik")->style.color, onBubble(t.inkSoft));
     EXPECT_EQ(layout->text("RotorVik")->style.weight, 600);
@@ -139,7 +142,7 @@ TEST_F(BubbleTest, SendersAreColouredByClass) {
     const PactoraMessage other = chatMessage(admin, "VornDesk");
     layout = layOut(other, buyer);
     ASSERT_TRUE(layout->text("VornDesk"));
-    EXPECT_EQ(layout->text("VornDesk")->style.color, onBubble(Argb(0xFF757575)));
+    EXPECT_EQ(layout->text("VornDesk")->style.color, onBubble(0xFF757575));
     EXPECT_EQ(bubbleBox(*layout)->border, scheme().outline.withOpacity(0.2));
 
     layout = layOut(party, seller);
@@ -148,7 +151,7 @@ TEST_F(BubbleTest, SendersAreColouredByClass) {
     EXPECT_EQ(bubbleBox(*layout)->shadow->color,
               t.voltageGlow.withOpacity(t.voltageGlow.alpha() / 255.0 / 2));
     EXPECT_EQ(bubbleBox(*layout)->shadow->blurRadius, 4);
-    EXPECT_EQ(layout->text("3:07 pm")->style.color, t.bubbleOutBorder);
+    EXPECT_EQ(layout->text("3:07 pm")->style.color, onBubble(t.bubbleOutBorder));
 }
 
 TEST_F(BubbleTest, ForwardedEditedAndSeenByStandWhereTheyBelong) {
@@ -260,7 +263,11 @@ TEST_F(BubbleTest, StatusMarksFollowTheSendingStateAndTheDeliveryMark) {
         EXPECT_EQ(shown, c.icon ? 1 : 0);
         if (!c.icon) continue;
         ASSERT_TRUE(layout->icon(*c.icon));
-        EXPECT_EQ(layout->icon(*c.icon)->color, c.color);
+        // The mark's colour, made to read on the bubble over its glow.
+        const BubbleBox* box = bubbleBox(*layout);
+        const Argb ground =
+            zuva_contrast::over(box->fill, zuva_contrast::over(box->shadow->color, tokens().paper));
+        EXPECT_EQ(layout->icon(*c.icon)->color, zuva_contrast::inkOn(c.color, ground));
     }
 }
 
@@ -639,11 +646,14 @@ TEST_F(BubbleTest, BubblesInksReadInEveryTheme) {
             std::vector<const BubbleBox*> boxes;
             const auto check = [&](const QRectF& rect, Argb ink, const char* what) {
                 if (!layout->bubble.contains(rect.center())) return;
-                // The boxes painted so far under the ink, over the page.
+                // The boxes painted so far under the ink, over the page; a
+                // box's glow shows through its fill.
                 Argb ground = theme.tokens.paper;
-                for (const BubbleBox* box : boxes)
-                    if (box->rect.contains(rect.center()))
-                        ground = zuva_contrast::over(box->fill, ground);
+                for (const BubbleBox* box : boxes) {
+                    if (!box->rect.contains(rect.center())) continue;
+                    if (box->shadow) ground = zuva_contrast::over(box->shadow->color, ground);
+                    ground = zuva_contrast::over(box->fill, ground);
+                }
                 ++checked;
                 EXPECT_GE(zuva_contrast::ratio(ink, ground), zuva_contrast::textRatio)
                     << what << " " << ink << " on " << ground;

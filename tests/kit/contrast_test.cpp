@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +17,7 @@
 #include "features/market/auctions/screens/auction_detail_style.h"
 #include "features/market/auctions/screens/auction_winner_screen.h"
 #include "features/market/auctions/screens/auction_winner_style.h"
+#include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
 #include "features/pactoras/widgets/room/step_sheets.h"
 #include "support/shipped_themes.h"
 
@@ -214,12 +216,29 @@ TEST(Contrast, TheAuctionPagesMarksOverPicturesAndTheWinnerCardReadInEveryTheme)
 }
 
 // A filled button's label on its fill: the kit's primary and honour buttons,
-// and the administrator's green "Confirm Payment" with its white label.
+// the administrator's green "Confirm Payment" with its white label, and a
+// quick reply's chip, painted on the composer's panel (its label's most
+// contrasting pixel against the chip's wash beside it).
 TEST(Contrast, FilledButtonsLabelsReadInEveryTheme) {
     for (const NamedTheme& named : everyTheme()) {
         ThemeScope scope(named.theme);
         std::vector<Painted> labels{
             {"Confirm Payment", ConfirmPaymentButton::labelInk, ConfirmPaymentButton::fill()}};
+        QuickReplySuggestions strip(&scope);
+        strip.setSuggestions({QStringLiteral("Ready for shipping?")});
+        QWidget* chip = strip.chips().first();
+        chip->resize(chip->sizeHint());
+        QImage image(chip->size(), QImage::Format_ARGB32);
+        image.fill(named.theme.tokens.panel.color());
+        chip->render(&image, {}, {}, QWidget::DrawChildren);
+        const Argb wash(image.pixel(3, image.height() / 2));
+        Painted chipLabel{"quick reply", wash, wash};
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (contrast::ratio(Argb(image.pixel(x, y)), wash) >
+                    contrast::ratio(chipLabel.text, wash))
+                    chipLabel.text = Argb(image.pixel(x, y));
+        labels.push_back(chipLabel);
         for (const auto& [what, variant] : {std::pair{"primary", ZuvaButtonVariant::primary},
                                             std::pair{"honor", ZuvaButtonVariant::honor}}) {
             const ZuvaButtonLook look =

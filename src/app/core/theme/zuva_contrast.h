@@ -29,8 +29,10 @@ Argb readable(Argb colour, Argb background, double minimum = textRatio);
 
 // What an ink on a coloured ground is made to reach: a bubble's texts, its
 // time, ticks and marks, and a filled button's label. 4.5:1 with room for the
-// painter's antialiasing and rounding, so that the painted glyphs reach it.
-inline constexpr double inkRatio = 4.6;
+// antialiasing of thin 10-px glyphs, whose cores fall a few per cent short of
+// their colour, and for a page a little tinted under a translucent ground, so
+// that the painted glyphs still reach 4.5:1.
+inline constexpr double inkRatio = 5.0;
 
 // `ink` as it is where it reaches inkRatio on the opaque `ground`; else its
 // hue at the nearest lightness that does (readable). The one rule for inks on
@@ -45,10 +47,10 @@ Argb inkOn(Argb ink, Argb ground);
 Argb accentText(const ZuvaTokens& tokens, Argb background, double minimum = textRatio);
 
 // The focus colour of the kit's controls over `background`: the accent as
-// a mark that is not text, at 3:1 or better, with the room inkRatio leaves
-// for painting.
+// a mark that is not text, at 3:1 or better, with a little room for painting
+// (a ring found just past 3:1 read 2.99:1 as painted).
 inline Argb focusOn(const ZuvaTokens& tokens, Argb background) {
-    return accentText(tokens, background, largeTextRatio + (inkRatio - textRatio));
+    return accentText(tokens, background, largeTextRatio + 0.1);
 }
 
 }  // namespace zuva_contrast

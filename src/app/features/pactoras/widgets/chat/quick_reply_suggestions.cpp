@@ -11,7 +11,9 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
+#include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_motion.h"
@@ -24,8 +26,12 @@ namespace st = pactoras_style;
 
 namespace {
 
+// The primary colour, made to read on the chip's wash of it over the composer's panel.
 ZuvaTextStyle chipStyle(const QWidget* w) {
-    return zuvaSansText(zuvaText(w), st::quickReplyTextSize, 500, appTheme(w).colorScheme.primary);
+    const Argb primary = appTheme(w).colorScheme.primary;
+    const Argb ground = zuva_contrast::over(primary.withOpacity(st::quickReplyFill), zuva(w).panel);
+    return zuvaSansText(zuvaText(w), st::quickReplyTextSize, 500,
+                        zuva_contrast::inkOn(primary, ground));
 }
 
 // A pill with the suggestion in the primary colour on a light wash of it.

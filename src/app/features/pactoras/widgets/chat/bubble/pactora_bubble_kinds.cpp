@@ -27,14 +27,26 @@ struct BubbleColors {
     Argb ground = 0x00000000;
 };
 
-// A bubble's fill as it shows over the deal's page.
-Argb groundOf(const Context& c, Argb fill) {
-    return zuva_contrast::over(fill, c.t.paper);
+// The soft glow an own bubble casts, which shows through its fill.
+Argb ownGlowColor(const Context& c) {
+    return c.t.voltageGlow.withOpacity(c.t.voltageGlow.alpha() / 255.0 * 0.5);
 }
 
-// The inks of a bubble made to read on it.
+std::optional<BoxShadow> ownGlow(const Context& c, double blur) {
+    if (!c.own) return std::nullopt;
+    return BoxShadow{ownGlowColor(c), {}, blur, 0};
+}
+
+// A bubble's fill as it shows over the deal's page, and over the glow or
+// shadow it casts, which shows through it.
+Argb groundOf(const Context& c, Argb fill, std::optional<Argb> cast = {}) {
+    const Argb page = cast ? zuva_contrast::over(*cast, c.t.paper) : c.t.paper;
+    return zuva_contrast::over(fill, page);
+}
+
+// The inks of a bubble made to read on it; own ones glow.
 BubbleColors readableOnBubble(BubbleColors colors, const Context& c) {
-    colors.ground = groundOf(c, colors.fill);
+    colors.ground = groundOf(c, colors.fill, c.own ? std::optional(ownGlowColor(c)) : std::nullopt);
     for (Argb* ink : {&colors.text, &colors.marker, &colors.link, &colors.time})
         *ink = zuva_contrast::inkOn(*ink, colors.ground);
     if (colors.name) colors.name = zuva_contrast::inkOn(*colors.name, colors.ground);
@@ -227,17 +239,12 @@ Block textBubble(const Context& c) {
     bubble.pieces.push_back(BubbleBox{});  // the box, once its height is known
     const double height = column.place(bubble, QPointF(pad.left(), pad.top()), innerWidth);
     bubble.size = QSizeF(box.width(), height + pad.top() + pad.bottom());
-    std::optional<BoxShadow> glow;
-    if (c.own) {
-        const Argb color = c.t.voltageGlow.withOpacity(c.t.voltageGlow.alpha() / 255.0 * 0.5);
-        glow = BoxShadow{color, {}, st::ownGlowBlur, 0};
-    }
     bubble.pieces.front() = BubbleBox{QRectF(QPointF(), bubble.size),
                                       bubbleCorners(c.own),
                                       colors.fill,
                                       colors.border,
                                       st::bubbleBorder,
-                                      glow};
+                                      ownGlow(c, st::ownGlowBlur)};
     return bubble;
 }
 
@@ -264,16 +271,16 @@ Block aiBubble(const Context& c) {
     const QMarginsF headerPad = st::aiHeaderPadding;
     const QMarginsF contentPad = st::aiContentPadding;
 
+    const Argb ground = groundOf(c, c.chat.assistantBubble, c.t.mintDim);
+    const Argb accent = zuva_contrast::inkOn(c.chat.assistantAccent, ground);
     Row title(st::aiIconGap);
-    title.add(iconBlock(ZuvaIcons::aiLawyer, st::aiIconSize, c.chat.assistantAccent));
-    title.add(textBlock(QStringLiteral("AI Lawyer"),
-                        c.sans(st::aiTitleSize, 700, c.chat.assistantAccent)));
+    title.add(iconBlock(ZuvaIcons::aiLawyer, st::aiIconSize, accent));
+    title.add(textBlock(QStringLiteral("AI Lawyer"), c.sans(st::aiTitleSize, 700, accent)));
     if (const std::optional<int> percent = PactoraMessageBubble::confidencePercent(c.m.confidence))
         title.add(confidencePill(c, *percent,
                                  PactoraMessageBubble::confidenceColor(*c.m.confidence, c.t)),
                   st::aiPillGap);
     Block header = title.build();
-    const Argb ground = groundOf(c, c.chat.assistantBubble);
     Block time =
         textBlock(formatTime(c.m.timestamp),
                   c.sans(st::metaTextSize, 400, zuva_contrast::inkOn(c.t.inkSoft, ground)));
@@ -284,9 +291,10 @@ Block aiBubble(const Context& c) {
 
     std::optional<Block> content;
     if (!c.m.content.isEmpty())
-        content = contentBlock(c, st::aiContentSize, c.scheme.onSurface, c.chat.assistantAccent,
-                               zuva_contrast::inkOn(c.t.voltageDeep, ground),
-                               maxWidth - contentPad.left() - contentPad.right());
+        content =
+            contentBlock(c, st::aiContentSize, zuva_contrast::inkOn(c.scheme.onSurface, ground),
+                         accent, zuva_contrast::inkOn(c.t.voltageDeep, ground),
+                         maxWidth - contentPad.left() - contentPad.right());
     double width = headerWidth;
     if (content)
         width = std::max(width, content->size.width() + contentPad.left() + contentPad.right());
@@ -468,12 +476,6 @@ BubbleColors mediaColorsOf(const Context& c) {
         colors.name = c.senderClass == SenderClass::party ? c.t.inkSoft : st::otherSenderName;
     }
     return readableOnBubble(colors, c);
-}
-
-std::optional<BoxShadow> ownGlow(const Context& c, double blur) {
-    if (!c.own) return std::nullopt;
-    const Argb color = c.t.voltageGlow.withOpacity(c.t.voltageGlow.alpha() / 255.0 * 0.5);
-    return BoxShadow{color, {}, blur, 0};
 }
 
 ZuvaIcon iconOfFile(FileIcon kind) {
