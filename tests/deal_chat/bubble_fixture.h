@@ -8,6 +8,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "features/pactoras/widgets/chat/pactora_message_bubble.h"
 
 namespace vornex {
@@ -63,6 +64,11 @@ protected:
     }
     const ZuvaTokens& tokens() const { return appTheme(&window).tokens; }
     const ColorScheme& scheme() const { return appTheme(&window).colorScheme; }
+    // Of the pages a deal's chat is shown on, the paper alone or the pane's
+    // ground beside the deals list, the one that leaves inks the least room.
+    Argb page() const {
+        return zuva_contrast::leastRoom(tokens().paper, appTheme(&window).paneGround());
+    }
 
     QWidget window;
 };

@@ -130,8 +130,8 @@ TEST_F(BubbleTest, SendersAreColouredByClass) {
     // casts one) where they do not.
     const auto onBubble = [&](Argb ink) {
         const BubbleBox* box = bubbleBox(*layout);
-        const Argb page = box->shadow ? zuva_contrast::over(box->shadow->color, t.paper) : t.paper;
-        return zuva_contrast::inkOn(ink, zuva_contrast::over(box->fill, page));
+        const Argb under = box->shadow ? zuva_contrast::over(box->shadow->color, page()) : page();
+        return zuva_contrast::inkOn(ink, zuva_contrast::over(box->fill, under));
     };
     EXPECT_EQ(layout->text("RotorVik")->style.color, onBubble(t.inkSoft));
     EXPECT_EQ(layout->text("RotorVik")->style.weight, 600);
@@ -165,7 +165,12 @@ TEST_F(BubbleTest, ForwardedEditedAndSeenByStandWhereTheyBelong) {
     const BubbleText* forwarded = layout->text("Forwarded");
     ASSERT_TRUE(forwarded);
     EXPECT_TRUE(forwarded->style.italic);
-    EXPECT_EQ(forwarded->style.color, ChatColors::fromTokens(tokens()).outgoingTextFaint);
+    // The design's faint ink, made to read on the bubble over its glow.
+    const BubbleBox* box = bubbleBox(*layout);
+    EXPECT_EQ(forwarded->style.color,
+              zuva_contrast::inkOn(
+                  ChatColors::fromTokens(tokens()).outgoingTextFaint,
+                  zuva_contrast::over(box->fill, zuva_contrast::over(box->shadow->color, page()))));
     EXPECT_TRUE(layout->icon(ZuvaIcons::messageForwarded));
     ASSERT_TRUE(layout->text("edited"));
     EXPECT_TRUE(layout->text("edited")->style.italic);
@@ -266,7 +271,7 @@ TEST_F(BubbleTest, StatusMarksFollowTheSendingStateAndTheDeliveryMark) {
         // The mark's colour, made to read on the bubble over its glow.
         const BubbleBox* box = bubbleBox(*layout);
         const Argb ground =
-            zuva_contrast::over(box->fill, zuva_contrast::over(box->shadow->color, tokens().paper));
+            zuva_contrast::over(box->fill, zuva_contrast::over(box->shadow->color, page()));
         EXPECT_EQ(layout->icon(*c.icon)->color, zuva_contrast::inkOn(c.color, ground));
     }
 }
@@ -337,7 +342,10 @@ TEST_F(BubbleTest, ReactionChipsFollowTheGivenOrderAndMarkTheUsersOwn) {
     EXPECT_EQ(chips.front()->value, "👍");
     EXPECT_FALSE(chips.front()->actionable) << "no react action";
     ASSERT_TRUE(layout->text("2"));
-    EXPECT_EQ(layout->text("2")->style.color, tokens().inkMute);
+    EXPECT_EQ(
+        layout->text("2")->style.color,
+        zuva_contrast::inkOn(tokens().inkMute, zuva_contrast::over(tokens().voltageDim, page())))
+        << "the user's own chip";
     // Laid over the space below the bubble, 8 in from the left.
     EXPECT_EQ(chips.front()->rect.left(), 8);
     EXPECT_GT(chips.front()->rect.bottom(), layout->bubble.bottom());
@@ -395,8 +403,10 @@ TEST_F(BubbleTest, AQuoteHeaderSumsUpTheQuotedMessage) {
         const BubbleText* line = layout->text(c.line);
         ASSERT_TRUE(name && line);
         EXPECT_EQ(name->style.weight, 700);
-        EXPECT_EQ(name->style.color, tokens().voltageDeep);
-        EXPECT_EQ(line->style.color, tokens().inkMute);
+        // The design's inks, made to read on the quote.
+        const Argb ground = zuva_contrast::over(tokens().voltageDim, page());
+        EXPECT_EQ(name->style.color, zuva_contrast::inkOn(tokens().voltageDeep, ground));
+        EXPECT_EQ(line->style.color, zuva_contrast::inkOn(tokens().inkMute, ground));
         EXPECT_EQ(line->maxLines, 1);
         EXPECT_LT(name->rect.bottom(), layout->bubble.top()) << "above the bubble";
         EXPECT_TRUE(layout->hitsOf(BubbleHit::Kind::link).empty());
@@ -463,7 +473,9 @@ TEST_F(BubbleTest, NoticesStandAloneAndTakeNoGestures) {
         const BubbleText* text = layout->text("This message was deleted");
         ASSERT_TRUE(text);
         EXPECT_TRUE(text->style.italic);
-        EXPECT_EQ(text->style.color, tokens().inkSoft);
+        EXPECT_EQ(
+            text->style.color,
+            zuva_contrast::inkOn(tokens().inkSoft, zuva_contrast::over(tokens().paper2, page())));
         EXPECT_TRUE(layout->hits.empty()) << "no check box, no gestures";
         EXPECT_EQ(role == buyer ? layout->content.right() : layout->content.left(),
                   role == buyer ? 700 : 0);
@@ -573,9 +585,10 @@ TEST_F(BubbleTest, ALongTextGetsWhatTheRestOfTheItemLeavesOfTheList) {
     }
 }
 
-// Every text and mark on the user's own bubbles and on everybody else's reads
-// at 4.5:1 on what lies under it (the boxes it stands in, over the deal's
-// page), in every theme the app ships.
+// Every text and mark of a message, the user's own or anybody else's, reads at
+// 4.5:1 on what lies under it (the boxes it stands in, over the deal's page,
+// alone or beside the deals list), in every theme the app ships: its bubble,
+// its quote, its reactions, notices.
 TEST_F(BubbleTest, BubblesInksReadInEveryTheme) {
     // A message of `sender`'s as `viewer` sees it: the user's own when they are one.
     const auto from = [this](const QString& sender, const QString& viewer,
@@ -610,6 +623,11 @@ TEST_F(BubbleTest, BubblesInksReadInEveryTheme) {
         m.type = "image";
         m.content.clear();
     };
+    const auto quotingAndReacted = [](PactoraMessage& m, BubbleInputs& in) {
+        m.replyTo = ReplyToSnapshot{"m0", "RotorVik", "seller", "Is it boxed?", "text"};
+        m.reactions = {{"👍", {"u1", "u2"}}, {"🙏", {"u3", "u4"}}};
+        in.currentUserId = "u1";
+    };
     const struct {
         const char* name;
         std::function<std::pair<std::shared_ptr<PactoraMessage>, BubbleInputs>()> make;
@@ -619,8 +637,9 @@ TEST_F(BubbleTest, BubblesInksReadInEveryTheme) {
         {"own: delivered", own([](PactoraMessage&, BubbleInputs& in) {
              in.status = deal_chat::MessageStatus::delivered;
          })},
-        {"own: read", own([](PactoraMessage&, BubbleInputs& in) {
+        {"own: read and seen", own([](PactoraMessage&, BubbleInputs& in) {
              in.status = deal_chat::MessageStatus::read;
+             in.seenByNames = {"RotorVik"};
          })},
         {"own: synced", own([](PactoraMessage& m, BubbleInputs&) { m.syncedToWhatsApp = true; })},
         {"own: failed", own([](PactoraMessage& m, BubbleInputs&) { m.status = "failed"; })},
@@ -632,6 +651,12 @@ TEST_F(BubbleTest, BubblesInksReadInEveryTheme) {
         {"the administrator's, forwarded and edited", seen(admin, forwardedAndEdited)},
         {"an unknown sender's", seen("unknown", forwardedAndEdited)},
         {"the AI lawyer's", seen("ai_lawyer", [](PactoraMessage&, BubbleInputs&) {})},
+        {"own: quoting, with reactions", own(quotingAndReacted)},
+        {"the other party's, quoting, with reactions", seen(seller, quotingAndReacted)},
+        {"own: deleted", own([](PactoraMessage& m, BubbleInputs&) { m.isDeleted = true; })},
+        {"the other party's, deleted",
+         seen(seller, [](PactoraMessage& m, BubbleInputs&) { m.isDeleted = true; })},
+        {"a join", seen(seller, [](PactoraMessage& m, BubbleInputs&) { m.type = "join"; })},
     };
     for (const auto& [themeName, theme] : shippedThemes()) {
         SCOPED_TRACE(themeName.toStdString());
@@ -645,18 +670,19 @@ TEST_F(BubbleTest, BubblesInksReadInEveryTheme) {
             int checked = 0;
             std::vector<const BubbleBox*> boxes;
             const auto check = [&](const QRectF& rect, Argb ink, const char* what) {
-                if (!layout->bubble.contains(rect.center())) return;
-                // The boxes painted so far under the ink, over the page; a
-                // box's glow shows through its fill.
-                Argb ground = theme.tokens.paper;
-                for (const BubbleBox* box : boxes) {
-                    if (!box->rect.contains(rect.center())) continue;
-                    if (box->shadow) ground = zuva_contrast::over(box->shadow->color, ground);
-                    ground = zuva_contrast::over(box->fill, ground);
+                // The boxes painted so far under the ink, over either page
+                // the chat is shown on; a box's glow shows through its fill.
+                for (const Argb page : {theme.tokens.paper, theme.paneGround()}) {
+                    Argb ground = page;
+                    for (const BubbleBox* box : boxes) {
+                        if (!box->rect.contains(rect.center())) continue;
+                        if (box->shadow) ground = zuva_contrast::over(box->shadow->color, ground);
+                        ground = zuva_contrast::over(box->fill, ground);
+                    }
+                    EXPECT_GE(zuva_contrast::ratio(ink, ground), zuva_contrast::textRatio)
+                        << what << " " << ink << " on " << ground;
                 }
                 ++checked;
-                EXPECT_GE(zuva_contrast::ratio(ink, ground), zuva_contrast::textRatio)
-                    << what << " " << ink << " on " << ground;
             };
             for (const BubblePiece& piece : layout->pieces) {
                 if (const auto* box = std::get_if<BubbleBox>(&piece)) boxes.push_back(box);

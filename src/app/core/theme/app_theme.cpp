@@ -2,6 +2,8 @@
 
 #include <QPalette>
 
+#include "core/theme/zuva_contrast.h"
+
 namespace vornex {
 
 namespace {
@@ -285,6 +287,11 @@ AppTheme AppTheme::lerp(const AppTheme& other, double t) const {
 // (Light, Midlight, Mid, Dark) are opaque surfaces and lines, Shadow is
 // transparent like the scheme's, BrightText contrasts with ink as paper does.
 // Disabled text of every kind is inkSoft.
+Argb AppTheme::paneGround() const {
+    const double tint = isDark() ? 0.06 : 0.035;
+    return zuva_contrast::over(colorScheme.primary.withOpacity(tint), colorScheme.surface);
+}
+
 QPalette AppTheme::palette() const {
     const ZuvaTokens& t = tokens;
     QPalette p;

@@ -81,6 +81,10 @@ struct AppTheme {
 
     bool isDark() const { return brightness == Brightness::dark; }
 
+    // The ground of a detail pane beside its list (a deal beside the deals):
+    // the surface with a touch of the primary. Opaque.
+    Argb paneGround() const;
+
     // Tokens, text styles, chat colours and glass blend towards `other`;
     // everything else comes from the nearer end (this one while t < 0.5).
     AppTheme lerp(const AppTheme& other, double t) const;

@@ -1,6 +1,7 @@
 #include "core/theme/zuva_contrast.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/zuva_tokens.h"
@@ -72,6 +73,13 @@ Argb readable(Argb colour, Argb background, double minimum) {
         }
     }
     return ratio(black, background) >= ratio(white, background) ? black : white;
+}
+
+Argb leastRoom(Argb a, Argb b) {
+    const auto room = [](Argb ground) {
+        return std::max(ratio(Argb(0xFFFFFFFF), ground), ratio(Argb(0xFF000000), ground));
+    };
+    return room(b) < room(a) ? b : a;
 }
 
 Argb inkOn(Argb ink, Argb ground) {

@@ -27,6 +27,10 @@ double ratio(Argb foreground, Argb background);
 // Alpha is kept out: the result is opaque.
 Argb readable(Argb colour, Argb background, double minimum = textRatio);
 
+// Of two opaque grounds one ink may stand on, the one that leaves it the least
+// room: the nearer to mid-grey, where neither black nor white reads as well.
+Argb leastRoom(Argb a, Argb b);
+
 // What an ink on a coloured ground is made to reach: a bubble's texts, its
 // time, ticks and marks, and a filled button's label. 4.5:1 with room for the
 // antialiasing of thin 10-px glyphs, whose cores fall a few per cent short of

@@ -80,8 +80,6 @@ inline constexpr int dialogGap = 12;
 inline constexpr int dialogButtonGap = 8;
 
 // Detail pane.
-inline constexpr double detailTintDark = 0.06;
-inline constexpr double detailTintLight = 0.035;
 inline constexpr double placeholderIconSize = 72;
 inline constexpr double placeholderIconOpacity = 0.25;
 inline constexpr double placeholderTitleSize = 18;

@@ -378,10 +378,7 @@ void PaDetailPane::setSelected(const std::optional<QString>& paID) {
 
 void PaDetailPane::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const AppTheme& theme = appTheme(this);
-    const double tint = theme.isDark() ? st::detailTintDark : st::detailTintLight;
-    painter.fillRect(rect(), theme.colorScheme.surface.color());
-    painter.fillRect(rect(), theme.colorScheme.primary.withOpacity(tint).color());
+    painter.fillRect(rect(), appTheme(this).paneGround().color());
 }
 
 // Row actions.

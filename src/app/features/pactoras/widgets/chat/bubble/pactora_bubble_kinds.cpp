@@ -37,10 +37,16 @@ std::optional<BoxShadow> ownGlow(const Context& c, double blur) {
     return BoxShadow{ownGlowColor(c), {}, blur, 0};
 }
 
+// The deal's page: the paper, or the pane's ground beside the deals list.
+// Inks are made to read on the harder of the two.
+Argb pageOf(const Context& c) {
+    return zuva_contrast::leastRoom(c.t.paper, c.theme.paneGround());
+}
+
 // A bubble's fill as it shows over the deal's page, and over the glow or
 // shadow it casts, which shows through it.
 Argb groundOf(const Context& c, Argb fill, std::optional<Argb> cast = {}) {
-    const Argb page = cast ? zuva_contrast::over(*cast, c.t.paper) : c.t.paper;
+    const Argb page = cast ? zuva_contrast::over(*cast, pageOf(c)) : pageOf(c);
     return zuva_contrast::over(fill, page);
 }
 
@@ -323,10 +329,11 @@ Block aiBubble(const Context& c) {
 }
 
 Block deletedNotice(const Context& c) {
+    const Argb ink = zuva_contrast::inkOn(c.t.inkSoft, groundOf(c, c.t.paper2));
     Row row(st::noticeIconGap);
-    row.add(iconBlock(ZuvaIcons::messageDeleted, st::deletedIconSize, c.t.inkSoft));
+    row.add(iconBlock(ZuvaIcons::messageDeleted, st::deletedIconSize, ink));
     row.add(textBlock(QStringLiteral("This message was deleted"),
-                      c.sans(st::deletedTextSize, 400, c.t.inkSoft, true)));
+                      c.sans(st::deletedTextSize, 400, ink, true)));
     Block content = row.build();
     const QMarginsF pad = st::deletedPadding;
     Block notice;
@@ -345,10 +352,11 @@ Block joinNotice(const Context& c) {
     const QMarginsF pad = st::joinPadding;
     const double textWidth =
         c.width - pad.left() - pad.right() - st::joinIconSize - st::noticeIconGap;
+    const Argb ink = zuva_contrast::inkOn(c.t.inkMute, groundOf(c, c.t.panel));
     Row row(st::noticeIconGap);
-    row.add(iconBlock(ZuvaIcons::joined, st::joinIconSize, c.t.inkMute));
+    row.add(iconBlock(ZuvaIcons::joined, st::joinIconSize, ink));
     row.add(textBlock(PactoraMessageBubble::joinText(c.m.senderCallSign),
-                      c.sans(st::joinTextSize, 500, c.t.inkMute), std::max(0.0, textWidth), 1));
+                      c.sans(st::joinTextSize, 500, ink), std::max(0.0, textWidth), 1));
     Block content = row.build();
     Block notice;
     notice.size = content.size + QSizeF(pad.left() + pad.right(), pad.top() + pad.bottom());
@@ -370,9 +378,13 @@ Block quoteHeader(const Context& c, const ReplyToSnapshot& quoted) {
     const double inner = std::max(0.0, maxWidth - pad.left() - pad.right());
     const QString name =
         quoted.senderCallSign.isEmpty() ? QStringLiteral("Unknown") : quoted.senderCallSign;
-    Block nameLine = textBlock(name, c.sans(st::quoteTextSize, 700, c.t.voltageDeep), inner, 1);
-    Block previewLine = textBlock(PactoraMessageBubble::quotePreview(quoted),
-                                  c.sans(st::quoteTextSize, 400, c.t.inkMute), inner, 1);
+    const Argb ground = groundOf(c, c.t.voltageDim);
+    Block nameLine = textBlock(
+        name, c.sans(st::quoteTextSize, 700, zuva_contrast::inkOn(c.t.voltageDeep, ground)), inner,
+        1);
+    Block previewLine = textBlock(
+        PactoraMessageBubble::quotePreview(quoted),
+        c.sans(st::quoteTextSize, 400, zuva_contrast::inkOn(c.t.inkMute, ground)), inner, 1);
     const double width =
         std::min(maxWidth, std::max(nameLine.size.width(), previewLine.size.width()) + pad.left() +
                                pad.right());
@@ -401,18 +413,20 @@ Block reactionsRow(const Context& c, double maxWidth) {
     for (const auto& [emoji, users] : c.m.reactions) {
         if (users.isEmpty()) continue;
         const bool mine = c.in.currentUserId && users.contains(*c.in.currentUserId);
+        const Argb fill = mine ? c.t.voltageDim : c.t.panel;
         Row row(st::chipCountGap);
         row.add(textBlock(emoji, c.sans(st::chipEmojiSize, 400, c.t.ink)));
         if (users.size() > 1)
             row.add(textBlock(QString::number(users.size()),
-                              c.sans(st::chipCountSize, 500, c.t.inkMute)));
+                              c.sans(st::chipCountSize, 500,
+                                     zuva_contrast::inkOn(c.t.inkMute, groundOf(c, fill)))));
         Block content = row.build();
         const QMarginsF pad = st::chipPadding;
         Block chip;
         chip.size = content.size + QSizeF(pad.left() + pad.right(), pad.top() + pad.bottom());
         chip.pieces.push_back(BubbleBox{QRectF(QPointF(), chip.size),
                                         BubbleCorners::all(chip.size.height() / 2),
-                                        mine ? c.t.voltageDim : c.t.panel,
+                                        fill,
                                         mine ? c.t.voltage : c.t.line,
                                         1,
                                         {}});
@@ -808,8 +822,9 @@ BubbleLayout build(const Context& c) {
         layout.content = QRectF(QPointF(contentLeft, top), QPointF(contentRight, y));
         item.hits.front().rect = layout.content;
         if (c.in.isLatestOwn && !c.in.seenByNames.isEmpty()) {
-            ZuvaTextStyle style =
-                c.sans(st::seenBySize, 400, c.scheme.onSurface.withOpacity(st::seenByOpacity));
+            ZuvaTextStyle style = c.sans(
+                st::seenBySize, 400,
+                zuva_contrast::inkOn(c.scheme.onSurface.withOpacity(st::seenByOpacity), pageOf(c)));
             const QString text = QStringLiteral("Seen by ") + c.in.seenByNames.join(", ");
             Block seen = textBlock(text, style, width);
             std::get<BubbleText>(seen.pieces.front()).alignment = Qt::AlignRight | Qt::AlignTop;
