@@ -11,10 +11,12 @@
 #include "data/database/database_service.h"
 #include "data/repositories/pactora_repository.h"
 #include "data/repositories/user_repository.h"
+#include "platform/async/worker_shutdown.h"
 #include "platform/firebase/local_firebase_auth.h"
 #include "platform/firebase/local_firestore.h"
 #include "platform/http/http_client.h"
 #include "platform/secure_storage/in_memory_secure_storage.h"
+#include "platform/sql/background_connection.h"
 
 namespace vornex::gallery {
 
@@ -40,9 +42,17 @@ struct OfflineWorld {
                                            QSettings::IniFormat);
     }
     // Made once and kept to the process's end: its connections and stores
-    // must not be torn down after the application.
+    // must not be torn down after the application. Its folder goes at
+    // shutdown, once the database is closed, or every run would leave one.
     static OfflineWorld& shared() {
-        static OfflineWorld* world = new OfflineWorld;
+        static OfflineWorld* world = [] {
+            auto* made = new OfflineWorld;
+            platform::runAtShutdown([made] {
+                made->database.connection().stop();
+                made->folder.remove();
+            });
+            return made;
+        }();
         return *world;
     }
 };
