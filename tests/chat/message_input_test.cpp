@@ -93,7 +93,8 @@ protected:
         FAIL() << "no tile " << label.toStdString();
     }
     QString snackBar() {
-        QTest::qWaitFor([this] { return host->currentSnackBar() != nullptr; }, 1000);
+        // No snack bar within the wait shows as an empty message.
+        (void)QTest::qWaitFor([this] { return host->currentSnackBar() != nullptr; }, 1000);
         return host->currentSnackBar() ? host->currentSnackBar()->message() : QString();
     }
 

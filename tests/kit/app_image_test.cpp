@@ -521,7 +521,9 @@ TEST_F(AppImageTest, APictureIsDecodedOnceHoweverOftenItIsAskedFor) {
         memory.request(*request, first.get(), [](const QString&, const QImage&) {
             ADD_FAILURE() << "answered an asker that stopped wanting it";
         });
-        if (!c.queued) ASSERT_TRUE(QTest::qWaitFor([&] { return held.decodes(width) == 1; }, 5000));
+        if (!c.queued) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return held.decodes(width) == 1; }, 5000));
+        }
         if (c.first == Stops::gone)
             first.reset();
         else
@@ -578,8 +580,9 @@ TEST_F(AppImageTest, ABrokenPictureIsFetchedOnceASession) {
             AppImage* view = image(url, {side, side}, dark);
             view->setResized(false);
             paint(*view);
-            if (shows++ > 0 && c.fetches == 1)
+            if (shows++ > 0 && c.fetches == 1) {
                 EXPECT_EQ(view->phase(), AppImage::Phase::failed) << "at once, show " << shows;
+            }
             settle(view);
             EXPECT_EQ(view->phase(), AppImage::Phase::failed);
             delete view;

@@ -369,8 +369,9 @@ TEST(ZuvaButtonFocus, TheRingReadsOnEveryVariantInEveryTheme) {
                 << name.toStdString() << " variant " << variant << ": " << ring << " on " << fill;
             // Unfocused, the ring's place shows what lies inside it (a border at most).
             if (button->variant() == ZuvaButtonVariant::primary ||
-                button->variant() == ZuvaButtonVariant::honor)
+                button->variant() == ZuvaButtonVariant::honor) {
                 EXPECT_EQ(restEdge, restFill) << name.toStdString() << " variant " << variant;
+            }
         }
     }
 }

@@ -85,7 +85,9 @@ TEST(ZuvaText, WrapsWithinItsWidthAndCutsItsLastLineWithAnEllipsis) {
             EXPECT_GT(lines.size(), 2);
         EXPECT_EQ(lines.last().endsWith(ellipsis), c.elided);
         for (int i = 0; i + 1 < lines.size(); ++i) EXPECT_FALSE(lines[i].contains(ellipsis));
-        if (!c.elided) EXPECT_EQ(lines.join(QString()).simplified(), words);
+        if (!c.elided) {
+            EXPECT_EQ(lines.join(QString()).simplified(), words);
+        }
         // Every shown line fits, and the widget is as tall as its lines.
         for (const QString& line : lines) {
             const qreal advance =

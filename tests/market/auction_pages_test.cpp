@@ -460,9 +460,10 @@ TEST_F(AuctionPagesTest, AnAmountPastTheServicesBoundSaysSoAndIsNeverSent) {
         flush();
         type("auctionWhatsappField", QStringLiteral("98765"));
         EXPECT_EQ(canContinue(), r.offered);
-        if (!r.offered)
+        if (!r.offered) {
             EXPECT_TRUE(screen->stepBar()->reasonView()->text().contains(
                 QStringLiteral("cannot exceed ₹1,00,00,00,000")));
+        }
         navigator->pop();
         flush();
     }
