@@ -66,17 +66,12 @@ void noted(j_common_ptr common, int level) {
 
 void quiet(j_common_ptr) {}
 
-bool stopped(const PictureCancel* cancel) {
-    static const PictureCancel never;
-    return (cancel ? *cancel : never).cancelled();
-}
-
 // Called before each row of coefficients is taken in (every scan of a
 // multi-scan file passes here before its data is read) and for each call
 // for output rows.
 void progressed(j_common_ptr common) {
     Decode& d = decodeOf(common);
-    if (stopped(d.cancel)) stopWith(d, Stop::cancelled);
+    if (PictureCancel::cancelled(d.cancel)) stopWith(d, Stop::cancelled);
     const jpeg_decompress_struct& info = d.info;
     if (info.input_scan_number == d.scans) return;
     qint64 blocks = 0;
@@ -126,15 +121,9 @@ int exifOrientation(jpeg_saved_marker_ptr markers) {
 
 // The size that covers `box` as the picture is shown (never larger than
 // stored), given back in the stored orientation.
-QSize coveringSize(QSize stored, QSize box, bool turned) {
-    if (!box.isValid() || box.isEmpty()) return stored;
-    const QSize shown = turned ? stored.transposed() : stored;
-    const double scale = std::min(
-        1.0, std::max(double(box.width()) / shown.width(), double(box.height()) / shown.height()));
-    if (scale >= 1) return stored;
-    const QSize covering(std::max(1, int(std::lround(shown.width() * scale))),
-                         std::max(1, int(std::lround(shown.height() * scale))));
-    return turned ? covering.transposed() : covering;
+QSize coveringAsStored(QSize stored, QSize box, bool turned) {
+    if (!turned) return coveringSize(stored, box);
+    return coveringSize(stored.transposed(), box).transposed();
 }
 
 // CMYK as Adobe's encoders store it (inverted), as Qt's reader shows it.
@@ -184,7 +173,7 @@ bool run(Decode& d, const uchar* bytes, unsigned long size, const PictureBounds&
 
     d.orientation = exifOrientation(d.info.marker_list);
     const QSize stored(int(d.info.image_width), int(d.info.image_height));
-    d.target = coveringSize(stored, box, d.orientation >= 5);
+    d.target = coveringAsStored(stored, box, d.orientation >= 5);
     if (d.target != stored) {
         // libjpeg scales by n/8 as it decodes; the rest is done on the result.
         const double f = std::min(double(stored.width()) / d.target.width(),

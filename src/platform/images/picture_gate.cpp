@@ -84,7 +84,7 @@ std::atomic<int> pngInflations{0};
 // far past the last row). Whether any lies beyond is seen from one more byte.
 class BoundedPngDevice final : public QIODevice {
 public:
-    BoundedPngDevice(QByteArray png, qint64 rowBytes, const PictureCancel& cancel)
+    BoundedPngDevice(QByteArray png, qint64 rowBytes, const PictureCancel* cancel)
         : _png(std::move(png)), _rows(rowBytes), _cancel(cancel) {}
     ~BoundedPngDevice() override {
         if (_inflating) inflateEnd(&_stream);
@@ -94,7 +94,7 @@ public:
 
 protected:
     qint64 readData(char* out, qint64 max) override {
-        if (_cancel.cancelled()) return -1;
+        if (PictureCancel::cancelled(_cancel)) return -1;
         qint64 given = 0;
         while (given < max) {
             if (_sent == _piece.size() && !nextPiece()) break;
@@ -224,7 +224,7 @@ private:
 
     const QByteArray _png;
     const qint64 _rows;
-    const PictureCancel& _cancel;
+    const PictureCancel* _cancel;
     qint64 _at = 0;
     QByteArray _piece;
     qint64 _sent = 0;
@@ -541,7 +541,7 @@ std::atomic<int> halts{0};
 // cancelled: the readers end on a failed read.
 class CancellableBuffer final : public QIODevice {
 public:
-    CancellableBuffer(QByteArray bytes, const PictureCancel& cancel)
+    CancellableBuffer(QByteArray bytes, const PictureCancel* cancel)
         : _bytes(std::move(bytes)), _cancel(cancel) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
@@ -549,7 +549,7 @@ public:
 
 protected:
     qint64 readData(char* out, qint64 max) override {
-        if (_cancel.cancelled()) return -1;
+        if (PictureCancel::cancelled(_cancel)) return -1;
         const qint64 n = std::min(max, _bytes.size() - pos());
         std::memcpy(out, _bytes.constData() + pos(), size_t(n));
         return n;
@@ -558,13 +558,17 @@ protected:
 
 private:
     const QByteArray _bytes;
-    const PictureCancel& _cancel;
+    const PictureCancel* _cancel;
 };
 
 }  // namespace
 
 bool PictureCancel::cancelled() const {
     return _cancelled.load(std::memory_order_relaxed) || halts.load(std::memory_order_relaxed) > 0;
+}
+
+bool PictureCancel::cancelled(const PictureCancel* token) {
+    return token ? token->cancelled() : halts.load(std::memory_order_relaxed) > 0;
 }
 
 PictureDecodesHalted::PictureDecodesHalted() {
@@ -595,6 +599,15 @@ PictureCheck checkPicture(const QByteArray& bytes, const PictureBounds& bounds) 
     return checkOther(bytes, bounds);
 }
 
+QSize coveringSize(QSize size, QSize box) {
+    if (!size.isValid() || size.isEmpty() || !box.isValid() || box.isEmpty()) return size;
+    const double scale = std::min(
+        1.0, std::max(double(box.width()) / size.width(), double(box.height()) / size.height()));
+    if (scale >= 1) return size;
+    return {std::max(1, int(std::lround(size.width() * scale))),
+            std::max(1, int(std::lround(size.height() * scale)))};
+}
+
 GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds, QSize box,
                            const PictureCancel* cancel) {
     // The reader's limit is one for the whole process: set once, at the most
@@ -604,36 +617,29 @@ GatedPicture decodePicture(const QByteArray& bytes, const PictureBounds& bounds,
         return true;
     }();
     Q_UNUSED(limited);
-    static const PictureCancel never;
-    const PictureCancel& token = cancel ? *cancel : never;
     PictureCheck check = checkPicture(bytes, bounds);
     if (check.verdict != PictureVerdict::decoded) return {check.verdict, {}, check.reason};
     if (check.decodable.startsWith(QByteArray("\xFF\xD8", 2)))
-        return decodeJpeg(check.decodable, bounds, box, &token).picture;
+        return decodeJpeg(check.decodable, bounds, box, cancel).picture;
     std::optional<CancellableBuffer> buffer;
     std::optional<BoundedPngDevice> png;
     QIODevice* device = nullptr;
     if (check.decodable.startsWith(pngSignature) && pngDataMayOutgrow(check.decodable)) {
-        device =
-            &png.emplace(check.decodable, inflatedPngSize(check.decodable.constData() + 16), token);
+        device = &png.emplace(check.decodable, inflatedPngSize(check.decodable.constData() + 16),
+                              cancel);
         device->open(QIODevice::ReadOnly);
     } else {
         if (check.decodable.startsWith(pngSignature))
             pngInflations.fetch_add(1, std::memory_order_relaxed);  // the decoder's own
-        device = &buffer.emplace(check.decodable, token);
+        device = &buffer.emplace(check.decodable, cancel);
     }
     QImageReader reader(device, png ? QByteArray("png") : QByteArray());
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty() && box.isValid() && !box.isEmpty()) {
-        const double scale = std::min(1.0, std::max(double(box.width()) / size.width(),
-                                                    double(box.height()) / size.height()));
-        if (scale < 1)
-            reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
-                                       std::max(1, int(std::lround(size.height() * scale)))));
-    }
+    if (const QSize covering = coveringSize(size, box); covering != size)
+        reader.setScaledSize(covering);
     QImage image = reader.read();
-    if (token.cancelled())
+    if (PictureCancel::cancelled(cancel))
         return {
             PictureVerdict::cancelled, {}, QStringLiteral("The picture's decode was cancelled")};
     if (png && png->outgrew())

@@ -48,6 +48,9 @@ public:
     void resume() { _cancelled.store(false, std::memory_order_relaxed); }
     // Also true while decodes are halted (PictureDecodesHalted).
     bool cancelled() const;
+    // Of a decode's token, if it has one: a decode without one still ends
+    // while decodes are halted.
+    static bool cancelled(const PictureCancel* token);
 
 private:
     std::atomic<bool> _cancelled{false};
@@ -91,6 +94,10 @@ PictureCheck checkPicture(const QByteArray& bytes, const PictureBounds& bounds =
 // `decoded` when it is within them.
 PictureCheck checkPictureSize(qint64 width, qint64 height, int bytesPerPixel,
                               const PictureBounds& bounds);
+
+// The smallest size of a picture shown at `size` that still covers `box`,
+// keeping its shape: never larger than `size`, and `size` when the box is empty.
+QSize coveringSize(QSize size, QSize box);
 
 // Checks, then decodes at the smallest size that still covers `box` (never
 // enlarging; the whole picture when `box` is empty), shown as its EXIF
