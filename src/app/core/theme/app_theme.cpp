@@ -8,6 +8,10 @@ namespace vornex {
 
 namespace {
 
+// How much of the primary tints a detail pane's surface.
+constexpr double paneTintDark = 0.06;
+constexpr double paneTintLight = 0.035;
+
 // `top` painted over an opaque `bottom`: bevel roles must be opaque.
 Argb over(Argb top, Argb bottom) {
     const double a = top.alpha() / 255.0;
@@ -283,15 +287,15 @@ AppTheme AppTheme::lerp(const AppTheme& other, double t) const {
     return blend;
 }
 
+Argb AppTheme::paneGround() const {
+    const double tint = isDark() ? paneTintDark : paneTintLight;
+    return zuva_contrast::over(colorScheme.primary.withOpacity(tint), colorScheme.surface);
+}
+
 // Roles the kit names follow its tokens; of the rest, the bevel roles
 // (Light, Midlight, Mid, Dark) are opaque surfaces and lines, Shadow is
 // transparent like the scheme's, BrightText contrasts with ink as paper does.
 // Disabled text of every kind is inkSoft.
-Argb AppTheme::paneGround() const {
-    const double tint = isDark() ? 0.06 : 0.035;
-    return zuva_contrast::over(colorScheme.primary.withOpacity(tint), colorScheme.surface);
-}
-
 QPalette AppTheme::palette() const {
     const ZuvaTokens& t = tokens;
     QPalette p;
