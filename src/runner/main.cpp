@@ -9,6 +9,7 @@
 #include "platform/fonts/font_service.h"
 #include "platform/plugins/plugin_registry.h"
 #include "plugins.h"
+#include "quit_on_signals.h"
 
 int main(int argc, char** argv) {
     // Read while Qt starts: the first text drawn needs it.
@@ -35,5 +36,6 @@ int main(int argc, char** argv) {
     window.placeOnScreen();
     // The window shows once the root view runs.
     vornex::launchApp(window, *services);
+    vornex::quitOnSignals();
     return QApplication::exec();
 }
