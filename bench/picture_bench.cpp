@@ -29,6 +29,12 @@
 // through the memory cache at once; the figure is the median time until it is
 // shown, and how long the whole warm-up took.
 //
+// `picture_bench hold [runs]` reads only what a decode holds at the pixel
+// bounds: progressive 4:4:4 JPEGs (a buffer of every block's coefficients
+// beside the output) beside 4:2:0 and baseline ones, at the app's 64 MiP
+// through its picture path, one and two at once, and at the service's 24 MP
+// through its upload check; with the peak's rise as above.
+//
 //   picture_bench [runs] [bare runs]   (defaults 21 and 3: the bare way's
 //   bombs take seconds each)
 #include <malloc.h>
@@ -40,6 +46,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench_support.h"
@@ -214,11 +221,56 @@ Figures medianOf(int runs, F read) {
     return {bench::median(times), bench::median(peaks), shown};
 }
 
+// What decodes hold at the pixel bounds: the app's picture path decodes the
+// whole picture, as the network cache does, and the service's check too.
+void holdSection(AppImageMemoryCache& cache, MemoryImageCache& network, int runs) {
+    const struct {
+        const char* name;
+        test::JpegOptions options;
+    } kinds[] = {
+        {"progressive 4:4:4", {.lumaH = 1, .lumaV = 1}},
+        {"progressive 4:2:0", {}},
+        {"baseline 4:4:4", {.progressive = false, .lumaH = 1, .lumaV = 1}},
+    };
+    std::printf("what a decode holds, load average %.2f, medians of %d runs:\n",
+                bench::loadAverage(), runs);
+    const QImage app = test::smoothImage({8192, 8192});
+    for (const auto& k : kinds) {
+        const QByteArray jpeg = test::libjpegEncoded(app, k.options);
+        for (const int atOnce : {1, 2}) {
+            const Figures f = medianOf(
+                runs, [&](int) { return appWay(cache, network, QList<QByteArray>(atOnce, jpeg)); });
+            std::printf("app, %-18s 8192 x 8192 (%lld bytes), %d at once: %9.2f ms %7.1f MiB %s\n",
+                        k.name, static_cast<long long>(jpeg.size()), atOnce, f.ms, f.peakMiB,
+                        f.shown ? "shown" : "broken");
+        }
+    }
+    const QImage camera = test::smoothImage(cameraSize);
+    for (const auto& k : kinds) {
+        const QByteArray jpeg = test::libjpegEncoded(camera, k.options);
+        int status = 0;
+        const Figures f = medianOf(runs, [&](int) {
+            status = sample::pictureDecodeProblem(jpeg).status;
+            return status == 0;
+        });
+        std::printf("upload check, %-18s 6000 x 4000 (%lld bytes): %9.2f ms %7.1f MiB status %d\n",
+                    k.name, static_cast<long long>(jpeg.size()), f.ms, f.peakMiB,
+                    status == 0 ? 200 : status);
+    }
+    std::printf("load average after: %.2f\n", bench::loadAverage());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "hold") == 0) {
+        MemoryImageCache network;
+        AppImageMemoryCache cache(network, 0, 0);
+        holdSection(cache, network, argc > 2 ? std::max(1, atoi(argv[2])) : 5);
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
     const int bareRuns = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const struct {

@@ -61,10 +61,9 @@ inline constexpr int maxCallSignLength = 12;
 inline constexpr int maxUnitsPerCharacter = 32;
 
 // Pictures taken in uploads: what the header claims is checked before
-// anything is decoded, and the decoder allocates no more than this.
+// anything is decoded; what a decode may hold follows from the pixels.
 inline constexpr int maxPictureSide = 16384;
 inline constexpr qint64 maxPicturePixels = 24'000'000;
-inline constexpr int maxPictureMegabytes = 128;
 
 // A finite amount in whole paise, at least ₹0.01 (or from 0 when
 // `zeroAllowed`) and at most maxAmount.

@@ -7,10 +7,8 @@
 namespace vornex::sample {
 
 PictureProblem pictureDecodeProblem(const QByteArray& bytes) {
-    platform::PictureBounds bounds;
-    bounds.maxPixels = maxPicturePixels;
-    bounds.maxSide = maxPictureSide;
-    bounds.allocationMegabytes = maxPictureMegabytes;
+    constexpr platform::PictureBounds bounds =
+        platform::boundsForPixels(maxPicturePixels, maxPictureSide);
     const platform::GatedPicture picture = platform::decodePicture(bytes, bounds);
     switch (picture.verdict) {
         case platform::PictureVerdict::decoded:

@@ -441,6 +441,97 @@ TEST(JpegDecoder, EndsAtTheFirstScanPastEitherBound) {
     }
 }
 
+// What a decode may hold follows from the pixel bound: every picture the
+// bound admits decodes, whatever its sampling, colour and scan mode (a file of
+// more than one scan keeps all its coefficients, 6 bytes a pixel at 4:4:4, 8
+// in CMYK), in the app's bounds and in the service's; one row more is refused
+// on its header.
+TEST(JpegDecoder, DecodesEveryPictureItsPixelBoundAdmits) {
+    using Colour = test::JpegOptions::Colour;
+    const struct {
+        const char* name;
+        test::JpegOptions options;
+    } kinds[] = {
+        {"progressive 4:4:4", {.lumaH = 1, .lumaV = 1}},
+        {"progressive 4:2:2", {.lumaH = 2, .lumaV = 1}},
+        {"progressive 4:2:0", {}},
+        {"progressive grey", {.colour = Colour::grey}},
+        {"progressive CMYK", {.colour = Colour::cmyk}},
+        {"baseline 4:4:4", {.progressive = false, .lumaH = 1, .lumaV = 1}},
+    };
+    // The app's widgets decode for their box, the service the whole picture;
+    // either way every block's coefficients are kept.
+    const struct {
+        const char* name;
+        platform::PictureBounds bounds;
+        QSize size;
+        QSize box;
+    } boundsOf[] = {
+        {"the app's 64 MiP", {}, {8192, 8192}, {1280, 820}},
+        {"the service's 24 MP", platform::boundsForPixels(24'000'000, 16384), {6000, 4000}, {}},
+    };
+    for (const auto& b : boundsOf) {
+        ASSERT_EQ(qint64(b.size.width()) * b.size.height(), b.bounds.maxPixels) << b.name;
+        const QImage flat = test::flatImage(b.size);
+        for (const auto& k : kinds) {
+            const QByteArray jpeg = test::libjpegEncoded(flat, k.options);
+            const platform::JpegDecode decode = platform::decodeJpeg(jpeg, b.bounds, b.box);
+            EXPECT_STREQ(nameOf(decode.picture.verdict), "decoded")
+                << b.name << ", " << k.name << ": " << decode.picture.reason.toStdString();
+            EXPECT_EQ(decode.picture.image.size(), platform::coveringSize(b.size, b.box))
+                << b.name << ", " << k.name;
+
+            const QByteArray past =
+                jpegClaiming(jpeg, quint16(b.size.width()), quint16(b.size.height() + 1));
+            const platform::JpegDecode refused = platform::decodeJpeg(past, b.bounds);
+            EXPECT_EQ(refused.picture.reason, QStringLiteral("The picture is too large"))
+                << b.name << ", " << k.name;
+            EXPECT_EQ(refused.scansBegun, 0) << b.name << ", " << k.name;
+            EXPECT_STREQ(nameOf(platform::checkPicture(past, b.bounds).verdict), "too large")
+                << b.name << ", " << k.name;
+        }
+    }
+}
+
+// The hold is counted on the header at the scale the picture decodes at:
+// libjpeg's coefficients and rows beside the output, or the output beside its
+// scaled or turned copy. At the megabytes it needs the picture decodes; one
+// less and it is refused before its first scan, in the words of that bound.
+TEST(JpegDecoder, RefusesBeforeItsFirstScanAPictureThatWouldHoldMore) {
+    const QImage flat = test::flatImage({1024, 1024});
+    const struct {
+        const char* name;
+        test::JpegOptions options;
+        QSize box;
+        int megabytes;
+    } cases[] = {
+        // 6 MiB of coefficients and 4 of rows beside 4 of output.
+        {"progressive 4:4:4", {.lumaH = 1, .lumaV = 1}, {}, 14},
+        // 3 MiB of coefficients.
+        {"progressive 4:2:0", {}, {}, 11},
+        // No coefficients kept: the rows beside the output.
+        {"baseline 4:4:4", {.progressive = false, .lumaH = 1, .lumaV = 1}, {}, 8},
+        // Decoded at 2/8, 256 by 256, then scaled to 200 by 200: the whole
+        // picture's 3 MiB of coefficients all the same.
+        {"progressive 4:2:0 for a box", {}, {200, 200}, 8},
+        // Grey output, 1 MiB, and 2 MiB of coefficients.
+        {"progressive grey", {.colour = test::JpegOptions::Colour::grey}, {}, 7},
+    };
+    for (const auto& c : cases) {
+        const QByteArray jpeg = test::libjpegEncoded(flat, c.options);
+        platform::PictureBounds bounds;
+        bounds.allocationMegabytes = c.megabytes;
+        EXPECT_STREQ(nameOf(platform::decodeJpeg(jpeg, bounds, c.box).picture.verdict), "decoded")
+            << c.name;
+        bounds.allocationMegabytes = c.megabytes - 1;
+        const platform::JpegDecode refused = platform::decodeJpeg(jpeg, bounds, c.box);
+        EXPECT_EQ(refused.picture.reason,
+                  QStringLiteral("The picture needs more memory to decode than a picture may take"))
+            << c.name;
+        EXPECT_EQ(refused.scansBegun, 0) << c.name;
+    }
+}
+
 // What libjpeg decodes here is what Qt's reader showed: grey as Grayscale8,
 // colour and CMYK as RGB32, turned as the EXIF orientation says; for a box,
 // at the smallest size that covers it as the picture is shown.

@@ -6,6 +6,7 @@
 
 #include "sample/sample_fixture.h"
 #include "support/event_loop_pauses.h"
+#include "support/jpeg_files.h"
 #include "support/picture_bombs.h"
 
 using namespace vornex;
@@ -86,5 +87,26 @@ TEST_F(SamplePicturesTest, KeepsAPngAtTheSizeBoundInflatingItOnce) {
         const RawReply reply = upload(png);
         EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.text.toStdString();
         EXPECT_EQ(platform::pngInflationsForTesting() - before, c.inflations) << c.name;
+    }
+}
+
+// A JPEG of as many pixels as the service takes is kept whatever its sampling
+// and scan mode: a progressive one holds 6 bytes a pixel of coefficients at
+// 4:4:4, 8 in CMYK, beside its output while it decodes.
+TEST_F(SamplePicturesTest, KeepsAJpegAtTheSizeBoundWhateverItsSampling) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const QImage flat = flatImage({6000, 4000});
+    const struct {
+        const char* name;
+        JpegOptions options;
+    } cases[] = {
+        {"progressive 4:4:4", {.lumaH = 1, .lumaV = 1}},
+        {"progressive 4:2:2", {.lumaH = 2, .lumaV = 1}},
+        {"progressive CMYK", {.colour = JpegOptions::Colour::cmyk}},
+        {"baseline 4:4:4", {.progressive = false, .lumaH = 1, .lumaV = 1}},
+    };
+    for (const auto& c : cases) {
+        const RawReply reply = upload(libjpegEncoded(flat, c.options));
+        EXPECT_EQ(reply.status, 200) << c.name << ": " << reply.text.toStdString();
     }
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -91,9 +92,12 @@ inline QByteArray libjpegEncoded(const QImage& image, const JpegOptions& options
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     std::vector<JSAMPLE> row(size_t(image.width()) * size_t(components));
     while (info.next_scanline < info.image_height) {
-        const auto* pixels =
-            reinterpret_cast<const QRgb*>(rgb.constScanLine(int(info.next_scanline)));
-        for (int x = 0; x < image.width(); ++x) {
+        const int y = int(info.next_scanline);
+        const auto* pixels = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        // A row like the last one (a flat picture's) is the row already made.
+        const bool again =
+            y > 0 && std::memcmp(pixels, rgb.constScanLine(y - 1), size_t(image.width()) * 4) == 0;
+        for (int x = 0; x < image.width() && !again; ++x) {
             const QRgb pixel = pixels[x];
             JSAMPLE* at = row.data() + size_t(x) * size_t(components);
             if (components == 1) {
@@ -102,6 +106,8 @@ inline QByteArray libjpegEncoded(const QImage& image, const JpegOptions& options
                 at[0] = JSAMPLE(qRed(pixel));
                 at[1] = JSAMPLE(qGreen(pixel));
                 at[2] = JSAMPLE(qBlue(pixel));
+            } else if (x > 0 && pixel == pixels[x - 1]) {  // the same colour again
+                std::copy_n(at - 4, 4, at);
             } else {  // inverted, as Adobe's encoders write CMYK
                 const QColor cmyk = QColor(pixel).toCmyk();
                 at[0] = JSAMPLE(255 - cmyk.cyan());

@@ -59,9 +59,8 @@ inline QByteArray ordinaryPng(QSize size) {
     return encoded(ordinaryImage(size), "png");
 }
 
-// A PNG of a smooth picture (a gradient under some boxes), compressed as Qt
-// compresses by default: at 6000 × 4000 it takes just under 1 MB.
-inline QByteArray smoothPng(QSize size) {
+// A smooth picture, as a photo is smooth: a gradient under some boxes.
+inline QImage smoothImage(QSize size) {
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient gradient(0, 0, size.width(), size.height());
@@ -73,7 +72,13 @@ inline QByteArray smoothPng(QSize size) {
                                (i * 211) % std::max(1, size.height() - 300), 300, 200),
                          QColor::fromHsv((i * 37) % 360, 200, 220));
     painter.end();
-    return encoded(image, "png", false, -1);
+    return image;
+}
+
+// The smooth picture compressed as Qt compresses by default: at 6000 × 4000
+// it takes just under 1 MB.
+inline QByteArray smoothPng(QSize size) {
+    return encoded(smoothImage(size), "png", false, -1);
 }
 
 // The PNG with `chunks` placed right after its header.

@@ -22,7 +22,11 @@ namespace {
 // to cost (a scan sent again for the same coefficients warns for each one).
 constexpr int maxWarnings = 20;
 
-enum class Stop { none, cancelled, size, scans, work, warnings, memory, error };
+// What libjpeg allocates besides a multi-scan file's coefficients: its rows,
+// measured at 1.6 MiB at most for a picture 32768 pixels wide.
+constexpr qint64 libjpegRowBytes = qint64(4) << 20;
+
+enum class Stop { none, cancelled, size, held, scans, work, warnings, memory, error };
 
 // Everything a decode owns that must outlive a longjmp out of libjpeg.
 struct Decode {
@@ -134,13 +138,46 @@ void cmykToRgb(const uchar* in, QRgb* out, int width) {
     }
 }
 
+// What libjpeg keeps of the coefficients, as jdcoefct.c asks for them: a
+// file of more than one scan keeps every block of every component, in whole
+// MCUs, until its last scan; a single scan keeps one row of MCUs.
+qint64 coefficientBytes(jpeg_decompress_struct& info) {
+    if (!jpeg_has_multiple_scans(&info)) return 0;
+    const auto whole = [](qint64 blocks, int factor) {
+        return (blocks + factor - 1) / factor * factor;
+    };
+    qint64 blocks = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        blocks += whole(component.width_in_blocks, component.h_samp_factor) *
+                  whole(component.height_in_blocks, component.v_samp_factor);
+    }
+    return blocks * qint64(sizeof(JBLOCK));
+}
+
+// The EXIF segments libjpeg kept for the orientation: a large XMP packet
+// comes in many, up to the file's own size.
+qint64 keptMarkerBytes(jpeg_saved_marker_ptr markers) {
+    qint64 bytes = 0;
+    for (jpeg_saved_marker_ptr m = markers; m; m = m->next)
+        bytes += qint64(sizeof(jpeg_marker_struct)) + m->data_length;
+    return bytes;
+}
+
+// What a decode holds at its fullest: libjpeg's memory beside the output
+// while it decodes; once it is done, a scaled or turned copy beside the output.
+qint64 heldBytes(qint64 libjpeg, QSize output, QImage::Format format, bool copied) {
+    const int depth = format == QImage::Format_Grayscale8 ? 1 : 4;
+    const qint64 image = (qint64(output.width()) * depth + 3) / 4 * 4 * output.height();
+    return image + std::max(libjpeg, copied ? image : 0);
+}
+
 // libjpeg leaves by longjmp from its callbacks, back here: nothing in this
 // function may own a resource across a libjpeg call (the image lives in `d`).
 bool run(Decode& d, const uchar* bytes, unsigned long size, const PictureBounds& bounds,
          QSize box) {
     if (setjmp(d.jump)) return false;
     jpeg_create_decompress(&d.info);
-    d.info.mem->max_memory_to_use = long(bounds.allocationMegabytes) << 20;
     d.info.progress = &d.progress;
     jpeg_mem_src(&d.info, bytes, size);
     jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
@@ -182,7 +219,16 @@ bool run(Decode& d, const uchar* bytes, unsigned long size, const PictureBounds&
         d.info.scale_denom = 8;
     }
     jpeg_calc_output_dimensions(&d.info);
-    d.image = QImage(int(d.info.output_width), int(d.info.output_height), format);
+    const QSize output(int(d.info.output_width), int(d.info.output_height));
+    const qint64 libjpeg =
+        coefficientBytes(d.info) + keptMarkerBytes(d.info.marker_list) + libjpegRowBytes;
+    if (heldBytes(libjpeg, output, format, output != d.target || d.orientation >= 5) >
+        qint64(bounds.allocationMegabytes) << 20)
+        stopWith(d, Stop::held);
+    // libjpeg takes what it needs past the limit for a backing store, which
+    // it has none of: it ends the decode rather than hold more.
+    d.info.mem->max_memory_to_use = long(libjpeg);
+    d.image = QImage(output, format);
     if (d.image.isNull()) stopWith(d, Stop::memory);
     for (int c = 0; c < d.info.num_components; ++c)
         d.blocksPerPicture +=
@@ -219,6 +265,9 @@ GatedPicture stoppedAs(const Decode& d) {
             return d.sized == PictureVerdict::tooLarge
                        ? said(PictureVerdict::tooLarge, "The picture is too large")
                        : said(PictureVerdict::refused, "Not a picture");
+        case Stop::held:
+            return said(PictureVerdict::tooLarge,
+                        "The picture needs more memory to decode than a picture may take");
         case Stop::scans:
             return said(PictureVerdict::refused, "The picture has more scans than a picture needs");
         case Stop::work:
@@ -236,8 +285,9 @@ GatedPicture stoppedAs(const Decode& d) {
 }
 
 // EXIF's eight orientations: mirrored, flipped or both, then turned a quarter
-// clockwise, as Qt's reader applies them.
-QImage oriented(const QImage& image, int orientation) {
+// clockwise, as Qt's reader applies them. Mirrors in place: only a turn takes
+// a copy, as the decode's hold counts.
+QImage oriented(QImage image, int orientation) {
     struct Way {
         bool mirror, flip, turn;
     };
@@ -246,8 +296,8 @@ QImage oriented(const QImage& image, int orientation) {
         {true, true, false},   {false, true, false},  {false, true, true},
         {false, false, true},  {true, false, true},   {true, true, true}};
     const Way way = ways[orientation];
-    QImage out = image.mirrored(way.mirror, way.flip);
-    return way.turn ? out.transformed(QTransform().rotate(90)) : out;
+    image.mirror(way.mirror, way.flip);
+    return way.turn ? image.transformed(QTransform().rotate(90)) : image;
 }
 
 }  // namespace
@@ -269,7 +319,7 @@ JpegDecode decodeJpeg(const QByteArray& bytes, const PictureBounds& bounds, QSiz
     QImage image = std::move(d.image);
     if (image.size() != d.target)
         image = image.scaled(d.target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (d.orientation > 1) image = oriented(image, d.orientation);
+    if (d.orientation > 1) image = oriented(std::move(image), d.orientation);
     if (image.isNull())
         return {{PictureVerdict::tooLarge, {}, QStringLiteral("The picture is too large")},
                 d.scans};

@@ -3,8 +3,10 @@
 // A JPEG from outside, decoded by libjpeg itself under its own bounds: its
 // progress monitor counts the scans the decoder begins and the blocks each
 // one walks, whatever bytes put them there, and ends the decode past either
-// bound, after too many warnings, or once it is cancelled; its memory manager
-// is held to the picture's allocation bound. The gate's walk of the markers
+// bound, after too many warnings, or once it is cancelled. What the decode
+// will hold (libjpeg's coefficients and rows beside the output) is counted on
+// the header against the decode's allocation bound, and libjpeg's memory
+// manager is held to its part. The gate's walk of the markers
 // (picture_gate.h) is only a cheap first refusal: this count is the bound.
 
 #include "platform/images/picture_gate.h"

@@ -15,9 +15,20 @@
 
 namespace vornex::platform {
 
-// What Qt's reader may allocate for one picture. Its limit is one for the
-// whole process, so it is set once, at the most any bounds below allow.
+// What Qt's reader may allocate for one picture's image. Its limit is one for
+// the whole process, so it is set once: a picture of the most pixels any
+// bounds below allow, at 32 bits a pixel.
 inline constexpr int processAllocationMegabytes = 256;
+
+// What one decode may hold for a picture of `pixels`, whatever its sampling,
+// colour and scan mode. A JPEG in more than one scan keeps every coefficient
+// of every block until its last scan, 128 bytes a block: 8 bytes a pixel for
+// four components at full resolution (CMYK), beside 4 bytes a pixel of
+// output. On top, whole MCUs' blocks and libjpeg's own rows, under 8 MiB at
+// a side of 32768 pixels (its rows measured at 1.6 MiB at the widest).
+constexpr int decodeMegabytesFor(qint64 pixels) {
+    return int((pixels * 12 + (qint64(1) << 20) - 1) >> 20) + 16;
+}
 
 struct PictureBounds {
     // The most bytes a picture's file may take.
@@ -25,10 +36,22 @@ struct PictureBounds {
     // The most pixels, and the most on a side, a picture's header may claim.
     qint64 maxPixels = qint64(64) << 20;
     int maxSide = 32768;
-    // What the decoder may allocate for the picture's size, checked on the
-    // header before decoding (no more than processAllocationMegabytes).
-    int allocationMegabytes = processAllocationMegabytes;
+    // What one decode may hold, counted on the header before decoding (for a
+    // JPEG its coefficients and libjpeg's rows beside the output, the most
+    // libjpeg is then allowed; for the rest the image). It follows the pixel
+    // bound: boundsForPixels sets both.
+    int allocationMegabytes = decodeMegabytesFor(qint64(64) << 20);
 };
+
+// Bounds of `maxPixels` and `maxSide` whose decodes may hold what a picture of
+// that many pixels needs.
+constexpr PictureBounds boundsForPixels(qint64 maxPixels, int maxSide) {
+    PictureBounds bounds;
+    bounds.maxPixels = maxPixels;
+    bounds.maxSide = maxSide;
+    bounds.allocationMegabytes = decodeMegabytesFor(maxPixels);
+    return bounds;
+}
 
 enum class PictureVerdict {
     decoded,
