@@ -246,13 +246,14 @@ inline QImage photoLikeImage(QSize size) {
 // Grey noise coded arithmetically in twelve scans, none of which warns: the
 // DC, every AC coefficient's top bits (from bit 10, which leaves them zero),
 // then ten refinements of one bit each down to bit 0. Each refinement decides
-// every coefficient again, for a few bytes a block.
-inline QByteArray arithmeticRefinementsJpeg(QSize size) {
+// every coefficient again, for a few bytes a block; a lower quality makes
+// fewer bytes of it.
+inline QByteArray arithmeticRefinementsJpeg(QSize size, int quality = 100) {
     std::vector<jpeg_scan_info> script{scanOf({0}, 0, 0), scanOf({0}, 1, 63, 0, 10)};
     for (int al = 9; al >= 0; --al) script.push_back(scanOf({0}, 1, 63, al + 1, al));
     return libjpegEncoded(noiseImage(size), {.colour = JpegOptions::Colour::grey,
                                              .arithmetic = true,
-                                             .quality = 100,
+                                             .quality = quality,
                                              .script = script});
 }
 
