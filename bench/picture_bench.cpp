@@ -23,6 +23,13 @@
 // until the ordinary one is shown; and the sample service's upload check of each, with the CPU time
 // it took.
 //
+// Then what each kind of scan costs libjpeg-turbo per block, on scans made to
+// cost the most, and JPEGs whose scans cost far more than their blocks say
+// (grey noise coded arithmetically in twelve scans, ten of them refinements,
+// at 2560 x 2560 and 8192 x 8192; the same noise in one arithmetic scan),
+// with arithmetic-coded photos as cjpeg writes them, beside ordinary JPEGs of
+// their size: through the app's picture path, and the upload check.
+//
 // Then the feed's picture asked for while the deals' pictures warm up: the
 // warm-up of twenty deals' product pictures (ImagePreloadService, each a
 // 1024 × 1024 progressive JPEG) starts, and one ordinary picture is asked for
@@ -35,8 +42,8 @@
 // through its picture path, one and two at once, and at the service's 24 MP
 // through its upload check; with the peak's rise as above.
 //
-//   picture_bench [runs] [bare runs]   (defaults 21 and 3: the bare way's
-//   bombs take seconds each)
+//   picture_bench [runs] [bare runs] [scans]   (defaults 21 and 3: the bare
+//   way's bombs take seconds each; `scans`: the scans' costs alone)
 #include <malloc.h>
 
 #include <QApplication>
@@ -45,8 +52,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "bench_support.h"
@@ -260,6 +269,231 @@ void holdSection(AppImageMemoryCache& cache, MemoryImageCache& network, int runs
     std::printf("load average after: %.2f\n", bench::loadAverage());
 }
 
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// libjpeg alone, row by row, nothing kept.
+void plainLibjpegDecode(const QByteArray& bytes) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    std::vector<JSAMPLE> row(size_t(info.output_width) * size_t(info.output_components));
+    JSAMPROW rows[1] = {row.data()};
+    while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, rows, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+}
+
+// What one decode of `bytes` costs libjpeg-turbo for each scan, per block
+// the scan walks: CPU time between the progress monitor's first calls of
+// consecutive scans (the last one's ends where the output pass begins).
+struct ScanTimes {
+    jpeg_progress_mgr progress{};
+    jpeg_decompress_struct* info = nullptr;
+    std::vector<double> starts;
+    std::vector<qint64> blocks;
+};
+
+std::vector<double> nsPerBlockOfEachScan(const QByteArray& bytes) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    ScanTimes times;
+    times.info = &info;
+    times.progress.progress_monitor = [](j_common_ptr common) {
+        auto* t = reinterpret_cast<ScanTimes*>(common->progress);
+        if (t->info->input_scan_number == int(t->starts.size())) return;
+        qint64 blocks = 0;
+        for (int i = 0; i < t->info->comps_in_scan; ++i)
+            blocks += qint64(t->info->cur_comp_info[i]->width_in_blocks) *
+                      t->info->cur_comp_info[i]->height_in_blocks;
+        t->blocks.push_back(blocks);
+        t->starts.push_back(threadCpuSeconds());
+    };
+    jpeg_create_decompress(&info);
+    info.progress = &times.progress;
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    times.starts.push_back(threadCpuSeconds());
+    std::vector<JSAMPLE> row(size_t(info.output_width) * size_t(info.output_components));
+    JSAMPROW rows[1] = {row.data()};
+    while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, rows, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::vector<double> ns;
+    for (size_t i = 0; i + 1 < times.starts.size(); ++i)
+        ns.push_back((times.starts[i + 1] - times.starts[i]) * 1e9 / double(times.blocks[i]));
+    return ns;
+}
+
+// The least of `runs` decodes, scan by scan.
+std::vector<double> leastOf(int runs, const QByteArray& bytes) {
+    std::vector<double> least;
+    for (int run = 0; run < runs; ++run) {
+        const std::vector<double> ns = nsPerBlockOfEachScan(bytes);
+        if (least.empty()) least = ns;
+        for (size_t i = 0; i < least.size() && i < ns.size(); ++i)
+            least[i] = std::min(least[i], ns[i]);
+    }
+    return least;
+}
+
+// What each kind of scan costs per block, on scans made to cost the most
+// (2048 x 2048 grey, every coefficient set to the magnitude given, written by
+// libjpeg's encoder from the coefficients), beside an ordinary photo's whole
+// decode per block; then JPEGs whose scans cost far more than their blocks
+// say, and legal arithmetic-coded ones, beside ordinary photos of their size.
+void scansByKind(int runs, int bareRuns, AppImageMemoryCache& cache, MemoryImageCache& network) {
+    using test::scanOf;
+    const QSize kindSize(2048, 2048);
+    const int timed = std::min(runs, 5);
+    std::printf("each kind of scan, ns a block (least of %d decodes, 2048 x 2048 grey):\n", timed);
+    std::printf("%-8s %-34s %8s %8s %8s %8s\n", "coding", "scan", "1", "255", "1023", "16383");
+    const struct {
+        const char* name;
+        std::vector<jpeg_scan_info> script;
+        int timedScan;  // which scan of the script is timed
+        bool lastOnly;  // only the last coefficient set
+    } kinds[] = {
+        {"sequential (whole decode)", {}, -1, false},
+        {"DC first", {scanOf({0}, 0, 0), scanOf({0}, 1, 63)}, 0, false},
+        {"DC refinement",
+         {scanOf({0}, 0, 0, 0, 1), scanOf({0}, 0, 0, 1, 0), scanOf({0}, 1, 63)},
+         1,
+         false},
+        {"AC 1-63 first", {scanOf({0}, 0, 0), scanOf({0}, 1, 63)}, 1, false},
+        {"AC 1-63 refinement, all nonzero before",
+         {scanOf({0}, 0, 0), scanOf({0}, 1, 63, 0, 1), scanOf({0}, 1, 63, 1, 0)},
+         2,
+         false},
+        {"AC 63 refinement, the rest zero",
+         {scanOf({0}, 0, 0), scanOf({0}, 1, 62), scanOf({0}, 63, 63, 0, 1),
+          scanOf({0}, 63, 63, 1, 0)},
+         3,
+         true},
+    };
+    for (const bool arithmetic : {false, true}) {
+        for (const auto& kind : kinds) {
+            std::printf("%-8s %-34s", arithmetic ? "arith" : "Huffman", kind.name);
+            for (const int magnitude : {1, 255, 1023, 16383}) {
+                // Huffman's encoder takes ten bits at most.
+                if (!arithmetic && magnitude > 1023) {
+                    std::printf(" %8s", "-");
+                    continue;
+                }
+                const QByteArray bytes =
+                    test::coefficientsJpeg(kindSize, kind.lastOnly ? 0 : magnitude,
+                                           kind.lastOnly ? magnitude : 0, arithmetic, kind.script);
+                const std::vector<double> ns = leastOf(timed, bytes);
+                double cost = 0;
+                if (kind.timedScan >= 0 && size_t(kind.timedScan) < ns.size()) {
+                    cost = ns[size_t(kind.timedScan)];
+                } else {  // one scan: decoded as rows are asked for
+                    double least = 1e18;
+                    for (int run = 0; run < timed; ++run) {
+                        const double before = threadCpuSeconds();
+                        plainLibjpegDecode(bytes);
+                        least = std::min(least, threadCpuSeconds() - before);
+                    }
+                    cost = least * 1e9 / (double(kindSize.width()) * kindSize.height() / 64);
+                }
+                std::printf(" %8.1f", cost);
+            }
+            std::printf("\n");
+        }
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } wholeDecodes[] = {
+        {"ordinary JPEG 2560 x 2560", test::encoded(test::ordinaryImage({2560, 2560}), "jpeg")},
+        {"photo 2560 x 2560",
+         test::libjpegEncoded(test::photoLikeImage({2560, 2560}), {.progressive = false})},
+    };
+    for (const auto& w : wholeDecodes) {
+        double least = 1e18;
+        for (int run = 0; run < timed; ++run) {
+            const double before = threadCpuSeconds();
+            plainLibjpegDecode(w.bytes);
+            least = std::min(least, threadCpuSeconds() - before);
+        }
+        std::printf("whole decode, %-30s %8.1f ns a block (4:2:0, 1.5 blocks a pixel group)\n",
+                    w.name, least * 1e9 / (2560.0 * 2560 / 64 * 1.5));
+    }
+
+    const QSize square(2560, 2560);
+    const QSize large(8192, 8192);
+    const QImage photo = test::photoLikeImage(square);
+    const QByteArray ordinary = test::encoded(test::ordinaryImage(square), "jpeg");
+    const QByteArray ordinaryProgressive = test::encoded(test::ordinaryImage(square), "jpeg", true);
+    const QByteArray photoJpeg = test::libjpegEncoded(photo, {.progressive = false});
+    const QByteArray photoArithmetic =
+        test::libjpegEncoded(photo, {.progressive = false, .arithmetic = true});
+    const QByteArray photoArithmeticProgressive =
+        test::libjpegEncoded(photo, {.arithmetic = true, .simpleProgression = true});
+    const QByteArray refinements = test::arithmeticRefinementsJpeg(square);
+    const QByteArray oneScanNoise =
+        test::libjpegEncoded(test::noiseImage(square), {.colour = test::JpegOptions::Colour::grey,
+                                                        .progressive = false,
+                                                        .arithmetic = true,
+                                                        .quality = 100});
+    const QImage largePhotoImage = test::photoLikeImage(large);
+    const QByteArray largePhoto = test::libjpegEncoded(largePhotoImage, {.progressive = false});
+    // Progressive, as the refinements' file is: a buffer of every block's
+    // coefficients, filled scan by scan, before a row is put out.
+    const QByteArray largeProgressivePhoto =
+        test::libjpegEncoded(largePhotoImage, {.simpleProgression = true});
+    // At quality 70, within the 32 MiB a file may take.
+    const QByteArray largeRefinements = test::arithmeticRefinementsJpeg(large, 70);
+    const struct {
+        const char* name;
+        QList<QByteArray> asked;  // at once; the last one's figures
+        bool service;
+    } rows[] = {
+        {"ordinary JPEG 2560 x 2560", {ordinary}, true},
+        {"ordinary progressive JPEG 2560 x 2560", {ordinaryProgressive}, true},
+        {"photo 2560 x 2560", {photoJpeg}, true},
+        {"the photo, cjpeg -arithmetic", {photoArithmetic}, true},
+        {"the photo, cjpeg -arithmetic -progressive", {photoArithmeticProgressive}, true},
+        {"12 arithmetic scans, 10 refinements", {refinements}, true},
+        {"arithmetic noise in one scan", {oneScanNoise}, true},
+        {"two refinement files, then the ordinary", {refinements, refinements, ordinary}, false},
+        {"photo 8192 x 8192", {largePhoto}, false},
+        {"photo 8192 x 8192, progressive", {largeProgressivePhoto}, false},
+        {"12 arithmetic scans 8192 x 8192", {largeRefinements}, false},
+        {"two of them, then the photo", {largeRefinements, largeRefinements, largePhoto}, false},
+    };
+    std::printf("scans charged by their kind, the app's picture path (and the upload check):\n");
+    for (const auto& row : rows) {
+        double cpu = bench::cpuSeconds();
+        const Figures f = medianOf(runs, [&](int) { return appWay(cache, network, row.asked); });
+        std::printf("%-42s %9lld bytes %9.2f ms %-6s (%.1f ms of CPU a read)", row.name,
+                    static_cast<long long>(row.asked.last().size()), f.ms,
+                    f.shown ? "shown" : "broken", (bench::cpuSeconds() - cpu) * 1000 / runs);
+        if (row.service) {
+            cpu = bench::cpuSeconds();
+            int status = 0;
+            const Figures u = medianOf(bareRuns, [&](int) {
+                status = sample::pictureDecodeProblem(row.asked.last()).status;
+                return status == 0;
+            });
+            std::printf(" | upload %9.2f ms status %d (%.1f ms of CPU)", u.ms, status,
+                        (bench::cpuSeconds() - cpu) * 1000 / bareRuns);
+        }
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,6 +507,14 @@ int main(int argc, char** argv) {
     }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
     const int bareRuns = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    MemoryImageCache network;
+    AppImageMemoryCache cache(network, 0, 0);  // keeps nothing: every read decodes
+    if (argc > 3 && QByteArray(argv[3]) == "scans") {
+        std::printf("load average %.2f\n", bench::loadAverage());
+        scansByKind(runs, bareRuns, cache, network);
+        std::printf("load average after: %.2f\n", bench::loadAverage());
+        return 0;
+    }
     const struct {
         const char* name;
         QByteArray bytes;
@@ -290,8 +532,6 @@ int main(int argc, char** argv) {
         {"GIF, 30,000 x 30,000 frame",
          test::gifWithFrames(gifScreen, {{30000, 30000}}, test::floodingGifData(600'000))},
     };
-    MemoryImageCache network;
-    AppImageMemoryCache cache(network, 0, 0);  // keeps nothing: every read decodes
     std::printf("load average %.2f, medians of %d runs (bare way: %d)\n", bench::loadAverage(),
                 runs, bareRuns);
     std::printf("%-28s %9s | %-30s | %-30s\n", "picture", "bytes", "bare QImageReader",
@@ -351,6 +591,8 @@ int main(int argc, char** argv) {
         std::printf("upload check, %-31s %9.2f ms %7.1f MiB status %d (%.1f ms of CPU a check)\n",
                     name, f.ms, f.peakMiB, status, (bench::cpuSeconds() - cpu) * 1000 / bareRuns);
     }
+
+    scansByKind(runs, bareRuns, cache, network);
 
     const QByteArray dealPicture = test::encoded(test::ordinaryImage(jpegSize), "jpeg", true);
     std::vector<double> shown, warmUp;

@@ -67,6 +67,19 @@ QByteArray jpegClaiming(QByteArray jpeg, quint16 width, quint16 height) {
     return jpeg;
 }
 
+// A flat JPEG whose chroma components take a tenth of the blocks each, the
+// last scan one coefficient of one of them: each copy of that scan is charged
+// little, so it is the count of scans that ends a file that repeats it.
+QByteArray cheapLastScanJpeg(QSize size) {
+    using test::scanOf;
+    return test::libjpegEncoded(
+        test::flatImage(size),
+        {.lumaH = 4,
+         .lumaV = 2,
+         .script = {scanOf({0, 1, 2}, 0, 0), scanOf({0}, 1, 63), scanOf({1}, 1, 63),
+                    scanOf({2}, 1, 62), scanOf({2}, 63, 63)}});
+}
+
 // A GIF of two colours whose screen and image claim the size, its data one
 // pixel's.
 QByteArray gifClaiming(quint16 width, quint16 height) {
@@ -98,9 +111,7 @@ TEST(PictureGate, RefusesWhatCostsMoreThanAPictureAndDecodesTheRest) {
     const QByteArray png = test::ordinaryPng(size);
     const QByteArray progressive = test::encoded(test::ordinaryImage(size), "jpeg", true);
     const QByteArray text = pngChunk("tEXt", QByteArray("Comment") + '\0' + "a small note");
-    // Each chroma component a tenth of the blocks: a scan of one is cheap.
-    const QByteArray fourToOneToZero =
-        test::libjpegEncoded(test::flatImage(size), {.lumaH = 4, .lumaV = 2});
+    const QByteArray cheapLastScan = cheapLastScanJpeg(size);
     const Case cases[] = {
         {"an ordinary PNG", png, PictureVerdict::decoded},
         {"a PNG with a small text chunk", test::withChunks(png, {text}), PictureVerdict::decoded},
@@ -121,9 +132,9 @@ TEST(PictureGate, RefusesWhatCostsMoreThanAPictureAndDecodesTheRest) {
         // every coefficient it sends again.
         {"a JPEG of 100 scans, a refinement sent again", test::scanBombJpeg(size, 90),
          PictureVerdict::refused},
-        {"a JPEG of 101 whole scans", test::lastScanRepeated(fourToOneToZero, 97),
+        {"a JPEG of 101 whole scans", test::lastScanRepeated(cheapLastScan, 96),
          PictureVerdict::refused},
-        {"a JPEG of 100 whole scans", test::lastScanRepeated(fourToOneToZero, 96),
+        {"a JPEG of 100 whole scans", test::lastScanRepeated(cheapLastScan, 95),
          PictureVerdict::decoded},
         {"a PNG whose data inflates past its size",
          QByteArray("\x89PNG\r\n\x1a\n", 8) + pngHeaderOnly(64, 64).mid(8, 25) +
@@ -191,8 +202,9 @@ TEST(PictureGate, DecodesAtTheSizeThatCoversTheBox) {
 // libjpeg reads a JPEG's markers wherever they sit: it skips stray bytes,
 // fill bytes and stuffed pairs between them, restarts inside a scan, and
 // reads every scan after. Each placement is given to a file of 150 scans and
-// to one of 90; the gate counts as the decoder reads (each row was checked
-// against libjpeg's own count), never fewer.
+// to one of 90; for these the walk counts as the decoder reads (each row was
+// checked against libjpeg's own count). It is a cheap first refusal: the
+// scans it cannot see are bounded by the decoder's own count (below).
 TEST(PictureGate, CountsEveryScanTheDecoderReadsWhereverItsBytesSit) {
     const auto beforeFirstScan = [](const QByteArray& jpeg, const QByteArray& bytes) {
         const QList<qsizetype> markers = test::jpegMarkers(jpeg);
@@ -413,13 +425,11 @@ TEST(JpegDecoder, BoundsTheScansItReadsWhereverTheBytesHideThem) {
 }
 
 // Whichever bound comes first ends the decode: the 101st scan begun, or
-// scans that together walk the picture's blocks more than sixteen times.
+// scans that together are charged more than a picture's work.
 TEST(JpegDecoder, EndsAtTheFirstScanPastEitherBound) {
     const QSize size(64, 64);
-    // Each chroma component a tenth of the blocks: the count of scans comes first.
-    const QByteArray fourToOneToZero =
-        test::libjpegEncoded(test::flatImage(size), {.lumaH = 4, .lumaV = 2});
-    // The one AC scan walks every block: the work comes first.
+    // The one AC scan walks every block: the work comes first, at the fourth
+    // copy of the AC scan (17 for the DC, then 346 a block for each).
     const QByteArray grey =
         test::libjpegEncoded(test::flatImage(size), {.colour = test::JpegOptions::Colour::grey});
     const struct {
@@ -428,10 +438,11 @@ TEST(JpegDecoder, EndsAtTheFirstScanPastEitherBound) {
         int scansBegun;
         const char* reason;
     } cases[] = {
-        {"a chroma scan sent again 200 times", test::lastScanRepeated(fourToOneToZero, 200),
-         platform::maxJpegScans + 1, "more scans"},
-        {"the only AC scan sent again 200 times", test::lastScanRepeated(grey, 200),
-         platform::maxJpegBlockPasses + 1, "more work"},
+        {"one coefficient of a chroma component sent again 200 times",
+         test::lastScanRepeated(cheapLastScanJpeg(size), 200), platform::maxJpegScans + 1,
+         "more scans"},
+        {"the only AC scan sent again 200 times", test::lastScanRepeated(grey, 200), 5,
+         "more work"},
     };
     for (const auto& c : cases) {
         const platform::JpegDecode decode = platform::decodeJpeg(c.bytes, {});
@@ -529,6 +540,110 @@ TEST(JpegDecoder, RefusesBeforeItsFirstScanAPictureThatWouldHoldMore) {
                   QStringLiteral("The picture needs more memory to decode than a picture may take"))
             << c.name;
         EXPECT_EQ(refused.scansBegun, 0) << c.name;
+    }
+}
+
+// Each kind of scan is charged, for each block it decodes, what it costs
+// libjpeg-turbo at its costliest: a Huffman-coded scan by its kind and band,
+// whatever its data; an arithmetic-coded one by the decisions its blocks took
+// and the bytes it read (up to 95 a byte, the allowance below). Grey pictures
+// of 64 blocks unless said; the figures are jpeg_decoder.cpp's charges added
+// up by hand.
+TEST(JpegDecoder, ChargesEachKindOfScanWhatItCosts) {
+    using test::scanOf;
+    using Colour = test::JpegOptions::Colour;
+    const QSize size(64, 64);
+    const auto grey = [&](const QImage& image, std::vector<jpeg_scan_info> script,
+                          bool arithmetic = false) {
+        return test::libjpegEncoded(image, {.colour = Colour::grey,
+                                            .progressive = !script.empty(),
+                                            .arithmetic = arithmetic,
+                                            .quality = 100,
+                                            .script = script});
+    };
+    const QImage noise = test::noiseImage(size);
+    const QImage flat = test::flatImage(size);
+    const std::vector<jpeg_scan_info> approximated{
+        scanOf({0}, 0, 0, 0, 1), scanOf({0}, 1, 63, 0, 1), scanOf({0}, 0, 0, 1, 0),
+        scanOf({0}, 1, 63, 1, 0)};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        double charged;  // a block, bytes aside
+        bool arithmetic = false;
+    } cases[] = {
+        {"Huffman, sequential", grey(noise, {}), 17 + 6 + 63 * 5.4},
+        {"Huffman, DC then AC 1-63", grey(noise, {scanOf({0}, 0, 0), scanOf({0}, 1, 63)}),
+         17 + 6 + 63 * 5.4},
+        {"Huffman, the same of one colour", grey(flat, {scanOf({0}, 0, 0), scanOf({0}, 1, 63)}),
+         17 + 6 + 63 * 5.4},
+        {"Huffman, AC in two bands",
+         grey(noise, {scanOf({0}, 0, 0), scanOf({0}, 1, 62), scanOf({0}, 63, 63)}),
+         17 + (6 + 62 * 5.4) + (6 + 5.4)},
+        {"Huffman, DC and AC to bit 1, then each refined", grey(noise, approximated),
+         17 + (6 + 63 * 5.4) + 7 + (6 + 63 * 4.3)},
+        {"Huffman, libjpeg's own progression",
+         test::libjpegEncoded(noise, {.colour = Colour::grey, .simpleProgression = true}),
+         17 + (6 + 5 * 5.4) + (6 + 58 * 5.4) + (6 + 63 * 4.3) + 7 + (6 + 63 * 4.3)},
+        // 4:2:0: 64 luma blocks, 16 of each chroma component.
+        {"Huffman, libjpeg's own progression in colour",
+         test::libjpegEncoded(test::ordinaryImage(size), {.simpleProgression = true}),
+         (96 * 17 + 64 * (6 + 5 * 5.4) + 32 * (6 + 63 * 5.4) + 64 * (6 + 58 * 5.4) +
+          64 * (6 + 63 * 4.3) + 96 * 7 + 32 * (6 + 63 * 4.3) + 64 * (6 + 63 * 4.3)) /
+             96},
+        // The DC's first pass at its costliest; a block of zeros takes one decision.
+        {"arithmetic, sequential, one colour", grey(flat, {}, true), 140 + 5 + 4.3, true},
+        {"arithmetic, DC to bit 1 and AC, then each refined, one colour",
+         grey(flat, approximated, true), 140 + (5 + 4.3) + 10 + (5 + 0.5 * 63 + 4.3), true},
+    };
+    for (const auto& c : cases) {
+        const platform::JpegDecode decode = platform::decodeJpeg(c.bytes, {});
+        EXPECT_STREQ(nameOf(decode.picture.verdict), "decoded") << c.name;
+        const double bytes = c.arithmetic ? 95.0 * double(c.bytes.size()) / 64 : 0;
+        EXPECT_GE(decode.work, c.charged - 0.01) << c.name;
+        EXPECT_LE(decode.work, c.charged + bytes + 0.01) << c.name;
+    }
+}
+
+// An arithmetic-coded scan's decisions cost almost no bytes, and a first
+// pass decides each bit of each coefficient's magnitude: it is charged block
+// by block as it is decoded, and a file made to cost ends within a block's
+// charge of the bound, legal as it is (no warning, twelve scans). Pictures
+// as encoders write them arithmetically coded (cjpeg -arithmetic, and with
+// -progressive) show. No clock: the charges were measured on the bench.
+TEST(JpegDecoder, ChargesArithmeticScansAsTheyAreDecoded) {
+    const QSize size(256, 256);  // 1,024 grey blocks
+    const QImage photo = test::photoLikeImage({512, 384});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* verdict;
+    } cases[] = {
+        {"noise in twelve scans, ten of them refinements", test::arithmeticRefinementsJpeg(size),
+         "refused"},
+        {"noise in one scan, every coefficient of six or seven bits",
+         test::libjpegEncoded(test::noiseImage(size), {.colour = test::JpegOptions::Colour::grey,
+                                                       .progressive = false,
+                                                       .arithmetic = true,
+                                                       .quality = 100}),
+         "refused"},
+        {"a photo, sequential",
+         test::libjpegEncoded(photo, {.progressive = false, .arithmetic = true}), "decoded"},
+        {"a photo in libjpeg's own progression",
+         test::libjpegEncoded(photo, {.arithmetic = true, .simpleProgression = true}), "decoded"},
+    };
+    for (const auto& c : cases) {
+        const platform::JpegDecode decode = platform::decodeJpeg(c.bytes, {});
+        EXPECT_STREQ(nameOf(decode.picture.verdict), c.verdict) << c.name;
+        EXPECT_EQ(decode.picture.verdict == PictureVerdict::refused,
+                  decode.picture.reason.contains("more work"))
+            << c.name << ": " << decode.picture.reason.toStdString();
+        // One grey block's charge, at most, past the bound: 63 coefficients of
+        // 15 bits and their bytes, spread over the picture's blocks.
+        EXPECT_LE(decode.work, platform::maxJpegWork + 20) << c.name;
+        EXPECT_EQ(platform::decodePicture(c.bytes).verdict == PictureVerdict::decoded,
+                  std::string_view(c.verdict) == "decoded")
+            << c.name;
     }
 }
 

@@ -3,15 +3,22 @@
 #include <QTransform>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-// jpeglib.h needs FILE from <cstdio> first, and jerror.h its types.
+// jpeglib.h needs FILE from <cstdio> first. Its internal declarations
+// (jpegint.h, and jerror.h with them) give the entropy decoder's decode_mcu,
+// through which an arithmetic-coded scan is charged block by block.
+#define JPEG_INTERNALS
 #include <jpeglib.h>
-// (after jpeglib.h)
-#include <jerror.h>
+#undef JPEG_INTERNALS
+#undef MAX
+#undef MIN
 
 namespace vornex::platform {
 
@@ -28,6 +35,41 @@ constexpr qint64 libjpegRowBytes = qint64(4) << 20;
 
 enum class Stop { none, cancelled, size, held, scans, work, warnings, memory, error };
 
+// What each kind of scan costs libjpeg-turbo 2.1 for each block it decodes, in
+// nanoseconds on the machine of bench/README.md, measured there on scans made
+// to cost the most (every coefficient of every block nonzero, at magnitudes
+// from 1 to 16,383). A Huffman-coded scan costs what its kind and band say,
+// whatever its data: past the end of a scan libjpeg reads zeros, which a made
+// table decodes as coefficients as readily as any bytes, so it is charged
+// whole as it begins. An arithmetic-coded scan's decisions cost almost no
+// bytes (past its end the decoder feeds itself zeros as well), and a first
+// pass takes about two for each bit of each coefficient, up to 8 µs a block:
+// it is charged block by block for the decisions its coefficients took and
+// the bytes it read.
+namespace charge {
+// Huffman: a DC pass, per block of the scan.
+constexpr double huffmanDcFirst = 17;
+constexpr double huffmanDcRefine = 7;
+// Huffman: an AC pass (or a sequential scan's AC part), per block, and per
+// coefficient of its band: a first pass decodes a symbol for each, a
+// refinement a symbol or a correction bit.
+constexpr double huffmanAcBlock = 6;
+constexpr double huffmanAcFirst = 5.4;
+constexpr double huffmanAcRefine = 4.3;
+// Arithmetic: a DC first pass, at its costliest (sixteen-bit differences,
+// about 32 decisions a block); a DC refinement is one decision a block.
+constexpr double arithmeticDcFirst = 140;
+constexpr double arithmeticDcRefine = 10;
+// Arithmetic: an AC pass per block, per coefficient position a refinement
+// looks back over (libjpeg finds the last nonzero one first), per decision,
+// and per byte of coded data (where the decoder renormalises: 50 to 95 ns a
+// byte in real pictures).
+constexpr double arithmeticAcBlock = 5;
+constexpr double arithmeticLookBack = 0.5;
+constexpr double arithmeticDecision = 4.3;
+constexpr double arithmeticByte = 95;
+}  // namespace charge
+
 // Everything a decode owns that must outlive a longjmp out of libjpeg.
 struct Decode {
     jpeg_decompress_struct info{};
@@ -36,7 +78,7 @@ struct Decode {
     std::jmp_buf jump{};
     const PictureCancel* cancel = nullptr;
     qint64 blocksPerPicture = 0;
-    qint64 blocksWalked = 0;
+    double work = 0;  // what the scans were charged, in all
     int scans = 0;
     int warnings = 0;
     Stop stop = Stop::none;
@@ -44,17 +86,23 @@ struct Decode {
     int orientation = 1;
     QSize target;  // in the stored orientation
     QImage image;
+    // The arithmetic decoder's own, for the scan being read.
+    boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
 };
 
 Decode& decodeOf(j_common_ptr common) {
     return *static_cast<Decode*>(common->client_data);
 }
 
+// Leaves libjpeg by longjmp, from inside its own calls, back to run(): so
+// must every callback that calls it, and none may hold anything with a
+// destructor (a named result, a lock) at the jump, which would skip it.
 [[noreturn]] void stopWith(Decode& d, Stop stop) {
     d.stop = stop;
     std::longjmp(d.jump, 1);
 }
 
+// Jumps, as stopWith says.
 void failed(j_common_ptr common) {
     const int code = common->err->msg_code;
     // Past max_memory_to_use libjpeg asks for a backing store, which it has none of.
@@ -63,6 +111,7 @@ void failed(j_common_ptr common) {
                                    : Stop::error);
 }
 
+// Jumps past the last warning allowed, as stopWith says.
 void noted(j_common_ptr common, int level) {
     Decode& d = decodeOf(common);
     if (level < 0 && ++d.warnings > maxWarnings) stopWith(d, Stop::warnings);
@@ -70,24 +119,122 @@ void noted(j_common_ptr common, int level) {
 
 void quiet(j_common_ptr) {}
 
+// Jumps past the bound, as stopWith says.
+void chargeWork(Decode& d, double work) {
+    d.work += work;
+    if (d.work > maxJpegWork * double(d.blocksPerPicture)) stopWith(d, Stop::work);
+}
+
+// A coefficient's position in zigzag order, as libjpeg's jpeg_natural_order.
+constexpr std::array<int, 64> zigzag{
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// The last position in Ss..Se (zigzag) whose coefficient is nonzero; Ss - 1
+// when none is.
+int lastNonzero(const JCOEF* block, int ss, int se) {
+    while (se >= ss && block[zigzag[se]] == 0) --se;
+    return se;
+}
+
+// The decisions jdarith.c takes for a first pass over positions Ss..Se that
+// left `block` as it is (each value shifted up by Al): for each position up
+// to the last nonzero one, whether it is zero; for each nonzero one an end of
+// block, a sign and its magnitude (twice its bit length); a last end of block.
+int firstPassDecisions(const JCOEF* block, int ss, int se, int al) {
+    int decisions = 1;
+    for (int k = ss, last = lastNonzero(block, ss, se); k <= last; ++k) {
+        ++decisions;
+        const int v = std::abs(int(block[zigzag[k]])) >> al;
+        if (v == 0) continue;
+        const int bits = std::bit_width(unsigned(v - 1));
+        decisions += 2 + (bits == 0 ? 1 : 2 * bits);
+    }
+    return decisions;
+}
+
+// The decisions of a refinement of positions Ss..Se, from the block before
+// and after it: one for each position up to the last nonzero one, and an end
+// of block and a sign for each coefficient it made nonzero.
+int refinementDecisions(const JCOEF* before, const JCOEF* after, int ss, int se) {
+    int decisions = 1;
+    for (int k = ss, last = lastNonzero(after, ss, se); k <= last; ++k)
+        decisions += before[zigzag[k]] == 0 && after[zigzag[k]] != 0 ? 3 : 1;
+    return decisions;
+}
+
+// In place of the arithmetic decoder's decode_mcu: decodes an MCU with it,
+// then charges it for what its blocks took (see `charge`). Jumps, as
+// stopWith says.
+boolean chargedMcu(j_decompress_ptr info, JBLOCKROW* blocks) {
+    Decode& d = decodeOf(reinterpret_cast<j_common_ptr>(info));
+    const bool ac = info->Ss > 0;
+    const bool refinement = info->progressive_mode && info->Ah > 0;
+    JBLOCK before;
+    if (ac && refinement) std::memcpy(before, blocks[0][0], sizeof before);
+    const size_t unread = info->src->bytes_in_buffer;
+    const boolean decoded = d.decodeMcu(info, blocks);
+    double work =
+        charge::arithmeticByte *
+        double(unread > info->src->bytes_in_buffer ? unread - info->src->bytes_in_buffer : 0);
+    for (int b = 0; b < info->blocks_in_MCU; ++b) {
+        const JCOEF* block = blocks[b][0];
+        if (!info->progressive_mode)
+            work += charge::arithmeticDcFirst + charge::arithmeticAcBlock +
+                    charge::arithmeticDecision * firstPassDecisions(block, 1, 63, 0);
+        else if (!ac)
+            work += refinement ? charge::arithmeticDcRefine : charge::arithmeticDcFirst;
+        else if (refinement)
+            work +=
+                charge::arithmeticAcBlock + charge::arithmeticLookBack * info->Se +
+                charge::arithmeticDecision * refinementDecisions(before, block, info->Ss, info->Se);
+        else
+            work += charge::arithmeticAcBlock +
+                    charge::arithmeticDecision *
+                        firstPassDecisions(block, info->Ss, info->Se, info->Al);
+    }
+    chargeWork(d, work);
+    return decoded;
+}
+
+// A Huffman-coded scan's charge for each block it walks.
+double huffmanCharge(const jpeg_decompress_struct& info) {
+    const int band = info.Se - info.Ss + 1;
+    if (!info.progressive_mode)
+        return charge::huffmanDcFirst + charge::huffmanAcBlock + 63 * charge::huffmanAcFirst;
+    if (info.Ss == 0) return info.Ah > 0 ? charge::huffmanDcRefine : charge::huffmanDcFirst;
+    return charge::huffmanAcBlock +
+           band * (info.Ah > 0 ? charge::huffmanAcRefine : charge::huffmanAcFirst);
+}
+
 // Called before each row of coefficients is taken in (every scan of a
-// multi-scan file passes here before its data is read) and for each call
-// for output rows.
+// multi-scan file passes here before its data is read, after libjpeg has set
+// the scan up) and for each call for output rows. Jumps, as stopWith says.
 void progressed(j_common_ptr common) {
     Decode& d = decodeOf(common);
     if (PictureCancel::cancelled(d.cancel)) stopWith(d, Stop::cancelled);
-    const jpeg_decompress_struct& info = d.info;
+    jpeg_decompress_struct& info = d.info;
     if (info.input_scan_number == d.scans) return;
-    qint64 blocks = 0;
-    for (int i = 0; i < info.comps_in_scan; ++i)
-        blocks += qint64(info.cur_comp_info[i]->width_in_blocks) *
-                  info.cur_comp_info[i]->height_in_blocks;
-    // A scan begun and ended unseen (none is, today) counts as a whole picture.
-    blocks += qint64(info.input_scan_number - d.scans - 1) * d.blocksPerPicture;
-    d.blocksWalked += blocks;
+    const int unseen = info.input_scan_number - d.scans - 1;
     d.scans = info.input_scan_number;
     if (d.scans > maxJpegScans) stopWith(d, Stop::scans);
-    if (d.blocksWalked > maxJpegBlockPasses * d.blocksPerPicture) stopWith(d, Stop::work);
+    // A scan begun and ended unseen (none is, today) counts as a whole
+    // sequential pass over the picture.
+    double work = unseen * double(d.blocksPerPicture) *
+                  (charge::huffmanDcFirst + charge::huffmanAcBlock + 63 * charge::huffmanAcFirst);
+    if (info.arith_code) {
+        // libjpeg sets decode_mcu anew for each scan, as it begins.
+        if (info.entropy->decode_mcu != chargedMcu) d.decodeMcu = info.entropy->decode_mcu;
+        info.entropy->decode_mcu = chargedMcu;
+    } else {
+        qint64 blocks = 0;
+        for (int i = 0; i < info.comps_in_scan; ++i)
+            blocks += qint64(info.cur_comp_info[i]->width_in_blocks) *
+                      info.cur_comp_info[i]->height_in_blocks;
+        work += huffmanCharge(info) * double(blocks);
+    }
+    chargeWork(d, work);
 }
 
 // The orientation the first EXIF segment gives (1 to 8), from its first
@@ -315,15 +462,17 @@ JpegDecode decodeJpeg(const QByteArray& bytes, const PictureBounds& bounds, QSiz
     const bool read = run(d, reinterpret_cast<const uchar*>(bytes.constData()),
                           static_cast<unsigned long>(bytes.size()), bounds, box);
     jpeg_destroy_decompress(&d.info);
-    if (!read) return {stoppedAs(d), d.scans};
+    const double work = d.blocksPerPicture > 0 ? d.work / double(d.blocksPerPicture) : 0;
+    if (!read) return {stoppedAs(d), d.scans, work};
     QImage image = std::move(d.image);
     if (image.size() != d.target)
         image = image.scaled(d.target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (d.orientation > 1) image = oriented(std::move(image), d.orientation);
     if (image.isNull())
         return {{PictureVerdict::tooLarge, {}, QStringLiteral("The picture is too large")},
-                d.scans};
-    return {{PictureVerdict::decoded, std::move(image), {}}, d.scans};
+                d.scans,
+                work};
+    return {{PictureVerdict::decoded, std::move(image), {}}, d.scans, work};
 }
 
 }  // namespace vornex::platform

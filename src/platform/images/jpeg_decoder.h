@@ -1,13 +1,14 @@
 #pragma once
 
 // A JPEG from outside, decoded by libjpeg itself under its own bounds: its
-// progress monitor counts the scans the decoder begins and the blocks each
-// one walks, whatever bytes put them there, and ends the decode past either
-// bound, after too many warnings, or once it is cancelled. What the decode
-// will hold (libjpeg's coefficients and rows beside the output) is counted on
-// the header against the decode's allocation bound, and libjpeg's memory
-// manager is held to its part. The gate's walk of the markers
-// (picture_gate.h) is only a cheap first refusal: this count is the bound.
+// progress monitor counts the scans the decoder begins and charges each what
+// its kind of coding costs for the blocks it walks, whatever bytes put them
+// there, and ends the decode past either bound, after too many warnings, or
+// once it is cancelled. What the decode will hold (libjpeg's coefficients and
+// rows beside the output) is counted on the header against the decode's
+// allocation bound, and libjpeg's memory manager is held to its part. The
+// gate's walk of the markers (picture_gate.h) is only a cheap first refusal:
+// libjpeg's own count here is the bound.
 
 #include "platform/images/picture_gate.h"
 
@@ -19,17 +20,23 @@ namespace vornex::platform {
 // every scan walks the whole picture's coefficients again (djpeg -maxscans).
 inline constexpr int maxJpegScans = 100;
 
-// What all scans together may walk, in whole pictures of blocks. libjpeg's
-// own progression walks each block about five times; past this a picture
-// costs more than twice what a real one of its size costs, however few its
-// scans.
-inline constexpr int maxJpegBlockPasses = 16;
+// What all scans together may cost, per block of the picture, in the units
+// of the charges in jpeg_decoder.cpp (nanoseconds of libjpeg-turbo's work on
+// the machine of bench/README.md, where an ordinary photo's whole decode costs
+// about 290 a block and an ordinary progressive one 620). libjpeg's own
+// progression is charged 840 for colour and 930 for grey, and scripts with
+// three luma refinements 1,110; past this a picture costs more than twice
+// what an ordinary progressive one of its size costs, however it is coded.
+inline constexpr double maxJpegWork = 1200;
 
 struct JpegDecode {
     GatedPicture picture;
     // The scans the decoder began, as libjpeg counts them
     // (input_scan_number): one past the bound when it refused for it.
     int scansBegun = 0;
+    // What its scans were charged, per block of the picture: past
+    // maxJpegWork when it was refused for it.
+    double work = 0;
 };
 
 // Decodes at the smallest size that still covers `box` (as decodePicture),

@@ -301,11 +301,14 @@ PictureCheck checkPng(const QByteArray& bytes, const PictureBounds& bounds) {
     return check;
 }
 
-// A JPEG is walked as libjpeg reads it. Between markers the decoder skips
-// whatever is not one: stray bytes, fill 0xFF bytes, stuffed 0xFF00 pairs;
-// and a scan's coded data ends at the first marker found the same way, a
-// restart excepted. So one search finds the next marker everywhere, and every
-// SOS it finds is a scan the decoder reads, up to EOI or the file's end.
+// A JPEG's markers are walked as libjpeg reads them. Between markers the
+// decoder skips whatever is not one: stray bytes, fill 0xFF bytes, stuffed
+// 0xFF00 pairs; and a scan's coded data ends at the first marker found the
+// same way, a restart excepted. So one search finds the next marker, and the
+// scans it counts are a cheap first refusal, not the bound: libjpeg also reads
+// scans this walk cannot see (behind a marker it drops while looking for a
+// restart), and its own count of the scans it begins, and of their work, is
+// the bound (jpeg_decoder.h).
 PictureCheck checkJpeg(const QByteArray& bytes, const PictureBounds& bounds) {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qint64 size = bytes.size();

@@ -99,13 +99,14 @@ struct GatedPicture {
 // Whether the bytes may go to the decoder, and as what: a PNG loses the
 // chunks a picture does not need (texts, profiles, unknown chunks), so the
 // decoder never inflates them, and is refused when those take more than a
-// small bound and more than its image data; a JPEG is refused when the
-// decoder would read past a hundred scans; GIF, WebP and BMP are bounded by
-// their header's size and by every frame they hold; no other format is a
-// picture here. Reads headers, chunk, block and marker lists only; a PNG's
-// image data is bounded as decodePicture inflates it (once, the decoder
-// then only copies it), and refused there when it grows past the header's
-// size. Verdict `decoded` here means "may be decoded".
+// small bound and more than its image data; a JPEG is refused when its
+// markers show more than a hundred scans (a cheap first refusal: the decoder
+// bounds the scans it really reads, and their work); GIF, WebP and BMP are
+// bounded by their header's size and by every frame they hold; no other
+// format is a picture here. Reads headers, chunk, block and marker lists
+// only; a PNG's image data is bounded as decodePicture inflates it (once,
+// the decoder then only copies it), and refused there when it grows past the
+// header's size. Verdict `decoded` here means "may be decoded".
 struct PictureCheck {
     PictureVerdict verdict = PictureVerdict::refused;
     QString reason;
