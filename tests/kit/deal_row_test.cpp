@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QListView>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
 #include <QTimer>
@@ -313,6 +315,112 @@ TEST(ZuvaPaRowDelegate, TheDotsRepaintSparinglyAndNotAtAllWhenHidden) {
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints >= hidden + 2; }, 5000));
+}
+
+// Each paint event a widget gets, with its region.
+struct PaintLog : QObject {
+    std::vector<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+
+// The room's step strip left alone repaints its dot's square and nothing
+// else, frame after frame, and once hidden nothing at all.
+TEST(ZuvaPaStrip, TheDotsFramesRepaintItsSquareAloneAndStopWhenHidden) {
+    QWidget window;
+    window.resize(720, 200);
+    auto* strip = new ZuvaPaStrip({QStringLiteral("1202"), QStringLiteral("Caddx Vista kit"),
+                                   QStringLiteral("₹ 15,500"), QStringLiteral("Payment"), 3, 11},
+                                  &window);
+    strip->setGeometry(0, 40, 720, strip->sizeHint().height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect dot = strip->pulseRect();
+    ASSERT_FALSE(dot.isEmpty());
+    ASSERT_TRUE(strip->rect().contains(dot));
+    ASSERT_LT(dot.width() * dot.height() * 10, strip->width() * strip->height());
+
+    PaintLog stripLog, windowLog;
+    ZuvaPulse& pulse = *strip->pulse();
+    QSignalSpy frames(&pulse, &ZuvaPulse::changed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 2000));
+    QCoreApplication::processEvents();
+    strip->installEventFilter(&stripLog);
+    window.installEventFilter(&windowLog);
+    constexpr int framesSeen = 5;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stripLog.regions.size() >= framesSeen; }, 5000));
+    for (const QRegion& region : stripLog.regions)
+        EXPECT_EQ(region.subtracted(dot), QRegion())
+
+            << "a frame repainted more than the dot";
+    // What lies under the strip is repainted no further than the dot either.
+    for (const QRegion& region : windowLog.regions)
+        EXPECT_EQ(region.subtracted(dot.translated(strip->pos())), QRegion());
+
+    // Hidden: once the frame on its way has come, nothing is awake.
+    strip->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pulse.framePending(); }, 2000));
+    const size_t hidden = stripLog.regions.size();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pulse.framePending());
+    EXPECT_EQ(stripLog.regions.size(), hidden);
+}
+
+// What a dot's frame paints is what the whole widget paints there: the
+// strip's and the rows' partial paints leave nothing out that reaches into
+// the square, on wide and narrow rows, the dot on the first or the last step.
+TEST(ZuvaPaStripAndRow, ADotsFramePaintsWhatAWholePaintDoes) {
+    const auto frameMatches = [](QWidget& widget, const QRect& square, const char* what) {
+        const QImage whole = widget.grab().toImage();
+        QPixmap partial = widget.grab();
+        {
+            QPainter p(&partial);
+            p.fillRect(square, Qt::magenta);
+        }
+        widget.render(&partial, square.topLeft(), QRegion(square));
+        EXPECT_EQ(partial.toImage(), whole) << what;
+    };
+
+    ZuvaPaStrip strip({QStringLiteral("1202"), QStringLiteral("Caddx Vista kit"),
+                       QStringLiteral("₹ 15,500"), QStringLiteral("Payment"), 1, 11});
+    strip.pulse()->pin(0.5);
+    for (const auto& [width, current] : {std::pair{720, 1}, {720, 11}, {300, 11}, {300, 1}}) {
+        strip.resize(width, strip.sizeHint().height());
+        ZuvaPaStrip::Fields fields = strip.fields();
+        fields.current = current;
+        strip.setFields(fields);
+        frameMatches(strip, strip.pulseRect(), "strip");
+    }
+
+    ZuvaPaRow::sharedPulse().pin(0.5);
+    struct Case {
+        int width;
+        qint64 step;
+        bool exchange, selected;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        {400, 3, false, false, QStringLiteral("Sent the money")},
+        {400, 0, false, true, QStringLiteral("Sent the money")},
+        {260, 10, false, false, std::nullopt},  // "Say hello" and the last sale step
+        {260, 15, true, true, QStringLiteral("Exchange it is")},
+    };
+    for (const Case& c : cases) {
+        ChatModel e = deal();
+        e.paStep = c.step;
+        e.paIsExchange = c.exchange;
+        e.lastMessageContent = c.message;
+        e.unreadCount = c.selected ? 0 : 3;
+        ZuvaPaRow row(e, QStringLiteral("s1"), c.selected, [] {});
+        row.resize(c.width, row.sizeHint().height());
+        const QRect square =
+            ZuvaPaRow::pulseRect(QRectF(row.rect()), row.view(), &row).toAlignedRect();
+        ASSERT_FALSE(square.isEmpty());
+        frameMatches(row, square, "row");
+    }
+    ZuvaPaRow::sharedPulse().start();
 }
 
 TEST(ZuvaPaStripAndActionBar, ReadTheirTexts) {

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -398,43 +399,58 @@ void ZuvaPaRow::paint(QPainter& p, const QRectF& rect, const View& v, const Stat
     }
     p.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), QColor(t.line));
 
+    // The parts of a row repainted in part (a dot's frame) that lie outside
+    // it are left out: each paints within its box.
+    const auto repainted = [&](const QRectF& box) {
+        return !state.area || state.area->intersects(box.adjusted(-1, -1, 1, 1));
+    };
+
     // The thumb: the number on the fill.
     const QRectF thumb(rect.left() + padX, rect.top() + padY, thumbSide, thumbSide);
-    p.setPen(QPen(QColor(scheme.border), 1));
-    p.setBrush(QColor(scheme.fill));
-    p.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
-    if (state.thumbnail) {
-        QPainterPath clip;
-        clip.addRoundedRect(thumb.adjusted(1, 1, -1, -1), 9, 9);
-        p.save();
-        p.setClipPath(clip, Qt::IntersectClip);
-        AppImagePainting::paintImage(p, thumb.adjusted(1, 1, -1, -1), *state.thumbnail);
-        p.restore();
-    } else {
-        drawLine(p, thumb.adjusted(2, 0, -2, 0), v.numberLabel, s.thumb, Qt::AlignCenter);
+    if (repainted(thumb)) {
+        p.setPen(QPen(QColor(scheme.border), 1));
+        p.setBrush(QColor(scheme.fill));
+        p.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+        if (state.thumbnail) {
+            QPainterPath clip;
+            clip.addRoundedRect(thumb.adjusted(1, 1, -1, -1), 9, 9);
+            p.save();
+            p.setClipPath(clip, Qt::IntersectClip);
+            AppImagePainting::paintImage(p, thumb.adjusted(1, 1, -1, -1), *state.thumbnail);
+            p.restore();
+        } else {
+            drawLine(p, thumb.adjusted(2, 0, -2, 0), v.numberLabel, s.thumb, Qt::AlignCenter);
+        }
     }
 
     const QRectF column = columnIn(rect);
     double top = column.top();
 
     // Pill, counterparty, amount.
-    const TopLine line = topLineIn(column, top, l, m, s, v);
-    p.setPen(QPen(QColor(scheme.border), 0.75));
-    p.setBrush(QColor(scheme.fill));
-    p.drawRoundedRect(line.pill.adjusted(0.375, 0.375, -0.375, -0.375), 6, 6);
-    drawLine(p, line.pill, v.pillText(), s.pill, Qt::AlignCenter);
-    if (!line.amount.isEmpty())
-        drawLine(p, line.amount, v.amount, s.amount, Qt::AlignLeft | Qt::AlignVCenter);
-    if (!line.counterparty.isEmpty())
-        drawLine(p, line.counterparty, v.counterparty, s.name, Qt::AlignLeft | Qt::AlignVCenter);
+    if (repainted(QRectF(column.left(), top, column.width(), l.top))) {
+        const TopLine line = topLineIn(column, top, l, m, s, v);
+        p.setPen(QPen(QColor(scheme.border), 0.75));
+        p.setBrush(QColor(scheme.fill));
+        p.drawRoundedRect(line.pill.adjusted(0.375, 0.375, -0.375, -0.375), 6, 6);
+        drawLine(p, line.pill, v.pillText(), s.pill, Qt::AlignCenter);
+        if (!line.amount.isEmpty())
+            drawLine(p, line.amount, v.amount, s.amount, Qt::AlignLeft | Qt::AlignVCenter);
+        if (!line.counterparty.isEmpty())
+            drawLine(p, line.counterparty, v.counterparty, s.name,
+                     Qt::AlignLeft | Qt::AlignVCenter);
+    }
     top += l.top + titleGap;
 
-    drawLine(p, QRectF(column.left(), top, column.width(), l.title), v.itemTitle, s.title,
-             Qt::AlignLeft | Qt::AlignVCenter);
+    const QRectF titleLine(column.left(), top, column.width(), l.title);
+    if (repainted(titleLine))
+        drawLine(p, titleLine, v.itemTitle, s.title, Qt::AlignLeft | Qt::AlignVCenter);
     top += l.title;
 
     // The last message, then from the right: badge, bell, time.
-    if (l.last > 0) {
+    if (l.last > 0 &&
+        !repainted(QRectF(column.left(), top + lastLineGap, column.width(), l.last))) {
+        top += lastLineGap + l.last;  // only its room
+    } else if (l.last > 0) {
         top += lastLineGap;
         double right = column.right();
         if (v.unread) {
@@ -607,9 +623,10 @@ bool ZuvaPaRow::event(QEvent* event) {
     return ZuvaInkWell::event(event);
 }
 
-void ZuvaPaRow::paintEvent(QPaintEvent*) {
+void ZuvaPaRow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     State state{_selected, isHovered(), isDown(), sharedPulse().value(), _background->value(), {}};
+    if (event->rect() != rect()) state.area = QRectF(event->rect());
     if (_background->value() < 1) state.fromBackground = _fromBackground;
     state.thumbnail = thumbnail(_view, AppImagePainting::pixelRatio(p), this, [this] { update(); });
     paint(p, QRectF(rect()), _view, state, this);
@@ -649,6 +666,14 @@ ZuvaPaRowDelegate::ZuvaPaRowDelegate(QListView* list, EntryAt entryAt, QObject* 
         if (index.isValid() && _onLongPress) _onLongPress(index);
     });
     connect(&ZuvaPaRow::sharedPulse(), &ZuvaPulse::changed, this, [this] { repaintDots(); });
+    list->viewport()->installEventFilter(this);
+}
+
+bool ZuvaPaRowDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // The base filters its editors' events; the viewport is none.
+    if (watched != _list->viewport()) return QStyledItemDelegate::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint) _repainting = static_cast<QPaintEvent*>(event)->region();
+    return false;
 }
 
 ZuvaPaRowDelegate::~ZuvaPaRowDelegate() = default;
@@ -691,9 +716,15 @@ void ZuvaPaRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                               const QModelIndex& index) const {
     const ChatModel* entry = _entryAt(index);
     if (!entry) return;
+    ZuvaPaRow::State state;
+    if (painter->device() == _list->viewport()) {
+        const QRegion repainted = _repainting.intersected(option.rect);
+        // Under the bounding rect of the dots' squares, and none of them its own.
+        if (repainted.isEmpty()) return;
+        if (repainted != QRegion(option.rect)) state.area = QRectF(repainted.boundingRect());
+    }
     const bool selected = _selectedDealId && entry->paID == _selectedDealId;
     const ZuvaPaRow::View view = ZuvaPaRow::viewOf(*entry, _viewerId, selected, *_clock);
-    ZuvaPaRow::State state;
     state.selected = selected;
     // Rows lie on the list's base.
     state.surface = zuva(_list).paper2;

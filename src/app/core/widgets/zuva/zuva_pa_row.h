@@ -69,6 +69,9 @@ public:
         std::optional<QImage> thumbnail;  // the product picture, once loaded
         // What the row lies on: `paper` unless given (the deals list's is `paper2`).
         std::optional<Argb> surface;
+        // The part of the row being repainted, when not all of it: the lines
+        // and the thumb outside it are left out.
+        std::optional<QRectF> area;
     };
 
     // The colours of the row's texts and the opaque backgrounds they sit
@@ -175,6 +178,8 @@ protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     ZuvaPaRow::View viewAt(const QModelIndex& index) const;
     void repaintDots();
@@ -189,6 +194,9 @@ private:
     std::function<void(const QModelIndex&, QPoint)> _onContextMenu;
     QTimer* _longPress;
     QPersistentModelIndex _pressed;
+    // What the viewport's paint event repaints: the list paints every row
+    // under its bounding rect, the dots' frames only need their squares.
+    QRegion _repainting;
 };
 
 }  // namespace vornex

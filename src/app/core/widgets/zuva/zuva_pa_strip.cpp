@@ -1,5 +1,6 @@
 #include "core/widgets/zuva/zuva_pa_strip.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -37,6 +38,19 @@ double lineHeight(const ZuvaTextStyle& style) {
     return measureText(QStringLiteral("Ag"), style).height();
 }
 
+QRectF contentIn(const QRect& rect) {
+    return QRectF(rect).adjusted(padX, padY, -padX, -padY - 1);
+}
+
+double topRowHeight(const StripStyles& s) {
+    return std::max({lineHeight(s.number), lineHeight(s.title), lineHeight(s.amount)});
+}
+
+QRectF scrubberIn(const QRectF& content, const StripStyles& s) {
+    return QRectF(content.left(), content.top() + topRowHeight(s) + rowGap, content.width(),
+                  scrubberHeight);
+}
+
 }  // namespace
 
 ZuvaPaStrip::TextColors ZuvaPaStrip::textColors(const ZuvaTokens& t) {
@@ -55,8 +69,17 @@ ZuvaPaStrip::ZuvaPaStrip(Fields fields, QWidget* parent)
       _fields(std::move(fields)),
       _pulse(new ZuvaPulse(ZuvaStepScrubber::pulseHalfPeriod, this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(_pulse, &ZuvaPulse::changed, this, [this] { update(); });
+    updateOpacity();
+    // A frame of the breathing changes the dot's square alone.
+    connect(_pulse, &ZuvaPulse::changed, this, [this] { update(pulseRect()); });
     _pulse->start();
+}
+
+QRect ZuvaPaStrip::pulseRect() const {
+    const QRectF dot = ZuvaStepScrubber::dotRect(scrubberIn(contentIn(rect()), stylesOf(this)),
+                                                 _fields.current, _fields.total);
+    const double reach = ZuvaStepScrubber::haloMax + 1;
+    return dot.isEmpty() ? QRect() : dot.adjusted(-reach, -reach, reach, reach).toAlignedRect();
 }
 
 void ZuvaPaStrip::setFields(Fields fields) {
@@ -82,11 +105,20 @@ QSize ZuvaPaStrip::minimumSizeHint() const {
 }
 
 bool ZuvaPaStrip::event(QEvent* event) {
-    if (event->type() == themeChangeEvent()) updateGeometry();
+    if (event->type() == themeChangeEvent()) {
+        updateGeometry();
+        updateOpacity();
+    }
     return ZuvaInkWell::event(event);
 }
 
-void ZuvaPaStrip::paintEvent(QPaintEvent*) {
+void ZuvaPaStrip::updateOpacity() {
+    // On its opaque fill the strip hides what lies under it, which then need
+    // not be painted for each of the dot's frames.
+    setAttribute(Qt::WA_OpaquePaintEvent, zuva(this).panel2.alpha() == 255);
+}
+
+void ZuvaPaStrip::paintEvent(QPaintEvent* event) {
     const ZuvaTokens& t = zuva(this);
     const StripStyles s = stylesOf(this);
     QPainter p(this);
@@ -94,12 +126,17 @@ void ZuvaPaStrip::paintEvent(QPaintEvent*) {
     p.fillRect(QRectF(0, height() - 1, width(), 1), QColor(t.line));
     paintInk(p, QRectF(rect()).adjusted(0, 0, 0, -1), 0);
 
-    const QRectF content = QRectF(rect()).adjusted(padX, padY, -padX, -padY - 1);
+    const QRectF content = contentIn(rect());
+    const QRectF scrubber = scrubberIn(content, s);
+    const auto paintScrubber = [&] {
+        ZuvaStepScrubber::paint(p, scrubber, _fields.current, _fields.total, false, _pulse->value(),
+                                t);
+    };
+    // The dot's frames: no text reaches into its square.
+    if (pulseRect().contains(event->rect())) return paintScrubber();
     // The top row sits on one baseline.
     const double ascent =
         std::max({zuvaAscent(s.number), zuvaAscent(s.title), zuvaAscent(s.amount)});
-    const double topHeight =
-        std::max({lineHeight(s.number), lineHeight(s.title), lineHeight(s.amount)});
     auto place = [&](const ZuvaTextStyle& style, double left, double width) {
         return QRectF(left, content.top() + ascent - zuvaAscent(style), width, lineHeight(style));
     };
@@ -117,11 +154,9 @@ void ZuvaPaStrip::paintEvent(QPaintEvent*) {
         drawText(p, place(s.amount, content.right() - amountWidth, amountWidth), _fields.amountText,
                  s.amount, Qt::AlignLeft, 1);
 
-    const double scrubberTop = content.top() + topHeight + rowGap;
-    ZuvaStepScrubber::paint(p, QRectF(content.left(), scrubberTop, content.width(), scrubberHeight),
-                            _fields.current, _fields.total, false, _pulse->value(), t);
+    paintScrubber();
 
-    const double bottomTop = scrubberTop + scrubberHeight + rowGap;
+    const double bottomTop = scrubber.bottom() + rowGap;
     const QString count = countText();
     const double countWidth = measureText(count, s.count).width();
     drawText(

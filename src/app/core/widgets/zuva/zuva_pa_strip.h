@@ -36,6 +36,8 @@ public:
     const Fields& fields() const { return _fields; }
     void setFields(Fields fields);
     ZuvaPulse* pulse() const { return _pulse; }
+    // Where the step dot and its widest halo are painted, or an empty rect.
+    QRect pulseRect() const;
 
     QString numberText() const { return QStringLiteral("PA ") + _fields.dealNumber; }
     QString countText() const;
@@ -49,6 +51,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateOpacity();
+
     Fields _fields;
     ZuvaPulse* _pulse;
 };
