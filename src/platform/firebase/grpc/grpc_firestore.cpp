@@ -551,15 +551,13 @@ private:
         if (!_targets.erase(id)) return;
         stats.activeTargets = int(_targets.size());
         if (!_listen) return;
-        if (_targets.empty()) {
-            closeListen();
-            return;
-        }
         v1::ListenRequest request;
         request.set_database(_names.database());
         request.set_remove_target(id);
         _listen->send(std::move(request));
         _removing.insert(id);
+        // The last target's removal goes first, as every target's does when the stream ends.
+        if (_targets.empty()) closeListen();
     }
 
     v1::ListenRequest addRequest(int id, const Target& target) const {
