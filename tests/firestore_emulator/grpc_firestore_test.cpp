@@ -369,6 +369,35 @@ TEST_F(GrpcFirestoreTest, ACancelledListenersTargetIsRemovedAndTheOthersGoOn) {
     EXPECT_EQ(reader->listenStats().streamsOpened, 1);
 }
 
+// Readers that go while another client writes what they watch: the writes
+// succeed and the readers that stay see every one of them.
+TEST_F(GrpcFirestoreTest, ListenersThatGoLeaveOtherClientsWritesAndListenersWhole) {
+    auto writer = client();
+    auto staying = client();
+    StreamLog<DocumentSnapshot> watched(staying->watchDocument("race/r"));
+    watched.value(1);
+    for (int round = 1; round <= 12; ++round) {
+        std::vector<std::unique_ptr<GrpcFirestore>> readers;
+        std::vector<std::unique_ptr<StreamLog<DocumentSnapshot>>> logs;
+        for (int i = 0; i < 6; ++i) {
+            readers.push_back(client());
+            logs.push_back(std::make_unique<StreamLog<DocumentSnapshot>>(
+                readers.back()->watchDocument("race/r")));
+        }
+        for (auto& log : logs) log->value(1);
+        auto write = writer->doc("race/r").set({{"round", round}});
+        logs.clear();
+        readers.clear();
+        ASSERT_EQ(codeOf(std::move(write)).toStdString(), "ok") << "round " << round;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const auto& last = watched.events.back();
+            return last.value && last.value->field("round") &&
+                   *last.value->field("round") == Value(round);
+        })) << "round "
+            << round;
+    }
+}
+
 TEST_F(GrpcFirestoreTest, ARefusedTargetEndsItsOwnListenerOnly) {
     auto writer = client();
     auto reader = client();

@@ -2,11 +2,13 @@
 
 #include <grpcpp/grpcpp.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QMetaObject>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <deque>
@@ -163,11 +165,25 @@ public:
         release();
     }
 
+    // Ends the stream once the requests queued so far are sent: the server
+    // ends it in turn. The emulator keeps a cancelled stream's targets and
+    // sends them its next changes; a cancel that lands while a write is being
+    // reported fails that write ("call already cancelled") and drops the
+    // report for every stream after it. Targets removed first are never sent
+    // anything again.
+    void finish() {
+        const QMutexLocker lock(&_mutex);
+        if (_released || _finishing) return;
+        _finishing = true;
+        if (!_writing) endWrites();
+    }
+
     void OnWriteDone(bool ok) override {
         const QMutexLocker lock(&_mutex);
         _queue.pop_front();
         if (!ok || _queue.empty() || _released) {
             _writing = false;
+            if (ok && _finishing) endWrites();
             return;
         }
         StartWrite(&_queue.front());
@@ -203,6 +219,12 @@ private:
         RemoveHold();
     }
 
+    void endWrites() {
+        if (_released) return;
+        StartWritesDone();
+        release();
+    }
+
     std::shared_ptr<Bridge> _bridge;
     OnResponse _onResponse;
     Finished _onDone;
@@ -212,6 +234,7 @@ private:
     QRecursiveMutex _mutex;
     std::deque<v1::ListenRequest> _queue;  // front: the write in flight
     bool _writing = false;
+    bool _finishing = false;
     bool _released = false;
     std::shared_ptr<ListenCall> _self;
 };
@@ -274,7 +297,7 @@ public:
 
     ~Impl() {
         _bridge->close();
-        if (_listen) _listen->cancel();
+        endListen();
     }
 
     // A new user, or none, re-opens the stream with the new user's token.
@@ -528,15 +551,13 @@ private:
         if (!_targets.erase(id)) return;
         stats.activeTargets = int(_targets.size());
         if (!_listen) return;
-        if (_targets.empty()) {
-            closeListen();
-            return;
-        }
         v1::ListenRequest request;
         request.set_database(_names.database());
         request.set_remove_target(id);
         _listen->send(std::move(request));
         _removing.insert(id);
+        // The last target's removal goes first, as every target's does when the stream ends.
+        if (_targets.empty()) closeListen();
     }
 
     v1::ListenRequest addRequest(int id, const Target& target) const {
@@ -559,9 +580,31 @@ private:
         (void)openListen();
     }
 
+    // The server is asked to drop the stream's targets and end it, which it
+    // does as soon as it reads that; one that does not answer by the call
+    // timeout has it cut.
+    void endListen() {
+        if (!_listen) return;
+        for (const auto& [id, target] : _targets) {
+            if (_removing.contains(id)) continue;
+            v1::ListenRequest request;
+            request.set_database(_names.database());
+            request.set_remove_target(id);
+            _listen->send(std::move(request));
+        }
+        _listen->finish();
+        if (!QCoreApplication::instance()) {
+            _listen->cancel();
+            return;
+        }
+        QTimer::singleShot(_endpoint.callTimeout, [call = std::weak_ptr<ListenCall>(_listen)] {
+            if (auto listen = call.lock()) listen->cancel();
+        });
+    }
+
     void closeListen() {
         ++_generation;
-        if (_listen) _listen->cancel();
+        endListen();
         _listen.reset();
         _removing.clear();
         _quietCheck = Subscription();
