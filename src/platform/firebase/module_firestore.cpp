@@ -12,9 +12,9 @@ FirestoreEndpoint FirestoreEndpoint::forEmulator(const QString& hostAndPort,
     endpoint.projectId = projectId;
     endpoint.host = hostAndPort;
     endpoint.emulator = true;
-    // The emulator answers at once, and now and then loses a target that a
-    // write touches while it is being answered.
-    endpoint.quietListenLimit = std::chrono::milliseconds(2000);
+    // The server's own limit: a loaded emulator takes seconds to answer its
+    // first large query, and a stream opened again meanwhile starts the answer
+    // over. Its targets are no longer lost once a stream ends without a cancel.
     return endpoint;
 }
 
