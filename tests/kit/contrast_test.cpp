@@ -7,18 +7,29 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme_catalog.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_contrast.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_pa_action_bar.h"
 #include "core/widgets/zuva/zuva_pa_row.h"
 #include "core/widgets/zuva/zuva_pa_strip.h"
 #include "core/widgets/zuva/zuva_sheet.h"
+#include "features/academy/widgets/lesson_html_view.h"
 #include "features/home/widgets/pactoras_tab_parts.h"
 #include "features/market/auctions/screens/auction_detail_style.h"
 #include "features/market/auctions/screens/auction_winner_screen.h"
 #include "features/market/auctions/screens/auction_winner_style.h"
+#include "features/market/listings/store_style.h"
+#include "features/market/listings/widgets/store_tab_switch.h"
+#include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
+#include "features/pactoras/widgets/chat/pinned_bar.h"
 #include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
+#include "features/pactoras/widgets/room/deal_closing.h"
 #include "features/pactoras/widgets/room/step_sheets.h"
+#include "features/profile/widgets/language_picker_sheet.h"
+#include "features/settings/screens/theme_studio_screen.h"
+#include "features/settings/widgets/settings_parts.h"
 #include "support/shipped_themes.h"
 
 using namespace vornex;
@@ -95,6 +106,20 @@ TEST(Contrast, RatiosFollowTheWcagFormula) {
     EXPECT_NEAR(QColor(darkened).hslHueF(), QColor(0xFF00E5A0).hslHueF(), 0.01);
     EXPECT_GE(contrast::ratio(contrast::readable(0xFF5C6470, 0xFF11151D), 0xFF11151D),
               contrast::textRatio);
+}
+
+// A text's ink is its design colour as painted on its ground, opaque: kept
+// where it reaches inkOn's line, else of the same hue moved in lightness.
+TEST(Contrast, ATextsInkIsItsColourAsPaintedMovedOnlyInLightness) {
+    const Argb accent = 0xFF00E5A0, white = 0xFFFFFFFF, night = 0xFF06080C;
+    EXPECT_EQ(contrast::textInk(accent.withOpacity(0.7), night),
+              contrast::over(accent.withOpacity(0.7), night));
+    for (const Argb design : {accent, accent.withOpacity(0.7)}) {
+        const Argb ink = contrast::textInk(design, white);
+        EXPECT_EQ(ink.alpha(), 255);
+        EXPECT_GE(contrast::ratio(ink, white), contrast::inkRatio);
+        EXPECT_NEAR(QColor(ink).hslHueF(), QColor(accent).hslHueF(), 0.01);
+    }
 }
 
 TEST(Contrast, TheAccentTextIsTheThemesOwn) {
@@ -249,6 +274,68 @@ TEST(Contrast, FilledButtonsLabelsReadInEveryTheme) {
                 {what, look.foreground, contrast::over(look.box.fill, named.theme.tokens.paper)});
         }
         for (const Painted& p : labels)
+            EXPECT_GE(contrast::ratio(p.text, p.background), contrast::textRatio)
+                << named.name.toStdString() << ": " << p.what << " " << p.text << " on "
+                << p.background;
+    }
+}
+
+// Every text drawn in the accent or the primary (at its own opacity), and the
+// texts beside them on the same grounds, on each ground it may stand on: a
+// deal's texts on the paper and on the pane beside the deals list, a sheet's
+// on its card, a bar's on its wash. The design's colours fail here on the
+// light theme (the typing line at 1.6:1, the turn bar's step at 1.9:1).
+TEST(Contrast, EveryAccentTextReadsOnEveryGroundInEveryTheme) {
+    using contrast::over;
+    for (const NamedTheme& named : everyTheme()) {
+        const AppTheme& theme = named.theme;
+        const ZuvaTokens& t = theme.tokens;
+        const Argb pages[] = {t.paper, theme.paneGround()};
+        const Argb panel = over(t.panel, t.paper);
+        std::vector<Painted> texts{
+            {"current language", LanguageRow::nameInk(t, true), panel},
+            {"current theme mode", ThemeModeChip::labelInk(t, true), over(t.voltageDim, t.paper)},
+            {"store's selected tab", StoreTabButton::selectedLabelInk(t, t.voltage),
+             over(t.voltage.withOpacity(store_style::tintOpacity), t.paper)},
+            {"settings section header", settings_parts::headerInk(t), t.paper},
+            {"selected bar label", theme.navigationBarTheme.labelColor.resolve(true), panel},
+            {"snack-bar action", theme.snackBarTheme.actionText, panel},
+        };
+        for (const auto& [what, colour] :
+             {std::pair{"dialog action", &ZuvaTokens::voltage},
+              std::pair{"dialog destructive action", &ZuvaTokens::magma},
+              std::pair{"dialog dismissal", &ZuvaTokens::inkSoft}})
+            texts.push_back({what, settings_parts::dialogButtonInk(t, colour), panel});
+        ThemeScope scope(theme);
+        const ZuvaButton secondary(
+            QStringLiteral("Contact"), [] {}, ZuvaButtonVariant::secondary, ZuvaButtonSize::md,
+            &scope);
+        const QPalette palette = theme.palette();
+        const Argb washed = over(t.voltageDeep.withOpacity(0.08), t.paper);
+        for (const Argb ground : {t.paper, over(t.paper2, t.paper), panel}) {
+            texts.push_back({"link", Argb(palette.color(QPalette::Link).rgba()), ground});
+            texts.push_back({"text button", theme.textButtonTheme.foreground, ground});
+            texts.push_back({"secondary button", secondary.look().foreground, ground});
+        }
+        for (const Argb ground : {t.paper, panel, over(t.panel2, t.paper), washed})
+            texts.push_back({"lesson link", LessonHtmlView::linkInk(t), ground});
+        for (const Argb page : pages) {
+            texts.push_back({"typing line", PactoraTypingIndicator::ink(theme), page});
+            texts.push_back({"pinned preview", PinnedBar::previewInk(theme), over(t.panel, page)});
+            texts.push_back({"resume", UnderDeletionBanner::resumeInk(theme),
+                             over(t.magma.withOpacity(0.12), page)});
+            for (const auto variant : {ZuvaPaActionVariant::turn, ZuvaPaActionVariant::waiting,
+                                       ZuvaPaActionVariant::complete}) {
+                const auto look = ZuvaPaActionBar::stylesFor(variant, t, theme.isDark());
+                const auto inks = ZuvaPaActionBar::textInks(variant, theme);
+                const Argb bar = over(look.background, page);
+                texts.push_back({"action bar label", inks.label, bar});
+                texts.push_back({"action bar step", inks.step, bar});
+                texts.push_back({"action bar headline", inks.headline, bar});
+                texts.push_back({"action bar description", inks.description, bar});
+            }
+        }
+        for (const Painted& p : texts)
             EXPECT_GE(contrast::ratio(p.text, p.background), contrast::textRatio)
                 << named.name.toStdString() << ": " << p.what << " " << p.text << " on "
                 << p.background;

@@ -2,6 +2,7 @@
 
 #include <QPalette>
 
+#include "core/theme/text_ink.h"
 #include "core/theme/zuva_contrast.h"
 
 namespace vornex {
@@ -18,6 +19,13 @@ Argb over(Argb top, Argb bottom) {
     const auto channel = [a](int t, int b) { return quint32(qRound(t * a + b * (1 - a))); };
     return Argb(0xFF000000 | channel(top.red(), bottom.red()) << 16 |
                 channel(top.green(), bottom.green()) << 8 | channel(top.blue(), bottom.blue()));
+}
+
+// The deep accent as a text (a link, a text button's or a selected bar's
+// label, a snack bar's action): made to read on the hardest of the grounds
+// Qt's widgets and the kit's bars stand on.
+Argb accentInk(const ZuvaTokens& t) {
+    return zuva_contrast::textInk(t.voltageDeep, zuva_contrast::hardestGround(t));
 }
 
 QMarginsF symmetric(double horizontal, double vertical) {
@@ -58,6 +66,7 @@ AppTheme AppTheme::build(const ZuvaTokens& t, Brightness brightness, const QStri
     ButtonThemeData elevatedButton = filledButton;
     elevatedButton.shadowColor = 0x00000000;
     const ZuvaTextStyle tabLabel = text.eyebrow.withSize(11);
+    const Argb accentText = accentInk(t);
 
     return {
         .brightness = brightness,
@@ -149,7 +158,7 @@ AppTheme AppTheme::build(const ZuvaTokens& t, Brightness brightness, const QStri
         .textButtonTheme =
             {
                 .background = std::nullopt,
-                .foreground = t.voltageDeep,
+                .foreground = accentText,
                 .disabledBackground = std::nullopt,
                 .disabledForeground = std::nullopt,
                 .minimumHeight = 0,
@@ -182,7 +191,7 @@ AppTheme AppTheme::build(const ZuvaTokens& t, Brightness brightness, const QStri
                 .surfaceTint = false,
                 .indicator = t.voltageDim,
                 .labelStyle = text.eyebrow.withSize(9),
-                .labelColor = {.selected = t.voltageDeep, .normal = t.inkSoft},
+                .labelColor = {.selected = accentText, .normal = t.inkSoft},
                 .iconSize = 22,
                 .iconColor = {.selected = t.voltageDeep, .normal = t.inkSoft},
             },
@@ -191,7 +200,7 @@ AppTheme AppTheme::build(const ZuvaTokens& t, Brightness brightness, const QStri
                 .background = t.panel,
                 .indicator = t.voltageDim,
                 .labelStyle = text.eyebrow,
-                .labelColor = {.selected = t.voltageDeep, .normal = t.inkSoft},
+                .labelColor = {.selected = accentText, .normal = t.inkSoft},
                 .iconSize = 22,
                 .iconColor = {.selected = t.voltageDeep, .normal = t.inkSoft},
             },
@@ -227,7 +236,7 @@ AppTheme AppTheme::build(const ZuvaTokens& t, Brightness brightness, const QStri
         .snackBarTheme =
             {
                 .background = t.panel,
-                .actionText = t.voltageDeep,
+                .actionText = accentText,
                 .contentStyle = text.body.withColor(t.ink),
                 .radius = 10,
                 .side = hairline,
@@ -314,8 +323,8 @@ QPalette AppTheme::palette() const {
     set(QPalette::HighlightedText, t.voltageInk);
     set(QPalette::ToolTipBase, t.panel2);
     set(QPalette::ToolTipText, t.ink);
-    set(QPalette::Link, t.voltageDeep);
-    set(QPalette::LinkVisited, t.voltageDeep);
+    set(QPalette::Link, accentInk(t));
+    set(QPalette::LinkVisited, accentInk(t));
     set(QPalette::BrightText, t.paper);
     set(QPalette::Light, t.panel2);
     set(QPalette::Midlight, t.panel2);

@@ -4,7 +4,9 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/widgets/zuva/zuva_hub_button.h"
@@ -94,7 +96,8 @@ void ZuvaNavItem::paintEvent(QPaintEvent*) {
 
     const Argb colour = _selected ? tokens.voltageDeep : tokens.inkSoft;
     ZuvaTextStyle label = labelStyle();
-    label.color = colour;
+    // The label is text: the theme's accent ink, which reads on every bar's ground.
+    label.color = appTheme(this).navigationBarTheme.labelColor.resolve(_selected);
     const QString text = _item.label.toUpper();
     const qreal labelHeight = measureText(text, label).height();
     const qreal top = box.center().y() - (iconSize + labelGap + labelHeight) / 2;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_style.h"
@@ -36,7 +37,10 @@ ZuvaButtonLook variantLook(const ZuvaTokens& t, ZuvaButtonVariant variant) {
                     t.voltageInk,
                     0};
         case ZuvaButtonVariant::secondary:
-            return {{0x00000000, t.voltageDeep, 1, {}}, t.voltageDeep, 0};
+            // The label is text on whatever ground the button stands on; its edge keeps the accent.
+            return {{0x00000000, t.voltageDeep, 1, {}},
+                    zuva_contrast::textInk(t.voltageDeep, zuva_contrast::hardestGround(t)),
+                    0};
         case ZuvaButtonVariant::ghost:
             return {{0x00000000, t.lineStrong, 1, {}}, t.ink, 0};
         case ZuvaButtonVariant::honor:

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
@@ -43,7 +44,7 @@ QSize ZuvaEyebrow::minimumSizeHint() const {
 ZuvaTextStyle ZuvaEyebrow::style(const QWidget* themeSource, std::optional<ZuvaColor> color,
                                  std::optional<double> fontSize) {
     ZuvaTextStyle style = zuvaText(themeSource).eyebrow;
-    if (color) style.color = zuva(themeSource).*(*color);
+    if (color) style.color = zuva_contrast::roleInk(zuva(themeSource), *color);
     if (fontSize) style.size = *fontSize;
     return style;
 }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/navigation/overlay_host.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
@@ -43,7 +44,7 @@ ZuvaMenuRow::ZuvaMenuRow(const ZuvaMenuOption& option, int index, bool last, QWi
 Argb ZuvaMenuRow::colour() const {
     const ZuvaTokens& tokens = zuva(this);
     if (_option.disabled) return tokens.inkMute;
-    return _option.color ? tokens.*(*_option.color) : tokens.ink;
+    return _option.color ? zuva_contrast::roleInk(tokens, *_option.color) : tokens.ink;
 }
 
 QSize ZuvaMenuRow::sizeHint() const {
@@ -66,9 +67,10 @@ void ZuvaMenuRow::paintEvent(QPaintEvent*) {
     if (!_last) painter.fillRect(QRectF(0, height() - 1, width(), 1), zuva(this).line.color());
     const Argb ink = colour();
     const QRectF content = box.adjusted(paddingX, paddingY, -paddingX, -paddingY);
-    paintZuvaIcon(painter,
-                  QRectF(content.left(), content.center().y() - iconSize / 2, iconSize, iconSize),
-                  _option.icon, iconSize, ink.color());
+    paintZuvaIcon(
+        painter, QRectF(content.left(), content.center().y() - iconSize / 2, iconSize, iconSize),
+        _option.icon, iconSize,
+        (_option.color && !_option.disabled ? zuva(this).*(*_option.color) : ink).color());
     const QRectF label = content.adjusted(iconSize + iconGap, 0, 0, 0);
     drawText(painter, label, _option.label, labelStyle(this, ink),
              Qt::AlignLeft | Qt::AlignVCenter);

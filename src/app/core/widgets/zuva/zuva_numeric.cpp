@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
@@ -62,7 +63,7 @@ ZuvaTextStyle ZuvaNumeric::style(const QWidget* themeSource, ZuvaNumSize size,
     ZuvaTextStyle style = size == ZuvaNumSize::lg   ? styles.numLg
                           : size == ZuvaNumSize::md ? styles.numMd
                                                     : styles.numSm;
-    if (color) style.color = zuva(themeSource).*(*color);
+    if (color) style.color = zuva_contrast::roleInk(zuva(themeSource), *color);
     if (weight) style.weight = *weight;
     return style;
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
@@ -29,21 +31,21 @@ constexpr int textsToActions = 8;
 constexpr int actionGap = 8;
 constexpr double turnBorder = 2;
 constexpr double turnEdge = 3;
+constexpr double stepOpacity = 0.7;
 
 struct BarStyles {
     ZuvaTextStyle label, step, headline, description;
 };
 
-BarStyles textStyles(const QWidget* widget, const ZuvaPaActionBar::Styles& look) {
+BarStyles textStyles(const QWidget* widget, ZuvaPaActionVariant variant) {
     const ZuvaTextStyles& s = zuvaText(widget);
-    ZuvaTextStyle headline = zuvaSansText(s, 14, 700, look.headline, -0.15);
+    const ZuvaPaActionBar::TextInks inks = ZuvaPaActionBar::textInks(variant, appTheme(widget));
+    ZuvaTextStyle headline = zuvaSansText(s, 14, 700, inks.headline, -0.15);
     headline.lineHeight = 1.2;
-    ZuvaTextStyle description = zuvaSansText(s, 12, 400, look.description);
+    ZuvaTextStyle description = zuvaSansText(s, 12, 400, inks.description);
     description.lineHeight = 1.3;
-    return {
-        zuvaMonoText(s, 9.5, 700, look.accent, 1.2),
-        zuvaMonoText(s, 9.5, 600, look.accent.withOpacity(0.7 * look.accent.alpha() / 255.0), 1.0),
-        headline, description};
+    return {zuvaMonoText(s, 9.5, 700, inks.label, 1.2), zuvaMonoText(s, 9.5, 600, inks.step, 1.0),
+            headline, description};
 }
 
 ZuvaPaActionBar::Styles looksOf(const QWidget* widget, ZuvaPaActionVariant variant) {
@@ -64,7 +66,7 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        const BarStyles s = textStyles(this, looksOf(this, _bar->_fields.variant));
+        const BarStyles s = textStyles(this, _bar->_fields.variant);
         const double header =
             std::max(measureText(QStringLiteral("Ag"), s.label).height(), iconSize);
         const Fields& f = _bar->_fields;
@@ -89,7 +91,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const Fields& f = _bar->_fields;
         const Styles look = looksOf(this, f.variant);
-        const BarStyles s = textStyles(this, look);
+        const BarStyles s = textStyles(this, f.variant);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double header =
@@ -228,6 +230,16 @@ ZuvaPaActionBar::Styles ZuvaPaActionBar::stylesFor(ZuvaPaActionVariant variant, 
     }
     return {t.mintDim, QStringLiteral("STEP COMPLETE"), ZuvaIcons::completed, t.mintDeep, t.ink,
             t.inkSoft};
+}
+
+ZuvaPaActionBar::TextInks ZuvaPaActionBar::textInks(ZuvaPaActionVariant variant,
+                                                    const AppTheme& theme) {
+    using zuva_contrast::textInk;
+    const Styles look = stylesFor(variant, theme.tokens, theme.isDark());
+    const Argb ground = zuva_contrast::over(look.background, zuva_contrast::pageGround(theme));
+    const Argb step = look.accent.withOpacity(stepOpacity * look.accent.alpha() / 255.0);
+    return {ground, textInk(look.accent, ground), textInk(step, ground),
+            textInk(look.headline, ground), textInk(look.description, ground)};
 }
 
 void ZuvaPaActionBar::paintEvent(QPaintEvent*) {

@@ -11,6 +11,7 @@ class QHBoxLayout;
 namespace vornex {
 
 class ZuvaPulse;
+struct AppTheme;
 struct ZuvaTokens;
 
 enum class ZuvaPaActionVariant { turn, waiting, complete };
@@ -54,6 +55,14 @@ public:
     bool isCompact() const { return _compact; }
 
     static Styles stylesFor(ZuvaPaActionVariant variant, const ZuvaTokens& tokens, bool dark);
+
+    // The texts' inks, each its design colour made to read on the bar as it
+    // shows over a deal's page: the label, the step line (the accent at 70 %),
+    // the headline and the description. Icons keep the design's accent.
+    struct TextInks {
+        Argb ground, label, step, headline, description;
+    };
+    static TextInks textInks(ZuvaPaActionVariant variant, const AppTheme& theme);
     static constexpr auto dotHalfPeriod = std::chrono::milliseconds(1400);
 
 protected:

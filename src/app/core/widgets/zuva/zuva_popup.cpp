@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/navigation/overlay_host.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
@@ -70,7 +71,7 @@ private:
         style.weight = labelWeight;
         style.lineHeight.reset();
         style.color = _item.disabled ? tokens.inkMute
-                      : _item.color  ? tokens.*(*_item.color)
+                      : _item.color  ? zuva_contrast::roleInk(tokens, *_item.color)
                                      : tokens.ink;
         return style;
     }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
@@ -93,7 +94,7 @@ void ZuvaText::select(int anchor, int cursor) {
 
 ZuvaTextStyle ZuvaText::textStyle() const {
     ZuvaTextStyle style = _style(this);
-    if (_color) style.color = zuva(this).*(*_color);
+    if (_color) style.color = zuva_contrast::roleInk(zuva(this), *_color);
     return style;
 }
 

@@ -75,6 +75,12 @@ public:
     }
 };
 
+// The chosen choice of a sheet's list, the accent as text on the card's `panel`.
+Argb sheetAccent(const QWidget* w) {
+    const ZuvaTokens& tokens = zuva(w);
+    return zuva_contrast::accentText(tokens, tokens.panel);
+}
+
 ZuvaTextStyle geist(double size, int weight, Argb color) {
     ZuvaTextStyle style;
     style.family = QStringLiteral("Geist");
@@ -119,8 +125,9 @@ public:
 
 protected:
     ZuvaTextStyle numberStyle() const {
-        return ZuvaNumeric::style(this, ZuvaNumSize::lg,
-                                  isSelected() ? &ZuvaTokens::voltageDeep : &ZuvaTokens::ink, 600);
+        ZuvaTextStyle style = ZuvaNumeric::style(this, ZuvaNumSize::lg, &ZuvaTokens::ink, 600);
+        if (isSelected()) style.color = sheetAccent(this);
+        return style;
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -130,8 +137,8 @@ protected:
         const auto numStyle = numberStyle();
         const qreal numWidth = measureText(number, numStyle).width();
         drawText(painter, area, number, numStyle, Qt::AlignLeft | Qt::AlignVCenter);
-        const auto unitStyle = ZuvaEyebrow::style(
-            this, isSelected() ? &ZuvaTokens::voltageDeep : &ZuvaTokens::inkMute);
+        auto unitStyle = ZuvaEyebrow::style(this, &ZuvaTokens::inkMute);
+        if (isSelected()) unitStyle.color = sheetAccent(this);
         ZuvaEyebrow::paint(painter, area.adjusted(numWidth + 8, 0, 0, 0),
                            ZuvaEyebrow::shown(unitOf(_days)), unitStyle);
         if (isSelected()) {
@@ -152,7 +159,7 @@ public:
         setObjectName(QStringLiteral("pickEndDate"));
     }
     static QString text() { return QObject::tr("Pick end date"); }
-    ZuvaTextStyle style() const { return geist(14, 600, zuva(this).voltageDeep); }
+    ZuvaTextStyle style() const { return geist(14, 600, sheetAccent(this)); }
     QSize sizeHint() const override {
         return {200, qCeil(measureText(text(), style()).height()) + sheetRowPadding.top() +
                          sheetRowPadding.bottom()};
@@ -203,10 +210,7 @@ public:
     explicit OptionDelegate(QWidget* view, QMargins padding = sheetRowPadding)
         : QStyledItemDelegate(view), _view(view), _padding(padding) {}
     // The chosen option in the accent as text on the card's `panel`.
-    Argb accent() const {
-        const auto& tokens = zuva(_view);
-        return zuva_contrast::accentText(tokens, tokens.panel);
-    }
+    Argb accent() const { return sheetAccent(_view); }
     ZuvaTextStyle style(bool selected) const {
         return geist(14, selected ? 600 : 400, selected ? accent() : zuva(_view).ink);
     }
@@ -333,7 +337,11 @@ bool ZuvaCurrencyField::isFocused() const {
 }
 
 QColor ZuvaCurrencyField::rupeeColor() const {
-    return (isFocused() ? zuva(this).voltageDeep : zuva(this).inkMute).color();
+    const ZuvaTokens& t = zuva(this);
+    // The sign is text on the field's own ground.
+    return (isFocused() ? zuva_contrast::accentText(t, zuva_contrast::over(t.paper2, t.paper))
+                        : t.inkMute)
+        .color();
 }
 
 QRect ZuvaCurrencyField::boxRect() const {

@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/theme/text_ink.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -36,7 +38,9 @@ ZuvaTextStyle callSignStyle(const QWidget* w) {
     return zuvaSansText(zuvaText(w), st::callSignSize, st::callSignWeight, zuva(w).ink);
 }
 ZuvaTextStyle pointsStyle(const QWidget* w) {
-    return zuvaMonoText(zuvaText(w), st::pointsSize, st::pointsWeight, zuva(w).voltageDeep);
+    const ZuvaTokens& t = zuva(w);
+    return zuvaMonoText(zuvaText(w), st::pointsSize, st::pointsWeight,
+                        zuva_contrast::textInk(t.voltageDeep, zuva_contrast::hardestGround(t)));
 }
 ZuvaTextStyle xpStyle(const QWidget* w) {
     return zuvaMonoText(zuvaText(w), st::xpSize, st::xpWeight, zuva(w).inkMute, st::xpSpacing);

@@ -10,7 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_tokens.h"
 #include "features/academy/academy_style.h"
 #include "platform/fonts/font_service.h"
@@ -187,6 +189,14 @@ QString LessonHtmlView::prepare(const QString& html) {
     return out;
 }
 
+Argb LessonHtmlView::linkInk(const ZuvaTokens& t) {
+    using zuva_contrast::leastRoom, zuva_contrast::over;
+    const Argb wash = over(t.voltageDeep.withOpacity(sh::containerFill), t.paper);
+    const Argb ground = leastRoom(leastRoom(t.paper, wash),
+                                  leastRoom(over(t.panel, t.paper), over(t.panel2, t.paper)));
+    return zuva_contrast::textInk(t.voltageDeep, ground);
+}
+
 QString LessonHtmlView::styleSheet(const ZuvaTokens& t, const QString& sansFamily,
                                    const QString& monoFamily) {
     const QString ink = css(t.ink);
@@ -258,7 +268,7 @@ QString LessonHtmlView::styleSheet(const ZuvaTokens& t, const QString& sansFamil
          QStringLiteral("font-weight: %1; color: %2;").arg(sh::headingWeight).arg(ink));
     rule(QStringLiteral("em, i"), QStringLiteral("font-style: italic;"));
     rule(QStringLiteral("a"),
-         QStringLiteral("color: %1; text-decoration: underline;").arg(css(t.voltageDeep)));
+         QStringLiteral("color: %1; text-decoration: underline;").arg(css(linkInk(t))));
     rule(QStringLiteral("code"), QStringLiteral("font-family: %1; font-size: %2; "
                                                 "background-color: %3; color: %4;")
                                      .arg(mono, px(sh::monoSize), css(t.panel), ink));
@@ -359,7 +369,7 @@ void LessonHtmlView::_restyle(bool always) {
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, tokens.ink);
     colours.setColor(QPalette::WindowText, tokens.line);
-    colours.setColor(QPalette::Link, tokens.voltageDeep);
+    colours.setColor(QPalette::Link, linkInk(tokens));
     setPalette(colours);
     QFont font(fonts.lookup(QStringLiteral("Geist")));
     font.setPixelSize(sh::bodySize);

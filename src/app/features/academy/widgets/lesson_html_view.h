@@ -7,6 +7,7 @@
 #include <QTextObjectInterface>
 #include <optional>
 
+#include "core/theme/argb.h"
 #include "core/widgets/app_image.h"
 
 namespace vornex {
@@ -62,6 +63,10 @@ public:
     // one-row tables.
     static QString prepare(const QString& html);
     // The academy's style sheet in the given colours and font families.
+    // A link's ink: the deep accent made to read on the hardest of the
+    // grounds a link may stand on (the page, a table's cells, a quote, a
+    // container's wash).
+    static Argb linkInk(const ZuvaTokens& tokens);
     static QString styleSheet(const ZuvaTokens& tokens, const QString& sansFamily,
                               const QString& monoFamily);
     // What a picture of the content is loaded as; none for anything but an

@@ -9,6 +9,8 @@
 #include "core/navigation/overlay_host.h"
 #include "core/providers/shell_services_provider.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
 #include "core/widgets/zuva/zuva_button.h"
@@ -161,6 +163,11 @@ ChatAppBar::ChatAppBar(ProviderContainer& container, QString chatId,
     _subtitle = new ZuvaText({}, [this](const QWidget* w) {
         ZuvaTextStyle style = zuvaText(w).label.withSize(st::headerSubtitleSize);
         if (_view.subtitleBold) style.weight = st::headerSubtitleBoldWeight;
+        // An accent subtitle is text on the bar's surface.
+        const AppTheme& theme = appTheme(w);
+        style.color = _view.subtitleAccent
+                          ? zuva_contrast::textInk(theme.tokens.voltage, theme.colorScheme.surface)
+                          : theme.tokens.inkMute;
         return style;
     });
     _subtitle->setObjectName(QStringLiteral("chatSubtitle"));
@@ -221,8 +228,7 @@ void ChatAppBar::refresh() {
     _title->updateGeometry();
     _subtitle->setText(_view.subtitle);
     _subtitle->setVisible(!_view.subtitle.isEmpty());
-    _subtitle->setColor(_view.subtitleAccent ? ZuvaColor(&ZuvaTokens::voltage)
-                                             : ZuvaColor(&ZuvaTokens::inkMute));
+    _subtitle->update();
 }
 
 void ChatAppBar::paintEvent(QPaintEvent*) {

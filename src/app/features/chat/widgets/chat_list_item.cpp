@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
@@ -41,18 +43,26 @@ Argb stepColourOf(const ZuvaTokens& t, bool bright) {
 }
 
 RowStyles stylesOf(const QWidget* source, const ChatListItem::View& v) {
+    using zuva_contrast::over, zuva_contrast::textInk;
     const ZuvaTokens& t = zuva(source);
     const ZuvaTextStyles& s = zuvaText(source);
-    const Argb primary = primaryOf(source);
+    // The accent texts are made to read on the row as painted (its wash over
+    // the list's ground, whichever that is), and the initials on their disc.
+    const Argb row = over(ChatListItem::surfaceOf(v, source), zuva_contrast::hardestGround(t));
+    const Argb primary = textInk(primaryOf(source), row);
+    const Argb step = stepColourOf(t, v.brightStep);
     return {
         zuvaSansText(s, st::titleSize, v.unread ? st::titleWeightUnread : st::titleWeight, t.ink),
         v.unread ? zuvaSansText(s, st::previewSize, st::previewWeightUnread, t.ink)
                  : zuvaSansText(s, st::previewSize, st::previewWeight, t.inkSoft),
         v.unread ? zuvaSansText(s, st::timeSize, st::timeWeightUnread, primary)
                  : zuvaSansText(s, st::timeSize, st::timeWeight, t.inkSoft),
-        zuvaSansText(s, st::stepChipSize, st::stepChipWeight, stepColourOf(t, v.brightStep)),
+        zuvaSansText(s, st::stepChipSize, st::stepChipWeight,
+                     textInk(step, over(step.withOpacity(st::stepChipFillOpacity), row))),
         zuvaSansText(s, st::badgeSize, st::badgeWeight, st::badgeText),
-        zuvaSansText(s, st::initialsSize, 600, primary),
+        zuvaSansText(s, st::initialsSize, 600,
+                     textInk(primaryOf(source),
+                             over(primaryOf(source).withOpacity(st::avatarTintOpacity), row))),
     };
 }
 

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <cmath>
 
+#include "core/theme/text_ink.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -43,19 +45,23 @@ CardStyles stylesOf(const QWidget* source) {
     quantity.color = t.inkSoft;
     ZuvaTextStyle tilePrice = quantity;
     tilePrice.color = t.ink;
-    ZuvaTextStyle strong = s.caption.withWeight(600).withColor(t.voltageDeep);
+    // The deep accent as text, on whichever ground the card lies.
+    const Argb accent = zuva_contrast::textInk(t.voltageDeep, zuva_contrast::hardestGround(t));
+    ZuvaTextStyle strong = s.caption.withWeight(600).withColor(accent);
+    const ZuvaTextStyle number =
+        ZuvaNumeric::style(source, ZuvaNumSize::lg, &ZuvaTokens::ink).withColor(accent);
     return {
         s.label,
-        ZuvaNumeric::style(source, ZuvaNumSize::lg, &ZuvaTokens::voltageDeep),
+        number,
         quantity,
         s.caption,
-        zuvaMonoText(s, st::callSignSize, st::callSignWeight, t.voltageDeep),
+        zuvaMonoText(s, st::callSignSize, st::callSignWeight, accent),
         ZuvaEyebrow::style(source, &ZuvaTokens::inkMute, st::eyebrowSize),
-        ZuvaNumeric::style(source, ZuvaNumSize::lg, &ZuvaTokens::voltageDeep),
+        number,
         MarketCardPainter::countdownStyle(source),
         zuvaMonoText(s, st::badgeSize, st::badgeWeight, t.inkMute),
         s.label,
-        s.caption.withColor(t.voltageDeep),
+        s.caption.withColor(accent),
         strong,
         tilePrice,
         strong,
@@ -340,7 +346,10 @@ struct ToneColors {
 ToneColors toneOf(const ZuvaTokens& t, MarketCardTone tone) {
     switch (tone) {
         case MarketCardTone::voltage:
-            return {t.voltageDeep, t.voltageDeep, t.voltageDim};
+            return {zuva_contrast::textInk(
+                        t.voltageDeep,
+                        zuva_contrast::over(t.voltageDim, zuva_contrast::hardestGround(t))),
+                    t.voltageDeep, t.voltageDim};
         case MarketCardTone::honor:
             return {t.honorDeep, t.honorDeep, t.honor.withOpacity(st::badgeOpacityHonor)};
         case MarketCardTone::mint:

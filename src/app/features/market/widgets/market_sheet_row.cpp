@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/navigation/overlay_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_hairline.h"
@@ -95,7 +96,10 @@ void MarketSheetRow::paintEvent(QPaintEvent*) {
 
     const bool accent = marked && _look.mark != MarketSheetMark::check;
     const Argb iconColour = accent ? t.voltageText : t.inkSoft;
-    const Argb titleColour = accent ? t.voltageText : t.*(_look.titleColor);
+    const Argb ground = zuva_contrast::over(
+        marked && _look.mark == MarketSheetMark::filled ? t.voltageDim : 0x00000000,
+        zuva_contrast::over(t.panel, t.paper));
+    const Argb titleColour = accent ? zuva_contrast::accentText(t, ground) : t.*(_look.titleColor);
     const double left = box.left() + st::sheetRowPadding - st::sheetRowInset;
     const QRectF icon(left, box.top(), st::sheetRowIconSize, box.height());
     paintZuvaIcon(painter, icon, _look.icon, st::sheetRowIconSize, iconColour.color());

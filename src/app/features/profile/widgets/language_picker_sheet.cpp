@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "core/navigation/overlay_host.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/text_editing_controller.h"
@@ -29,7 +31,7 @@ ZuvaTextStyle nameStyle(const QWidget* w, bool current) {
     const ZuvaTokens& t = zuva(w);
     return zuvaSansText(zuvaText(w), st::languageNativeSize,
                         current ? st::languageCurrentWeight : st::languageNativeWeight,
-                        current ? t.voltage : t.ink);
+                        LanguageRow::nameInk(t, current));
 }
 
 ZuvaTextStyle englishStyle(const QWidget* w) {
@@ -49,6 +51,11 @@ LanguageRow::LanguageRow(AppLocale locale, bool current, const QString& systemDe
     setObjectName(QStringLiteral("languageRow_") + toString(locale).section(u'.', 1));
     setAccessibleName(lines().join(QStringLiteral(", ")));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+Argb LanguageRow::nameInk(const ZuvaTokens& t, bool current) {
+    return current ? zuva_contrast::textInk(t.voltage, zuva_contrast::over(t.panel, t.paper))
+                   : t.ink;
 }
 
 QStringList LanguageRow::lines() const {

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "core/providers/language_provider.h"
+#include "core/theme/argb.h"
 #include "core/widgets/zuva/zuva_ink.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 
 namespace vornex {
+
+struct ZuvaTokens;
 
 class AppLocalizations;
 class TextEditingController;
@@ -34,6 +37,9 @@ public:
     bool isCurrent() const { return _current; }
     // What it shows, line by line.
     QStringList lines() const;
+    // The first line's ink: the current choice's is the accent made to read
+    // on the sheet.
+    static Argb nameInk(const ZuvaTokens& tokens, bool current);
 
     QSize sizeHint() const override;
 

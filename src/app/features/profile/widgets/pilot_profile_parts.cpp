@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/app_image.h"
@@ -115,7 +117,9 @@ void StatBox::paintEvent(QPaintEvent*) {
 namespace {
 
 ZuvaTextStyle badgeStyle(const QWidget* w) {
-    return zuvaSansText(zuvaText(w), st::badgeTextSize, st::badgeTextWeight, zuva(w).voltageDeep);
+    const ZuvaTokens& t = zuva(w);
+    return zuvaSansText(zuvaText(w), st::badgeTextSize, st::badgeTextWeight,
+                        zuva_contrast::textInk(t.voltageDeep, zuva_contrast::hardestGround(t)));
 }
 
 }  // namespace

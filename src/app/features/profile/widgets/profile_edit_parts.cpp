@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "core/navigation/overlay_host.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_avatar.h"
@@ -109,9 +111,12 @@ void TextAction::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     paintInk(painter, rect(), st::actionRadius);
     if (_busy) return;
-    const ZuvaColor colour = isEnabled() ? &ZuvaTokens::voltage : &ZuvaTokens::inkMute;
-    drawText(painter, QRectF(rect()).marginsRemoved(st::actionPadding), _label,
-             sans(st::actionSize, st::actionWeight, colour)(this), Qt::AlignCenter);
+    const ZuvaTokens& t = zuva(this);
+    ZuvaTextStyle style = sans(st::actionSize, st::actionWeight, &ZuvaTokens::inkMute)(this);
+    if (isEnabled())
+        style.color = zuva_contrast::textInk(t.voltage, zuva_contrast::hardestGround(t));
+    drawText(painter, QRectF(rect()).marginsRemoved(st::actionPadding), _label, style,
+             Qt::AlignCenter);
 }
 
 // Avatar block.

@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
@@ -61,9 +63,12 @@ protected:
         p.setBrush(selected ? t.voltage.withOpacity(st::chipFillOpacity).color() : Qt::transparent);
         p.drawRoundedRect(box, st::chipRadius, st::chipRadius);
         paintInk(p, box, st::chipRadius);
-        const ZuvaTextStyle style =
-            zuvaMonoText(zuvaText(this), st::chipTextSize, st::chipTextWeight,
-                         selected ? t.voltage : t.inkSoft, st::chipTextSpacing);
+        // The chosen chip's text is the accent made to read on its wash.
+        const Argb wash = zuva_contrast::over(t.voltage.withOpacity(st::chipFillOpacity),
+                                              zuva_contrast::hardestGround(t));
+        const ZuvaTextStyle style = zuvaMonoText(
+            zuvaText(this), st::chipTextSize, st::chipTextWeight,
+            selected ? zuva_contrast::textInk(t.voltage, wash) : t.inkSoft, st::chipTextSpacing);
         drawText(p, box, text(), style, Qt::AlignCenter, 1);
     }
 

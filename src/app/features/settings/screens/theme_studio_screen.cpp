@@ -12,7 +12,9 @@
 #include <cmath>
 
 #include "core/navigation/navigator.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_style.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
@@ -166,6 +168,11 @@ bool ThemeModeChip::event(QEvent* event) {
     return ZuvaInkWell::event(event);
 }
 
+Argb ThemeModeChip::labelInk(const ZuvaTokens& t, bool on) {
+    if (!on) return t.inkMute;
+    return zuva_contrast::textInk(t.voltageDeep, zuva_contrast::over(t.voltageDim, t.paper));
+}
+
 void ThemeModeChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -183,10 +190,9 @@ void ThemeModeChip::paintEvent(QPaintEvent*) {
                       ZuvaIcons::check, style::chipCheck, t.voltageDeep);
         content.setLeft(content.left() + style::chipCheck + style::chipCheckGap);
     }
-    drawText(painter, content, _label,
-             textStyle(this, style::chipLabelSize, _on ? 600 : 500,
-                       _on ? &ZuvaTokens::voltageDeep : &ZuvaTokens::inkMute),
-             Qt::AlignLeft | Qt::AlignVCenter, 1);
+    ZuvaTextStyle label = textStyle(this, style::chipLabelSize, _on ? 600 : 500, &ZuvaTokens::ink);
+    label.color = labelInk(t, _on);
+    drawText(painter, content, _label, label, Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
 // Preview card.

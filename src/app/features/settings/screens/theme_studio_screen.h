@@ -55,6 +55,9 @@ public:
     AppThemeMode mode() const { return _mode; }
     bool isOn() const { return _on; }
     void setOn(bool on);
+    // The label's ink: the chosen one's is the deep accent made to read on
+    // its wash over the page.
+    static Argb labelInk(const ZuvaTokens& tokens, bool on);
 
     QSize sizeHint() const override;
 

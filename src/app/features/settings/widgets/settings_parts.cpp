@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "core/navigation/overlay_host.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_scroll_area.h"
 #include "core/widgets/zuva/zuva_sheet.h"
@@ -24,6 +26,10 @@ ZuvaTextStyleOf sans(double size, int weight) {
     return [=](const QWidget* w) { return zuvaSansText(zuvaText(w), size, weight, zuva(w).ink); };
 }
 
+ZuvaTextStyleOf sans(double size, int weight, std::function<Argb(const ZuvaTokens&)> ink) {
+    return [=](const QWidget* w) { return zuvaSansText(zuvaText(w), size, weight, ink(zuva(w))); };
+}
+
 // A flat text button of a dialog, closing it with its index.
 class DialogButton final : public ZuvaInkWell {
 public:
@@ -31,7 +37,9 @@ public:
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(st::rowPadding.left() / 2, st::dialogButtonGap,
                                    st::rowPadding.right() / 2, st::dialogButtonGap);
-        auto* text = new ZuvaText(label, sans(st::dialogTextSize, 600), color);
+        auto* text = new ZuvaText(
+            label, sans(st::dialogTextSize, 600,
+                        [color](const ZuvaTokens& t) { return dialogButtonInk(t, color); }));
         text->setObjectName(QStringLiteral("label"));
         layout->addWidget(text);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -87,6 +95,14 @@ ZuvaText* paragraph(const QString& text, const QString& name) {
 
 }  // namespace
 
+Argb headerInk(const ZuvaTokens& t) {
+    return zuva_contrast::textInk(t.voltage, t.paper);
+}
+
+Argb dialogButtonInk(const ZuvaTokens& t, ZuvaColor colour) {
+    return zuva_contrast::textInk(t.*colour, zuva_contrast::over(t.panel, t.paper));
+}
+
 void scrollingBody(QWidget* body, QWidget* content) {
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins({});
@@ -97,7 +113,7 @@ QWidget* sectionHeader(const QString& title) {
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(st::headerPadding);
-    auto* text = new ZuvaText(title, sans(st::headerSize, 600), &ZuvaTokens::voltage);
+    auto* text = new ZuvaText(title, sans(st::headerSize, 600, headerInk));
     text->setObjectName(QStringLiteral("sectionHeader"));
     layout->addWidget(text);
     return holder;

@@ -24,6 +24,12 @@ void scrollingBody(QWidget* body, QWidget* content);
 // A section's header in the colour scheme's primary colour.
 QWidget* sectionHeader(const QString& title);
 
+// Texts in a colour the design gives, made to read where they stand (textInk):
+// a section's header on the page, and a dialog's text button in `colour` on
+// its card.
+Argb headerInk(const ZuvaTokens& tokens);
+Argb dialogButtonInk(const ZuvaTokens& tokens, ZuvaColor colour);
+
 // One row of the settings list: a leading picture, the title, an optional
 // subtitle and a trailing control. With a tap handler it is tappable.
 class SettingsRow : public ZuvaInkWell {

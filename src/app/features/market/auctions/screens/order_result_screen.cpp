@@ -12,6 +12,8 @@
 #include "core/services/app_lifecycle.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/logger_service.h"
@@ -51,7 +53,10 @@ ZuvaText* line(const QString& content, double size, int weight, ZuvaColor colour
 // "Success!" in the theme's primary colour.
 ZuvaText* successTitle() {
     auto* text = new ZuvaText(QStringLiteral("Success!"), [](const QWidget* w) {
-        return zuvaSansText(zuvaText(w), st::titleSize, 700, appTheme(w).colorScheme.primary);
+        const AppTheme& theme = appTheme(w);
+        return zuvaSansText(zuvaText(w), st::titleSize, 700,
+                            zuva_contrast::textInk(theme.colorScheme.primary,
+                                                   zuva_contrast::hardestGround(theme.tokens)));
     });
     text->setObjectName(QStringLiteral("orderLine"));
     text->setAlignment(Qt::AlignHCenter);

@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -42,7 +44,8 @@ Styles stylesOf(const QWidget* source) {
     s.name = text.title;
     s.name.weight = 600;
     s.label = text.caption.withColor(tokens.inkMute);
-    s.amount = text.numLg.withColor(scheme.primary);
+    s.amount = text.numLg.withColor(zuva_contrast::textInk(
+        scheme.primary, zuva_contrast::over(scheme.surfaceContainer, tokens.paper)));
     s.amount.weight = 700;
     s.buyNow = text.numMd.withColor(tokens.ink);
     s.buyNow.weight = 600;

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/number_format.h"
@@ -40,7 +42,10 @@ ZuvaText* text(const QString& content, double size, int weight, ZuvaColor colour
 // Text in the theme's primary colour.
 ZuvaText* primaryText(const QString& content, double size, int weight) {
     return new ZuvaText(content, [size, weight](const QWidget* w) {
-        return zuvaSansText(zuvaText(w), size, weight, appTheme(w).colorScheme.primary);
+        const AppTheme& theme = appTheme(w);
+        return zuvaSansText(zuvaText(w), size, weight,
+                            zuva_contrast::textInk(theme.colorScheme.primary,
+                                                   zuva_contrast::hardestGround(theme.tokens)));
     });
 }
 

@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -133,6 +135,15 @@ void BidHistoryRows::paintRow(QPainter& p, const QRectF& box, const BidRowLook& 
         p.restore();
     }
     const QRectF inner = box.marginsRemoved(st::rowPadding);
+    // The row's ground under its texts, for the primary as text on it.
+    Argb ground = zuva_contrast::hardestGround(t);
+    if (r.emphasis == BidRowLook::Emphasis::userHighest)
+        ground =
+            zuva_contrast::over(cs.primaryContainer.withOpacity(st::highestTintOpacity), ground);
+    else if (r.emphasis != BidRowLook::Emphasis::none)
+        ground =
+            zuva_contrast::over(cs.surfaceContainerHighest.withOpacity(st::ownTintOpacity), ground);
+    const Argb primaryInk = zuva_contrast::textInk(cs.primary, ground);
 
     // The avatar: the picture, or the letter on the disc.
     const double side = 2 * st::avatarRadius;
@@ -155,13 +166,16 @@ void BidHistoryRows::paintRow(QPainter& p, const QRectF& box, const BidRowLook& 
     } else {
         drawText(p, avatar, r.avatarLetter,
                  sans(source, st::avatarLetterSize, st::avatarLetterWeight,
-                      r.leading ? cs.onPrimaryContainer : cs.onSurfaceVariant),
+                      r.leading
+                          ? zuva_contrast::textInk(cs.onPrimaryContainer,
+                                                   zuva_contrast::over(cs.primaryContainer, ground))
+                          : cs.onSurfaceVariant),
                  Qt::AlignCenter, 1);
     }
 
     // The amount at the end.
     const ZuvaTextStyle amountStyle =
-        sans(source, st::amountSize, st::amountWeight, r.leading ? cs.primary : t.ink);
+        sans(source, st::amountSize, st::amountWeight, r.leading ? primaryInk : t.ink);
     const QSizeF amountSize = measureText(r.amount, amountStyle);
     const QRectF amount(inner.right() - amountSize.width(),
                         box.center().y() - amountSize.height() / 2, amountSize.width(),
@@ -180,7 +194,7 @@ void BidHistoryRows::paintRow(QPainter& p, const QRectF& box, const BidRowLook& 
     const double timeHeight = measureText(QStringLiteral("Ag"), timeStyle).height();
     const double top = box.center().y() - (nameHeight + st::timeGap + timeHeight) / 2;
 
-    const ZuvaTextStyle leadingStyle = tagStyle(source, cs.primary);
+    const ZuvaTextStyle leadingStyle = tagStyle(source, primaryInk);
     const ZuvaTextStyle autoStyle = tagStyle(source, t.inkMute);
     ZuvaTextStyle withdrawnStyle = sans(source, st::withdrawnSize, 400, cs.error);
     withdrawnStyle.italic = true;

@@ -6,6 +6,8 @@
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/screen_table.h"
+#include "core/theme/text_ink.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
@@ -61,7 +63,7 @@ protected:
         paintZuvaIcon(p, trail, ZuvaIcons::arrowRight, st::trailingIcon, content);
         const ZuvaTextStyle style = textStyle();
         p.setFont(style.font());
-        p.setPen(content);
+        p.setPen(style.color.color());
         const QRectF textBox(lead.right() + st::iconGap, inner.top(),
                              trail.left() - st::iconGap - lead.right() - st::iconGap,
                              inner.height());
@@ -73,7 +75,11 @@ protected:
 
 private:
     ZuvaTextStyle textStyle() const {
-        return zuvaSansText(zuvaText(this), st::textSize, st::textWeight, zuva(this).voltageDeep);
+        // The deep accent as text on the banner's wash.
+        const ZuvaTokens& t = zuva(this);
+        const Argb wash = zuva_contrast::over(t.voltageDim, zuva_contrast::hardestGround(t));
+        return zuvaSansText(zuvaText(this), st::textSize, st::textWeight,
+                            zuva_contrast::textInk(t.voltageDeep, wash));
     }
 
     const QString* _text;

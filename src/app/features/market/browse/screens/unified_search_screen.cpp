@@ -11,7 +11,9 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
@@ -94,7 +96,12 @@ protected:
                  Qt::AlignLeft | Qt::AlignVCenter, 1);
         const ColorScheme& scheme = appTheme(this).colorScheme;
         const ZuvaTextStyle countStyle =
-            zuvaText(this).caption.withWeight(st::countWeight).withColor(scheme.onPrimaryContainer);
+            zuvaText(this)
+                .caption.withWeight(st::countWeight)
+                .withColor(zuva_contrast::textInk(
+                    scheme.onPrimaryContainer,
+                    zuva_contrast::over(scheme.primaryContainer,
+                                        zuva_contrast::hardestGround(appTheme(this).tokens))));
         const QString count = QString::number(_count);
         const double pillWidth =
             std::max(st::countPillHeight,

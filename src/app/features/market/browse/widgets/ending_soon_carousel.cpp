@@ -9,7 +9,9 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/utils/future_extensions.h"
 #include "core/utils/number_format.h"
@@ -171,7 +173,8 @@ protected:
         label.color = theme.colorScheme.onSurfaceVariant;
         ZuvaTextStyle amount = bodySmall(this).withSize(st::amountSize);
         amount.weight = st::amountWeight;
-        amount.color = zuva(this).voltageDeep;
+        amount.color = zuva_contrast::textInk(zuva(this).voltageDeep,
+                                              zuva_contrast::hardestGround(zuva(this)));
         const QSizeF labelSize = measureText(_view.amountLabel, label);
         const QSizeF amountSize = measureText(_view.amount, amount);
         // Both on one baseline: the row is as high as the larger text, and

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/theme/text_ink.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -200,10 +202,14 @@ void paint(QPainter& p, const QRect& row, const Review& review, const QWidget* w
         const qreal inner = box.left() + st::reviewReplyPadding;
         const qreal innerWidth = replyTextWidth(width);
         qreal ry = y + st::reviewReplyPadding;
-        drawText(p, QRectF(inner, ry, innerWidth, st::reviewReplyLabelHeight),
-                 QStringLiteral("Seller Reply"),
-                 text.caption.withSize(st::reviewSmallSize).withWeight(600).withColor(t.voltage),
-                 Qt::AlignLeft | Qt::AlignVCenter, 1);
+        drawText(
+            p, QRectF(inner, ry, innerWidth, st::reviewReplyLabelHeight),
+            QStringLiteral("Seller Reply"),
+            text.caption.withSize(st::reviewSmallSize)
+                .withWeight(600)
+                .withColor(zuva_contrast::textInk(
+                    t.voltage, zuva_contrast::over(t.panel2, zuva_contrast::hardestGround(t)))),
+            Qt::AlignLeft | Qt::AlignVCenter, 1);
         ry += st::reviewReplyLabelHeight + st::reviewReplyLabelGap;
         drawText(p, QRectF(inner, ry, innerWidth, box.bottom() - ry), reply,
                  replyStyle(w).withColor(t.ink));

@@ -5,7 +5,9 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/theme/zuva_text_styles.h"
 #include "core/theme/zuva_tokens.h"
@@ -44,6 +46,11 @@ QSize StoreTabButton::sizeHint() const {
             st::switchHeight};
 }
 
+Argb StoreTabButton::selectedLabelInk(const ZuvaTokens& t, Argb accent) {
+    using zuva_contrast::over;
+    return zuva_contrast::textInk(accent, over(accent.withOpacity(st::tintOpacity), t.paper));
+}
+
 void StoreTabButton::paintEvent(QPaintEvent*) {
     const ZuvaTokens& tokens = zuva(this);
     const double t = selectionTween().value();
@@ -60,7 +67,7 @@ void StoreTabButton::paintEvent(QPaintEvent*) {
     paintInk(painter, box, st::switchRadius);
 
     ZuvaTextStyle label = zuvaText(this).label;
-    label.color = Argb::lerp(tokens.inkSoft, accent, t);
+    label.color = Argb::lerp(tokens.inkSoft, selectedLabelInk(tokens, accent), t);
     const qreal labelWidth = measureText(_label, label).width();
     ZuvaTextStyle badge = zuvaText(this).caption;
     badge.color = 0xFFFFFFFF;

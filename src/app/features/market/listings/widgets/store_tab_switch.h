@@ -22,6 +22,8 @@ public:
     void setCount(int count);
     int count() const { return _count; }
     Argb accent() const;
+    // The selected label's ink: `accent` made to read on its own tint over the page.
+    static Argb selectedLabelInk(const ZuvaTokens& tokens, Argb accent);
 
     QSize sizeHint() const override;
 

@@ -13,7 +13,9 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/bounded_text.h"
@@ -129,7 +131,11 @@ protected:
 };
 
 ZuvaTextStyle indicatorTitle(const QWidget* w) {
-    return zuvaSansText(zuvaText(w), st::indicatorTitleSize, 600, zuva(w).voltageDeep);
+    // On the composer's panel.
+    const ZuvaTokens& t = zuva(w);
+    return zuvaSansText(
+        zuvaText(w), st::indicatorTitleSize, 600,
+        zuva_contrast::textInk(t.voltageDeep, zuva_contrast::over(t.panel, t.paper)));
 }
 ZuvaTextStyle indicatorBody(const QWidget* w) {
     ZuvaTextStyle style = zuvaSansText(zuvaText(w), st::indicatorBodySize, 400, zuva(w).inkSoft);

@@ -12,7 +12,9 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
@@ -78,8 +80,10 @@ protected:
                           st::actionButtonIconSize, st::actionButtonIconSize);
         paintZuvaIcon(p, icon, ZuvaIcons::close, st::actionButtonIconSize, ink.color());
         const double left = icon.right() + st::actionButtonIconGap;
+        const ZuvaTokens& t = zuva(this);
+        const Argb text = zuva_contrast::textInk(ink, zuva_contrast::over(t.panel, t.paper));
         drawText(p, QRectF(left, 0, width() - left, height()), label,
-                 DealActionButton::textStyle(this, ink), Qt::AlignLeft | Qt::AlignVCenter, 1);
+                 DealActionButton::textStyle(this, text), Qt::AlignLeft | Qt::AlignVCenter, 1);
     }
 
 private:

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/utils/logger_service.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
@@ -30,7 +32,7 @@ ZuvaTextStyle typingStyle(const QWidget* w) {
     const AppTheme& theme = appTheme(w);
     ZuvaTextStyle style = theme.textTheme.bodySmall.value_or(
         zuvaSansText(zuvaText(w), st::typingTextSize, 400, theme.colorScheme.primary));
-    style.color = theme.colorScheme.primary;
+    style.color = PactoraTypingIndicator::ink(theme);
     style.italic = true;
     style.lineHeight.reset();
     return style;
@@ -151,6 +153,10 @@ PactoraTypingIndicator::PactoraTypingIndicator(ProviderContainer& container, con
         logger().warning(QStringLiteral("Deal chat without its typing indicator: ") +
                          QString::fromUtf8(e.what()));
     }
+}
+
+Argb PactoraTypingIndicator::ink(const AppTheme& theme) {
+    return zuva_contrast::textInk(theme.colorScheme.primary, zuva_contrast::pageGround(theme));
 }
 
 void PactoraTypingIndicator::setUsers(const std::vector<TypingUser>& users) {

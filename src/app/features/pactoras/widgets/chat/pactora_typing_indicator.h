@@ -4,12 +4,15 @@
 #include <array>
 #include <vector>
 
+#include "core/theme/argb.h"
 #include "features/pactoras/services/pactora_realtime_service.h"
 #include "platform/async/subscription.h"
 
 class QVariantAnimation;
 
 namespace vornex {
+
+struct AppTheme;
 
 class Clock;
 class ProviderContainer;
@@ -60,6 +63,8 @@ public:
     void setUsers(const std::vector<TypingUser>& users);
     const std::vector<TypingUser>& users() const { return _users; }
     QString text() const { return typingText(_users); }
+    // The line's ink: the primary, made to read on the deal's page.
+    static Argb ink(const AppTheme& theme);
     // Null while nobody types.
     TypingDots* dots() const { return _dots; }
 

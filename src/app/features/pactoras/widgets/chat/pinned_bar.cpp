@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/widgets/zuva/zuva_deal_text.h"
 #include "core/widgets/zuva/zuva_icons.h"
@@ -25,7 +27,8 @@ ZuvaTextStyle senderStyle(const QWidget* w) {
     return zuvaSansText(zuvaText(w), st::pinnedTitleSize, 400, zuva(w).inkMute);
 }
 ZuvaTextStyle previewStyle(const QWidget* w) {
-    ZuvaTextStyle style = zuvaSansText(zuvaText(w), st::pinnedPreviewSize, 400, zuva(w).inkSoft);
+    ZuvaTextStyle style =
+        zuvaSansText(zuvaText(w), st::pinnedPreviewSize, 400, PinnedBar::previewInk(appTheme(w)));
     style.fallbackFamilies << QString::fromLatin1(st::emojiFamily);
     return style;
 }
@@ -46,6 +49,12 @@ QString PinnedBar::pinPreview(const PactoraMessage& m) {
     if (m.type == QLatin1String("file")) return QStringLiteral("📎 File");
     if (m.type == QLatin1String("audio")) return QStringLiteral("🎤 Voice message");
     return QStringLiteral("Pinned message");
+}
+
+Argb PinnedBar::previewInk(const AppTheme& theme) {
+    const ZuvaTokens& t = theme.tokens;
+    return zuva_contrast::textInk(t.inkSoft,
+                                  zuva_contrast::over(t.panel, zuva_contrast::pageGround(theme)));
 }
 
 void PinnedBar::setPin(int k, int count, std::optional<PactoraMessage> message) {

@@ -4,9 +4,12 @@
 #include <functional>
 #include <optional>
 
+#include "core/theme/argb.h"
 #include "data/models/pactora_message.h"
 
 namespace vornex {
+
+struct AppTheme;
 
 // The bar above the deal chat's messages that steps through the deal's
 // pinned messages: "Pinned" (with " k/n" from two pins on) and the pin's
@@ -29,6 +32,8 @@ public:
     // The content, or by type "📷 Photo", "🎥 Video", "📎 File", "🎤 Voice
     // message", else "Pinned message".
     static QString pinPreview(const PactoraMessage& message);
+    // The preview's ink: the soft ink made to read on the bar.
+    static Argb previewInk(const AppTheme& theme);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }

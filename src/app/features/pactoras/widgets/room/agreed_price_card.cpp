@@ -10,7 +10,9 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/utils/keyboard_utils.h"
 #include "core/utils/logger_service.h"
 #include "core/utils/number_format.h"
@@ -224,7 +226,12 @@ QWidget* AgreedPriceCard::_buildEditPage() {
     lines->addWidget(_fee, 0, 1);
     lines->addWidget(new ZuvaHairline, 1, 0, 1, 2);
     lines->addWidget(text(QStringLiteral("Total:"), 14, 700, &ZuvaTokens::ink), 2, 0);
-    _total = text({}, 14, 700, &ZuvaTokens::voltage);
+    // The total is the accent as text, on whichever ground the card stands.
+    _total = new ZuvaText({}, [](const QWidget* w) {
+        const ZuvaTokens& t = zuva(w);
+        return zuvaSansText(zuvaText(w), 14, 700,
+                            zuva_contrast::textInk(t.voltage, zuva_contrast::hardestGround(t)));
+    });
     _total->setObjectName(QStringLiteral("agreed_price_total"));
     _total->setAlignment(Qt::AlignRight);
     lines->addWidget(_total, 2, 1);

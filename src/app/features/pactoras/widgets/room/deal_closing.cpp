@@ -11,7 +11,9 @@
 #include "core/providers/app_services_provider.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
@@ -122,7 +124,7 @@ QSize textButtonHint(const QWidget* button, ZuvaIcon icon, const QString& label)
     return {int(std::ceil(2 * textButtonPadding + iconWidth + text.width())), textButtonHeight};
 }
 
-// "Resume" in the kit's voltage colour.
+// "Resume" in the kit's voltage colour, as an ink that reads on the banner.
 class ResumeButton final : public ZuvaInkWell {
 public:
     ResumeButton() {
@@ -136,7 +138,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        paintTextButton(p, *this, {}, label, zuva(this).voltage,
+        paintTextButton(p, *this, {}, label, UnderDeletionBanner::resumeInk(appTheme(this)),
                         [this](QPainter& painter) { paintInk(painter, rect(), 8); });
     }
 
@@ -454,6 +456,13 @@ QCoro::Task<> UnderDeletionBanner::resume() {
     if (OverlayHost* host = OverlayHost::of(alive))
         (void)host->showSnackBar({.message = resumed ? QStringLiteral("Pactora resumed")
                                                      : QStringLiteral("Could not resume")});
+}
+
+Argb UnderDeletionBanner::resumeInk(const AppTheme& theme) {
+    const ZuvaTokens& t = theme.tokens;
+    const Argb wash =
+        zuva_contrast::over(t.magma.withOpacity(bannerFill), zuva_contrast::pageGround(theme));
+    return zuva_contrast::textInk(t.voltage, wash);
 }
 
 void UnderDeletionBanner::paintEvent(QPaintEvent*) {

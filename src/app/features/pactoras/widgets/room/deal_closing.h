@@ -14,6 +14,7 @@
 namespace vornex {
 
 class ProviderContainer;
+struct AppTheme;
 class ZuvaDialogCard;
 class ZuvaText;
 
@@ -121,6 +122,8 @@ public:
 
     static QString contactOf(const PactoraGroup& deal, const std::optional<QString>& role);
     static QString textOf(const PactoraGroup& deal, const std::optional<QString>& role);
+    // "Resume"'s ink: the accent made to read on the banner's wash over the page.
+    static Argb resumeInk(const AppTheme& theme);
 
     QString text() const;
     QWidget* resumeButton() const { return _resume; }

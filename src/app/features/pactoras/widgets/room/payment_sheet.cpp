@@ -12,7 +12,9 @@
 #include "core/services/razorpay_service.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
+#include "core/theme/zuva_contrast.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/future_extensions.h"
@@ -290,7 +292,10 @@ QWidget* PaymentBottomSheet::_buildBreakdown() {
     auto* total = new QHBoxLayout;
     total->addWidget(label(QStringLiteral("Total"), 16, 700), 1);
     _total = new ZuvaText({}, [](const QWidget* w) {
-        return zuvaSansText(zuvaText(w), 18, 700, appTheme(w).colorScheme.primary);
+        const AppTheme& theme = appTheme(w);
+        return zuvaSansText(zuvaText(w), 18, 700,
+                            zuva_contrast::textInk(theme.colorScheme.primary,
+                                                   zuva_contrast::hardestGround(theme.tokens)));
     });
     _total->setObjectName(QStringLiteral("payment_total_value"));
     total->addWidget(_total);
