@@ -25,6 +25,7 @@
 #include "features/chat/widgets/message_input.h"
 #include "support/desktop_input.h"
 #include "support/long_texts.h"
+#include "support/recording_clipboard.h"
 
 namespace vornex::test {
 namespace {
@@ -564,6 +565,24 @@ TEST_F(ChatScreenTest, TypingAfterAMessagesOptionsAreDismissedGoesToTheComposer)
     EXPECT_EQ(list->verticalScrollBar()->value(), scroll);
     EXPECT_EQ(list->currentIndex().row(), current);
     EXPECT_EQ(host->openCount(), 0);
+}
+
+// A right-click opens the options of the message under the pointer, which
+// the list's room above its rows leaves where the click's point says.
+TEST_F(ChatScreenTest, ARightClickOpensTheOptionsOfTheMessageUnderThePointer) {
+    RecordingClipboard clipboard;
+    conversation(30);
+    ChatScreen* screen = open();
+    ASSERT_TRUE(arrived(30));
+    ChatTimelineView* list = screen->list();
+    QWidget* viewport = list->viewport();
+    const int newest = screen->model()->rowCount() - 1;
+    const QRect row = list->visualRect(screen->model()->index(newest));
+    rightClick(viewport, QPoint(row.center().x(), row.top() + 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+    click(host->topOverlay()->findChild<QWidget*>(QStringLiteral("Copy")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clipboard.texts.isEmpty(); }));
+    EXPECT_EQ(clipboard.texts, QStringList{"hello 29"});
 }
 
 // A long send ends with the list at the new message, and while the composer

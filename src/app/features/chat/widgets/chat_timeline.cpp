@@ -273,8 +273,11 @@ void ChatTimelineView::resizeEvent(QResizeEvent* event) {
 }
 
 void ChatTimelineView::contextMenuEvent(QContextMenuEvent* event) {
+    // A click on a row comes through the viewport, in its coordinates; one
+    // in the room kept clear around the rows, in the list's: the screen's
+    // point reads the same either way.
     const QModelIndex index = event->reason() == QContextMenuEvent::Mouse
-                                  ? indexAt(viewport()->mapFrom(this, event->pos()))
+                                  ? indexAt(viewport()->mapFromGlobal(event->globalPos()))
                                   : chosenIndex();
     event->accept();
     if (index.isValid() && onOptions) onOptions(index);
