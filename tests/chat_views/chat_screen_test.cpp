@@ -12,6 +12,7 @@
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_text.h"
 #include "features/auth/providers/auth_provider.h"
@@ -22,7 +23,9 @@
 #include "features/chat/widgets/chat_app_bar.h"
 #include "features/chat/widgets/chat_timeline.h"
 #include "features/chat/widgets/message_input.h"
+#include "support/desktop_input.h"
 #include "support/long_texts.h"
+#include "support/recording_clipboard.h"
 
 namespace vornex::test {
 namespace {
@@ -521,6 +524,65 @@ TEST_F(ChatScreenTest, ReadMoreIsTitledWithTheSendersName) {
             host->dismissTop();
             ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
         }
+}
+
+// The user right-clicks a message, dismisses its options with a click
+// outside and types: the text goes to the composer and the list stays where
+// it was (no letter moves it to a message starting with it). Return opens
+// options only for a message the user chose, not for the one the list makes
+// current as it takes the focus.
+TEST_F(ChatScreenTest, TypingAfterAMessagesOptionsAreDismissedGoesToTheComposer) {
+    conversation(30);
+    message(QStringLiteral("thanks"), MessageType::text, QStringLiteral("thanks for the props"),
+            60 * 20 + 30);
+    message(QStringLiteral("tested"), MessageType::text, QStringLiteral("tested the arms"),
+            60 * 10 + 30);
+    ChatScreen* screen = open();
+    ASSERT_TRUE(arrived(32));
+    ChatTimelineView* list = screen->list();
+    QWidget* composer = screen->input()->input()->editor();
+
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(host->openCount(), 0) << "the list made its first message current";
+
+    composer->setFocus();
+    const int newest = screen->model()->rowCount() - 1;
+    rightClick(list->viewport(), list->visualRect(screen->model()->index(newest)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+    QTest::mouseClick(host->topOverlay()->parentWidget(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+    settle();
+
+    const int scroll = list->verticalScrollBar()->value();
+    const int current = list->currentIndex().row();
+    typeIntoFocus(QStringLiteral("thanks"));
+    settle();
+    EXPECT_EQ(screen->controller()->text(), "thanks");
+    EXPECT_TRUE(composer->hasFocus());
+    EXPECT_EQ(list->verticalScrollBar()->value(), scroll);
+    EXPECT_EQ(list->currentIndex().row(), current);
+    EXPECT_EQ(host->openCount(), 0);
+}
+
+// A right-click opens the options of the message under the pointer, which
+// the list's room above its rows leaves where the click's point says.
+TEST_F(ChatScreenTest, ARightClickOpensTheOptionsOfTheMessageUnderThePointer) {
+    RecordingClipboard clipboard;
+    conversation(30);
+    ChatScreen* screen = open();
+    ASSERT_TRUE(arrived(30));
+    ChatTimelineView* list = screen->list();
+    QWidget* viewport = list->viewport();
+    const int newest = screen->model()->rowCount() - 1;
+    const QRect row = list->visualRect(screen->model()->index(newest));
+    rightClick(viewport, QPoint(row.center().x(), row.top() + 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+    click(host->topOverlay()->findChild<QWidget*>(QStringLiteral("Copy")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clipboard.texts.isEmpty(); }));
+    EXPECT_EQ(clipboard.texts, QStringList{"hello 29"});
 }
 
 // A long send ends with the list at the new message, and while the composer

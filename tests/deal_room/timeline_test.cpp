@@ -23,6 +23,7 @@
 #include "features/pactoras/widgets/chat/letter_avatar.h"
 #include "features/pactoras/widgets/chat/pinned_bar.h"
 #include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
+#include "support/desktop_input.h"
 #include "support/long_texts.h"
 #include "support/recording_url_launcher.h"
 
@@ -533,6 +534,58 @@ TEST_F(TimelineTest, TheKeyboardMovesTheCurrentMessageAndEnterAsksForItsActions)
     EXPECT_LT(bar(view)->value(), before);
     QTest::keyClick(list, Qt::Key_End);
     EXPECT_TRUE(list->isAtBottom());
+}
+
+// The buyer right-clicks a message, dismisses its actions with a click
+// outside and types: the text goes to the composer and the list stays where
+// it was (no letter moves it to a message starting with it). Return opens
+// actions only for a message the user chose, not for the one the list makes
+// current as it takes the focus.
+TEST_F(TimelineTest, TypingAfterAMessagesActionsAreDismissedGoesToTheComposer) {
+    signInAndSettle();
+    ChatTabView* view = show();
+    QStringList asked;
+    auto& ops = view->context().messageOperations();
+    ops.showMessageActions = [&asked, open = ops.showMessageActions](const PactoraMessage& m) {
+        asked << m.id;
+        open(m);
+    };
+    std::vector<PactoraMessage> list = conversation(40);
+    list[5].content = QStringLiteral("thanks, the frame came");
+    list[20].content = QStringLiteral("tested the arms");
+    publish(list);
+    TimelineListView* timeline = timelineOf(view)->list();
+    QWidget* composer = view->composer()->input()->editor();
+
+    timeline->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(timeline->hasFocus());
+    QTest::keyClick(timeline, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(asked.isEmpty()) << "the list made its first message current";
+    EXPECT_EQ(host->openCount(), 0);
+
+    composer->setFocus();
+    const QModelIndex newest = timelineOf(view)->model()->index(39);
+    QPointF origin;
+    const auto layout = timeline->layoutAt(newest, &origin);
+    ASSERT_TRUE(layout);
+    rightClick(timeline->viewport(), (origin + layout->bubble.center()).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+    EXPECT_EQ(asked, QStringList{"c39"});
+    QTest::mouseClick(host->topOverlay()->parentWidget(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+    settle();
+
+    const int scroll = bar(view)->value();
+    const int current = timeline->currentIndex().row();
+    typeIntoFocus(QStringLiteral("thanks"));
+    settle();
+    EXPECT_EQ(view->context().messageController()->text(), "thanks");
+    EXPECT_TRUE(composer->hasFocus());
+    EXPECT_EQ(bar(view)->value(), scroll);
+    EXPECT_EQ(timeline->currentIndex().row(), current);
+    EXPECT_EQ(host->openCount(), 0);
+    EXPECT_EQ(asked.size(), 1);
 }
 
 TEST_F(TimelineTest, AReopenedChatStandsWhereItWasLeft) {

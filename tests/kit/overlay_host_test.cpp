@@ -633,6 +633,65 @@ TEST_F(OverlayHostTest, APopUpFromASheetGivesFocusBackToTheSheet) {
     EXPECT_TRUE(editor->hasFocus());
 }
 
+// An opener that takes the keyboard from a field before its sheet, dialog
+// or menu opens (as a text field gives it up on a phone) gets it back when
+// the overlay closes, however it closes.
+TEST_F(OverlayHostTest, ClosingGivesFocusBackToTheFieldTheOpenerTookItFrom) {
+    const std::vector<std::pair<const char*, std::function<QCoro::Task<QVariant>()>>> overlays{
+        {"sheet", [this] { return host->showModalBottomSheet(sheet(2)); }},
+        {"dialog", [this] { return host->showDialog(sheet(2)); }},
+        {"pop-up", [this] { return host->showPopup(editor, sheet(2)); }},
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> closings{
+        {"Esc", [] { press(Qt::Key_Escape); }},
+        {"a click outside",
+         [this] {
+             QWidget* layer = host->topOverlay()->parentWidget();
+             QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(2, 2));
+         }},
+        {"a choice",
+         [this] {
+             auto* row = find<ZuvaButton*>(host->topOverlay(), QStringLiteral("row1"));
+             QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+         }},
+    };
+    for (const auto& [kind, show] : overlays) {
+        for (const auto& [way, close] : closings) {
+            SCOPED_TRACE(std::string(kind) + " closed by " + way);
+            editor->setFocus();
+            editor->clearFocus();
+            ASSERT_EQ(window.focusWidget(), nullptr);
+            auto result = show();
+            close();
+            test::await(std::move(result));
+            EXPECT_EQ(host->openCount(), 0);
+            EXPECT_TRUE(editor->hasFocus());
+        }
+    }
+}
+
+// The widget to go back to was hidden or disabled meanwhile: the focus goes
+// nowhere rather than to whatever follows the overlay in the focus chain.
+TEST_F(OverlayHostTest, ClosingGivesNoFocusToAWidgetNoLongerThere) {
+    auto* next = new QLineEdit(page);
+    next->show();
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "disabled");
+        editor->setEnabled(true);
+        editor->show();
+        editor->setFocus();
+        auto result = host->showModalBottomSheet(sheet(2));
+        if (hidden)
+            editor->hide();
+        else
+            editor->setEnabled(false);
+        press(Qt::Key_Escape);
+        test::await(std::move(result));
+        EXPECT_FALSE(next->hasFocus());
+        EXPECT_EQ(window.focusWidget(), nullptr);
+    }
+}
+
 // A message with one "OK": the button has the focus at once, so Enter and
 // Space press it; Esc closes only the dialog. A dialog with more than one
 // control has no default: Enter on its own layer does nothing.

@@ -432,6 +432,14 @@ OverlayHost::OverlayHost(QWidget* window, Navigator* navigator, Clock& clock)
     hide();
     window->installEventFilter(this);
     follow(this);
+    // The last widget of the window whose focus went to none (a field an
+    // opener takes the keyboard from before a sheet), until another has it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now && now->window() == this->window())
+            _focusLeft = nullptr;
+        else if (!now && old && old->window() == this->window())
+            _focusLeft = old;
+    });
     if (navigator) {
         // Asked only while the host is shown, that is while an overlay is open.
         navigator->addBackHandler(this, [this] {
@@ -542,8 +550,10 @@ QCoro::Task<std::optional<QTime>> OverlayHost::showTimePicker(QTime initial) {
 }
 
 QCoro::Task<QVariant> OverlayHost::open(OverlayEntry* entry) {
-    // The window's focus, which it keeps while another window is active.
+    // The window's focus, which it keeps while another window is active, or
+    // the widget that had it when the opener took it away just before.
     entry->restoreFocus = window()->focusWidget();
+    if (!entry->restoreFocus) entry->restoreFocus = _focusLeft;
     _entries.push_back(entry);
     follow(this);
     show();
@@ -568,11 +578,15 @@ void OverlayHost::finish(OverlayEntry* entry, const QVariant& result) {
             other->restoreFocus = entry->restoreFocus;
     }
     // The focus leaves before the overlay goes, so it never passes through the
-    // page on the way; an overlay closing beneath another leaves it alone.
-    if (QWidget* focus = window()->focusWidget(); inside(focus)) {
-        if (entry->restoreFocus) {
-            entry->restoreFocus->setFocus(Qt::PopupFocusReason);
-        } else {
+    // page on the way (hiding the overlay would hand it to the next widget in
+    // the chain); an overlay closing beneath another leaves it alone. One
+    // whose content lost the focus gives it back all the same.
+    QWidget* focus = window()->focusWidget();
+    if (inside(focus) || (!focus && _entries.back() == entry)) {
+        QWidget* back = entry->restoreFocus;
+        if (back && back->isVisible() && back->isEnabled()) {
+            back->setFocus(Qt::PopupFocusReason);
+        } else if (focus) {
             focus->clearFocus();
         }
     }

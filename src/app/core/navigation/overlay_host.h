@@ -90,11 +90,11 @@ enum class SnackBarClosedReason { timeout, action, hidden, dismissed };
 // through its controls only, and the wheel and the scrolling keys move its
 // content, never the page beneath. Closing happens once: a closing overlay
 // leaves at once, takes no more input, and the keyboard focus goes back to
-// where it was before it opened. A dialog whose only control is a button
-// (a message with "OK") opens with the focus on it, and Enter presses it.
-// Snack bars sit under the modal overlays, one at a time, in order; a
-// persistent one has a close control, and Esc closes it when no modal overlay
-// is open (through the navigator).
+// where it was before it opened (to the widget that had it last when the
+// opener cleared it first), if that widget is still shown and enabled. A dialog whose only control
+// is a button (a message with "OK") opens with the focus on it, and Enter presses it. Snack bars
+// sit under the modal overlays, one at a time, in order; a persistent one has a close control, and
+// Esc closes it when no modal overlay is open (through the navigator).
 //
 // It covers its parent (the window; a main window's central widget, below
 // its menu bar) and follows its size; it is shown only while a sheet, dialog
@@ -179,6 +179,7 @@ private:
     Clock& _clock;
     QPointer<Navigator> _navigator;
     std::vector<OverlayEntry*> _entries;
+    QPointer<QWidget> _focusLeft;
     std::deque<PendingSnackBar> _snackQueue;
     std::optional<PendingSnackBar> _snackShown;
     QPointer<ZuvaSnackBar> _snackBar;

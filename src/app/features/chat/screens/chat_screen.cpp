@@ -21,6 +21,7 @@
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
 #include "core/widgets/zuva/zuva_icons.h"
+#include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_text.h"
@@ -152,6 +153,7 @@ ChatScreen::ChatScreen(ProviderContainer& container, QString chatId,
         [this](const QString& payload, MessageType type) { _sendMediaMessage(payload, type); },
         MessageInputServices::of(_container));
     column->addWidget(_input);
+    _list->setTypingTarget(_input->input()->editor());
     _pages->addWidget(_chat);
 
     // The header lies over the body, which keeps room for it above the list.

@@ -1,7 +1,6 @@
 #include "features/chat/widgets/chat_timeline.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -227,7 +226,7 @@ QRectF ChatTimelineDelegate::readMoreBox(const QModelIndex& index) const {
 
 // --- the view ----------------------------------------------------------------
 
-ChatTimelineView::ChatTimelineView(QWidget* parent) : QListView(parent) {
+ChatTimelineView::ChatTimelineView(QWidget* parent) : ZuvaMessageList(parent) {
     setObjectName(QStringLiteral("chatTimeline"));
     setUpPaintedList(this);
     // A bubble's height follows the list's (a long text is cut to it).
@@ -274,20 +273,18 @@ void ChatTimelineView::resizeEvent(QResizeEvent* event) {
 }
 
 void ChatTimelineView::contextMenuEvent(QContextMenuEvent* event) {
+    // A click on a row comes through the viewport, in its coordinates; one
+    // in the room kept clear around the rows, in the list's: the screen's
+    // point reads the same either way.
     const QModelIndex index = event->reason() == QContextMenuEvent::Mouse
-                                  ? indexAt(viewport()->mapFrom(this, event->pos()))
-                                  : currentIndex();
+                                  ? indexAt(viewport()->mapFromGlobal(event->globalPos()))
+                                  : chosenIndex();
     event->accept();
     if (index.isValid() && onOptions) onOptions(index);
 }
 
-void ChatTimelineView::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        currentIndex().isValid() && onOptions) {
-        onOptions(currentIndex());
-        return event->accept();
-    }
-    QListView::keyPressEvent(event);
+void ChatTimelineView::openChosen(const QModelIndex& index) {
+    if (onOptions) onOptions(index);
 }
 
 }  // namespace vornex

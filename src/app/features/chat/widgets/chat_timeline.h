@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/widgets/span_list_model.h"
+#include "core/widgets/zuva/zuva_message_list.h"
 #include "features/chat/widgets/message_bubble.h"
 
 namespace vornex {
@@ -80,8 +81,9 @@ private:
 };
 
 // The timeline's list: exposes its delayed layout so the screen can keep the
-// rows in view in place, and reports a right-click or the menu key on a row.
-class ChatTimelineView final : public QListView {
+// rows in view in place, and reports a right-click on a row, or the menu key
+// and Enter on the row the user chose.
+class ChatTimelineView final : public ZuvaMessageList {
     Q_OBJECT
 
 public:
@@ -98,7 +100,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void openChosen(const QModelIndex& index) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -273,6 +273,7 @@ ChatTabView::ChatTabView(ProviderContainer& container, const PactoraGroup& deal,
     setTimeline(_dealTimeline->list());
     _composer = new DealChatComposer(_context);
     setComposerInput(_composer->input()->editor());
+    _dealTimeline->list()->setTypingTarget(_composer->input()->editor());
     _attachments = new DealChatAttachments(_context, _composer->attachmentPlace());
     _stepHandlers = new DealStepHandlers(_context);
     _messageActions = new DealMessageActions(_context, *_dealTimeline);

@@ -1,7 +1,6 @@
 #include "features/pactoras/widgets/chat/deal_timeline.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -205,7 +204,7 @@ private:
 };
 
 TimelineListView::TimelineListView(QWidget* parent)
-    : QListView(parent), _gestures(new BubbleGestures(viewport())) {
+    : ZuvaMessageList(parent), _gestures(new BubbleGestures(viewport())) {
     setObjectName(QStringLiteral("chat_timeline"));
     setUpPaintedList(this);
     setResizeMode(Adjust);
@@ -270,7 +269,7 @@ bool TimelineListView::viewportEvent(QEvent* event) {
                                hit.rect.translated(origin).toAlignedRect());
         return true;
     }
-    return QListView::viewportEvent(event);
+    return ZuvaMessageList::viewportEvent(event);
 }
 
 void TimelineListView::mousePressEvent(QMouseEvent* event) {
@@ -319,7 +318,7 @@ void TimelineListView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TimelineListView::contextMenuEvent(QContextMenuEvent* event) {
     QModelIndex index =
-        event->reason() == QContextMenuEvent::Keyboard ? currentIndex() : indexAt(event->pos());
+        event->reason() == QContextMenuEvent::Keyboard ? chosenIndex() : indexAt(event->pos());
     QPointF origin;
     const auto layout = index.isValid() ? layoutAt(index, &origin) : nullptr;
     if (!layout) return event->ignore();
@@ -331,17 +330,11 @@ void TimelineListView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void TimelineListView::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        currentIndex().isValid()) {
-        const QModelIndex index = currentIndex();
-        if (const auto layout = layoutAt(index, nullptr)) {
-            _gestureRow = index;
-            _gestures->menuKey(*layout);
-        }
-        return event->accept();
+void TimelineListView::openChosen(const QModelIndex& index) {
+    if (const auto layout = layoutAt(index, nullptr)) {
+        _gestureRow = index;
+        _gestures->menuKey(*layout);
     }
-    QListView::keyPressEvent(event);
 }
 
 // Rows laid out again after `change` (a resize, a show, a picture's shape),

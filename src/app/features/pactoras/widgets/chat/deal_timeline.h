@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QListView>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "core/widgets/zuva/zuva_message_list.h"
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/widgets/chat/bubble_gestures.h"
 #include "features/pactoras/widgets/chat/timeline_model.h"
@@ -32,8 +32,8 @@ class UrlLauncher;
 // bottom, rows painted by the message bubble. Mouse gestures go to the row
 // they start on; Up and Down move the current message, Page Up and Page Down
 // scroll, End goes to the newest, Enter or the context-menu key is the long
-// press of the current message.
-class TimelineListView final : public QListView {
+// press of the message the user chose.
+class TimelineListView final : public ZuvaMessageList {
 public:
     explicit TimelineListView(QWidget* parent = nullptr);
 
@@ -64,7 +64,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void openChosen(const QModelIndex& index) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
