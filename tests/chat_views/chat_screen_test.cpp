@@ -552,7 +552,8 @@ TEST_F(ChatScreenTest, TypingAfterAMessagesOptionsAreDismissedGoesToTheComposer)
     const int newest = screen->model()->rowCount() - 1;
     rightClick(list->viewport(), list->visualRect(screen->model()->index(newest)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
-    QTest::mouseClick(host->topOverlay()->parentWidget(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(host->findChild<QWidget*>(QStringLiteral("sheetOverlay")), Qt::LeftButton, {},
+                      QPoint(10, 10));
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
     settle();
 
