@@ -204,13 +204,15 @@ TEST_F(LessonHtmlViewTest, ATextRestylesInPlaceWithTheTheme) {
         QTextCursor at = content.document()->find(QStringLiteral("this"));
         return at.charFormat().foreground().color();
     };
-    EXPECT_EQ(linkColour(), ZuvaTokens::dark.voltageDeep.color());
+    EXPECT_EQ(linkColour(), LessonHtmlView::linkInk(ZuvaTokens::dark).color());
     QTextCursor selection(content.document());
     selection.setPosition(0);
     selection.setPosition(4, QTextCursor::KeepAnchor);
     content.setTextCursor(selection);
 
     view->setTheme(AppTheme::lightTheme());
-    EXPECT_EQ(linkColour(), ZuvaTokens::light.voltageDeep.color());
+    // The accent made to read on the light page.
+    EXPECT_EQ(linkColour(), LessonHtmlView::linkInk(ZuvaTokens::light).color());
+    EXPECT_NE(linkColour(), ZuvaTokens::light.voltageDeep.color());
     EXPECT_EQ(content.textCursor().selectedText(), "Read");
 }
