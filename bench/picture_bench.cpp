@@ -23,12 +23,12 @@
 // until the ordinary one is shown; and the sample service's upload check of each, with the CPU time
 // it took.
 //
-// Then what each kind of scan costs libjpeg-turbo per block, on scans made to
-// cost the most, and JPEGs whose scans cost far more than their blocks say
-// (grey noise coded arithmetically in twelve scans, ten of them refinements,
-// at 2560 x 2560 and 8192 x 8192; the same noise in one arithmetic scan),
-// with arithmetic-coded photos as cjpeg writes them, beside ordinary JPEGs of
-// their size: through the app's picture path, and the upload check.
+// Then what each kind of Huffman-coded scan costs libjpeg-turbo per block, on
+// scans made to cost the most, and arithmetic-coded JPEGs (photos as cjpeg
+// -arithmetic writes them, grey noise in twelve scans, ten of them
+// refinements, at 2560 x 2560 and 8192 x 8192), which are refused by their
+// kind, beside ordinary JPEGs of their size: through the app's picture path,
+// and the upload check.
 //
 // Then the feed's picture asked for while the deals' pictures warm up: the
 // warm-up of twenty deals' product pictures (ImagePreloadService, each a
@@ -351,14 +351,14 @@ std::vector<double> leastOf(int runs, const QByteArray& bytes) {
 // What each kind of scan costs per block, on scans made to cost the most
 // (2048 x 2048 grey, every coefficient set to the magnitude given, written by
 // libjpeg's encoder from the coefficients), beside an ordinary photo's whole
-// decode per block; then JPEGs whose scans cost far more than their blocks
-// say, and legal arithmetic-coded ones, beside ordinary photos of their size.
+// decode per block; then arithmetic-coded JPEGs, refused by their kind
+// before any scan, beside ordinary photos of their size.
 void scansByKind(int runs, int bareRuns, AppImageMemoryCache& cache, MemoryImageCache& network) {
     using test::scanOf;
     const QSize kindSize(2048, 2048);
     const int timed = std::min(runs, 5);
     std::printf("each kind of scan, ns a block (least of %d decodes, 2048 x 2048 grey):\n", timed);
-    std::printf("%-8s %-34s %8s %8s %8s %8s\n", "coding", "scan", "1", "255", "1023", "16383");
+    std::printf("%-34s %8s %8s %8s\n", "scan", "1", "255", "1023");
     const struct {
         const char* name;
         std::vector<jpeg_scan_info> script;
@@ -382,35 +382,28 @@ void scansByKind(int runs, int bareRuns, AppImageMemoryCache& cache, MemoryImage
          3,
          true},
     };
-    for (const bool arithmetic : {false, true}) {
-        for (const auto& kind : kinds) {
-            std::printf("%-8s %-34s", arithmetic ? "arith" : "Huffman", kind.name);
-            for (const int magnitude : {1, 255, 1023, 16383}) {
-                // Huffman's encoder takes ten bits at most.
-                if (!arithmetic && magnitude > 1023) {
-                    std::printf(" %8s", "-");
-                    continue;
+    for (const auto& kind : kinds) {
+        std::printf("%-34s", kind.name);
+        for (const int magnitude : {1, 255, 1023}) {  // Huffman's encoder takes ten bits
+            const QByteArray bytes =
+                test::coefficientsJpeg(kindSize, kind.lastOnly ? 0 : magnitude,
+                                       kind.lastOnly ? magnitude : 0, false, kind.script);
+            const std::vector<double> ns = leastOf(timed, bytes);
+            double cost = 0;
+            if (kind.timedScan >= 0 && size_t(kind.timedScan) < ns.size()) {
+                cost = ns[size_t(kind.timedScan)];
+            } else {  // one scan: decoded as rows are asked for
+                double least = 1e18;
+                for (int run = 0; run < timed; ++run) {
+                    const double before = threadCpuSeconds();
+                    plainLibjpegDecode(bytes);
+                    least = std::min(least, threadCpuSeconds() - before);
                 }
-                const QByteArray bytes =
-                    test::coefficientsJpeg(kindSize, kind.lastOnly ? 0 : magnitude,
-                                           kind.lastOnly ? magnitude : 0, arithmetic, kind.script);
-                const std::vector<double> ns = leastOf(timed, bytes);
-                double cost = 0;
-                if (kind.timedScan >= 0 && size_t(kind.timedScan) < ns.size()) {
-                    cost = ns[size_t(kind.timedScan)];
-                } else {  // one scan: decoded as rows are asked for
-                    double least = 1e18;
-                    for (int run = 0; run < timed; ++run) {
-                        const double before = threadCpuSeconds();
-                        plainLibjpegDecode(bytes);
-                        least = std::min(least, threadCpuSeconds() - before);
-                    }
-                    cost = least * 1e9 / (double(kindSize.width()) * kindSize.height() / 64);
-                }
-                std::printf(" %8.1f", cost);
+                cost = least * 1e9 / (double(kindSize.width()) * kindSize.height() / 64);
             }
-            std::printf("\n");
+            std::printf(" %8.1f", cost);
         }
+        std::printf("\n");
     }
     const struct {
         const char* name;
@@ -442,11 +435,6 @@ void scansByKind(int runs, int bareRuns, AppImageMemoryCache& cache, MemoryImage
     const QByteArray photoArithmeticProgressive =
         test::libjpegEncoded(photo, {.arithmetic = true, .simpleProgression = true});
     const QByteArray refinements = test::arithmeticRefinementsJpeg(square);
-    const QByteArray oneScanNoise =
-        test::libjpegEncoded(test::noiseImage(square), {.colour = test::JpegOptions::Colour::grey,
-                                                        .progressive = false,
-                                                        .arithmetic = true,
-                                                        .quality = 100});
     const QImage largePhotoImage = test::photoLikeImage(large);
     const QByteArray largePhoto = test::libjpegEncoded(largePhotoImage, {.progressive = false});
     // Progressive, as the refinements' file is: a buffer of every block's
@@ -466,14 +454,13 @@ void scansByKind(int runs, int bareRuns, AppImageMemoryCache& cache, MemoryImage
         {"the photo, cjpeg -arithmetic", {photoArithmetic}, true},
         {"the photo, cjpeg -arithmetic -progressive", {photoArithmeticProgressive}, true},
         {"12 arithmetic scans, 10 refinements", {refinements}, true},
-        {"arithmetic noise in one scan", {oneScanNoise}, true},
         {"two refinement files, then the ordinary", {refinements, refinements, ordinary}, false},
         {"photo 8192 x 8192", {largePhoto}, false},
         {"photo 8192 x 8192, progressive", {largeProgressivePhoto}, false},
         {"12 arithmetic scans 8192 x 8192", {largeRefinements}, false},
         {"two of them, then the photo", {largeRefinements, largeRefinements, largePhoto}, false},
     };
-    std::printf("scans charged by their kind, the app's picture path (and the upload check):\n");
+    std::printf("arithmetic-coded, the app's picture path (and the upload check):\n");
     for (const auto& row : rows) {
         double cpu = bench::cpuSeconds();
         const Figures f = medianOf(runs, [&](int) { return appWay(cache, network, row.asked); });

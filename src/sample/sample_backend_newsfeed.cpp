@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/images/picture_gate.h"
 #include "sample/sample_backend.h"
 #include "sample/sample_backend_call.h"
 #include "sample/sample_limits.h"
@@ -41,6 +42,10 @@ QSize claimedPngSize(const QByteArray& bytes) {
 // "jpg" or "png" for a picture in one of those formats whose header states a
 // size within the bounds; refused otherwise. Only the header is read here.
 QString pictureFormat(const QByteArray& bytes) {
+    // Said in the words the decoding check uses, where Qt's reader would only
+    // fail to read a lossless or hierarchical frame.
+    if (const QString kind = platform::unsupportedJpegKind(bytes); !kind.isEmpty())
+        refuse(415, kind);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

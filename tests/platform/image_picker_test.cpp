@@ -14,7 +14,9 @@
 
 #include "platform/files/file_dialog.h"
 #include "platform/images/image_picker.h"
+#include "platform/images/picture_gate.h"
 #include "support/async.h"
+#include "support/jpeg_files.h"
 
 using namespace vornex;
 using platform::ImagePicker;
@@ -35,12 +37,18 @@ QFileDialog* openDialog() {
     return found;
 }
 
-// Starts a pick, then chooses `file` in the dialog, or cancels when it is empty.
-std::optional<QString> pickImage(platform::ImagePickerLimits limits, const QString& file) {
+// Starts a pick, then chooses `file` in the dialog, or cancels when it is
+// empty; what the picker threw, if it did, in `failure`.
+std::optional<QString> pickImage(platform::ImagePickerLimits limits, const QString& file,
+                                 QString* failure = nullptr) {
     std::optional<QString> picked;
     bool done = false;
     auto pick = [&]() -> QCoro::Task<> {
-        picked = co_await ImagePicker::system().pickImage(ImageSource::gallery, limits);
+        try {
+            picked = co_await ImagePicker::system().pickImage(ImageSource::gallery, limits);
+        } catch (const platform::ImagePickerError& error) {
+            if (failure) *failure = QString::fromStdString(error.what());
+        }
         done = true;
     };
     auto running = pick();
@@ -78,6 +86,46 @@ TEST(ImagePicker, GivesThePickedImageWithinTheLimitsOrNothingWhenCancelled) {
     EXPECT_EQ(reader.size(), QSize(100, 75));
     EXPECT_EQ(QFileInfo(*scaled).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
     QFile::remove(*scaled);
+}
+
+// A JPEG no other user's app would show is never sent as it is, whatever the
+// caller's limits: an arithmetic-coded one is re-encoded as every other pick
+// may be, and one that cannot be read is refused at the pick, in the words
+// the gate uses for it.
+TEST(ImagePicker, NeverGivesAJpegOfAKindNoOtherUserWouldSee) {
+    QTemporaryDir folder;
+    const QImage photo = test::photoLikeImage({320, 240});
+    const QByteArray arithmetic =
+        test::libjpegEncoded(photo, {.arithmetic = true, .simpleProgression = true});
+    QByteArray lossless = test::libjpegEncoded(photo, {.progressive = false});
+    for (const qsizetype at : test::jpegMarkers(lossless))
+        if (quint8(lossless[at + 1]) == 0xC0) lossless[at + 1] = char(0xC3);
+    const auto saved = [&](const char* name, const QByteArray& bytes) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+
+    for (const platform::ImagePickerLimits limits :
+         {platform::ImagePickerLimits{}, platform::ImagePickerLimits{.maxWidth = 1920}}) {
+        const QString picked =
+            pickImage(limits, saved("arithmetic.jpg", arithmetic)).value_or(QString());
+        ASSERT_FALSE(picked.isEmpty());
+        EXPECT_NE(picked, folder.filePath("arithmetic.jpg"));
+        QFile file(picked);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray sent = file.readAll();
+        EXPECT_EQ(platform::unsupportedJpegKind(sent), QString());
+        const platform::GatedPicture shown = platform::decodePicture(sent);
+        EXPECT_EQ(shown.verdict, platform::PictureVerdict::decoded);
+        EXPECT_EQ(shown.image.size(), photo.size());
+        file.remove();
+    }
+
+    QString failure;
+    EXPECT_EQ(pickImage({}, saved("lossless.jpg", lossless), &failure), std::nullopt);
+    EXPECT_EQ(failure, QStringLiteral("The picture is a lossless JPEG, which is not supported"));
 }
 
 TEST(ImagePicker, TheDesktopOffersNoCamera) {

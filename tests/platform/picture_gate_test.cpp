@@ -544,20 +544,16 @@ TEST(JpegDecoder, RefusesBeforeItsFirstScanAPictureThatWouldHoldMore) {
 }
 
 // Each kind of scan is charged, for each block it decodes, what it costs
-// libjpeg-turbo at its costliest: a Huffman-coded scan by its kind and band,
-// whatever its data; an arithmetic-coded one by the decisions its blocks took
-// and the bytes it read (up to 95 a byte, the allowance below). Grey pictures
-// of 64 blocks unless said; the figures are jpeg_decoder.cpp's charges added
-// up by hand.
+// libjpeg-turbo at its costliest, by its kind and band, whatever its data.
+// Grey pictures of 64 blocks unless said; the figures are jpeg_decoder.cpp's
+// charges added up by hand.
 TEST(JpegDecoder, ChargesEachKindOfScanWhatItCosts) {
     using test::scanOf;
     using Colour = test::JpegOptions::Colour;
     const QSize size(64, 64);
-    const auto grey = [&](const QImage& image, std::vector<jpeg_scan_info> script,
-                          bool arithmetic = false) {
+    const auto grey = [&](const QImage& image, std::vector<jpeg_scan_info> script) {
         return test::libjpegEncoded(image, {.colour = Colour::grey,
                                             .progressive = !script.empty(),
-                                            .arithmetic = arithmetic,
                                             .quality = 100,
                                             .script = script});
     };
@@ -569,82 +565,201 @@ TEST(JpegDecoder, ChargesEachKindOfScanWhatItCosts) {
     const struct {
         const char* name;
         QByteArray bytes;
-        double charged;  // a block, bytes aside
-        bool arithmetic = false;
+        double charged;  // a block
     } cases[] = {
-        {"Huffman, sequential", grey(noise, {}), 17 + 6 + 63 * 5.4},
-        {"Huffman, DC then AC 1-63", grey(noise, {scanOf({0}, 0, 0), scanOf({0}, 1, 63)}),
+        {"sequential", grey(noise, {}), 17 + 6 + 63 * 5.4},
+        {"DC then AC 1-63", grey(noise, {scanOf({0}, 0, 0), scanOf({0}, 1, 63)}),
          17 + 6 + 63 * 5.4},
-        {"Huffman, the same of one colour", grey(flat, {scanOf({0}, 0, 0), scanOf({0}, 1, 63)}),
+        {"the same of one colour", grey(flat, {scanOf({0}, 0, 0), scanOf({0}, 1, 63)}),
          17 + 6 + 63 * 5.4},
-        {"Huffman, AC in two bands",
+        {"AC in two bands",
          grey(noise, {scanOf({0}, 0, 0), scanOf({0}, 1, 62), scanOf({0}, 63, 63)}),
          17 + (6 + 62 * 5.4) + (6 + 5.4)},
-        {"Huffman, DC and AC to bit 1, then each refined", grey(noise, approximated),
+        {"DC and AC to bit 1, then each refined", grey(noise, approximated),
          17 + (6 + 63 * 5.4) + 7 + (6 + 63 * 4.3)},
-        {"Huffman, libjpeg's own progression",
+        {"libjpeg's own progression",
          test::libjpegEncoded(noise, {.colour = Colour::grey, .simpleProgression = true}),
          17 + (6 + 5 * 5.4) + (6 + 58 * 5.4) + (6 + 63 * 4.3) + 7 + (6 + 63 * 4.3)},
         // 4:2:0: 64 luma blocks, 16 of each chroma component.
-        {"Huffman, libjpeg's own progression in colour",
+        {"libjpeg's own progression in colour",
          test::libjpegEncoded(test::ordinaryImage(size), {.simpleProgression = true}),
          (96 * 17 + 64 * (6 + 5 * 5.4) + 32 * (6 + 63 * 5.4) + 64 * (6 + 58 * 5.4) +
           64 * (6 + 63 * 4.3) + 96 * 7 + 32 * (6 + 63 * 4.3) + 64 * (6 + 63 * 4.3)) /
              96},
-        // The DC's first pass at its costliest; a block of zeros takes one decision.
-        {"arithmetic, sequential, one colour", grey(flat, {}, true), 140 + 5 + 4.3, true},
-        {"arithmetic, DC to bit 1 and AC, then each refined, one colour",
-         grey(flat, approximated, true), 140 + (5 + 4.3) + 10 + (5 + 0.5 * 63 + 4.3), true},
     };
     for (const auto& c : cases) {
         const platform::JpegDecode decode = platform::decodeJpeg(c.bytes, {});
         EXPECT_STREQ(nameOf(decode.picture.verdict), "decoded") << c.name;
-        const double bytes = c.arithmetic ? 95.0 * double(c.bytes.size()) / 64 : 0;
-        EXPECT_GE(decode.work, c.charged - 0.01) << c.name;
-        EXPECT_LE(decode.work, c.charged + bytes + 0.01) << c.name;
+        EXPECT_NEAR(decode.work, c.charged, 0.01) << c.name;
     }
 }
 
-// An arithmetic-coded scan's decisions cost almost no bytes, and a first
-// pass decides each bit of each coefficient's magnitude: it is charged block
-// by block as it is decoded, and a file made to cost ends within a block's
-// charge of the bound, legal as it is (no warning, twelve scans). Pictures
-// as encoders write them arithmetically coded (cjpeg -arithmetic, and with
-// -progressive) show. No clock: the charges were measured on the bench.
-TEST(JpegDecoder, ChargesArithmeticScansAsTheyAreDecoded) {
-    const QSize size(256, 256);  // 1,024 grey blocks
-    const QImage photo = test::photoLikeImage({512, 384});
+// The frame with its marker (SOF0 to SOF15) and its precision replaced.
+QByteArray jpegFramed(QByteArray jpeg, quint8 marker, quint8 precision = 8) {
+    for (const qsizetype at : test::jpegMarkers(jpeg)) {
+        const quint8 was = quint8(jpeg[at + 1]);
+        if (was == 0xC0 || was == 0xC1 || was == 0xC2) {
+            jpeg[at + 1] = char(marker);
+            jpeg[at + 4] = char(precision);
+        }
+    }
+    return jpeg;
+}
+
+// The first scan's spectral band replaced, as a lossless frame's scans carry
+// their predictor in Ss and 0 in Se.
+QByteArray firstScanBand(QByteArray jpeg, quint8 ss, quint8 se) {
+    const qsizetype sos = test::jpegScanStarts(jpeg).first();
+    const int components = quint8(jpeg[sos + 4]);
+    jpeg[sos + 5 + 2 * components] = char(ss);
+    jpeg[sos + 6 + 2 * components] = char(se);
+    return jpeg;
+}
+
+// What browsers, cameras and editors leave alone is refused by its kind, from
+// its frame header, before any scan is read: arithmetic-coded JPEGs as
+// libjpeg's own encoder writes them, ordinary or made to cost, and the frames
+// libjpeg-turbo does not decode or the decoder does not bound. The gate
+// refuses them on their bytes; the decoder on what libjpeg read of them, so
+// that a file the gate's walk misread is refused all the same.
+TEST(JpegDecoder, RefusesWhatIsNotHuffmanCodedInEightBitsByItsKindBeforeAnyScan) {
+    using test::scanOf;
+    using Colour = test::JpegOptions::Colour;
+    const QString arithmetic =
+        QStringLiteral("The picture is an arithmetic-coded JPEG, which is not supported");
+    const QString lossless =
+        QStringLiteral("The picture is a lossless JPEG, which is not supported");
+    const QString hierarchical =
+        QStringLiteral("The picture is a hierarchical JPEG, which is not supported");
+    const QImage photo = test::photoLikeImage({256, 192});
+    const QImage noise = test::noiseImage({256, 256});
+    const QByteArray baseline = test::libjpegEncoded(photo, {.progressive = false});
     const struct {
         const char* name;
         QByteArray bytes;
-        const char* verdict;
+        QString reason;
+        bool gateSaysSo;     // from the frame header's marker and precision
+        bool decoderSaysSo;  // from libjpeg's reading of the header, which it takes
     } cases[] = {
-        {"noise in twelve scans, ten of them refinements", test::arithmeticRefinementsJpeg(size),
-         "refused"},
-        {"noise in one scan, every coefficient of six or seven bits",
-         test::libjpegEncoded(test::noiseImage(size), {.colour = test::JpegOptions::Colour::grey,
-                                                       .progressive = false,
-                                                       .arithmetic = true,
-                                                       .quality = 100}),
-         "refused"},
-        {"a photo, sequential",
-         test::libjpegEncoded(photo, {.progressive = false, .arithmetic = true}), "decoded"},
-        {"a photo in libjpeg's own progression",
-         test::libjpegEncoded(photo, {.arithmetic = true, .simpleProgression = true}), "decoded"},
+        {"arithmetic, sequential, colour",
+         test::libjpegEncoded(photo, {.progressive = false, .arithmetic = true}), arithmetic, true,
+         true},
+        {"arithmetic, sequential, grey",
+         test::libjpegEncoded(photo,
+                              {.colour = Colour::grey, .progressive = false, .arithmetic = true}),
+         arithmetic, true, true},
+        {"arithmetic, libjpeg's own progression, colour",
+         test::libjpegEncoded(photo, {.arithmetic = true, .simpleProgression = true}), arithmetic,
+         true, true},
+        {"arithmetic, progressive, grey",
+         test::libjpegEncoded(photo, {.colour = Colour::grey, .arithmetic = true}), arithmetic,
+         true, true},
+        {"arithmetic, 4:4:4 at quality 100",
+         test::libjpegEncoded(photo, {.lumaH = 1, .lumaV = 1, .arithmetic = true, .quality = 100}),
+         arithmetic, true, true},
+        {"arithmetic noise in twelve scans, ten of them refinements",
+         test::arithmeticRefinementsJpeg({256, 256}), arithmetic, true, true},
+        // Each coefficient's magnitude of fifteen bits, sent shifted down by
+        // Al: libjpeg stores it shifted back up, where the top bit is lost.
+        {"arithmetic first passes at Al 1 of the largest coefficients",
+         test::coefficientsJpeg({256, 256}, 32767, 0, true,
+                                {scanOf({0}, 0, 0, 0, 1), scanOf({0}, 1, 63, 0, 1)}),
+         arithmetic, true, true},
+        {"arithmetic, CMYK",
+         test::libjpegEncoded(noise, {.colour = Colour::cmyk, .arithmetic = true}), arithmetic,
+         true, true},
+        {"lossless (SOF3)", jpegFramed(baseline, 0xC3), lossless, true, false},
+        {"hierarchical (SOF5)", jpegFramed(baseline, 0xC5), hierarchical, true, false},
+        {"hierarchical progressive (SOF6)", jpegFramed(baseline, 0xC6), hierarchical, true, false},
+        {"hierarchical lossless (SOF7)", jpegFramed(baseline, 0xC7), hierarchical, true, false},
+        {"arithmetic lossless (SOF11)", jpegFramed(baseline, 0xCB), arithmetic, true, false},
+        {"arithmetic hierarchical (SOF13)", jpegFramed(baseline, 0xCD), arithmetic, true, false},
+        {"arithmetic hierarchical lossless (SOF15)", jpegFramed(baseline, 0xCF), arithmetic, true,
+         false},
+        {"12 bits a sample", jpegFramed(baseline, 0xC1, 12),
+         QStringLiteral("The picture is a 12-bit JPEG, which is not supported"), true, false},
+        // libjpeg-turbo 3 decodes lossless frames; their scans carry a
+        // predictor where a DCT scan's band stands, and so are known by it.
+        {"a sequential frame whose scan is a lossless one's", firstScanBand(baseline, 1, 0),
+         lossless, false, true},
     };
-    for (const auto& c : cases) {
-        const platform::JpegDecode decode = platform::decodeJpeg(c.bytes, {});
-        EXPECT_STREQ(nameOf(decode.picture.verdict), c.verdict) << c.name;
-        EXPECT_EQ(decode.picture.verdict == PictureVerdict::refused,
-                  decode.picture.reason.contains("more work"))
-            << c.name << ": " << decode.picture.reason.toStdString();
-        // One grey block's charge, at most, past the bound: 63 coefficients of
-        // 15 bits and their bytes, spread over the picture's blocks.
-        EXPECT_LE(decode.work, platform::maxJpegWork + 20) << c.name;
-        EXPECT_EQ(platform::decodePicture(c.bytes).verdict == PictureVerdict::decoded,
-                  std::string_view(c.verdict) == "decoded")
-            << c.name;
+    const struct {
+        const char* name;
+        platform::PictureBounds bounds;
+    } boundsOf[] = {
+        {"the app's", {}},
+        {"the service's", platform::boundsForPixels(24'000'000, 16384)},
+    };
+    for (const auto& b : boundsOf) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(b.name) + ", " + c.name);
+            if (c.gateSaysSo) {
+                const platform::PictureCheck check = platform::checkPicture(c.bytes, b.bounds);
+                EXPECT_STREQ(nameOf(check.verdict), "refused");
+                EXPECT_EQ(check.reason, c.reason);
+                EXPECT_EQ(platform::unsupportedJpegKind(c.bytes), c.reason);
+            }
+            const platform::GatedPicture gated = platform::decodePicture(c.bytes, b.bounds);
+            EXPECT_STREQ(nameOf(gated.verdict), "refused");
+            EXPECT_EQ(gated.reason, c.reason);
+            // The decoder alone, as if the gate had let the file by.
+            const platform::JpegDecode decode = platform::decodeJpeg(c.bytes, b.bounds);
+            EXPECT_STREQ(nameOf(decode.picture.verdict), "refused");
+            EXPECT_EQ(decode.scansBegun, 0);
+            EXPECT_EQ(decode.work, 0);
+            if (c.decoderSaysSo) EXPECT_EQ(decode.picture.reason, c.reason);
+        }
     }
+    EXPECT_EQ(platform::unsupportedJpegKind(baseline), QString());
+    EXPECT_EQ(platform::unsupportedJpegKind(test::ordinaryPng({8, 8})), QString());
+}
+
+// The refusal by kind takes nothing from what ordinary encoders write:
+// Huffman-coded baseline, optimised, progressive and restarted files at
+// quality 75 and 100, 4:2:0, 4:4:4 and grey, of detail and of noise, all show.
+TEST(JpegDecoder, ShowsEveryHuffmanCodedPictureOrdinaryEncodersWrite) {
+    using Colour = test::JpegOptions::Colour;
+    const QSize size(192, 128);
+    const struct {
+        const char* name;
+        QImage image;
+    } images[] = {{"detail", test::photoLikeImage(size)}, {"noise", test::noiseImage(size)}};
+    const struct {
+        const char* name;
+        test::JpegOptions options;
+    } codings[] = {
+        {"baseline", {.progressive = false}},
+        {"optimised", {.progressive = false, .optimised = true}},
+        {"libjpeg's own progression", {.simpleProgression = true}},
+        {"restarts every two MCUs", {.progressive = false, .restartInterval = 2}},
+    };
+    const struct {
+        const char* name;
+        Colour colour;
+        int lumaH, lumaV;
+    } samplings[] = {
+        {"4:2:0", Colour::ycc, 2, 2}, {"4:4:4", Colour::ycc, 1, 1}, {"grey", Colour::grey, 1, 1}};
+    for (const auto& image : images)
+        for (const auto& coding : codings)
+            for (const auto& sampling : samplings)
+                for (const int quality : {75, 100}) {
+                    SCOPED_TRACE(std::string(image.name) + ", " + coding.name + ", " +
+                                 sampling.name + ", quality " + std::to_string(quality));
+                    test::JpegOptions options = coding.options;
+                    options.colour = sampling.colour;
+                    options.lumaH = sampling.lumaH;
+                    options.lumaV = sampling.lumaV;
+                    options.quality = quality;
+                    const QByteArray bytes = test::libjpegEncoded(image.image, options);
+                    EXPECT_EQ(platform::unsupportedJpegKind(bytes), QString());
+                    const platform::GatedPicture shown = platform::decodePicture(bytes);
+                    EXPECT_STREQ(nameOf(shown.verdict), "decoded") << shown.reason.toStdString();
+                    EXPECT_EQ(shown.image.size(), size);
+                    EXPECT_STREQ(nameOf(platform::decodePicture(
+                                            bytes, platform::boundsForPixels(24'000'000, 16384))
+                                            .verdict),
+                                 "decoded");
+                }
 }
 
 // What libjpeg decodes here is what Qt's reader showed: grey as Grayscale8,

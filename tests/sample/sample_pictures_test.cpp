@@ -110,3 +110,43 @@ TEST_F(SamplePicturesTest, KeepsAJpegAtTheSizeBoundWhateverItsSampling) {
         EXPECT_EQ(reply.status, 200) << c.name << ": " << reply.text.toStdString();
     }
 }
+
+// An arithmetic-coded JPEG is refused by its kind, as browsers refuse it,
+// before the service reads a scan of it, however much its scans would cost;
+// so is a lossless one, in the same words the app uses. An ordinary photo
+// uploaded right after it is kept at once.
+TEST_F(SamplePicturesTest, RefusesAJpegOfAnUnsupportedKindAndKeepsTheNextPhoto) {
+    ASSERT_TRUE(signIn(QStringLiteral("buyer")).success);
+    const QString arithmetic =
+        QStringLiteral("The picture is an arithmetic-coded JPEG, which is not supported");
+    const QImage photo = photoLikeImage({640, 480});
+    const QByteArray ordinary = libjpegEncoded(photo, {.progressive = false});
+    QByteArray lossless = ordinary;
+    for (const qsizetype at : jpegMarkers(lossless))
+        if (quint8(lossless[at + 1]) == 0xC0) lossless[at + 1] = char(0xC3);
+    const struct {
+        const char* name;
+        QByteArray picture;
+        QString reason;
+    } cases[] = {
+        {"an arithmetic-coded photo, sequential",
+         libjpegEncoded(photo, {.progressive = false, .arithmetic = true}), arithmetic},
+        {"an arithmetic-coded photo in libjpeg's own progression",
+         libjpegEncoded(photo, {.arithmetic = true, .simpleProgression = true}), arithmetic},
+        {"arithmetic-coded grey noise in twelve scans", arithmeticRefinementsJpeg({1024, 1024}),
+         arithmetic},
+        {"a lossless photo", lossless,
+         QStringLiteral("The picture is a lossless JPEG, which is not supported")},
+    };
+    for (const auto& c : cases) {
+        QElapsedTimer took;
+        took.start();
+        const RawReply refused = upload(c.picture);
+        EXPECT_EQ(refused.status, 415) << c.name << ": " << refused.text.toStdString();
+        EXPECT_TRUE(refused.text.contains(c.reason))
+            << c.name << ": " << refused.text.toStdString();
+        const RawReply kept = upload(ordinary);
+        EXPECT_EQ(kept.status, 200) << c.name << ": " << kept.text.toStdString();
+        EXPECT_LT(took.elapsed(), 1000) << c.name;
+    }
+}

@@ -38,6 +38,7 @@ struct JpegOptions {
     int lumaV = 2;
     int orientation = 0;  // an EXIF orientation, 1 to 8, when set
     bool arithmetic = false;
+    bool optimised = false;  // Huffman tables made for the picture (cjpeg -optimize)
     int quality = 90;
     // A scan script of its own, in place of the one `progressive` gives;
     // libjpeg's own progression (cjpeg -progressive) when `simpleProgression`.
@@ -111,6 +112,7 @@ inline QByteArray libjpegEncoded(const QImage& image, const JpegOptions& options
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, options.quality, TRUE);
     info.arith_code = options.arithmetic;
+    info.optimize_coding = options.optimised;
     if (components == 3) {
         info.comp_info[0].h_samp_factor = options.lumaH;
         info.comp_info[0].v_samp_factor = options.lumaV;

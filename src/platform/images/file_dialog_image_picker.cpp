@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QImageWriter>
@@ -9,6 +10,7 @@
 #include "platform/files/file_dialog.h"
 #include "platform/images/image_compressor.h"
 #include "platform/images/image_picker.h"
+#include "platform/images/picture_gate.h"
 
 namespace vornex::platform {
 namespace {
@@ -17,16 +19,32 @@ int bound(const std::optional<double>& limit) {
     return limit && *limit >= 1 ? static_cast<int>(*limit) : 0;
 }
 
+// What the file's own JPEG header says against its being sent as it is: no
+// other user's app or the service would show it (picture_gate.h).
+QString unsupportedKindOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.peek(2) != QByteArray("\xFF\xD8", 2)) return {};
+    return unsupportedJpegKind(file.readAll());
+}
+
 // Shrinks or re-encodes a picked image as the caller's limits ask. Anything
-// that cannot be done leaves the user's file as it is.
+// that cannot be done leaves the user's file as it is, except a JPEG of a
+// kind no other user would see: that is always re-encoded, and refused at
+// the pick, in the gate's words, when it cannot be.
 QCoro::Task<QString> withinLimits(QString path, ImagePickerLimits limits) {
-    if (!limits.maxWidth && !limits.maxHeight && !limits.imageQuality) co_return path;
+    const QString unsupported = unsupportedKindOf(path);
+    const auto refuse = [&] { throw ImagePickerError(unsupported.toStdString()); };
+    if (unsupported.isEmpty() && !limits.maxWidth && !limits.maxHeight && !limits.imageQuality)
+        co_return path;
 
     QImageReader probe(path);
     probe.setAutoTransform(true);
     QSize size = probe.size();
     const QByteArray format = probe.format();
-    if (!size.isValid() || format.isEmpty()) co_return path;
+    if (!size.isValid() || format.isEmpty()) {
+        if (!unsupported.isEmpty()) refuse();
+        co_return path;
+    }
     if (probe.transformation().testFlag(QImageIOHandler::TransformationRotate90)) size.transpose();
 
     const int maxWidth = bound(limits.maxWidth);
@@ -35,7 +53,7 @@ QCoro::Task<QString> withinLimits(QString path, ImagePickerLimits limits) {
         (maxWidth > 0 && size.width() > maxWidth) || (maxHeight > 0 && size.height() > maxHeight);
     // Quality means something only to lossy formats.
     const bool requality = limits.imageQuality && (format == "jpeg" || format == "webp");
-    if (!tooLarge && !requality) co_return path;
+    if (!tooLarge && !requality && unsupported.isEmpty()) co_return path;
 
     const QByteArray outFormat =
         QImageWriter::supportedImageFormats().contains(format) ? format : QByteArray("png");
@@ -46,6 +64,7 @@ QCoro::Task<QString> withinLimits(QString path, ImagePickerLimits limits) {
     // Named arguments: GCC 12 destroys temporaries passed to a coroutine twice.
     const ImageCompression options{outFormat, quality, maxWidth, maxHeight};
     const bool written = co_await compressImage(path, target, options);
+    if (!written && !unsupported.isEmpty()) refuse();
     co_return written ? target : path;
 }
 

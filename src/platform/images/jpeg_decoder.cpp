@@ -3,20 +3,14 @@
 #include <QTransform>
 #include <QtEndian>
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-// jpeglib.h needs FILE from <cstdio> first. Its internal declarations
-// (jpegint.h, and jerror.h with them) give the entropy decoder's decode_mcu,
-// through which an arithmetic-coded scan is charged block by block.
-#define JPEG_INTERNALS
+// jpeglib.h needs FILE from <cstdio> first; jerror.h names its messages.
+#include <jerror.h>
 #include <jpeglib.h>
-#undef JPEG_INTERNALS
 #undef MAX
 #undef MIN
 
@@ -33,41 +27,26 @@ constexpr int maxWarnings = 20;
 // measured at 1.6 MiB at most for a picture 32768 pixels wide.
 constexpr qint64 libjpegRowBytes = qint64(4) << 20;
 
-enum class Stop { none, cancelled, size, held, scans, work, warnings, memory, error };
+enum class Stop { none, cancelled, kind, size, held, scans, work, warnings, memory, error };
 
-// What each kind of scan costs libjpeg-turbo 2.1 for each block it decodes, in
-// nanoseconds on the machine of bench/README.md, measured there on scans made
-// to cost the most (every coefficient of every block nonzero, at magnitudes
-// from 1 to 16,383). A Huffman-coded scan costs what its kind and band say,
-// whatever its data: past the end of a scan libjpeg reads zeros, which a made
-// table decodes as coefficients as readily as any bytes, so it is charged
-// whole as it begins. An arithmetic-coded scan's decisions cost almost no
-// bytes (past its end the decoder feeds itself zeros as well), and a first
-// pass takes about two for each bit of each coefficient, up to 8 µs a block:
-// it is charged block by block for the decisions its coefficients took and
-// the bytes it read.
+// What each kind of Huffman-coded scan costs libjpeg-turbo 2.1 for each
+// block it decodes, in nanoseconds on the machine of bench/README.md,
+// measured there on scans made to cost the most (every coefficient of every
+// block nonzero, at magnitudes from 1 to 1,023). A scan costs what its kind
+// and band say, whatever its data: past the end of a scan libjpeg reads
+// zeros, which a made table decodes as coefficients as readily as any bytes,
+// so it is charged whole as it begins.
 namespace charge {
-// Huffman: a DC pass, per block of the scan.
-constexpr double huffmanDcFirst = 17;
-constexpr double huffmanDcRefine = 7;
-// Huffman: an AC pass (or a sequential scan's AC part), per block, and per
+// A DC pass, per block of the scan.
+constexpr double dcFirst = 17;
+constexpr double dcRefine = 7;
+// An AC pass (or a sequential scan's AC part), per block, and per
 // coefficient of its band: a first pass decodes a symbol for each, a
 // refinement a symbol or a correction bit.
-constexpr double huffmanAcBlock = 6;
-constexpr double huffmanAcFirst = 5.4;
-constexpr double huffmanAcRefine = 4.3;
-// Arithmetic: a DC first pass, at its costliest (sixteen-bit differences,
-// about 32 decisions a block); a DC refinement is one decision a block.
-constexpr double arithmeticDcFirst = 140;
-constexpr double arithmeticDcRefine = 10;
-// Arithmetic: an AC pass per block, per coefficient position a refinement
-// looks back over (libjpeg finds the last nonzero one first), per decision,
-// and per byte of coded data (where the decoder renormalises: 50 to 95 ns a
-// byte in real pictures).
-constexpr double arithmeticAcBlock = 5;
-constexpr double arithmeticLookBack = 0.5;
-constexpr double arithmeticDecision = 4.3;
-constexpr double arithmeticByte = 95;
+constexpr double acBlock = 6;
+constexpr double acFirst = 5.4;
+constexpr double acRefine = 4.3;
+constexpr double sequential = dcFirst + acBlock + 63 * acFirst;
 }  // namespace charge
 
 // Everything a decode owns that must outlive a longjmp out of libjpeg.
@@ -86,8 +65,10 @@ struct Decode {
     int orientation = 1;
     QSize target;  // in the stored orientation
     QImage image;
-    // The arithmetic decoder's own, for the scan being read.
-    boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+    // The frame's kind as libjpeg read it, as its marker and precision, when
+    // it is one refused (unsupportedJpegFrame).
+    int frame = 0;
+    int precision = 8;
 };
 
 Decode& decodeOf(j_common_ptr common) {
@@ -125,87 +106,12 @@ void chargeWork(Decode& d, double work) {
     if (d.work > maxJpegWork * double(d.blocksPerPicture)) stopWith(d, Stop::work);
 }
 
-// A coefficient's position in zigzag order, as libjpeg's jpeg_natural_order.
-constexpr std::array<int, 64> zigzag{
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-
-// The last position in Ss..Se (zigzag) whose coefficient is nonzero; Ss - 1
-// when none is.
-int lastNonzero(const JCOEF* block, int ss, int se) {
-    while (se >= ss && block[zigzag[se]] == 0) --se;
-    return se;
-}
-
-// The decisions jdarith.c takes for a first pass over positions Ss..Se that
-// left `block` as it is (each value shifted up by Al): for each position up
-// to the last nonzero one, whether it is zero; for each nonzero one an end of
-// block, a sign and its magnitude (twice its bit length); a last end of block.
-int firstPassDecisions(const JCOEF* block, int ss, int se, int al) {
-    int decisions = 1;
-    for (int k = ss, last = lastNonzero(block, ss, se); k <= last; ++k) {
-        ++decisions;
-        const int v = std::abs(int(block[zigzag[k]])) >> al;
-        if (v == 0) continue;
-        const int bits = std::bit_width(unsigned(v - 1));
-        decisions += 2 + (bits == 0 ? 1 : 2 * bits);
-    }
-    return decisions;
-}
-
-// The decisions of a refinement of positions Ss..Se, from the block before
-// and after it: one for each position up to the last nonzero one, and an end
-// of block and a sign for each coefficient it made nonzero.
-int refinementDecisions(const JCOEF* before, const JCOEF* after, int ss, int se) {
-    int decisions = 1;
-    for (int k = ss, last = lastNonzero(after, ss, se); k <= last; ++k)
-        decisions += before[zigzag[k]] == 0 && after[zigzag[k]] != 0 ? 3 : 1;
-    return decisions;
-}
-
-// In place of the arithmetic decoder's decode_mcu: decodes an MCU with it,
-// then charges it for what its blocks took (see `charge`). Jumps, as
-// stopWith says.
-boolean chargedMcu(j_decompress_ptr info, JBLOCKROW* blocks) {
-    Decode& d = decodeOf(reinterpret_cast<j_common_ptr>(info));
-    const bool ac = info->Ss > 0;
-    const bool refinement = info->progressive_mode && info->Ah > 0;
-    JBLOCK before;
-    if (ac && refinement) std::memcpy(before, blocks[0][0], sizeof before);
-    const size_t unread = info->src->bytes_in_buffer;
-    const boolean decoded = d.decodeMcu(info, blocks);
-    double work =
-        charge::arithmeticByte *
-        double(unread > info->src->bytes_in_buffer ? unread - info->src->bytes_in_buffer : 0);
-    for (int b = 0; b < info->blocks_in_MCU; ++b) {
-        const JCOEF* block = blocks[b][0];
-        if (!info->progressive_mode)
-            work += charge::arithmeticDcFirst + charge::arithmeticAcBlock +
-                    charge::arithmeticDecision * firstPassDecisions(block, 1, 63, 0);
-        else if (!ac)
-            work += refinement ? charge::arithmeticDcRefine : charge::arithmeticDcFirst;
-        else if (refinement)
-            work +=
-                charge::arithmeticAcBlock + charge::arithmeticLookBack * info->Se +
-                charge::arithmeticDecision * refinementDecisions(before, block, info->Ss, info->Se);
-        else
-            work += charge::arithmeticAcBlock +
-                    charge::arithmeticDecision *
-                        firstPassDecisions(block, info->Ss, info->Se, info->Al);
-    }
-    chargeWork(d, work);
-    return decoded;
-}
-
-// A Huffman-coded scan's charge for each block it walks.
-double huffmanCharge(const jpeg_decompress_struct& info) {
+// A scan's charge for each block it walks.
+double scanCharge(const jpeg_decompress_struct& info) {
     const int band = info.Se - info.Ss + 1;
-    if (!info.progressive_mode)
-        return charge::huffmanDcFirst + charge::huffmanAcBlock + 63 * charge::huffmanAcFirst;
-    if (info.Ss == 0) return info.Ah > 0 ? charge::huffmanDcRefine : charge::huffmanDcFirst;
-    return charge::huffmanAcBlock +
-           band * (info.Ah > 0 ? charge::huffmanAcRefine : charge::huffmanAcFirst);
+    if (!info.progressive_mode) return charge::sequential;
+    if (info.Ss == 0) return info.Ah > 0 ? charge::dcRefine : charge::dcFirst;
+    return charge::acBlock + band * (info.Ah > 0 ? charge::acRefine : charge::acFirst);
 }
 
 // Called before each row of coefficients is taken in (every scan of a
@@ -221,19 +127,12 @@ void progressed(j_common_ptr common) {
     if (d.scans > maxJpegScans) stopWith(d, Stop::scans);
     // A scan begun and ended unseen (none is, today) counts as a whole
     // sequential pass over the picture.
-    double work = unseen * double(d.blocksPerPicture) *
-                  (charge::huffmanDcFirst + charge::huffmanAcBlock + 63 * charge::huffmanAcFirst);
-    if (info.arith_code) {
-        // libjpeg sets decode_mcu anew for each scan, as it begins.
-        if (info.entropy->decode_mcu != chargedMcu) d.decodeMcu = info.entropy->decode_mcu;
-        info.entropy->decode_mcu = chargedMcu;
-    } else {
-        qint64 blocks = 0;
-        for (int i = 0; i < info.comps_in_scan; ++i)
-            blocks += qint64(info.cur_comp_info[i]->width_in_blocks) *
-                      info.cur_comp_info[i]->height_in_blocks;
-        work += huffmanCharge(info) * double(blocks);
-    }
+    double work = unseen * double(d.blocksPerPicture) * charge::sequential;
+    qint64 blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        blocks += qint64(info.cur_comp_info[i]->width_in_blocks) *
+                  info.cur_comp_info[i]->height_in_blocks;
+    work += scanCharge(info) * double(blocks);
     chargeWork(d, work);
 }
 
@@ -330,6 +229,17 @@ bool run(Decode& d, const uchar* bytes, unsigned long size, const PictureBounds&
     jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&d.info, TRUE);
 
+    // The gate judged the frame's kind on the bytes; what libjpeg read is
+    // what it would decode, so its reading is judged again, before any scan.
+    // Its public fields tell an arithmetic-coded frame, and a lossless one
+    // (libjpeg-turbo 3 reads SOF3) by its scans' predictor in Ss, with Se 0.
+    d.frame = d.info.arith_code                                    ? 0xC9
+              : d.info.progressive_mode                            ? 0xC2
+              : d.info.Ss >= 1 && d.info.Ss <= 7 && d.info.Se == 0 ? 0xC3
+                                                                   : 0xC1;
+    d.precision = d.info.data_precision;
+    if (!unsupportedJpegFrame(d.frame, d.precision).isEmpty()) stopWith(d, Stop::kind);
+
     bool cmyk = false;
     QImage::Format format = QImage::Format_RGB32;
     switch (d.info.jpeg_color_space) {
@@ -408,6 +318,8 @@ GatedPicture stoppedAs(const Decode& d) {
     switch (d.stop) {
         case Stop::cancelled:
             return said(PictureVerdict::cancelled, "The picture's decode was cancelled");
+        case Stop::kind:
+            return {PictureVerdict::refused, {}, unsupportedJpegFrame(d.frame, d.precision)};
         case Stop::size:
             return d.sized == PictureVerdict::tooLarge
                        ? said(PictureVerdict::tooLarge, "The picture is too large")

@@ -301,55 +301,84 @@ PictureCheck checkPng(const QByteArray& bytes, const PictureBounds& bounds) {
     return check;
 }
 
-// A JPEG's markers are walked as libjpeg reads them. Between markers the
+// A JPEG's segments are walked as libjpeg reads them. Between markers the
 // decoder skips whatever is not one: stray bytes, fill 0xFF bytes, stuffed
 // 0xFF00 pairs; and a scan's coded data ends at the first marker found the
-// same way, a restart excepted. So one search finds the next marker, and the
-// scans it counts are a cheap first refusal, not the bound: libjpeg also reads
-// scans this walk cannot see (behind a marker it drops while looking for a
-// restart), and its own count of the scans it begins, and of their work, is
-// the bound (jpeg_decoder.h).
-PictureCheck checkJpeg(const QByteArray& bytes, const PictureBounds& bounds) {
+// same way, a restart excepted. So one search finds the next marker. Calls
+// `visit(marker, segment)` with each marker that has a length, `segment` at
+// its length field and whole within the bytes, until it returns false or
+// the walk meets EOI or the end.
+template <typename Visit>
+void walkJpeg(const QByteArray& bytes, Visit visit) {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qint64 size = bytes.size();
     qint64 at = 2;  // past SOI
-    int scans = 0;
-    std::optional<PictureCheck> sized;
     while (at < size) {
         const auto* next = static_cast<const uchar*>(std::memchr(data + at, 0xFF, size - at));
-        if (!next) break;
+        if (!next) return;
         at = next - data;
         while (at < size && data[at] == 0xFF) ++at;
-        if (at >= size) break;
+        if (at >= size) return;
         const uchar marker = data[at++];
-        if (marker == 0xD9) break;
+        if (marker == 0xD9) return;
         // A stuffed byte, a restart, TEM or SOI: nothing follows them; the
-        // decoder refuses a second SOI, which only makes this count more.
+        // decoder refuses a second SOI.
         if (marker == 0x00 || marker == 0x01 || marker == 0xD8 ||
             (marker >= 0xD0 && marker <= 0xD7))
             continue;
-        if (at + 2 > size) break;
+        if (at + 2 > size) return;
         const qint64 length = big16(bytes.constData() + at);
         if (length < 2) {
             at += 2;  // the decoder reads no more of the segment than its length
             continue;
         }
-        if (at + length > size) break;  // the decoder meets the end inside it
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        // The decoder takes the first frame header and refuses another.
-        if (frame && length >= 8 && !sized) {
-            const char* header = bytes.constData() + at;
-            const int bytesPerPixel = data[at + 7] == 1 ? 1 : 4;  // grey, or 32-bit colour
-            sized = checkPictureSize(big16(header + 5), big16(header + 3), bytesPerPixel, bounds);
-            if (sized->verdict != PictureVerdict::decoded) return *sized;
-        }
+        if (at + length > size) return;  // the decoder meets the end inside it
+        if (!visit(marker, data + at)) return;
         at += length;
-        if (marker == 0xDA && ++scans > maxJpegScans)
-            return refusal(PictureVerdict::refused,
-                           "The picture has more scans than a picture needs");
     }
-    if (!sized) return refusal(PictureVerdict::refused, "Not a picture");
+}
+
+// SOF0 to SOF15, less DHT, JPG and DAC, which share their range.
+bool isJpegFrame(uchar marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// A JPEG's markers are walked as libjpeg reads them, and the scans the walk
+// counts are a cheap first refusal, not the bound: libjpeg also reads scans
+// this walk cannot see (behind a marker it drops while looking for a
+// restart), and its own count of the scans it begins, and of their work, is
+// the bound (jpeg_decoder.h). The frame's kind is known here, from the first
+// frame header, which is the one the decoder takes: it refuses another.
+PictureCheck checkJpeg(const QByteArray& bytes, const PictureBounds& bounds) {
+    int scans = 0;
+    std::optional<PictureCheck> judged;
+    bool framed = false;
+    walkJpeg(bytes, [&](uchar marker, const uchar* segment) {
+        const qint64 length = qFromBigEndian<quint16>(segment);
+        if (isJpegFrame(marker) && length >= 8 && !framed) {
+            framed = true;
+            if (const QString kind = unsupportedJpegFrame(marker, segment[2]); !kind.isEmpty()) {
+                judged = PictureCheck{PictureVerdict::refused, kind, {}};
+                return false;
+            }
+            const int bytesPerPixel = segment[7] == 1 ? 1 : 4;  // grey, or 32-bit colour
+            PictureCheck sized =
+                checkPictureSize(qFromBigEndian<quint16>(segment + 5),
+                                 qFromBigEndian<quint16>(segment + 3), bytesPerPixel, bounds);
+            if (sized.verdict != PictureVerdict::decoded) {
+                judged = std::move(sized);
+                return false;
+            }
+        }
+        if (marker == 0xDA && ++scans > maxJpegScans) {
+            judged =
+                refusal(PictureVerdict::refused, "The picture has more scans than a picture needs");
+            return false;
+        }
+        return true;
+    });
+    if (judged) return *judged;
+    if (!framed) return refusal(PictureVerdict::refused, "Not a picture");
     return {PictureVerdict::decoded, {}, bytes};
 }
 
@@ -600,6 +629,32 @@ PictureCheck checkPicture(const QByteArray& bytes, const PictureBounds& bounds) 
     // Qt takes any file that starts with SOI for a JPEG, as libjpeg does.
     if (bytes.startsWith(QByteArray("\xFF\xD8", 2))) return checkJpeg(bytes, bounds);
     return checkOther(bytes, bounds);
+}
+
+QString unsupportedJpegFrame(int marker, int precision) {
+    if (marker >= 0xC9 && marker <= 0xCF)
+        return QStringLiteral("The picture is an arithmetic-coded JPEG, which is not supported");
+    if (marker == 0xC3)
+        return QStringLiteral("The picture is a lossless JPEG, which is not supported");
+    if (marker >= 0xC5 && marker <= 0xC7)
+        return QStringLiteral("The picture is a hierarchical JPEG, which is not supported");
+    if (marker != 0xC0 && marker != 0xC1 && marker != 0xC2)
+        return QStringLiteral("The picture is a JPEG of a kind that is not supported");
+    if (precision != 8)
+        return QStringLiteral("The picture is a %1-bit JPEG, which is not supported")
+            .arg(precision);
+    return {};
+}
+
+QString unsupportedJpegKind(const QByteArray& bytes) {
+    if (!bytes.startsWith(QByteArray("\xFF\xD8", 2))) return {};
+    QString kind;
+    walkJpeg(bytes, [&](uchar marker, const uchar* segment) {
+        if (!isJpegFrame(marker)) return marker != 0xDA;
+        if (qFromBigEndian<quint16>(segment) >= 8) kind = unsupportedJpegFrame(marker, segment[2]);
+        return false;
+    });
+    return kind;
 }
 
 QSize coveringSize(QSize size, QSize box) {

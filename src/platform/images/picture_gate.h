@@ -99,9 +99,10 @@ struct GatedPicture {
 // Whether the bytes may go to the decoder, and as what: a PNG loses the
 // chunks a picture does not need (texts, profiles, unknown chunks), so the
 // decoder never inflates them, and is refused when those take more than a
-// small bound and more than its image data; a JPEG is refused when its
-// markers show more than a hundred scans (a cheap first refusal: the decoder
-// bounds the scans it really reads, and their work); GIF, WebP and BMP are
+// small bound and more than its image data; a JPEG is refused when its frame
+// is of a kind other than those below (unsupportedJpegFrame), or its markers
+// show more than a hundred scans (a cheap first refusal: the decoder bounds
+// the scans it really reads, and their work); GIF, WebP and BMP are
 // bounded by their header's size and by every frame they hold; no other
 // format is a picture here. Reads headers, chunk, block and marker lists
 // only; a PNG's image data is bounded as decodePicture inflates it (once,
@@ -113,6 +114,18 @@ struct PictureCheck {
     QByteArray decodable;
 };
 PictureCheck checkPicture(const QByteArray& bytes, const PictureBounds& bounds = {});
+
+// Why a JPEG whose frame header is `marker` (SOF0 to SOF15) at `precision`
+// bits a sample is of a kind no picture here may be, in a sentence fit for a
+// user; empty for the kinds taken: Huffman-coded baseline, extended
+// sequential and progressive frames of 8 bits, what every camera, phone and
+// editor writes and every browser shows. Arithmetic-coded, lossless and
+// hierarchical frames are refused by their kind, before any scan is read.
+QString unsupportedJpegFrame(int marker, int precision);
+
+// The same of a JPEG's first frame, found as the decoder finds it; empty when
+// it is of a kind taken, or the bytes are no JPEG or have no frame.
+QString unsupportedJpegKind(const QByteArray& bytes);
 
 // A size of `width` by `height` at `bytesPerPixel` against the bounds: verdict
 // `decoded` when it is within them.
