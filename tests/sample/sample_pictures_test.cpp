@@ -133,7 +133,7 @@ TEST_F(SamplePicturesTest, RefusesAJpegOfAnUnsupportedKindAndKeepsTheNextPhoto) 
          libjpegEncoded(photo, {.progressive = false, .arithmetic = true}), arithmetic},
         {"an arithmetic-coded photo in libjpeg's own progression",
          libjpegEncoded(photo, {.arithmetic = true, .simpleProgression = true}), arithmetic},
-        {"arithmetic-coded grey noise in twelve scans", arithmeticRefinementsJpeg({1024, 1024}),
+        {"arithmetic-coded grey noise in twelve scans", arithmeticRefinementsJpeg({512, 512}),
          arithmetic},
         {"a lossless photo", lossless,
          QStringLiteral("The picture is a lossless JPEG, which is not supported")},
@@ -143,7 +143,7 @@ TEST_F(SamplePicturesTest, RefusesAJpegOfAnUnsupportedKindAndKeepsTheNextPhoto) 
         took.start();
         const RawReply refused = upload(c.picture);
         EXPECT_EQ(refused.status, 415) << c.name << ": " << refused.text.toStdString();
-        EXPECT_TRUE(refused.text.contains(c.reason))
+        EXPECT_TRUE(refused.text.contains(c.reason.toUtf8()))
             << c.name << ": " << refused.text.toStdString();
         const RawReply kept = upload(ordinary);
         EXPECT_EQ(kept.status, 200) << c.name << ": " << kept.text.toStdString();
