@@ -379,6 +379,8 @@ TEST(Contrast, TheDesignColoursOnTheirGroundsFailWhereTheyWerePainted) {
         {"store count badge", 0xFFFFFFFF, t.voltage},
         {"step badge number", light.colorScheme.primary,
          over(light.colorScheme.primary.withOpacity(0.18), t.panel)},
+        {"current step tag", light.colorScheme.onPrimaryContainer,
+         over(light.colorScheme.primaryContainer, t.panel)},
     };
     for (const Painted& p : agreed(dark)) old.push_back(p);
     for (const Painted& p : old)
@@ -418,6 +420,8 @@ TEST(Contrast, TheReturnTheAgreedTotalAndTheBadgesReadInEveryTheme) {
         texts.push_back({"reached step badge", AdminStepRow::badgeInk(theme, true),
                          over(scheme.primary.withOpacity(0.18), card)});
         texts.push_back({"step badge", AdminStepRow::badgeInk(theme, false), card});
+        texts.push_back({"current step tag", AdminStepRow::currentTagInk(theme),
+                         over(scheme.primaryContainer, card)});
         for (const Painted& p : texts)
             EXPECT_GE(contrast::ratio(p.text, p.background), contrast::textRatio)
                 << named.name.toStdString() << ": " << p.what << " " << p.text << " on "

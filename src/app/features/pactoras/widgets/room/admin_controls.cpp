@@ -164,8 +164,8 @@ protected:
 
 private:
     ZuvaTextStyle style() const {
-        return zuvaSansText(zuvaText(this), 10.5, 700,
-                            appTheme(this).colorScheme.onPrimaryContainer, 0.6);
+        return zuvaSansText(zuvaText(this), 10.5, 700, AdminStepRow::currentTagInk(appTheme(this)),
+                            0.6);
     }
     const QString label = QStringLiteral("CURRENT");
 };
@@ -279,6 +279,13 @@ Argb AdminStepRow::badgeInk(const AppTheme& theme, bool reached) {
     return reached ? zuva_contrast::textInk(scheme.primary,
                                             over(scheme.primary.withOpacity(badgeTint), card))
                    : zuva_contrast::textInk(scheme.outline, card);
+}
+
+Argb AdminStepRow::currentTagInk(const AppTheme& theme) {
+    const ColorScheme& scheme = theme.colorScheme;
+    return zuva_contrast::textInk(
+        scheme.onPrimaryContainer,
+        zuva_contrast::over(scheme.primaryContainer, zuva_contrast::cardGround(theme.tokens)));
 }
 
 AdminStepRow::AdminStepRow(const PactoraStepInfo& step, const PactoraGroup& deal, bool isAdmin,
