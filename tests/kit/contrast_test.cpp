@@ -15,6 +15,7 @@
 #include "core/widgets/zuva/zuva_pa_row.h"
 #include "core/widgets/zuva/zuva_pa_strip.h"
 #include "core/widgets/zuva/zuva_sheet.h"
+#include "core/widgets/zuva/zuva_text.h"
 #include "features/academy/widgets/lesson_html_view.h"
 #include "features/home/widgets/pactoras_tab_parts.h"
 #include "features/market/auctions/screens/auction_detail_style.h"
@@ -22,14 +23,21 @@
 #include "features/market/auctions/screens/auction_winner_style.h"
 #include "features/market/listings/store_style.h"
 #include "features/market/listings/widgets/store_tab_switch.h"
+#include "features/pactoras/pactoras_style.h"
 #include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
 #include "features/pactoras/widgets/chat/pinned_bar.h"
 #include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
+#include "features/pactoras/widgets/room/admin_controls.h"
 #include "features/pactoras/widgets/room/deal_closing.h"
+#include "features/pactoras/widgets/room/return_banner.h"
 #include "features/pactoras/widgets/room/step_sheets.h"
+#include "features/profile/screens/profile_screen.h"
 #include "features/profile/widgets/language_picker_sheet.h"
+#include "features/profile/widgets/profile_edit_parts.h"
+#include "features/settings/screens/settings_screen.h"
 #include "features/settings/screens/theme_studio_screen.h"
 #include "features/settings/widgets/settings_parts.h"
+#include "l10n/app_localizations.h"
 #include "support/shipped_themes.h"
 
 using namespace vornex;
@@ -339,5 +347,114 @@ TEST(Contrast, EveryAccentTextReadsOnEveryGroundInEveryTheme) {
             EXPECT_GE(contrast::ratio(p.text, p.background), contrast::textRatio)
                 << named.name.toStdString() << ": " << p.what << " " << p.text << " on "
                 << p.background;
+    }
+}
+
+// Texts that were painted in the design's colours on grounds they do not read
+// on: the return's outlined buttons and its step pill, the profile page's
+// sign-out choices, the agreed total in the dark theme, the store's count
+// badge and the administrator's step numbers.
+TEST(Contrast, TheDesignColoursOnTheirGroundsFailWhereTheyWerePainted) {
+    using contrast::over;
+    const AppTheme light = AppTheme::lightTheme(), dark = AppTheme::darkTheme();
+    const auto outlinedOn = [](const AppTheme& theme) {
+        return Painted{"return button on the paper", theme.colorScheme.primary, theme.tokens.paper};
+    };
+    const auto stepPill = [](const AppTheme& theme) {
+        const Argb primary = theme.colorScheme.primary;
+        return Painted{"step pill", primary, over(primary.withOpacity(0.15), theme.tokens.paper)};
+    };
+    const auto agreed = [](const AppTheme& theme) {
+        const Argb bar =
+            over(theme.colorScheme.primaryContainer.withOpacity(0.3), theme.tokens.paper);
+        return std::vector<Painted>{{"agreed total label", theme.tokens.inkMute, bar},
+                                    {"agreed total amount", pactoras_style::successGreen, bar}};
+    };
+    const ZuvaTokens& t = light.tokens;
+    std::vector<Painted> old{
+        outlinedOn(light),
+        stepPill(light),
+        {"profile sign-out cancel", t.inkSoft, t.panel},
+        {"profile sign-out confirm", t.magma, t.panel},
+        {"store count badge", 0xFFFFFFFF, t.voltage},
+        {"step badge number", light.colorScheme.primary,
+         over(light.colorScheme.primary.withOpacity(0.18), t.panel)},
+        {"current step tag", light.colorScheme.onPrimaryContainer,
+         over(light.colorScheme.primaryContainer, t.panel)},
+    };
+    for (const Painted& p : agreed(dark)) old.push_back(p);
+    for (const Painted& p : old)
+        EXPECT_LT(contrast::ratio(p.text, p.background), contrast::textRatio) << p.what;
+}
+
+TEST(Contrast, TheReturnTheAgreedTotalAndTheBadgesReadInEveryTheme) {
+    using contrast::over;
+    for (const NamedTheme& named : everyTheme()) {
+        const AppTheme& theme = named.theme;
+        const ZuvaTokens& t = theme.tokens;
+        const ColorScheme& scheme = theme.colorScheme;
+        std::vector<Painted> texts{
+            {"return button, filled", ReturnButton::labelInk(theme, true, true), scheme.primary},
+        };
+        const std::pair<ReturnPillTone, Argb> tones[] = {
+            {ReturnPillTone::amber, pactoras_style::confidenceAmber},
+            {ReturnPillTone::primary, scheme.primary},
+            {ReturnPillTone::green, pactoras_style::successGreen},
+            {ReturnPillTone::error, scheme.error},
+            {ReturnPillTone::neutral, t.inkMute}};
+        const AgreedPriceSummaryBar::Inks agreed = AgreedPriceSummaryBar::inks(theme);
+        for (const Argb page : {t.paper, theme.paneGround()}) {
+            texts.push_back(
+                {"return button, outlined", ReturnButton::labelInk(theme, false, true), page});
+            for (const auto& [tone, colour] : tones)
+                texts.push_back({"return pill", ReturnActionBanner::pillInk(theme, tone),
+                                 over(colour.withOpacity(0.15), page)});
+            const Argb bar = over(scheme.primaryContainer.withOpacity(0.3), page);
+            texts.push_back({"agreed total label", agreed.label, bar});
+            texts.push_back({"agreed total amount", agreed.amount, bar});
+        }
+        for (const Argb accent : {t.voltage, t.grey})
+            texts.push_back(
+                {"store count badge", StoreTabButton::badgeInk(t, accent), over(accent, t.paper)});
+        const Argb card = contrast::cardGround(t);
+        texts.push_back({"reached step badge", AdminStepRow::badgeInk(theme, true),
+                         over(scheme.primary.withOpacity(0.18), card)});
+        texts.push_back({"step badge", AdminStepRow::badgeInk(theme, false), card});
+        texts.push_back({"current step tag", AdminStepRow::currentTagInk(theme),
+                         over(scheme.primaryContainer, card)});
+        for (const Painted& p : texts)
+            EXPECT_GE(contrast::ratio(p.text, p.background), contrast::textRatio)
+                << named.name.toStdString() << ": " << p.what << " " << p.text << " on "
+                << p.background;
+    }
+}
+
+// The profile page and the settings page ask the same question before signing
+// out: every text of both reads on the dialog's card, and their choices are
+// the same inks.
+TEST(Contrast, BothSignOutDialogsReadAndAgreeInEveryTheme) {
+    for (const NamedTheme& named : everyTheme()) {
+        const ZuvaTokens& t = named.theme.tokens;
+        ThemeScope scope(named.theme);
+        QWidget* profile =
+            ProfileScreen::signOutDialog(lookupAppLocalizations(QStringLiteral("en")));
+        QWidget* settings = SettingsScreen::signOutDialog();
+        profile->setParent(&scope);
+        settings->setParent(&scope);
+        const Argb card = contrast::cardGround(t);
+        for (QWidget* dialog : {profile, settings})
+            for (const ZuvaText* text : dialog->findChildren<ZuvaText*>())
+                EXPECT_GE(contrast::ratio(text->textStyle().color, card), contrast::textRatio)
+                    << named.name.toStdString() << ": " << text->text().toStdString();
+        const auto settingsInk = [settings](int button) {
+            return settings->findChild<QWidget*>(QStringLiteral("signOutButton%1").arg(button))
+                ->findChild<ZuvaText*>()
+                ->textStyle()
+                .color;
+        };
+        EXPECT_EQ(profile_edit::SheetTile::labelInk(t, &ZuvaTokens::inkSoft), settingsInk(0))
+            << named.name.toStdString();
+        EXPECT_EQ(profile_edit::SheetTile::labelInk(t, &ZuvaTokens::magma), settingsInk(1))
+            << named.name.toStdString();
     }
 }

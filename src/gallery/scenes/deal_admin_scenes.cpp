@@ -13,6 +13,7 @@
 #include "features/pactoras/widgets/room/deal_closing.h"
 #include "features/pactoras/widgets/room/return_banner.h"
 #include "gallery.h"
+#include "pinned_state.h"
 #include "platform/state/provider_container.h"
 
 // The deal room's closing and administrator controls: the four
@@ -183,6 +184,42 @@ const SceneRegistration returnBanners{
             .notifier(returnActionsProvider(busy.id))
             .setState({.busy = true, .lastAction = QStringLiteral("approve")});
         addLabelled(scene, "busy", busyBanner);
+        return settled(scene);
+    }};
+
+// The return's buttons in their states, the buyer's "Request return" among
+// them, and the banner's tones the steps above do not show.
+const SceneRegistration returnButtons{
+    "return-buttons", 620, [] {
+        QWidget* scene = column(8);
+        const std::pair<PinnedState, const char*> states[] = {{PinnedState::enabled, "enabled"},
+                                                              {PinnedState::hovered, "hovered"},
+                                                              {PinnedState::focused, "focused"},
+                                                              {PinnedState::disabled, "disabled"}};
+        const auto button = [](const char* label, ZuvaIcon icon, bool filled, PinnedState state) {
+            auto* b = new ReturnButton(QString::fromLatin1(label), icon, filled);
+            b->setOnTap([] {});
+            return pinned(b, state);
+        };
+        for (const auto& [state, name] : states) {
+            auto* request = new RequestReturnButton(container(), QStringLiteral("g-request"));
+            pinned(request->button(), state);
+            addLabelled(scene, QString::fromLatin1(name),
+                        row({request, button("Request again", ZuvaIcons::retry, false, state),
+                             button("Approve", ZuvaIcons::check, true, state)}));
+        }
+        const PactoraGroup busy =
+            withReturn(QStringLiteral("g-request-busy"), QStringLiteral("none"));
+        auto* waiting = new RequestReturnButton(container(), busy.id);
+        container().notifier(returnActionsProvider(busy.id)).setState({.busy = true});
+        addLabelled(scene, "request return, sending", waiting);
+        addLabelled(scene, "a status of no known tone",
+                    returnBanner(withReturn(QStringLiteral("g-on-hold"), QStringLiteral("on_hold")),
+                                 QStringLiteral("buyer")));
+        PactoraGroup again = withReturn(QStringLiteral("g-again"), QStringLiteral("rejected"));
+        again.returnRejectReason.reset();
+        addLabelled(scene, "rejected without a reason, buyer: request again",
+                    returnBanner(again, QStringLiteral("buyer")));
         return settled(scene);
     }};
 

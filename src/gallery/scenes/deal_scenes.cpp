@@ -11,6 +11,7 @@
 #include "core/widgets/zuva/zuva_pa_strip.h"
 #include "core/widgets/zuva/zuva_pulse.h"
 #include "gallery.h"
+#include "pinned_state.h"
 #include "platform/async/manual_clock.h"
 
 namespace vornex::gallery {
@@ -85,6 +86,7 @@ QWidget* buildRows() {
         bool selected;
         std::function<void(ChatModel&)> change;
         int width = 0;  // the row's own, when narrower than the scene
+        PinnedState state = PinnedState::enabled;
     };
     const Case cases[] = {
         {"active, unread", false, [](ChatModel& e) { e.unreadCount = 3; }},
@@ -118,6 +120,12 @@ QWidget* buildRows() {
         {"long step name", false, [](ChatModel& e) { e.paStep = 4; }},
         {"long step name, narrow", false, [](ChatModel& e) { e.paStep = 4; }, 300},
         {"narrow, unread", false, [](ChatModel& e) { e.unreadCount = 3; }, 240},
+        {"hovered, unread", false, [](ChatModel& e) { e.unreadCount = 3; }, 0,
+         PinnedState::hovered},
+        {"focused, unread", false, [](ChatModel& e) { e.unreadCount = 3; }, 0,
+         PinnedState::focused},
+        {"selected, focused", true, [](ChatModel&) {}, 0, PinnedState::focused},
+        {"pressed", false, [](ChatModel&) {}, 0, PinnedState::pressed},
     };
     for (const Case& c : cases) {
         ChatModel entry = sampleDeal();
@@ -125,6 +133,7 @@ QWidget* buildRows() {
         auto* row = new ZuvaPaRow(entry, QStringLiteral("s1"), c.selected, noop, noop);
         row->setClock(sceneClock());
         if (c.width > 0) row->setFixedWidth(c.width);
+        pinned(row, c.state);
         addLabelled(scene, QString::fromUtf8(c.label), row);
     }
     ZuvaPaRow::sharedPulse().pin(0.5);

@@ -8,6 +8,7 @@
 #include "core/providers/theme_provider.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/profile/screens/profile_screen.h"
 #include "features/settings/providers/settings_provider.h"
 #include "features/settings/screens/blocked_users_screen.h"
 #include "features/settings/screens/custom_theme_screen.h"
@@ -16,6 +17,7 @@
 #include "features/settings/screens/theme_studio_screen.h"
 #include "features/settings/widgets/settings_parts.h"
 #include "gallery.h"
+#include "l10n/app_localizations.h"
 #include "navigator_stage.h"
 #include "offline_world.h"
 #include "platform/async/manual_clock.h"
@@ -209,6 +211,13 @@ QWidget* buildSettingsDialogs() {
     });
 }
 
+// The two questions before signing out: the profile page's and the settings
+// page's, which must read alike.
+QWidget* buildSignOutDialogs() {
+    return row({ProfileScreen::signOutDialog(lookupAppLocalizations(QStringLiteral("en"))),
+                SettingsScreen::signOutDialog()});
+}
+
 ManualClock& galleryClock() {
     static ManualClock clock(QDateTime(QDate(2031, 4, 2), QTime(9, 0)));
     return clock;
@@ -228,6 +237,7 @@ QWidget* buildPrivacyPolicy() {
 
 const SceneRegistration settings{"settings", 4 * screenWidth + 48, &buildSettings};
 const SceneRegistration settingsDialogs{"settings-dialogs", 4 * 400 + 48, &buildSettingsDialogs};
+const SceneRegistration signOutDialogs{"sign-out-dialogs", 2 * 400 + 16, &buildSignOutDialogs};
 const SceneRegistration blockedUsers{"blocked-users", screenWidth, &buildBlockedUsers};
 const SceneRegistration privacyPolicy{"privacy-policy", screenWidth, &buildPrivacyPolicy};
 const SceneRegistration studio{"theme-studio", 3 * screenWidth + 32, &buildStudio};

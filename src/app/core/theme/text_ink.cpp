@@ -13,6 +13,14 @@ Argb hardestGround(const ZuvaTokens& t) {
     return leastRoom(leastRoom(t.paper, over(t.paper2, t.paper)), over(t.panel, t.paper));
 }
 
+Argb cardGround(const ZuvaTokens& t) {
+    return over(t.panel, t.paper);
+}
+
+Argb cardInk(const ZuvaTokens& t, Argb design) {
+    return textInk(design, cardGround(t));
+}
+
 Argb pageGround(const AppTheme& theme) {
     return leastRoom(theme.tokens.paper, theme.paneGround());
 }

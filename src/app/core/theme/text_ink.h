@@ -23,6 +23,13 @@ Argb textInk(Argb design, Argb ground);
 // least room: for a text whose ground may be any of them.
 Argb hardestGround(const ZuvaTokens& tokens);
 
+// A card's ground (a dialog's, a sheet's): the panel as it shows over the
+// paper. The texts of every dialog and sheet card stand on it.
+Argb cardGround(const ZuvaTokens& tokens);
+
+// `design` as a text on a card: one ink for the same role in every dialog.
+Argb cardInk(const ZuvaTokens& tokens, Argb design);
+
 // Of the paper and the detail pane's ground, the harder: a screen shown both
 // whole and as the pane beside a list (a deal) stands on either.
 Argb pageGround(const AppTheme& theme);

@@ -16,6 +16,14 @@ namespace {
 constexpr qreal focusRingWidth = 2;
 constexpr qreal focusRingInset = 1.5;
 
+// Set, a box looks focused without the keyboard focus, which one widget of a
+// window holds at most: for pictures of the kit's states side by side.
+constexpr const char* focusShown = "zuvaFocusShown";
+
+bool showsFocus(const QWidget* w) {
+    return w->hasFocus() || w->property(focusShown).toBool();
+}
+
 }  // namespace
 
 namespace {
@@ -71,12 +79,12 @@ QRect ZuvaInkWell::boxRect() const {
 void ZuvaInkWell::paintInk(QPainter& painter, const QRectF& box, qreal radius,
                            const ZuvaInkColors& colors) const {
     if (!isInteractive()) return;
-    paintZuvaInk(painter, box, radius, _hovered || hasFocus(), _down, colors, this);
+    paintZuvaInk(painter, box, radius, _hovered || showsFocus(this), _down, colors, this);
 }
 
 void ZuvaInkWell::paintFocusRing(QPainter& painter, const QRectF& box, qreal radius, Argb fill,
                                  const ZuvaInkColors& colors) const {
-    if (!isInteractive() || !hasFocus()) return;
+    if (!isInteractive() || !showsFocus(this)) return;
     const AppTheme& theme = appTheme(this);
     const ZuvaTokens& t = theme.tokens;
     // The focused box shows the hover ink over its fill, over the page.

@@ -233,16 +233,19 @@ void ProfileScreen::confirmSignOut() {
     FutureExtensions::logIgnored(_confirm(), QStringLiteral("ProfileScreen._confirm"), logger());
 }
 
+QWidget* ProfileScreen::signOutDialog(const AppLocalizations& texts) {
+    return profile_edit::confirmDialog(QStringLiteral("signOut"), texts.profileSignOutDialogTitle(),
+                                       texts.profileSignOutDialogBody(), texts.commonCancel(),
+                                       texts.profileSignOut());
+}
+
 QCoro::Task<> ProfileScreen::_confirm() {
     KeyboardUtils::dismissKeyboard(this);
     OverlayHost* host = OverlayHost::of(this);
     if (!host) co_return;
     ProviderContainer& container = _container;
     const AppLocalizations texts = AppLocalizations::of(this);
-    QWidget* dialog = profile_edit::confirmDialog(
-        QStringLiteral("signOut"), texts.profileSignOutDialogTitle(),
-        texts.profileSignOutDialogBody(), texts.commonCancel(), texts.profileSignOut());
-    const QVariant answer = co_await host->showDialog(dialog);
+    const QVariant answer = co_await host->showDialog(signOutDialog(texts));
     // Only an explicit "Sign Out" goes on; a click outside gives nothing.
     if (answer.typeId() != QMetaType::Bool || !answer.toBool()) co_return;
     FutureExtensions::logIgnored(container.notifier(authProvider).signOut(),

@@ -8,6 +8,7 @@
 
 namespace vornex {
 
+class AppLocalizations;
 class ProviderContainer;
 class QuickLaunchSettingTile;
 
@@ -46,6 +47,8 @@ public:
     // The actions, as the rows run them.
     void openLanguagePicker();
     void confirmSignOut();
+    // The question confirmSignOut asks.
+    static QWidget* signOutDialog(const AppLocalizations& texts);
 
 protected:
     bool event(QEvent* event) override;

@@ -261,6 +261,10 @@ QSize SheetTile::sizeHint() const {
             p.top() + height + p.bottom()};
 }
 
+Argb SheetTile::labelInk(const ZuvaTokens& t, ZuvaColor color) {
+    return zuva_contrast::cardInk(t, t.*color);
+}
+
 bool SheetTile::event(QEvent* event) {
     // Measured again once polished under its window's theme, and on every change.
     if (event->type() == themeChangeEvent() || event->type() == QEvent::Polish) updateGeometry();
@@ -277,7 +281,8 @@ void SheetTile::paintEvent(QPaintEvent*) {
                       st::sheetIconSize);
     paintZuvaIcon(p, icon, _icon, st::sheetIconSize, colour);
     const qreal lead = _icon.isNull() ? 0 : st::sheetIconSize + st::sheetIconGap;
-    const ZuvaTextStyle style = sans(st::sheetTileSize, st::sheetTileWeight, _color)(this);
+    ZuvaTextStyle style = sans(st::sheetTileSize, st::sheetTileWeight)(this);
+    style.color = labelInk(zuva(this), _color);
     QRectF text = inner.adjusted(lead, 0, 0, 0);
     // One line, never cut short: the label is the whole of a short tile.
     text.setWidth(std::max(text.width(), std::ceil(measureText(_label, style).width()) + 1));
@@ -333,7 +338,10 @@ QWidget* confirmDialog(const QString& name, const QString& titleText, const QStr
     column->setSpacing(st::dialogGap);
     auto* title = new ZuvaText(titleText, sans(st::dialogTitleSize, st::dialogTitleWeight));
     title->setObjectName(name + QStringLiteral("Title"));
-    auto* text = new ZuvaText(bodyText, sans(st::dialogTextSize, 400, &ZuvaTokens::inkSoft));
+    auto* text = new ZuvaText(bodyText, [](const QWidget* w) {
+        return zuvaSansText(zuvaText(w), st::dialogTextSize, 400,
+                            zuva_contrast::cardInk(zuva(w), zuva(w).inkSoft));
+    });
     text->setObjectName(name + QStringLiteral("Text"));
     column->addWidget(title);
     column->addWidget(text);

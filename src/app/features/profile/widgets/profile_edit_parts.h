@@ -105,6 +105,8 @@ public:
     SheetTile(ZuvaIcon icon, const QString& label, ZuvaColor color, QWidget* parent = nullptr);
     QString label() const { return _label; }
     QSize sizeHint() const override;
+    // The label's ink: its colour made to read on the card the tile stands on.
+    static Argb labelInk(const ZuvaTokens& tokens, ZuvaColor color);
 
 protected:
     bool event(QEvent* event) override;

@@ -417,15 +417,19 @@ QCoro::Task<> SettingsScreen::_confirmClear(QWidget* dialog,
     _snack(error ? failurePrefix + *error : success);
 }
 
+QWidget* SettingsScreen::signOutDialog() {
+    return settings_parts::messageDialog(QStringLiteral("signOut"), QStringLiteral("Sign Out"),
+                                         QStringLiteral("Are you sure you want to sign out?"),
+                                         {QStringLiteral("Cancel"), QStringLiteral("Sign Out")},
+                                         true);
+}
+
 QCoro::Task<> SettingsScreen::_confirmSignOut() {
     KeyboardUtils::dismissKeyboard(this);
     OverlayHost* host = OverlayHost::of(this);
     if (!host) co_return;
     ProviderContainer& container = _container;
-    QWidget* dialog = messageDialog(QStringLiteral("signOut"), QStringLiteral("Sign Out"),
-                                    QStringLiteral("Are you sure you want to sign out?"),
-                                    {QStringLiteral("Cancel"), QStringLiteral("Sign Out")}, true);
-    const QVariant choice = co_await host->showDialog(dialog);
+    const QVariant choice = co_await host->showDialog(signOutDialog());
     if (choice != QVariant(1)) co_return;
     FutureExtensions::logIgnored(container.notifier(authProvider).signOut(),
                                  QStringLiteral("signOut"), logger());

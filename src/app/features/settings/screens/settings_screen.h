@@ -26,6 +26,8 @@ public:
 
     QString versionText() const { return _versionText; }
     QString commit() const { return _commit; }
+    // The question the "Sign Out" row asks.
+    static QWidget* signOutDialog();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -88,7 +88,9 @@ QWidget* dialogCard(const QString& name, const QString& title, QWidget* body,
 }
 
 ZuvaText* paragraph(const QString& text, const QString& name) {
-    auto* body = new ZuvaText(text, sans(st::dialogTextSize, 400), &ZuvaTokens::inkSoft);
+    auto* body = new ZuvaText(text, sans(st::dialogTextSize, 400, [](const ZuvaTokens& t) {
+                                  return zuva_contrast::cardInk(t, t.inkSoft);
+                              }));
     body->setObjectName(name);
     return body;
 }
@@ -100,7 +102,7 @@ Argb headerInk(const ZuvaTokens& t) {
 }
 
 Argb dialogButtonInk(const ZuvaTokens& t, ZuvaColor colour) {
-    return zuva_contrast::textInk(t.*colour, zuva_contrast::over(t.panel, t.paper));
+    return zuva_contrast::cardInk(t, t.*colour);
 }
 
 void scrollingBody(QWidget* body, QWidget* content) {

@@ -51,6 +51,10 @@ Argb StoreTabButton::selectedLabelInk(const ZuvaTokens& t, Argb accent) {
     return zuva_contrast::textInk(accent, over(accent.withOpacity(st::tintOpacity), t.paper));
 }
 
+Argb StoreTabButton::badgeInk(const ZuvaTokens& t, Argb accent) {
+    return zuva_contrast::textInk(0xFFFFFFFF, zuva_contrast::over(accent, t.paper));
+}
+
 void StoreTabButton::paintEvent(QPaintEvent*) {
     const ZuvaTokens& tokens = zuva(this);
     const double t = selectionTween().value();
@@ -70,7 +74,7 @@ void StoreTabButton::paintEvent(QPaintEvent*) {
     label.color = Argb::lerp(tokens.inkSoft, selectedLabelInk(tokens, accent), t);
     const qreal labelWidth = measureText(_label, label).width();
     ZuvaTextStyle badge = zuvaText(this).caption;
-    badge.color = 0xFFFFFFFF;
+    badge.color = badgeInk(tokens, accent);
     badge.weight = 700;
     const QString countText = QString::number(_count);
     const qreal badgeWidth =

@@ -24,6 +24,9 @@ public:
     Argb accent() const;
     // The selected label's ink: `accent` made to read on its own tint over the page.
     static Argb selectedLabelInk(const ZuvaTokens& tokens, Argb accent);
+    // The count's ink: white where it reads on the accent's badge, else the
+    // grey that does.
+    static Argb badgeInk(const ZuvaTokens& tokens, Argb accent);
 
     QSize sizeHint() const override;
 

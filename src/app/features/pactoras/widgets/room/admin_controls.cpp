@@ -13,6 +13,7 @@
 #include "core/providers/app_services_provider.h"
 #include "core/services/vorn_api_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/utils/future_extensions.h"
@@ -128,8 +129,10 @@ protected:
         p.setPen(QPen(accent.color(), badgeBorder));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(box);
-        drawText(p, rect(), QString::number(_number), zuvaSansText(zuvaText(this), 12, 700, accent),
-                 Qt::AlignCenter, 1);
+        drawText(
+            p, rect(), QString::number(_number),
+            zuvaSansText(zuvaText(this), 12, 700, AdminStepRow::badgeInk(appTheme(this), _reached)),
+            Qt::AlignCenter, 1);
     }
 
 private:
@@ -161,8 +164,8 @@ protected:
 
 private:
     ZuvaTextStyle style() const {
-        return zuvaSansText(zuvaText(this), 10.5, 700,
-                            appTheme(this).colorScheme.onPrimaryContainer, 0.6);
+        return zuvaSansText(zuvaText(this), 10.5, 700, AdminStepRow::currentTagInk(appTheme(this)),
+                            0.6);
     }
     const QString label = QStringLiteral("CURRENT");
 };
@@ -268,6 +271,22 @@ QCoro::Task<> AdminActionsMenu::handle(Action action) {
 }
 
 // --- AdminStepRow ------------------------------------------------------------
+
+Argb AdminStepRow::badgeInk(const AppTheme& theme, bool reached) {
+    using zuva_contrast::over;
+    const ColorScheme& scheme = theme.colorScheme;
+    const Argb card = zuva_contrast::cardGround(theme.tokens);
+    return reached ? zuva_contrast::textInk(scheme.primary,
+                                            over(scheme.primary.withOpacity(badgeTint), card))
+                   : zuva_contrast::textInk(scheme.outline, card);
+}
+
+Argb AdminStepRow::currentTagInk(const AppTheme& theme) {
+    const ColorScheme& scheme = theme.colorScheme;
+    return zuva_contrast::textInk(
+        scheme.onPrimaryContainer,
+        zuva_contrast::over(scheme.primaryContainer, zuva_contrast::cardGround(theme.tokens)));
+}
 
 AdminStepRow::AdminStepRow(const PactoraStepInfo& step, const PactoraGroup& deal, bool isAdmin,
                            std::function<void()> onSet, QWidget* parent)

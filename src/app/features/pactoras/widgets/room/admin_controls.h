@@ -15,6 +15,7 @@
 
 namespace vornex {
 
+struct AppTheme;
 class ProviderContainer;
 class ZuvaDialogCard;
 class ZuvaDroneLoader;
@@ -60,6 +61,11 @@ public:
                  std::function<void()> onSet, QWidget* parent = nullptr);
 
     void setSetting(bool isSetting, bool anySetting);
+    // The number in the step's badge: the primary (a reached step's, on its
+    // tint) or the outline, made to read on the sheet's card.
+    static Argb badgeInk(const AppTheme& theme, bool reached);
+    // "CURRENT" on the primary container, over the sheet's card.
+    static Argb currentTagInk(const AppTheme& theme);
 
     const PactoraStepInfo& stepInfo() const { return _step; }
     bool isCurrent() const { return _current; }

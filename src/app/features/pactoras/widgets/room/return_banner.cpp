@@ -8,6 +8,7 @@
 
 #include "core/navigation/overlay_host.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_text_layout.h"
 #include "core/utils/future_extensions.h"
@@ -43,6 +44,7 @@ constexpr double buttonRadius = 10;
 constexpr int loaderSize = 16;
 constexpr QMargins bannerPadding{16, 10, 16, 10};
 constexpr double pillSize = 10.5;
+constexpr double pillTint = 0.15;
 constexpr double headlineSize = 14;
 constexpr double sublineSize = 12.5;
 constexpr auto requestShown = 4s;
@@ -58,20 +60,20 @@ bool given(const std::optional<QString>& text) {
     return text && !text->isEmpty();
 }
 
-Argb pillColour(const QWidget* w, ReturnPillTone tone) {
+Argb pillColour(const AppTheme& theme, ReturnPillTone tone) {
     switch (tone) {
         case ReturnPillTone::amber:
             return st::confidenceAmber;
         case ReturnPillTone::primary:
-            return appTheme(w).colorScheme.primary;
+            return theme.colorScheme.primary;
         case ReturnPillTone::green:
             return st::successGreen;
         case ReturnPillTone::error:
-            return appTheme(w).colorScheme.error;
+            return theme.colorScheme.error;
         case ReturnPillTone::neutral:
             break;
     }
-    return zuva(w).inkMute;
+    return theme.tokens.inkMute;
 }
 
 // The status in a tinted capsule.
@@ -97,9 +99,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const Argb colour = pillColour(this, _tone);
+        const Argb colour = pillColour(appTheme(this), _tone);
         p.setPen(QPen(colour.withOpacity(0.5).color(), 1));
-        p.setBrush(colour.withOpacity(0.15).color());
+        p.setBrush(colour.withOpacity(pillTint).color());
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
         drawText(p, rect(), _text, style(), Qt::AlignCenter, 1);
@@ -107,7 +109,8 @@ protected:
 
 private:
     ZuvaTextStyle style() const {
-        return zuvaSansText(zuvaText(this), pillSize, 700, pillColour(this, _tone), 0.6);
+        return zuvaSansText(zuvaText(this), pillSize, 700,
+                            ReturnActionBanner::pillInk(appTheme(this), _tone), 0.6);
     }
     QString _text;
     ReturnPillTone _tone = ReturnPillTone::neutral;
@@ -231,6 +234,14 @@ ReturnButton::ReturnButton(const QString& label, ZuvaIcon icon, bool filled, QWi
     _loader->hide();
 }
 
+Argb ReturnButton::labelInk(const AppTheme& theme, bool filled, bool enabled) {
+    const ColorScheme& scheme = theme.colorScheme;
+    if (!enabled) return theme.tokens.inkSoft;
+    // The outlined button has no fill: its label stands on the deal's page.
+    return filled ? zuva_contrast::textInk(scheme.onPrimary, scheme.primary)
+                  : zuva_contrast::textInk(scheme.primary, zuva_contrast::pageGround(theme));
+}
+
 void ReturnButton::setLoading(bool loading) {
     if (_loading == loading) return;
     _loading = loading;
@@ -257,13 +268,13 @@ void ReturnButton::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, buttonRadius, buttonRadius);
-    Argb ink = scheme.primary;
+    const Argb ink = labelInk(appTheme(this), _filled, on);
+    // The icon keeps the design's colour; only the label is made to read.
+    const Argb iconColour = !on ? zuva(this).inkSoft : _filled ? scheme.onPrimary : scheme.primary;
     if (_filled) {
         const Argb fill = on ? scheme.primary : zuva(this).line;
-        ink = on ? scheme.onPrimary : zuva(this).inkSoft;
         p.fillPath(shape, fill.color());
     } else {
-        ink = on ? scheme.primary : zuva(this).inkSoft;
         p.setPen(QPen((on ? scheme.outline : zuva(this).line).color(), 1));
         p.drawPath(shape);
     }
@@ -274,7 +285,7 @@ void ReturnButton::paintEvent(QPaintEvent*) {
         if (!_loading)
             paintZuvaIcon(
                 p, QRectF(left, (height() - buttonIconSize) / 2, buttonIconSize, buttonIconSize),
-                _icon, buttonIconSize, ink.color());
+                _icon, buttonIconSize, iconColour.color());
         left += buttonIconSize + buttonIconGap;
     }
     drawText(p, QRectF(left, 0, width() - left, height()), _label,
@@ -328,6 +339,13 @@ void ReturnActionBanner::setDeal(const PactoraGroup& deal, const std::optional<Q
 
 ReturnActionsNotifier& ReturnActionBanner::_notifier() {
     return _container.notifier(returnActionsProvider(_deal.id));
+}
+
+Argb ReturnActionBanner::pillInk(const AppTheme& theme, ReturnPillTone tone) {
+    using zuva_contrast::over;
+    const Argb colour = pillColour(theme, tone);
+    return zuva_contrast::textInk(
+        colour, over(colour.withOpacity(pillTint), zuva_contrast::pageGround(theme)));
 }
 
 QString ReturnActionBanner::pillText() const {

@@ -15,6 +15,7 @@
 namespace vornex {
 
 class ProviderContainer;
+struct AppTheme;
 class ReturnActionsNotifier;
 class TextEditingController;
 class ZuvaDroneLoader;
@@ -61,6 +62,8 @@ public:
     void setLoading(bool loading);
     bool isLoading() const { return _loading; }
     ZuvaDroneLoader* loader() const { return _loader; }
+    // The label's ink: on the primary fill, or on the page.
+    static Argb labelInk(const AppTheme& theme, bool filled, bool enabled);
 
     QSize sizeHint() const override;
 
@@ -90,6 +93,8 @@ public:
     void setDeal(const PactoraGroup& deal, const std::optional<QString>& role);
 
     const ReturnBannerModel& model() const { return _model; }
+    // The status pill's text: its tone made to read on its own tint over the page.
+    static Argb pillInk(const AppTheme& theme, ReturnPillTone tone);
     QString pillText() const;
     QString headline() const;
     QString subline() const;    // empty when none

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_ink.h"
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_contrast.h"
 #include "core/utils/keyboard_utils.h"
@@ -163,19 +164,34 @@ AgreedPriceSummaryBar::AgreedPriceSummaryBar(QWidget* parent) : ZuvaInkWell(pare
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
     row->addWidget(new Glyph(ZuvaIcons::wallet, 18, st::successGreen), 0, Qt::AlignVCenter);
-    row->addWidget(
-        label(QStringLiteral("Agreed Total"), 13, 500, std::nullopt, &ZuvaTokens::inkMute), 0,
-        Qt::AlignVCenter);
-    _amount = label({}, 15, 700, st::successGreen);
+    row->addWidget(inkedLabel(QStringLiteral("Agreed Total"), 13, 500, &Inks::label), 0,
+                   Qt::AlignVCenter);
+    _amount = inkedLabel({}, 15, 700, &Inks::amount);
     _amount->setObjectName(QStringLiteral("agreed_total_amount"));
     row->addWidget(_amount, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    _tapToEdit = label(QStringLiteral("Tap to edit"), 12, 400, std::nullopt, &ZuvaTokens::inkMute);
+    _tapToEdit = inkedLabel(QStringLiteral("Tap to edit"), 12, 400, &Inks::label);
     _tapToEdit->setObjectName(QStringLiteral("agreed_total_tap_to_edit"));
     row->addWidget(_tapToEdit, 0, Qt::AlignVCenter);
     _editIcon = new ZuvaIconView(ZuvaIcons::edit, 14, &ZuvaTokens::inkMute);
     _editIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(_editIcon, 0, Qt::AlignVCenter);
+}
+
+AgreedPriceSummaryBar::Inks AgreedPriceSummaryBar::inks(const AppTheme& theme) {
+    using zuva_contrast::textInk;
+    const Argb ground = zuva_contrast::over(theme.colorScheme.primaryContainer.withOpacity(wash),
+                                            zuva_contrast::pageGround(theme));
+    return {textInk(theme.tokens.inkMute, ground), textInk(st::successGreen, ground)};
+}
+
+ZuvaText* AgreedPriceSummaryBar::inkedLabel(const QString& text, double size, int weight,
+                                            Argb Inks::*ink) {
+    auto* label = new ZuvaText(text, [size, weight, ink](const QWidget* w) {
+        return zuvaSansText(zuvaText(w), size, weight, inks(appTheme(w)).*ink);
+    });
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
 }
 
 void AgreedPriceSummaryBar::setTotal(const QString& total, std::function<void()> onEdit) {
@@ -191,7 +207,7 @@ void AgreedPriceSummaryBar::setTotal(const QString& total, std::function<void()>
 void AgreedPriceSummaryBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRectF box = rect();
-    p.fillRect(box, appTheme(this).colorScheme.primaryContainer.withOpacity(0.3).color());
+    p.fillRect(box, appTheme(this).colorScheme.primaryContainer.withOpacity(wash).color());
     p.fillRect(QRectF(box.left(), box.top(), box.width(), 1), zuva(this).line.color());
     paintInk(p, box, 0);
 }

@@ -11,6 +11,7 @@ class QScrollArea;
 
 namespace vornex {
 
+struct AppTheme;
 class AgreedPriceCard;
 class TextEditingController;
 class ZuvaButton;
@@ -79,6 +80,14 @@ class AgreedPriceSummaryBar final : public ZuvaInkWell {
 public:
     explicit AgreedPriceSummaryBar(QWidget* parent = nullptr);
 
+    // Its texts' inks, made to read on its wash over the deal's page: the
+    // labels' soft grey and the total's green.
+    struct Inks {
+        Argb label;
+        Argb amount;
+    };
+    static Inks inks(const AppTheme& theme);
+
     // The total as "₹" and whole rupees; `onEdit` none makes it read-only.
     void setTotal(const QString& total, std::function<void()> onEdit);
     QString total() const { return _total; }
@@ -88,6 +97,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr double wash = 0.3;  // of the primary container over the page
+    static ZuvaText* inkedLabel(const QString& text, double size, int weight, Argb Inks::*ink);
+
     QString _total;
     ZuvaText* _amount;
     ZuvaText* _tapToEdit;
