@@ -147,15 +147,18 @@ void ZuvaMessageList::inputMethodEvent(QInputMethodEvent* event) {
     if (!text || !handToTypingTarget(event)) event->ignore();
 }
 
-void ZuvaMessageList::updateGeometries() {
-    QListView::updateGeometries();
+void ZuvaMessageList::doItemsLayout() {
+    QListView::doItemsLayout();
+    // Only once the rows are laid out is their height known.
     placeRows();
 }
 
 void ZuvaMessageList::placeRows() {
     // Measured against the page, not the viewport the room leaves: a row cut
     // to the list's height keeps its height whatever the room.
-    const int free = std::max(0, pageHeight() - contentsSize().height());
+    // A list without rows keeps its whole viewport for the rows to come.
+    const bool rows = model() && model()->rowCount(rootIndex()) > 0;
+    const int free = rows ? std::max(0, pageHeight() - contentsSize().height()) : 0;
     if (free == _free) return;
     _free = free;
     setViewportMargins(0, _clearTop + _free, 0, _clearBottom);

@@ -45,6 +45,7 @@ public:
     static int pageHeightOf(const QWidget* viewport);
 
     void keyboardSearch(const QString& search) override;
+    void doItemsLayout() override;
 
     // Text a key gives that belongs in a text field: printable, without
     // Ctrl, Alt or Meta (which make it a shortcut).
@@ -61,7 +62,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void updateGeometries() override;
 
 private:
     bool handToTypingTarget(QEvent* event);
