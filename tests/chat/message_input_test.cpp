@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_host.h"
 #include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "features/chat/widgets/message_input.h"
@@ -227,6 +228,30 @@ TEST_F(MessageInputTest, ALocationIsSentAsText) {
     location.position = {12.5, 77};
     await(input->shareLocation());
     EXPECT_EQ(sent, (std::vector<Sent>{{"Location: 12.5, 77.0", MessageType::text, true}}));
+}
+
+// A position can take many seconds: the loader stands in the attach
+// button's place until it comes, or until it fails.
+TEST_F(MessageInputTest, TheComposerShowsItIsLocatingUntilThePositionComesOrFails) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "fails" : "comes");
+        sent.clear();
+        location.pending.emplace();
+        auto sharing = input->shareLocation();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(input->locating()->isVisible());
+        EXPECT_FALSE(input->attachButton()->isVisible());
+        if (fails)
+            location.pending->completeError(
+                std::make_exception_ptr(platform::LocationError("Timed out")));
+        else
+            location.pending->complete({12.5, 77});
+        await(std::move(sharing));
+        EXPECT_FALSE(input->locating()->isVisible());
+        EXPECT_TRUE(input->attachButton()->isVisible());
+        EXPECT_EQ(sent.size(), fails ? 0u : 1u);
+        if (fails) EXPECT_EQ(snackBar(), QStringLiteral("Failed to get location"));
+    }
 }
 
 TEST_F(MessageInputTest, ARefusedPermissionSendsNothingAndNoSourceFails) {

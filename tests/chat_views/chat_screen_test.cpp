@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -524,6 +525,62 @@ TEST_F(ChatScreenTest, ReadMoreIsTitledWithTheSendersName) {
             host->dismissTop();
             ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
         }
+}
+
+// A press held on a message opens its options, as a right-click does; its
+// release clicks nothing under it. A click opens nothing.
+TEST_F(ChatScreenTest, ALongPressOnAMessageOpensItsOptions) {
+    conversation(3);
+    ChatScreen* screen = open();
+    ASSERT_TRUE(arrived(3));
+    ChatTimelineView* list = screen->list();
+    const QPoint newest = list->visualRect(screen->model()->index(2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, newest);
+    settle();
+    EXPECT_EQ(host->openCount(), 0);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, newest);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 1; }));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, newest);
+    settle();
+    EXPECT_EQ(host->openCount(), 1);
+    host->dismissTop();
+}
+
+// Back from the chat (Esc, the header's back arrow) to the page it covered:
+// the keys go back to that page's field that had them, never to the first
+// button of its focus chain, and typed text lands in the field.
+TEST_F(ChatScreenTest, BackFromTheChatTheKeysGoBackToTheFieldTheyCameFrom) {
+    const std::pair<const char*, std::function<void(ChatScreen*)>> ways[] = {
+        {"Esc", [](ChatScreen*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"the back arrow",
+         [](ChatScreen* screen) {
+             click(screen->findChild<QWidget*>(QStringLiteral("chatBack")));
+         }},
+    };
+    openWindow();
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* hub = new ZuvaButton(QStringLiteral("Hub"), [] {});
+    column->addWidget(hub);
+    auto* field = new QLineEdit;
+    column->addWidget(field);
+    push(page);
+    for (const auto& [way, back] : ways) {
+        SCOPED_TRACE(way);
+        field->clear();
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        ChatScreen* screen = open();
+        click(screen->input()->input()->editor());
+        ASSERT_TRUE(screen->input()->input()->editor()->hasFocus());
+        back(screen);
+        settle();
+        ASSERT_EQ(navigator->currentPage(), page);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_FALSE(hub->hasFocus());
+        typeIntoFocus(QStringLiteral("thanks"));
+        EXPECT_EQ(field->text(), "thanks");
+    }
 }
 
 // The user right-clicks a message, dismisses its options with a click

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include "core/widgets/zuva/text_editing_controller.h"
 #include "core/widgets/zuva/zuva_button.h"
+#include "core/widgets/zuva/zuva_input.h"
 #include "core/widgets/zuva/zuva_pa_strip.h"
 #include "core/widgets/zuva/zuva_pane_header.h"
 #include "deal_room_fixture.h"
@@ -10,15 +13,19 @@
 #include "features/pactoras/providers/realtime_providers.h"
 #include "features/pactoras/screens/pactora_detail_screen.h"
 #include "features/pactoras/widgets/chat/deal_chat_composer.h"
+#include "features/pactoras/widgets/chat/deal_timeline.h"
 #include "features/pactoras/widgets/chat/pactora_typing_indicator.h"
+#include "features/pactoras/widgets/chat/pinned_bar.h"
 #include "features/pactoras/widgets/chat/quick_reply_suggestions.h"
 #include "features/pactoras/widgets/chat_tab_view.h"
 #include "features/pactoras/widgets/room/collapsible_pactora_header.h"
 #include "features/pactoras/widgets/room/deal_closing.h"
 #include "features/pactoras/widgets/room/deal_step_handlers.h"
 #include "features/pactoras/widgets/room/imminent_step_action_bar.h"
+#include "features/pactoras/widgets/room/pactora_mute_button.h"
 #include "features/pactoras/widgets/room/step_sheets.h"
 #include "home/home_fixture.h"
+#include "support/desktop_input.h"
 
 using namespace vornex;
 using namespace vornex::test;
@@ -64,6 +71,53 @@ protected:
         auto* room = home->findChild<PactoraDetailScreen*>();
         return room ? room->chatView() : nullptr;
     }
+};
+
+// The room in the home screen over messages the test publishes, its sends
+// answered: where the user types, clicks about and types again.
+class KeysInRoom : public RoomInHome {
+protected:
+    void SetUp() override {
+        RoomInHome::SetUp();
+        container->overrideWith(pactoraMessagesProvider,
+                                [this](Ref&, const QString&) { return messages.stream(); });
+        backend.on("POST", sendPath, {FakeReply::json(200, {{"success", true}})});
+        backend.on("PATCH", "api/v7/pactora/mute", {FakeReply::json(200, {{"success", true}})});
+    }
+    // The seller's messages a minute apart, the first one pinned.
+    ChatTabView* openRoom(int count) {
+        signInAndSettle();
+        liveDeal(1042, {{"pinnedMessageIds", firestore::List{"k0"}}});
+        mount();
+        chooseOnRail(HomeScreen::dealsTab);
+        container->notifier(selectedPactoraIdProvider).setState(QStringLiteral("1042"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chat() && chat()->isVisible(); }));
+        std::vector<PactoraMessage> list;
+        for (int i = 0; i < count; ++i) {
+            PactoraMessage m;
+            m.id = QStringLiteral("k%1").arg(i);
+            m.paID = QStringLiteral("1042");
+            m.senderId = QStringLiteral("uid-seller");
+            m.senderType = QStringLiteral("seller");
+            m.senderCallSign = QStringLiteral("fpvking");
+            m.type = QStringLiteral("text");
+            m.content = QStringLiteral("Message %1").arg(i);
+            m.timestamp = QDateTime(QDate(2026, 3, 14), QTime(10, 0)).addSecs(i * 60);
+            list.push_back(m);
+        }
+        messages.add(std::move(list));
+        flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return chat()->dealTimeline()->model()->rowCount() > 0 &&
+                   chat()->dealTimeline()->pinnedBar()->isVisible();
+        }));
+        return chat();
+    }
+    qsizetype sends() const { return backend.requestsTo("POST", sendPath).size(); }
+
+    static constexpr const char* sendPath = "api/v7/vornex/sync/message";
+    StreamController<std::vector<PactoraMessage>> messages =
+        StreamController<std::vector<PactoraMessage>>::seeded();
 };
 
 }  // namespace
@@ -201,4 +255,80 @@ TEST_F(RoomInHome, AtTheSmallestWindowTheChatKeepsRoomForTheMessages) {
     EXPECT_TRUE(room->header()->strip()->isVisible());
     EXPECT_TRUE(chat()->stepHandlers()->agreedPriceBar()->isVisible());
     EXPECT_FALSE(room->foldedMenuButton()->isVisible());
+}
+
+// The composer has the keys; a click on anything in the room that takes no
+// text leaves them there: "thanks" and Return send the message.
+TEST_F(KeysInRoom, EveryClickThatIsNotOnAFieldLeavesTheKeysWithTheComposer) {
+    ChatTabView* view = openRoom(60);
+    auto* room = home->findChild<PactoraDetailScreen*>();
+    ASSERT_TRUE(room);
+    TimelineListView* list = view->dealTimeline()->list();
+    QWidget* composer = view->composer()->input()->editor();
+    const auto at = [](QWidget* widget, QPoint point) { return std::pair{widget, point}; };
+    const auto centre = [&](QWidget* widget) { return at(widget, widget->rect().center()); };
+    const struct {
+        const char* what;
+        std::function<std::pair<QWidget*, QPoint>()> target;
+    } clicks[] = {
+        {"the pinned bar", [&] { return centre(view->dealTimeline()->pinnedBar()); }},
+        {"the jump to the newest",
+         [&] {
+             list->verticalScrollBar()->setValue(0);
+             auto* jump = view->findChild<QWidget*>(QStringLiteral("chat_jump_to_newest"));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return jump->isVisible(); }));
+             return centre(jump);
+         }},
+        {"a header button", [&] { return centre(room->muteButton()); }},
+        {"the step strip, its sheet closed", [&] { return centre(room->header()->strip()); }},
+        {"the step strip's header", [&] { return centre(room->header()->paneHeader()); }},
+        {"a message",
+         [&] {
+             const QModelIndex newest = list->model()->index(list->model()->rowCount() - 1, 0);
+             return at(list->viewport(), list->visualRect(newest).center());
+         }},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.what);
+        composer->setFocus();
+        ASSERT_TRUE(composer->hasFocus());
+        const auto [widget, point] = c.target();
+        ASSERT_TRUE(widget && widget->isVisible());
+        QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+        flush();
+        if (host->openCount() > 0) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return host->openCount() == 0; }));
+        }
+        const qsizetype before = sends();
+        typeIntoFocus(QStringLiteral("thanks"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sends() == before + 1; })) << "sent";
+        EXPECT_TRUE(view->context().messageController()->text().isEmpty());
+        EXPECT_TRUE(composer->hasFocus());
+    }
+}
+
+// A chat of two messages: they sit by the composer, and a click on the free
+// room above them leaves the keys with the composer.
+TEST_F(KeysInRoom, AShortChatSitsByTheComposerAndItsFreeRoomTakesNoKeys) {
+    ChatTabView* view = openRoom(2);
+    TimelineListView* list = view->dealTimeline()->list();
+    QWidget* composer = view->composer()->input()->editor();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QRect newest = list->visualRect(list->model()->index(1, 0));
+        return newest.bottom() == list->viewport()->height() - 1;
+    }));
+    const QPoint top =
+        list->viewport()->mapTo(list, list->visualRect(list->model()->index(0, 0)).topLeft());
+    EXPECT_GT(top.y(), list->height() / 2) << "the free room above the messages";
+
+    composer->setFocus();
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() / 2, 10));
+    flush();
+    const qsizetype before = sends();
+    typeIntoFocus(QStringLiteral("thanks"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sends() == before + 1; }));
+    EXPECT_TRUE(composer->hasFocus());
 }

@@ -7,6 +7,7 @@
 #include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/widgets/zuva/zuva_message_list.h"
 
@@ -26,6 +27,7 @@ struct Key {
 class RecordingList final : public ZuvaMessageList {
 public:
     QList<int> opened;
+    using ZuvaMessageList::executeDelayedItemsLayout;
 
 protected:
     void openChosen(const QModelIndex& index) override { opened << index.row(); }
@@ -193,6 +195,91 @@ TEST_F(MessageListTest, EnterOpensOnlyTheRowTheUserChose) {
     ASSERT_NE(current(), 9);
     press(Qt::Key_Return);
     EXPECT_TRUE(list->opened.isEmpty());
+}
+
+// With no message chosen, the first arrow key chooses the newest message in
+// view when the view's own current row is out of it (the first loaded one
+// when the list took the focus, far above); the next ones move from there.
+TEST_F(MessageListTest, TheFirstArrowChoosesTheNewestMessageInView) {
+    // The newest row wholly in the viewport.
+    const auto newestInView = [this] {
+        for (int row = 39; row >= 0; --row)
+            if (list->viewport()->rect().contains(list->visualRect(model->index(row)))) return row;
+        return -1;
+    };
+    const struct {
+        const char* name;
+        int key;
+        std::function<void()> place;
+    } cases[] = {
+        {"Up, from the view's first row", Qt::Key_Up,
+         [this] {
+             model->setStringList(model->stringList());  // a reset: no current row
+             list->scrollToBottom();
+             list->clearFocus();
+             list->setFocus(Qt::TabFocusReason);
+         }},
+        {"Down, read back in the middle", Qt::Key_Down,
+         [this] {
+             list->scrollTo(model->index(20), QAbstractItemView::PositionAtCenter);
+             list->setCurrentIndex(model->index(2));
+             list->scrollTo(model->index(20), QAbstractItemView::PositionAtCenter);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->opened.clear();
+        c.place();
+        const int at = scroll();
+        const int newest = newestInView();
+        ASSERT_GT(newest, 2);
+        press(c.key);
+        EXPECT_EQ(current(), newest);
+        EXPECT_EQ(scroll(), at) << "in view already";
+        press(Qt::Key_Return);
+        EXPECT_EQ(list->opened, QList<int>{newest}) << "chosen";
+        press(Qt::Key_Up);
+        EXPECT_EQ(current(), newest - 1);
+    }
+}
+
+// A press held still on a message is its long press (here what Enter does
+// on it); a click is not.
+TEST_F(MessageListTest, APressHeldStillOnAMessageIsItsLongPress) {
+    const QPoint row = list->visualRect(model->index(38)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->opened.isEmpty(); }));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(list->opened, QList<int>{38}) << "once, for the press held";
+}
+
+// Rows shorter than the list sit at its bottom, by the composer, with the
+// room left clear under them; the free room is above. Rows that outgrow the
+// list fill it again.
+TEST_F(MessageListTest, AShortChatSitsAtTheComposersEnd) {
+    list->setFrameShape(QFrame::NoFrame);
+    list->setClearance(12, 8);
+    model->setStringList({QStringLiteral("hello"), QStringLiteral("hi there")});
+    list->executeDelayedItemsLayout();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return list->visualRect(model->index(1)).bottom() == list->viewport()->height() - 1;
+    }));
+    const QRect first = list->visualRect(model->index(0));
+    const QPoint top = list->viewport()->mapTo(list, first.topLeft());
+    EXPECT_GT(top.y(), list->height() / 2) << "the free room above";
+    const QPoint bottom =
+        list->viewport()->mapTo(list, list->visualRect(model->index(1)).bottomLeft());
+    EXPECT_EQ(bottom.y(), list->height() - 1 - 8);
+    EXPECT_EQ(list->pageHeight(), list->height() - 12 - 8);
+
+    QStringList many;
+    for (int i = 0; i < 40; ++i) many << QStringLiteral("message %1").arg(i);
+    model->setStringList(many);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->viewport()->y() == 12; }));
+    EXPECT_EQ(list->viewport()->height(), list->height() - 12 - 8);
+    list->scrollToTop();
+    EXPECT_EQ(list->visualRect(model->index(0)).top(), 0);
 }
 
 }  // namespace

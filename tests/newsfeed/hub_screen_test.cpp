@@ -157,6 +157,76 @@ TEST_F(HubScreenTest, AFailedLaterPageKeepsThePostsAndF5Refreshes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return pageRequests(1).size() == 2; }));
 }
 
+// The desktop's pull to refresh: a drag down from the top, the wheel turned
+// up at the top, or F5 with the focus anywhere (none, here) asks for the
+// first page again; a drag down from further on only scrolls.
+TEST_F(HubScreenTest, APullAtTheTopOrF5RefreshesTheFeed) {
+    Json many = Json::array();
+    for (int i = 0; i < 12; ++i) many.push_back(post(QStringLiteral("p%1").arg(i)));
+    openWithPosts(many);
+    QWidget* viewport = list()->viewport();
+    QScrollBar* bar = list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 300);
+    const QPoint from(2, 40);  // beside the cards: a click there opens nothing
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, {});
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const auto drag = [&] {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int dy = 20; dy <= 100; dy += 20)
+            mouse(QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, from + QPoint(0, 100), Qt::NoButton);
+    };
+    const auto wheelUp = [&] {
+        const QPointF at(from);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    };
+    const struct {
+        const char* how;
+        bool refreshes;
+        std::function<void()> pull;
+    } pulls[] = {
+        {"F5", true,
+         [&] {
+             QApplication::setActiveWindow(hub->window());
+             if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+             QTest::keyClick(hub->window(), Qt::Key_F5);
+         }},
+        {"the wheel at the top", true,
+         [&] {
+             wheelUp();
+             wheelUp();
+         }},
+        {"a drag down at the top", true, drag},
+        {"a drag down away from the top", false,
+         [&] {
+             bar->setValue(300);
+             drag();
+         }},
+    };
+    for (const auto& p : pulls) {
+        SCOPED_TRACE(p.how);
+        ASSERT_EQ(navigator->currentPage(), hub);
+        const qsizetype before = pageRequests(1).size();
+        if (!p.refreshes) {
+            p.pull();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return backend.inFlight() == 0; }));
+            EXPECT_EQ(pageRequests(1).size(), before);
+            continue;
+        }
+        // Pulled again while the last refresh ends: one runs at a time.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            bar->setValue(0);
+            p.pull();
+            return pageRequests(1).size() > before;
+        }));
+    }
+}
+
 TEST_F(HubScreenTest, AFailedLaterPageIsAskedAgainOnlyWhenTheUserComesToTheEndAgain) {
     Json many = Json::array();
     for (int i = 0; i < 12; ++i) many.push_back(post(QStringLiteral("p%1").arg(i)));

@@ -42,7 +42,12 @@ Completer<QVariant> Navigator::_add(QWidget* page, BackHandler onBack) {
         result.complete(QVariant());
         return result;
     }
-    _routes.push_back({page, page, result});
+    if (!_routes.empty()) {
+        Route& covered = _routes.back();
+        QWidget* focus = window()->focusWidget();
+        covered.focus = covered.page && covered.page->isAncestorOf(focus) ? focus : nullptr;
+    }
+    _routes.push_back({page, page, result, {}});
     _layout->addWidget(page);
     connect(page, &QObject::destroyed, this, &Navigator::_forget);
     if (onBack) addBackHandler(page, std::move(onBack));
@@ -142,7 +147,17 @@ QWidget* Navigator::rootPage() const {
 }
 
 void Navigator::_showTop() {
-    if (QWidget* top = currentPage()) _layout->setCurrentWidget(top);
+    QWidget* top = currentPage();
+    if (!top) return;
+    // The keys leave the page going away before it does: the stack would
+    // hand them to the first control of the page shown.
+    QWidget* back = _routes.back().focus;
+    QWidget* focus = window()->focusWidget();
+    const bool leaving = focus && isAncestorOf(focus) && !top->isAncestorOf(focus);
+    const bool restores = leaving && back && back->isEnabled() && back->isVisibleTo(top);
+    if (restores) focus->clearFocus();
+    _layout->setCurrentWidget(top);
+    if (restores) back->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::_remove(Route route, const QVariant& result) {

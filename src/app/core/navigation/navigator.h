@@ -45,6 +45,9 @@ private:
 // navigator; the first page pushed is the root, which pop never removes.
 // A page belongs to the navigator once pushed and is deleted (deleteLater,
 // so a page may pop itself from its own handlers) when it leaves the stack.
+// A page shown again gives the keys back to the widget of it that had them
+// when another page covered it (a chat's composer), if that one is still
+// shown and enabled, rather than to the first control of its focus chain.
 //
 // Back requests come from Esc, Alt+Left and Ctrl+W that nothing in the
 // window took, from the mouse's back button anywhere in the window, and from
@@ -103,6 +106,8 @@ private:
         QPointer<QWidget> page;
         const QObject* identity;  // names the page while it is being destroyed
         Completer<QVariant> result;
+        // The widget of the page that had the keys when a page covered it.
+        QPointer<QWidget> focus;
     };
     struct Handler {
         QPointer<QWidget> owner;

@@ -31,4 +31,8 @@ void dismissOnPress(QWidget* area) {
     area->installEventFilter(new KeyboardDismisser(area));
 }
 
+void keepFocusOnPress(QWidget* area) {
+    area->setAttribute(Qt::WA_NoMousePropagation);
+}
+
 }  // namespace vornex::KeyboardUtils

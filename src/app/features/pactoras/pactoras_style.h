@@ -171,7 +171,6 @@ inline constexpr double replyIconLeft = 14;
 inline constexpr double replyIconDiameter = 32;
 inline constexpr double replyGlyphSize = 16;
 inline constexpr double replyIconMinScale = 0.6;
-inline constexpr std::chrono::milliseconds longPressDelay{500};
 
 // Timeline.
 inline constexpr double timelinePadding = 12;  // left and right of the column

@@ -1,7 +1,6 @@
 #include "features/chat/screens/chat_screen.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollBar>
@@ -105,6 +104,7 @@ ChatScreen::ChatScreen(ProviderContainer& container, QString chatId,
       _controller(new TextEditingController({}, this)),
       _scroll(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("ChatScreen"));
+    KeyboardUtils::keepFocusOnPress(this);
     setProperty("chatId", _chatId);
     setProperty("title", _chatName.value_or(QString()));
     _wallpaper = chat_wallpaper::read(_container.read(appPreferencesProvider), _chatId);
@@ -614,11 +614,6 @@ void ChatScreen::paintEvent(QPaintEvent*) {
     glow.setAlphaF(0);
     gradient.setColorAt(1, glow);
     painter.fillRect(rect(), gradient);
-}
-
-void ChatScreen::mousePressEvent(QMouseEvent* event) {
-    KeyboardUtils::dismissKeyboard(this);
-    QWidget::mousePressEvent(event);
 }
 
 void ChatScreen::resizeEvent(QResizeEvent* event) {

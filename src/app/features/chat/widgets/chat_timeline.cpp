@@ -263,7 +263,8 @@ void ChatTimelineView::mouseMoveEvent(QMouseEvent* event) {
 void ChatTimelineView::mouseReleaseEvent(QMouseEvent* event) {
     const QModelIndex pressed = std::exchange(_pressedMore, QModelIndex());
     QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !pressed.isValid()) return;
+    // A long press opened the options: its release is no click.
+    if (event->button() != Qt::LeftButton || !pressed.isValid() || wasHeld()) return;
     if (_readMoreAt(event->position().toPoint()) == pressed && onReadMore) onReadMore(pressed);
 }
 

@@ -81,16 +81,14 @@ private:
 };
 
 // The timeline's list: exposes its delayed layout so the screen can keep the
-// rows in view in place, and reports a right-click on a row, or the menu key
-// and Enter on the row the user chose.
+// rows in view in place, and reports a right-click or a long press on a row,
+// or the menu key and Enter on the row the user chose.
 class ChatTimelineView final : public ZuvaMessageList {
     Q_OBJECT
 
 public:
     explicit ChatTimelineView(QWidget* parent = nullptr);
     using QListView::executeDelayedItemsLayout;
-    // Room kept clear above and below the rows.
-    void setClearance(int top, int bottom) { setViewportMargins(0, top, 0, bottom); }
 
     std::function<void(const QModelIndex&)> onOptions;
     // A click on the "Read more" under a cut text.

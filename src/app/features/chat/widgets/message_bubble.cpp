@@ -22,6 +22,7 @@
 #include "core/widgets/full_text_sheet.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_ink.h"
+#include "core/widgets/zuva/zuva_message_list.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "core/widgets/zuva/zuva_sheet.h"
 #include "features/chat/chat_style.h"
@@ -681,7 +682,7 @@ MessageBubbleDelegate::MessageBubbleDelegate(QWidget* view, ItemOf itemOf, QObje
 
 int MessageBubbleDelegate::_areaHeight() const {
     // Room kept for a date above the row.
-    return _view ? std::max(1, _view->height() - int(cs::separatorHeight)) : 0;
+    return _view ? std::max(1, ZuvaMessageList::pageHeightOf(_view) - int(cs::separatorHeight)) : 0;
 }
 
 const bubble_painting::Layout& MessageBubbleDelegate::_layout(const BubbleItem& item,

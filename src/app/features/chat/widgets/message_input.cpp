@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -19,6 +20,7 @@
 #include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_icons.h"
 #include "core/widgets/zuva/zuva_input.h"
+#include "core/widgets/zuva/zuva_loaders.h"
 #include "core/widgets/zuva/zuva_motion.h"
 #include "features/chat/chat_style.h"
 #include "platform/files/document_picker.h"
@@ -277,6 +279,7 @@ MessageInput::MessageInput(TextEditingController* controller, Send onSendMessage
       _send(new RoundButton(
           cs::sendIcon, true, [this] { sendMessage(); }, QStringLiteral("Send"))),
       _microphone(new MicrophoneButton) {
+    _locating = new ZuvaDroneLoader(int(cs::attachSide));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     // The hairline on top sits inside the top padding.
@@ -284,6 +287,9 @@ MessageInput::MessageInput(TextEditingController* controller, Send onSendMessage
                             cs::composerPadBottom);
     row->setSpacing(cs::composerGap);
     row->addWidget(_attach, 0, Qt::AlignBottom);
+    _locating->setObjectName(QStringLiteral("chatLocating"));
+    _locating->hide();
+    row->addWidget(_locating, 0, Qt::AlignBottom);
     row->addWidget(_input, 1, Qt::AlignBottom);
     row->addWidget(_microphone, 0, Qt::AlignBottom);
     row->addWidget(_send, 0, Qt::AlignBottom);
@@ -403,6 +409,12 @@ QCoro::Task<> MessageInput::shareLocation() {
     const Send send = _onSendMedia;
     platform::Location* location = _services.location;
     std::exception_ptr failure;
+    // A position can take many seconds: the loader stands in for the attach
+    // button until it comes or fails.
+    _setLocating(true);
+    const auto done = qScopeGuard([self] {
+        if (self) self->_setLocating(false);
+    });
     try {
         if (!location) throw platform::LocationError("No location service");
         if (!co_await location->requestPermission()) co_return;
@@ -414,6 +426,11 @@ QCoro::Task<> MessageInput::shareLocation() {
     }
     qDebug().noquote() << QStringLiteral("Location sharing error: ") + describeFailure(failure);
     if (self) self->_snackBar(QStringLiteral("Failed to get location"));
+}
+
+void MessageInput::_setLocating(bool locating) {
+    _locating->setVisible(locating);
+    _attach->setVisible(!locating);
 }
 
 void MessageInput::shareContact() {

@@ -15,6 +15,7 @@
 namespace vornex {
 
 class ProviderContainer;
+class ZuvaDroneLoader;
 class ZuvaInput;
 class ZuvaTween;
 namespace platform {
@@ -78,6 +79,8 @@ public:
     ZuvaInkWell* attachButton() const { return _attach; }
     ZuvaInkWell* sendButton() const { return _send; }
     ZuvaInkWell* microphoneButton() const { return _microphone; }
+    // Shown in the attach button's place while a location is on its way.
+    ZuvaDroneLoader* locating() const { return _locating; }
     ZuvaTween& microphoneScale() const;
     bool hasText() const { return _hasText; }
 
@@ -100,6 +103,7 @@ protected:
 private:
     void _onTextChanged();
     void _snackBar(const QString& message);
+    void _setLocating(bool locating);
 
     QPointer<TextEditingController> _controller;
     Send _onSendMessage;
@@ -110,6 +114,7 @@ private:
     ZuvaInkWell* _send;
     ZuvaInkWell* _microphone;
     bool _hasText = false;
+    ZuvaDroneLoader* _locating;
 };
 
 }  // namespace vornex

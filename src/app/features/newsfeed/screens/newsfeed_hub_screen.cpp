@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
 #include "core/widgets/near_end_guard.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/zuva_button.h"
 #include "core/widgets/zuva/zuva_error_state.h"
@@ -126,6 +126,10 @@ NewsfeedHubScreen::NewsfeedHubScreen(ProviderContainer& container, QWidget* pare
     connect(_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { _list->verticalScrollBar()->setValue(value.toInt()); });
     _guard = new NearEndGuard(_list, [this] { checkNearEnd(); });
+    new PullToRefresh(_list, [this] {
+        FutureExtensions::logIgnored(_container.notifier(newsfeedProvider).refresh(),
+                                     QStringLiteral("newsfeed refresh"), {});
+    });
 
     _lastCounter = _container.read(tabReselectProvider).counter;
     _reselect = _container.listen(tabReselectProvider, [this](const auto*, const auto& event) {
@@ -223,16 +227,6 @@ bool NewsfeedHubScreen::event(QEvent* event) {
         refresh();
     }
     return QWidget::event(event);
-}
-
-void NewsfeedHubScreen::keyPressEvent(QKeyEvent* event) {
-    // The desktop's pull to refresh.
-    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
-        FutureExtensions::logIgnored(_container.notifier(newsfeedProvider).refresh(),
-                                     QStringLiteral("newsfeed refresh"), {});
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace vornex

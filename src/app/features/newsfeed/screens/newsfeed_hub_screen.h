@@ -22,9 +22,9 @@ struct NewsfeedPost;
 // The news feed: its own header (back while the page can go back, the title,
 // the new-post button) over the feed's state: the loader, the error with
 // Retry, "No posts yet." or the cards, paged as the list nears its end (after
-// a further page that failed, only once the user comes toward it again). F5
-// refreshes. Home's tab 4 and a pushed page; choosing tab 4 again scrolls it
-// to the top.
+// a further page that failed, only once the user comes toward it again). A
+// pull at the top (a drag down, the wheel turned up) or F5 refreshes. Home's
+// tab 4 and a pushed page; choosing tab 4 again scrolls it to the top.
 class NewsfeedHubScreen : public QWidget {
 public:
     explicit NewsfeedHubScreen(ProviderContainer& container, QWidget* parent = nullptr);
@@ -35,7 +35,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();

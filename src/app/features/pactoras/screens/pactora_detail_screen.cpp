@@ -12,6 +12,7 @@
 #include "core/theme/theme_host.h"
 #include "core/theme/zuva_tokens.h"
 #include "core/utils/future_extensions.h"
+#include "core/utils/keyboard_utils.h"
 #include "core/utils/logger_service.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/zuva/zuva_button.h"
@@ -117,6 +118,7 @@ PactoraDetailScreen::PactoraDetailScreen(ProviderContainer& container, const QSt
       _embedded(embedded),
       _stack(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("PactoraDetailScreen"));
+    KeyboardUtils::keepFocusOnPress(this);
     setProperty("paID", paID);
     setProperty("embedded", embedded);
     (new WidgetWatch(this, container, [this] { _refresh(); }))

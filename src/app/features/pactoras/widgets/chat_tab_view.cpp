@@ -2,7 +2,6 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -18,7 +17,6 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/deal_id.h"
 #include "core/utils/future_extensions.h"
-#include "core/utils/keyboard_utils.h"
 #include "core/utils/logger_service.h"
 #include "core/widgets/scroll_to_top_button.h"
 #include "core/widgets/zuva/text_editing_controller.h"
@@ -153,8 +151,7 @@ private:
     int _count = 0;
 };
 
-// The timeline's box with the jump button floating over it; a press that
-// nothing inside takes ends the composer's editing.
+// The timeline's box with the jump button floating over it.
 class MessageArea final : public QWidget {
 public:
     MessageArea(QWidget* timelineBox, JumpToNewestButton*& button) {
@@ -178,7 +175,6 @@ protected:
         QWidget::childEvent(event);
         if (event->added() && _button) _button->raise();
     }
-    void mousePressEvent(QMouseEvent*) override { KeyboardUtils::dismissKeyboard(this); }
 
 private:
     JumpToNewestButton* _button = nullptr;

@@ -1,7 +1,6 @@
 #include "features/pactoras/widgets/chat/bubble_gestures.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -64,16 +63,7 @@ void raiseBubbleAction(const BubbleAction& action, const PactoraMessage& message
 
 BubbleGestures::BubbleGestures(QWidget* repainted)
     : QObject(repainted),
-      _swipe(new ZuvaTween(repainted, st::swipeReturn, 0, ZuvaCurves::easeOut())),
-      _longPress(new QTimer(this)) {
-    _longPress->setSingleShot(true);
-    _longPress->setInterval(st::longPressDelay);
-    connect(_longPress, &QTimer::timeout, this, [this] {
-        if (_state != State::pressed) return;
-        _state = State::longPressed;
-        raise({BubbleAction::Kind::showActions});
-    });
-}
+      _swipe(new ZuvaTween(repainted, st::swipeReturn, 0, ZuvaCurves::easeOut())) {}
 
 BubbleGestures::~BubbleGestures() = default;
 
@@ -106,7 +96,6 @@ bool BubbleGestures::press(const QPointF& position, Qt::MouseButton button,
     _pressHit = hit;
     _offset = 0;
     _hapticFired = false;
-    if (_layout->longPresses) _longPress->start();
     return true;
 }
 
@@ -118,7 +107,6 @@ bool BubbleGestures::move(const QPointF& position) {
         case State::pressed: {
             const QPointF moved = position - _pressAt;
             if (moved.manhattanLength() < QApplication::startDragDistance()) return true;
-            _longPress->stop();
             const bool horizontal = std::abs(moved.x()) > std::abs(moved.y());
             const bool onBubble = _pressHit.kind != BubbleHit::Kind::selectionRow &&
                                   _layout->content.contains(_pressAt);
@@ -150,8 +138,13 @@ bool BubbleGestures::move(const QPointF& position) {
     return false;
 }
 
+void BubbleGestures::hold() {
+    if (_state != State::pressed || !_layout->longPresses) return;
+    _state = State::longPressed;
+    raise({BubbleAction::Kind::showActions});
+}
+
 bool BubbleGestures::release(const QPointF& position) {
-    _longPress->stop();
     const State state = std::exchange(_state, State::idle);
     switch (state) {
         case State::idle:
@@ -220,7 +213,6 @@ void BubbleGestures::menuKey(const BubbleLayout& layout) {
 }
 
 void BubbleGestures::cancel() {
-    _longPress->stop();
     _state = State::idle;
     settle();
 }

@@ -7,7 +7,6 @@
 
 #include "features/pactoras/widgets/chat/pactora_message_bubble.h"
 
-class QTimer;
 class QWidget;
 
 namespace vornex {
@@ -49,7 +48,8 @@ void raiseBubbleAction(const BubbleAction& action, const PactoraMessage& message
 
 // The desktop forms of a chat item's gestures, over its layout: a click on a
 // link, a reaction chip, the failed icon or (in selection mode) the row; a
-// press held 500 ms or a right-click asks for the message's actions; a
+// press held (the owner's long press tells hold()) or a right-click asks
+// for the message's actions; a
 // horizontal drag that starts on the bubble moves it right (0 to 80 px, one
 // haptic pulse when it first reaches 56) and replies when let go at 56 or
 // more, the bubble then going back over 180 ms; a drag that is mostly
@@ -71,6 +71,8 @@ public:
                std::shared_ptr<const BubbleLayout> layout);
     bool move(const QPointF& position);
     bool release(const QPointF& position);
+    // The press was held still: the long press, which asks for the actions.
+    void hold();
     // The context-menu key on the focused item.
     void menuKey(const BubbleLayout& layout);
     // Drops a gesture under way (the item went away); the bubble goes back.
@@ -91,7 +93,6 @@ private:
     void settle();
 
     ZuvaTween* _swipe;
-    QTimer* _longPress;
     std::function<void(const BubbleAction&)> _onAction;
     std::shared_ptr<const BubbleLayout> _layout;
     State _state = State::idle;

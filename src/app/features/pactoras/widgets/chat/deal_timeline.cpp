@@ -146,8 +146,8 @@ public:
     }
 
     std::shared_ptr<const BubbleLayout> layoutOf(const TimelineRow& row, qreal width) const {
-        const QWidget* viewport = _list->viewport();
-        return PactoraMessageBubble::layout(row.inputs(), width, viewport, viewport->height());
+        return PactoraMessageBubble::layout(row.inputs(), width, _list->viewport(),
+                                            _list->pageHeight());
     }
 
     static qreal rowHeight(const BubbleLayout& layout, const Geometry& g) {
@@ -335,6 +335,10 @@ void TimelineListView::openChosen(const QModelIndex& index) {
         _gestureRow = index;
         _gestures->menuKey(*layout);
     }
+}
+
+void TimelineListView::longPressed(const QModelIndex& index) {
+    if (_gestureRow == index) _gestures->hold();
 }
 
 // Rows laid out again after `change` (a resize, a show, a picture's shape),

@@ -10,6 +10,7 @@
 #include <QToolTip>
 
 #include "core/theme/theme_host.h"
+#include "core/widgets/zuva/zuva_long_press.h"
 #include "platform/url_launcher/url_launcher.h"
 
 namespace vornex {
@@ -27,7 +28,8 @@ PactoraMessageBubbleView::PactoraMessageBubbleView(PactoraMessage message, Bubbl
       _inputs(std::move(inputs)),
       _callbacks(std::move(callbacks)),
       _launcher(&platform::UrlLauncher::system()),
-      _gestures(new BubbleGestures(this)) {
+      _gestures(new BubbleGestures(this)),
+      _hold(new ZuvaLongPress(this, [this] { _gestures->hold(); })) {
     _inputs.message = &_message;
     _inputs.offers = _callbacks.offers();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -92,13 +94,16 @@ void PactoraMessageBubbleView::paintEvent(QPaintEvent*) {
 void PactoraMessageBubbleView::mousePressEvent(QMouseEvent* event) {
     // Right-clicks come as context-menu events.
     if (event->button() == Qt::LeftButton &&
-        _gestures->press(event->position(), Qt::LeftButton, bubbleLayout()))
+        _gestures->press(event->position(), Qt::LeftButton, bubbleLayout())) {
+        _hold->press(event->position());
         return event->accept();
+    }
     event->ignore();
 }
 
 void PactoraMessageBubbleView::mouseMoveEvent(QMouseEvent* event) {
     if (_gestures->isActive()) {
+        _hold->move(event->position());
         _gestures->move(event->position());
         return event->accept();
     }
@@ -108,6 +113,7 @@ void PactoraMessageBubbleView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PactoraMessageBubbleView::mouseReleaseEvent(QMouseEvent* event) {
+    _hold->release();
     if (event->button() == Qt::LeftButton && _gestures->release(event->position()))
         return event->accept();
     event->ignore();

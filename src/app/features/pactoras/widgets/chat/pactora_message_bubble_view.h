@@ -8,6 +8,8 @@
 
 namespace vornex {
 
+class ZuvaLongPress;
+
 namespace platform {
 class UrlLauncher;
 }
@@ -54,6 +56,7 @@ private:
     BubbleCallbacks _callbacks;
     platform::UrlLauncher* _launcher;
     BubbleGestures* _gestures;
+    ZuvaLongPress* _hold;
 };
 
 }  // namespace vornex
