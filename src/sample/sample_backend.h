@@ -229,6 +229,8 @@ private:
     SampleDeal& dealFor(const Call& call, const char* key = "paID");
     void publish(const SampleDeal& deal);
     void scheduleRemoval(const SampleDeal& deal);
+    // Ends the deal, marked complete or cancelled; a pending deletion ends with it.
+    void close(SampleDeal& deal, bool complete);
     void remove(qint64 paID);
     void peerReads(const SampleDeal& deal, const QString& senderId, const QString& messageId);
     void peerAnswers(qint64 paID);

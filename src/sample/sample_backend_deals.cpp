@@ -520,7 +520,9 @@ HttpResponse SampleBackend::requestDeletion(Call& call) {
 // The deal's step, absolute as the service keeps it, with what the step
 // carried. A party moves the deal on by one step or records the agreed terms
 // at the step it stands at; an administrator sets any step of the list, and
-// only an administrator may mark it as an override.
+// only an administrator may mark it as an override. The step just past the
+// list, from its last step, is the deal done: it closes complete, as an
+// administrator's close marks it.
 HttpResponse SampleBackend::setStep(Call& call) {
     // A stranger's deal answers as one that does not exist, as every deal route does.
     SampleDeal* deal = &dealFor(call);
@@ -534,7 +536,10 @@ HttpResponse SampleBackend::setStep(Call& call) {
         refuse(403, QStringLiteral("Admin only"));
     const qint64 step = call.integer("step");
     const qint64 steps = (deal->isExchange ? pactoraExchangeSteps() : pactoraSteps()).size();
-    if (step < 0 || step >= steps) refuse(400, QStringLiteral("No such step"));
+    const bool completes = step == steps;
+    if (step < 0 || step > steps || (completes && deal->step != steps - 1))
+        refuse(400, QStringLiteral("No such step"));
+    if (completes && deal->closed) refuse(409, QStringLiteral("This Pactora is closed"));
     if (!admin && step != deal->step && step != deal->step + 1)
         refuse(409, QStringLiteral("The Pactora is at step %1").arg(deal->step));
 
@@ -558,6 +563,7 @@ HttpResponse SampleBackend::setStep(Call& call) {
     if (const Json* paid = jsonMember(call.body, "ccPaid"); paid && paid->is_boolean())
         deal->ccPaid = paid->get<bool>();
     deal->step = step;
+    if (completes) close(*deal, true);
     const QDateTime now = _clock.now();
     std::vector<Write> writes;
     // The bot passes the courier's number on in the deal's chat, where the
@@ -601,15 +607,19 @@ HttpResponse SampleBackend::openClose(Call& call) {
     if (!call.boolean("closed")) refuse(400, QStringLiteral("A Pactora is only closed here"));
     const bool complete = call.boolean("complete");
     if (deal.closed) refuse(409, QStringLiteral("This Pactora is closed"));
+    close(deal, complete);
+    SampleWorld::touch(deal, _clock.now());
+    publish(deal);
+    return HttpResponse::json(200, Json{{"s", 1}, {"status", toStd(deal.status)}});
+}
+
+void SampleBackend::close(SampleDeal& deal, bool complete) {
     _removals.erase(deal.paID);
     deal.deletionBy.clear();
     deal.deletionAt.reset();
     deal.closed = true;
     deal.complete = complete;
     deal.status = complete ? QStringLiteral("completed") : QStringLiteral("cancelled");
-    SampleWorld::touch(deal, _clock.now());
-    publish(deal);
-    return HttpResponse::json(200, Json{{"s", 1}, {"status", toStd(deal.status)}});
 }
 
 // An administrator's deletion: the deal and its messages go at once.

@@ -4,9 +4,15 @@
 #include <limits>
 #include <vector>
 
+#include "core/widgets/zuva/zuva_pa_row.h"
+#include "core/widgets/zuva/zuva_pa_strip.h"
+#include "features/chat/widgets/chat_list_item.h"
+#include "features/pactoras/providers/pactora_detail_providers.h"
 #include "features/pactoras/utils/deal_milestones.h"
 #include "features/pactoras/utils/deal_room_rules.h"
+#include "features/pactoras/utils/quick_replies.h"
 #include "features/pactoras/widgets/room/collapsible_pactora_header.h"
+#include "features/pactoras/widgets/room/imminent_step_action_bar.h"
 
 using namespace vornex;
 
@@ -339,5 +345,76 @@ TEST(DealHeader, DerivesWhatItShows) {
         EXPECT_EQ(H::stepName(deal).toStdString(), c.step) << c.name;
         EXPECT_EQ(H::currentStep(deal), c.current) << c.name;
         EXPECT_EQ(H::totalSteps(deal), c.total) << c.name;
+    }
+}
+
+// A deal whose last step is done stands one past its list, closed complete as
+// the service leaves it, and every screen that reads the step reads it as the
+// end: the strip on its last tick, no step bar, the deal's completion
+// celebrated, the list's row on its last tick without a step name, the chat
+// list's chip "Complete". Nothing indexes past the list, far past it included.
+TEST(DealPastItsLastStep, EveryScreenReadsTheEnd) {
+    const struct {
+        const char* name;
+        qint64 step;
+        bool exchange;
+        int total;
+    } cases[] = {
+        {"a sale", 11, false, 11},
+        {"an exchange", 16, true, 16},
+        {"a sale far past", 4000, false, 11},
+        {"an exchange far past", std::numeric_limits<qint64>::max(), true, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PactoraGroup deal =
+            make({.step = c.step, .exchange = c.exchange, .closed = true, .complete = true});
+        using H = CollapsiblePactoraHeader;
+        EXPECT_EQ(H::stepName(deal), QStringLiteral("Complete"));
+        EXPECT_EQ(H::currentStep(deal), c.total);
+        EXPECT_EQ(H::totalSteps(deal), c.total);
+        ZuvaPaStrip strip({QString::number(deal.paID), deal.productTitle, H::amountText(deal),
+                           H::stepName(deal), H::currentStep(deal), H::totalSteps(deal)});
+        strip.resize(480, strip.sizeHint().height());
+        EXPECT_TRUE(strip.rect().contains(strip.pulseRect())) << "the dot on the last tick";
+        EXPECT_EQ(strip.countText(), QStringLiteral("%1 / %1").arg(c.total));
+        EXPECT_FALSE(strip.grab().isNull());
+
+        EXPECT_EQ(calculateWhoseTurn(deal.step, deal), QStringLiteral("Completed"));
+        for (const std::optional<QString>& role : {none, buyer, seller, admin}) {
+            EXPECT_FALSE(isUserTurn(deal.step, role, deal));
+            ImminentStepActionBar bar({}, {});
+            bar.setState(ImminentStepActionBar::State::of(
+                deal, role, false, calculateWhoseTurn(deal.step, deal), false));
+            EXPECT_EQ(bar.bar(), nullptr);
+            EXPECT_EQ(quickReplySuggestions(role.value_or(QString()), deal.step),
+                      quickReplySuggestions({}, -1));
+        }
+        EXPECT_FALSE(on(dealControls(deal, seller, false, true)).contains("stepBar"));
+
+        DealMilestones milestones;
+        (void)milestones.evaluate(make({.step = c.total - 1, .exchange = c.exchange}));
+        const std::optional<ZuvaMilestone> reached = milestones.evaluate(deal);
+        EXPECT_EQ(reached, ZuvaMilestone::dealComplete()) << "from the list's last step";
+        EXPECT_EQ(ZuvaMilestone::step(deal.step, c.total).message,
+                  QStringLiteral("Step %1 of %1 complete").arg(c.total));
+
+        ChatModel entry;
+        entry.isPactora = true;
+        entry.paID = deal.id;
+        entry.paStep = deal.step;
+        entry.paIsExchange = c.exchange;
+        entry.paStatus = QStringLiteral("completed");
+        entry.productTitle = deal.productTitle;
+        ZuvaPaRow row(entry, QStringLiteral("m-seller"), false, [] {});
+        row.resize(400, row.sizeHint().height());
+        const ZuvaPaRow::View& view = row.view();
+        EXPECT_EQ(view.totalSteps, c.total);
+        EXPECT_EQ(view.clampedStep, c.total - 1);
+        EXPECT_EQ(view.stepInfo, nullptr);
+        EXPECT_TRUE(
+            QRectF(row.rect()).contains(ZuvaPaRow::pulseRect(QRectF(row.rect()), view, &row)));
+        EXPECT_FALSE(row.grab().isNull());
+        EXPECT_EQ(ChatListItem::stepChipText(deal.step), QStringLiteral("Complete"));
     }
 }

@@ -80,6 +80,12 @@ protected:
         return v.hasValue() && v.value() ? std::optional(v.value()->step) : std::nullopt;
     }
     DealStepHandlers* steps() const { return view->stepHandlers(); }
+    // Every snack bar shown or queued, in order; none is left.
+    QStringList snackBars() {
+        QStringList shown;
+        for (; host->currentSnackBar(); host->hideCurrentSnackBar()) shown << snackBar();
+        return shown;
+    }
     QList<RecordedRequest> stepRequests() const { return sent("PATCH", stepPath); }
     QString photo(const QString& name) {
         QImage image(32, 24, QImage::Format_RGB32);
@@ -281,6 +287,23 @@ TEST_F(StepHandlersTest, TheReviewLinkIsSharedAndCompletesTheStepWhateverTheShee
     test::await(steps()->handleShareReview());
     EXPECT_EQ(snackBar(), "Failed to share review link: No application can share this");
     EXPECT_EQ(stepRequests().size(), 1);
+}
+
+// The share's success is told only once the step behind it moved: a refused
+// step is told as the failure alone.
+TEST_F(StepHandlersTest, TheReviewIsToldSharedOnlyWhenItsStepCompletes) {
+    show(10);
+    backend.on("PATCH", stepPath.toByteArray(),
+               {FakeReply::json(400, {{"message", "No such step"}})});
+    test::await(steps()->handleStepAction(10));
+    EXPECT_EQ(share.shares.size(), 1u);
+    EXPECT_EQ(snackBars(), QStringList{"Failed: Server error - please try again"});
+    EXPECT_EQ(liveStep(), 10);
+    EXPECT_FALSE(view->context().stepBusy());
+
+    backend.on("PATCH", stepPath.toByteArray(), {FakeReply::json(200, {{"success", true}})});
+    test::await(steps()->handleStepAction(10));
+    EXPECT_EQ(snackBars(), (QStringList{"Step 11 completed ✓", "Review link shared! ✅"}));
 }
 
 TEST_F(StepHandlersTest, TheAdministratorsConfirmationSetsStepFiveWheneverConfirmed) {

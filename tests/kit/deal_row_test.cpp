@@ -256,8 +256,10 @@ TEST(ZuvaPaRowDelegate, TapsAndLongPressesRowsAndSizesThemByTheirContent) {
     EXPECT_EQ(taps, std::vector<int>{1});
 }
 
-// Whether the pulse has a timer or an animation going: what wakes the window.
+// Whether the pulse has a frame asked for, a timer or an animation going:
+// what wakes the window.
 bool pulseAwake(const ZuvaPulse& pulse) {
+    if (pulse.framePending()) return true;
     for (const QTimer* timer : pulse.findChildren<QTimer*>())
         if (timer->isActive()) return true;
     for (const QAbstractAnimation* animation : pulse.findChildren<QAbstractAnimation*>())
@@ -421,6 +423,125 @@ TEST(ZuvaPaStripAndRow, ADotsFramePaintsWhatAWholePaintDoes) {
         frameMatches(row, square, "row");
     }
     ZuvaPaRow::sharedPulse().start();
+}
+
+// Two pulses of one period, started out of step, soon take their frames from
+// one clock's tick: the two strips they breathe in land in one window repaint
+// a frame, not one each. Hidden, neither keeps the clock going.
+TEST(ZuvaPulse, PulsesOfOnePeriodTickTogetherIntoOneWindowRepaint) {
+    QWidget window;
+    window.resize(480, 240);
+    const ZuvaPaStrip::Fields fields{QStringLiteral("1202"),
+                                     QStringLiteral("Caddx Vista kit"),
+                                     QStringLiteral("₹ 15,500"),
+                                     QStringLiteral("Payment"),
+                                     3,
+                                     11};
+    auto* first = new ZuvaPaStrip(fields, &window);
+    auto* second = new ZuvaPaStrip(fields, &window);
+    first->setGeometry(0, 0, 480, first->sizeHint().height());
+    second->setGeometry(0, 120, 480, second->sizeHint().height());
+    ZuvaPulse& a = *first->pulse();
+    ZuvaPulse& b = *second->pulse();
+    ASSERT_EQ(&a.frameClock(), &b.frameClock());
+    ASSERT_EQ(&a.frameClock(), &ZuvaPaRow::sharedPulse().frameClock()) << "the rows' too";
+    b.stop();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // The second starts half a frame after one of the first's.
+    QSignalSpy aFrames(&a, &ZuvaPulse::changed);
+    ASSERT_TRUE(aFrames.wait(2000));
+    QTimer::singleShot(a.frameInterval() / 2, &b, [&b] { b.start(); });
+    QSignalSpy bFrames(&b, &ZuvaPulse::changed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bFrames.count() >= 2; }, 2000));
+
+    PaintLog firstLog, secondLog;
+    first->installEventFilter(&firstLog);
+    second->installEventFilter(&secondLog);
+    // The window's repaints: each is one backing store sync.
+    struct Syncs : QObject {
+        QWidget* window;
+        int count = 0;
+        explicit Syncs(QWidget* w) : window(w) {}
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() == QEvent::UpdateRequest &&
+                (watched == window || watched == window->windowHandle()))
+                ++count;
+            return false;
+        }
+    } syncs(&window);
+    qApp->installEventFilter(&syncs);
+    constexpr int framesSeen = 8;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return firstLog.regions.size() >= framesSeen && secondLog.regions.size() >= framesSeen;
+        },
+        5000));
+    qApp->removeEventFilter(&syncs);
+    EXPECT_LE(syncs.count, int(std::max(firstLog.regions.size(), secondLog.regions.size())) + 1)
+        << "a repaint of the window for each strip's frame";
+
+    // Hidden: once the frames on their way have come, the clock stops.
+    first->hide();
+    second->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !a.frameClock().isTicking(); }, 2000));
+    EXPECT_FALSE(a.framePending());
+    EXPECT_FALSE(b.framePending());
+    // One shown again wakes it, for that one alone.
+    const size_t hidden = secondLog.regions.size();
+    second->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondLog.regions.size() >= hidden + 2; }, 2000));
+    EXPECT_TRUE(a.isRunning());
+    EXPECT_FALSE(a.framePending());
+}
+
+// The waiting bar's dot repaints its own square, frame after frame, and
+// nothing of the bar's texts or of what lies under the bar; what the frame
+// paints there is what a whole paint does.
+TEST(ZuvaPaActionBar, TheWaitingDotsFramesRepaintItsSquareAlone) {
+    QWidget window;
+    window.resize(720, 200);
+    auto* bar = new ZuvaPaActionBar(
+        {ZuvaPaActionVariant::waiting, QStringLiteral("Payment"), 4, 11,
+         QStringLiteral("Waiting on skyhawk"), QStringLiteral("skyhawk pays to Vorn UPI.")},
+        nullptr, nullptr, &window);
+    bar->setGeometry(0, 40, 720, bar->heightForWidth(720));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect dot = bar->pulseRect();
+    ASSERT_FALSE(dot.isEmpty());
+    ASSERT_LT(dot.width() * dot.height() * 50, bar->width() * bar->height());
+    ASSERT_TRUE(ZuvaPaActionBar({ZuvaPaActionVariant::turn}).pulseRect().isEmpty());
+
+    ZuvaPulse& pulse = *bar->dotPulse();
+    QSignalSpy frames(&pulse, &ZuvaPulse::changed);
+    ASSERT_TRUE(frames.wait(2000));
+    QCoreApplication::processEvents();
+    // The window, the bar and the bar's texts, which hold the dot.
+    QWidget* const painted[] = {&window, bar, bar->findChild<QWidget*>()};
+    PaintLog logs[3];
+    for (int i = 0; i < 3; ++i) painted[i]->installEventFilter(&logs[i]);
+    constexpr int framesSeen = 5;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logs[2].regions.size() >= framesSeen; }, 5000));
+    for (int i = 0; i < 3; ++i) {
+        const QRect square =
+            dot.translated(bar->mapTo(&window, QPoint()) - painted[i]->mapTo(&window, QPoint()));
+        for (const QRegion& region : logs[i].regions)
+            EXPECT_EQ(region.subtracted(square), QRegion())
+                << painted[i]->metaObject()->className() << ": a frame repainted more than the dot";
+        painted[i]->removeEventFilter(&logs[i]);
+    }
+
+    pulse.pin(0.5);
+    const QImage whole = bar->grab().toImage();
+    QPixmap partial = bar->grab();
+    {
+        QPainter p(&partial);
+        p.fillRect(dot, Qt::magenta);
+    }
+    bar->render(&partial, dot.topLeft(), QRegion(dot));
+    EXPECT_EQ(partial.toImage(), whole);
 }
 
 TEST(ZuvaPaStripAndActionBar, ReadTheirTexts) {

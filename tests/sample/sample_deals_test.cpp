@@ -541,12 +541,67 @@ TEST_F(SampleDealsTest, TheStepMovesForThePartiesAndAnAdministratorsOverride) {
     EXPECT_TRUE(await(api.setPactoraStep("1209", 5, idOf(adminRole))));
     EXPECT_EQ(deal(1209).step, 5);
     EXPECT_FALSE(await(api.setPactoraStep("1209", 16, idOf(adminRole))))
-        << "past the exchange list";
+        << "past the exchange list, not from its last step";
 
     // A stranger's request changes nothing (the deal answers as unknown).
     ASSERT_TRUE(signIn(buyerRole).success);
     EXPECT_FALSE(await(api.setPactoraStep("1204", 8, buyer)));
     EXPECT_EQ(deal(1204).step, 7);
+}
+
+// The step past a deal's last one completes it, as an administrator's close
+// marks it: the deal leaves the open list for the Complete tab's.
+TEST_F(SampleDealsTest, TheStepPastTheLastCompletesTheDealAndNoneFurtherIsTaken) {
+    const auto listed = [&](bool closed) {
+        QStringList ids;
+        const auto page =
+            await(store.collection(QStringLiteral("pactora_groups"))
+                      .where(QStringLiteral("closed"), firestore::FilterOperator::EqualTo, closed)
+                      .orderBy(QStringLiteral("lastActivityAt"), true)
+                      .limit(50)
+                      .get());
+        for (const firestore::DocumentSnapshot& d : page.docs) ids << d.id;
+        return ids;
+    };
+    const struct {
+        const char* name;
+        qint64 paID;
+        qint64 last;  // the list's last step
+        QString role;
+    } cases[] = {
+        {"a sale, its seller sharing the review", 1215, 10, sellerRole},
+        {"an exchange, its buyer sharing the review", 1209, 15, buyerRole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(signIn(adminRole).success);
+        ASSERT_TRUE(await(api.setPactoraStep(QString::number(c.paID), c.last, idOf(adminRole))));
+        const QString id = QString::number(c.paID);
+        ASSERT_TRUE(signIn(c.role).success);
+        const qint64 closedBefore = await(api.getPaTotals(idOf(c.role)))->closedCount.value();
+        EXPECT_FALSE(await(api.setPactoraStep(id, c.last + 2, idOf(c.role))));
+        EXPECT_FALSE(deal(c.paID).closed) << "two past the list";
+
+        EXPECT_TRUE(await(api.setPactoraStep(id, c.last + 1, idOf(c.role))));
+        const PactoraGroup done = deal(c.paID);
+        EXPECT_EQ(done.step, c.last + 1);
+        EXPECT_EQ(done.status, QStringLiteral("completed"));
+        EXPECT_TRUE(done.complete);
+        EXPECT_TRUE(done.closed);
+        EXPECT_TRUE(listed(true).contains(id));
+        EXPECT_FALSE(listed(false).contains(id));
+        EXPECT_EQ(await(api.getPaTotals(idOf(c.role)))->closedCount, closedBefore + 1);
+
+        // Done, it moves no further, nor again, for anyone.
+        EXPECT_FALSE(await(api.setPactoraStep(id, c.last + 1, idOf(c.role))));
+        EXPECT_FALSE(await(api.setPactoraStep(id, c.last + 2, idOf(c.role))));
+        ASSERT_TRUE(signIn(adminRole).success);
+        EXPECT_FALSE(await(api.setPactoraStep(id, c.last + 1, idOf(adminRole))));
+        EXPECT_EQ(deal(c.paID).step, c.last + 1);
+    }
+    // Past the list from an earlier step is no step at all, an administrator's included.
+    EXPECT_FALSE(await(api.setPactoraStep("1218", 11, idOf(adminRole))));
+    EXPECT_FALSE(deal(1218).closed);
 }
 
 // The deal room shows no tracking number of its own: the bot passes it on in

@@ -1,6 +1,7 @@
 #include "core/widgets/zuva/zuva_pa_action_bar.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -82,30 +83,54 @@ public:
     QSize sizeHint() const override { return {320, heightForWidth(320)}; }
     QSize minimumSizeHint() const override { return {0, 0}; }
 
+    // The header's height: the label's line or the icon, whichever is taller.
+    double headerHeight() const {
+        const BarStyles s = textStyles(this, _bar->_fields.variant);
+        return std::max(measureText(QStringLiteral("Ag"), s.label).height(), iconSize);
+    }
+    QRectF dotRect() const {
+        // The icon's line: the header's, or in one row the row's middle.
+        const double line = _bar->_compact ? height() : headerHeight();
+        return QRectF(0, (line - dotSize) / 2, dotSize, dotSize);
+    }
+    // The dot and its antialiased edge.
+    QRect dotSquare() const { return dotRect().adjusted(-1, -1, 1, 1).toAlignedRect(); }
+
+    void updateOpacity() {
+        // On the bar's opaque ground the texts paint that ground themselves,
+        // so that a frame of the dot repaints them alone and nothing under them.
+        const bool opaque = looksOf(this, _bar->_fields.variant).background.alpha() == 255;
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+
 protected:
     bool event(QEvent* event) override {
-        if (event->type() == themeChangeEvent()) updateGeometry();
+        if (event->type() == themeChangeEvent()) {
+            updateGeometry();
+            updateOpacity();
+        }
         return QWidget::event(event);
     }
 
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         const Fields& f = _bar->_fields;
         const Styles look = looksOf(this, f.variant);
         const BarStyles s = textStyles(this, f.variant);
         QPainter p(this);
+        if (testAttribute(Qt::WA_OpaquePaintEvent)) p.fillRect(rect(), QColor(look.background));
         p.setRenderHint(QPainter::Antialiasing);
-        const double header =
-            std::max(measureText(QStringLiteral("Ag"), s.label).height(), iconSize);
+        const double header = headerHeight();
         double left = 0;
-        // The icon's line: the header's, or in one row the row's middle.
-        const double line = _bar->_compact ? height() : header;
         if (f.variant == ZuvaPaActionVariant::waiting) {
             const double opacity = 0.35 + 0.65 * (_bar->_dotPulse ? _bar->_dotPulse->value() : 1);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(zuva(this).inkMute.withOpacity(opacity)));
-            p.drawEllipse(QRectF(0, (line - dotSize) / 2, dotSize, dotSize));
+            p.drawEllipse(dotRect());
+            // The dot's frames: no text reaches into its square.
+            if (dotSquare().contains(event->rect())) return;
             left = dotSize + dotGap;
         } else {
+            const double line = _bar->_compact ? height() : header;
             paintZuvaIcon(p, QRectF(0, (line - iconSize) / 2, iconSize, iconSize), look.icon,
                           iconSize, look.accent);
             left = iconSize + iconGap;
@@ -166,13 +191,19 @@ ZuvaPaActionBar::ZuvaPaActionBar(Fields fields, QWidget* primary, QWidget* secon
         _column->addLayout(_actions);
     }
     setCompact(false);
+    _texts->updateOpacity();
     if (_fields.variant == ZuvaPaActionVariant::waiting) {
         _dotPulse = new ZuvaPulse(dotHalfPeriod, this);
-        connect(_dotPulse, &ZuvaPulse::changed, _texts, [this] {
-            _texts->update(QRect(0, 0, int(std::ceil(dotSize)) + 1, _texts->height()));
-        });
+        // A frame of the breathing changes the dot's square alone.
+        connect(_dotPulse, &ZuvaPulse::changed, _texts,
+                [this] { _texts->update(_texts->dotSquare()); });
         _dotPulse->start();
     }
+}
+
+QRect ZuvaPaActionBar::pulseRect() const {
+    if (_fields.variant != ZuvaPaActionVariant::waiting) return {};
+    return _texts->dotSquare().translated(_texts->pos());
 }
 
 void ZuvaPaActionBar::setCompact(bool compact) {

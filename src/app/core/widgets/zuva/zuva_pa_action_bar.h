@@ -48,6 +48,8 @@ public:
     QString stepLine() const;
     // Null unless the variant is `waiting`.
     ZuvaPulse* dotPulse() const { return _dotPulse; }
+    // Where the waiting dot is painted, in the bar; empty for the other variants.
+    QRect pulseRect() const;
     bool hasActions() const { return _actions != nullptr; }
     // One row where the height is short: the icon, the headline and the step
     // beside the actions, without the description.

@@ -199,13 +199,14 @@ QCoro::Task<> DealStepHandlers::handleStepAction(qint64 step) {
 }
 
 QCoro::Task<> DealStepHandlers::completeStep(qint64 step, std::optional<firestore::Map> data) {
-    return _complete(_context(), step, std::move(data));
+    auto completing = _complete(_context(), step, std::move(data));
+    (void)co_await std::move(completing);
 }
 
-QCoro::Task<> DealStepHandlers::_complete(Context context, qint64 step,
-                                          std::optional<firestore::Map> data) {
+QCoro::Task<bool> DealStepHandlers::_complete(Context context, qint64 step,
+                                              std::optional<firestore::Map> data) {
     if (context.room) {
-        if (context.room->stepBusy()) co_return;
+        if (context.room->stepBusy()) co_return false;
         context.room->setStepBusy(true);
     }
     ProviderContainer& container = *context.container;
@@ -230,6 +231,7 @@ QCoro::Task<> DealStepHandlers::_complete(Context context, qint64 step,
     else
         tell(context.room, {.message = QStringLiteral("Step %1 completed ✓").arg(step + 1)});
     if (context.room) context.room->setStepBusy(false);
+    co_return !failure;
 }
 
 std::function<QCoro::Task<>(QStringList files)> DealStepHandlers::_toStep() const {
@@ -259,7 +261,7 @@ QCoro::Task<> DealStepHandlers::_sendStepMedia(Context context, qint64 step, QSt
     auto sending = sender.uploadAndSendStepMedia(std::move(files), caption);
     if (!co_await std::move(sending)) co_return;
     auto completing = _complete(context, step, std::nullopt);
-    co_await std::move(completing);
+    (void)co_await std::move(completing);
     if (context.room)
         tell(context.room, {.message = QStringLiteral("Media uploaded successfully!")});
 }
@@ -284,7 +286,7 @@ QCoro::Task<> DealStepHandlers::showTrackingBottomSheet() {
     if (!number.isValid() || !context.room) co_return;
     firestore::Map data{{QStringLiteral("trackingNumber"), number.toString()}};
     auto completing = _complete(context, context.room->deal().step, std::move(data));
-    co_await std::move(completing);
+    (void)co_await std::move(completing);
 }
 
 QCoro::Task<> DealStepHandlers::handleShareReview() {
@@ -307,11 +309,12 @@ QCoro::Task<> DealStepHandlers::_shareReview(Context context, qint64 step, qint6
         tellFailure(context.room, *failure);
         co_return;
     }
-    // Whatever the share sheet's outcome: the link exists once offered.
+    // Whatever the share sheet's outcome: the link exists once offered. The
+    // step's own snack bar tells a failure, which no success may follow.
     firestore::Map data{{QStringLiteral("reviewLink"), link}};
     auto completing = _complete(context, step, std::move(data));
-    co_await std::move(completing);
-    tellSuccess(context.room, QStringLiteral("Review link shared! ✅"));
+    if (co_await std::move(completing))
+        tellSuccess(context.room, QStringLiteral("Review link shared! ✅"));
 }
 
 ZuvaDialogCard* DealStepHandlers::confirmPaymentDialog(qint64 paID) {

@@ -78,8 +78,9 @@ private:
     Context _context() const;
     void _follow();
 
-    static QCoro::Task<> _complete(Context context, qint64 step,
-                                   std::optional<firestore::Map> data);
+    // Whether the deal moved on; the snack bar tells either way.
+    static QCoro::Task<bool> _complete(Context context, qint64 step,
+                                       std::optional<firestore::Map> data);
     static QCoro::Task<> _sendStepMedia(Context context, qint64 step, QStringList files);
     // Where a step's picked files go: the step the deal stands at once they
     // are picked.
