@@ -569,7 +569,7 @@ TEST_F(SampleDealsTest, TheStepPastTheLastCompletesTheDealAndNoneFurtherIsTaken)
         qint64 last;  // the list's last step
         QString role;
     } cases[] = {
-        {"a sale, its seller sharing the review", 1215, 10, sellerRole},
+        {"a sale, its seller sharing the review", 1203, 10, sellerRole},
         {"an exchange, its buyer sharing the review", 1209, 15, buyerRole},
     };
     for (const auto& c : cases) {
