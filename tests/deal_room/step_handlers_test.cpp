@@ -341,7 +341,9 @@ TEST_F(StepHandlersTest, AgreedTermsAreUpdatedAtTheCurrentStepAndOnlyMembersMayO
     ASSERT_EQ(stepRequests().size(), 1);
     EXPECT_EQ(stepRequests()[0].json()["step"], 2);
     EXPECT_EQ(stepRequests()[0].json()["agreed"], (Json{{"price", 1500.0}, {"shipping", 0.0}}));
-    EXPECT_EQ(lastMine().content, "Price agreed: 1500.0 + 0.0");
+    // The message reaches the deal's stream a turn of the loop after the send.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastMine().content == "Price agreed: 1500.0 + 0.0"; }))
+        << lastMine().content.toStdString();
     EXPECT_EQ(snackBar(), "Agreed terms updated!");
 
     // A user without a role sees the total and cannot change it.
