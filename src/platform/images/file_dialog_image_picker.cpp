@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include "platform/async/off_thread.h"
+#include "platform/async/worker_shutdown.h"
 #include "platform/files/file_dialog.h"
 #include "platform/images/image_compressor.h"
 #include "platform/images/image_picker.h"
@@ -32,7 +34,9 @@ QString unsupportedKindOf(const QString& path) {
 // kind no other user would see: that is always re-encoded, and refused at
 // the pick, in the gate's words, when it cannot be.
 QCoro::Task<QString> withinLimits(QString path, ImagePickerLimits limits) {
-    const QString unsupported = unsupportedKindOf(path);
+    // Off the window's thread: the whole file is read to find its frame.
+    std::function<QString()> judge = [path] { return unsupportedKindOf(path); };
+    const QString unsupported = co_await runOnPool(sharedWorkerPool(), std::move(judge));
     const auto refuse = [&] { throw ImagePickerError(unsupported.toStdString()); };
     if (unsupported.isEmpty() && !limits.maxWidth && !limits.maxHeight && !limits.imageQuality)
         co_return path;
